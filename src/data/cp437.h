@@ -1,0 +1,139 @@
+// Code page 437 texts written as readable UTF-8 in the source.
+//
+//   const char* t = "Überprüfen"_cp437;   // CP437 bytes, NUL-terminated, static storage
+//
+// The conversion runs at compile time; a character that code page 437 cannot show is a
+// compile error. cp437_to_utf8() converts back at the host boundary (text console,
+// test messages).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace cp437 {
+
+// The upper half of code page 437 (0x80..0xFF) as Unicode code points.
+inline constexpr char32_t kHigh[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+// Code point of one CP437 byte (control codes below 0x20 map to themselves).
+constexpr char32_t to_unicode(unsigned char c) {
+  return c < 0x80 ? char32_t(c) : kHigh[c - 0x80];
+}
+
+// CP437 byte of a code point; -1 when code page 437 has no such character.
+constexpr int from_unicode(char32_t u) {
+  if (u < 0x80) return int(u);
+  for (int i = 0; i < 128; ++i)
+    if (kHigh[i] == u) return 0x80 + i;
+  return -1;
+}
+
+template <std::size_t N>
+struct Utf8Literal {
+  char bytes[N]{};
+  consteval Utf8Literal(const char (&s)[N]) {
+    for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
+  }
+};
+
+// Number of code points (without the terminator) of a NUL-terminated UTF-8 literal.
+template <std::size_t N>
+consteval std::size_t code_points(const char (&s)[N]) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+template <std::size_t M>
+struct Text {
+  char bytes[M + 1]{};
+  constexpr operator const char*() const { return bytes; }
+  constexpr const char* c_str() const { return bytes; }
+  static constexpr std::size_t size() { return M; }
+};
+
+template <Utf8Literal L>
+consteval auto convert() {
+  constexpr std::size_t M = code_points(L.bytes);
+  Text<M> out{};
+  std::size_t o = 0;
+  for (std::size_t i = 0; L.bytes[i] != 0;) {
+    unsigned char c = static_cast<unsigned char>(L.bytes[i]);
+    char32_t u;
+    std::size_t len;
+    if (c < 0x80) { u = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; len = 3; }
+    else { u = c & 0x07; len = 4; }
+    for (std::size_t k = 1; k < len; ++k)
+      u = (u << 6) | (static_cast<unsigned char>(L.bytes[i + k]) & 0x3F);
+    int b = from_unicode(u);
+    if (b < 0) throw "character not in code page 437";  // compile-time error
+    out.bytes[o++] = static_cast<char>(b);
+    i += len;
+  }
+  out.bytes[o] = 0;
+  return out;
+}
+
+template <Utf8Literal L>
+inline constexpr auto kText = convert<L>();
+
+// CP437 bytes to UTF-8 (for the host's text console and for readable test output).
+inline std::string to_utf8(const char* s, std::size_t n = std::string::npos) {
+  std::string out;
+  for (std::size_t i = 0; s[i] != 0 && i < n; ++i) {
+    char32_t u = to_unicode(static_cast<unsigned char>(s[i]));
+    if (u < 0x80) out += char(u);
+    else if (u < 0x800) { out += char(0xC0 | (u >> 6)); out += char(0x80 | (u & 0x3F)); }
+    else { out += char(0xE0 | (u >> 12)); out += char(0x80 | ((u >> 6) & 0x3F)); out += char(0x80 | (u & 0x3F)); }
+  }
+  return out;
+}
+
+// UTF-8 text typed at run time (host keyboard, script files) to CP437; characters the
+// code page lacks become '?'.
+inline std::string from_utf8(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t u; std::size_t len;
+    if (c < 0x80) { u = c; len = 1; }
+    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; len = 2; }
+    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; len = 3; }
+    else { u = c & 0x07; len = 4; }
+    if (i + len > s.size()) break;
+    for (std::size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    int b = from_unicode(u);
+    out += b < 0 ? '?' : char(b);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace cp437
+
+// "Text mit Umlauten"_cp437 -> const char* of CP437 bytes with static storage.
+template <cp437::Utf8Literal L>
+constexpr const char* operator""_cp437() {
+  return cp437::kText<L>.bytes;
+}

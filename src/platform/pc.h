@@ -1,0 +1,145 @@
+// The stand-in PC: the services the system calls, as a DOS program of its kind finds them
+// on a VGA PC with a BIOS, a mouse driver, an optional EMS driver and a printer.
+//
+// This header is what the system's code sees. The host front-ends drive the devices
+// through pc_host.h. Everything here is single-threaded.
+//
+// Polling: every service a program polls in a loop (key waiting, mouse position and
+// buttons, the time of day, input status 3DAh) counts as an idle poll when nothing is
+// pending; the platform then lets the host pump its events and, when nothing arrives,
+// sleeps until the next timer tick, frame or host event (window), or advances virtual
+// time (headless). A polling loop never spins a core and never hangs in virtual time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------
+// Software interrupts: register block (the system's global `reg` is one of these).
+struct PC_WORDREGS { uint16_t ax, bx, cx, dx, si, di, cflag, flags; };
+struct PC_BYTEREGS { uint8_t al, ah, bl, bh, cl, ch, dl, dh; };
+struct PC_REGS {
+  union {
+    PC_WORDREGS x;
+    PC_BYTEREGS h;
+  };
+  // ES:DX (or ES:BX on return of int 21h 35h) as a host pointer: the far buffer of a call
+  // (DAC blocks, pointer shapes, EMS device header).
+  void* far_buf;
+};
+inline constexpr uint16_t PC_FLAG_CARRY = 0x0001;
+inline constexpr uint16_t PC_FLAG_ZERO = 0x0040;
+
+// Issue software interrupt `intno` with the registers in `r`; results come back in `r`.
+// Served: 10h (video BIOS), 16h (keyboard), 17h (printer), 21h (AH=35h get vector only;
+// files and time have the functions below), 33h (mouse driver), 67h (EMS driver).
+// int 16h AH=01h: ZF (PC_FLAG_ZERO in x.flags) set when no key waits; else AX = the key,
+// which stays in the buffer.
+void pc_int86(int intno, PC_REGS* r);
+
+// ---------------------------------------------------------------------------------------
+// I/O ports (VGA sequencer 3C4h/3C5h, graphics controller 3CEh/3CFh, attribute
+// controller 3C0h/3C1h, input status 1 3DAh, DAC 3C7h/3C8h/3C9h).
+void pc_outp(uint16_t port, uint8_t value);
+uint8_t pc_inp(uint16_t port);
+void pc_disable();  // interrupts off (the mouse driver's handler cannot run between)
+void pc_enable();   // interrupts on
+
+// ---------------------------------------------------------------------------------------
+// Video memory at segment A000h, offsets 0..65535. A write stores the byte into every
+// plane selected by the sequencer's map mask (write mode 0, bit mask FFh, no set/reset);
+// a read returns the byte of the plane chosen by the read map select register.
+void pc_vram_write(uint16_t offset, uint8_t value);
+uint8_t pc_vram_read(uint16_t offset);
+// The same for n consecutive bytes (offset + n <= 65536).
+void pc_vram_write_block(uint16_t offset, const uint8_t* src, size_t n);
+void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n);
+// Pointer to the start of video memory as the system's `vidram` global (segment A000h);
+// not to be dereferenced directly: pass offsets to the functions above.
+inline constexpr uint32_t PC_VIDRAM_SEGMENT = 0xA000;
+
+// ---------------------------------------------------------------------------------------
+// DOS files. Paths are DOS paths ("MIRDA\\SPIELDAT\\SPIEL1.USD") relative to the game
+// directory, matched case-insensitively one component at a time. A path that would leave
+// the game directory (absolute, a drive letter, "..", a link pointing outside) is refused
+// like a missing file. Modes as the C runtime: "rb", "r+b", "wb", "w+b", "ab", "a+b",
+// also with "t" (no translation is done).
+struct PC_FILE;
+PC_FILE* pc_fopen(const char* path, const char* mode);
+size_t pc_fread(void* buf, size_t size, size_t count, PC_FILE* f);
+size_t pc_fwrite(const void* buf, size_t size, size_t count, PC_FILE* f);
+int pc_fseek(PC_FILE* f, long offset, int whence);  // SEEK_SET/SEEK_CUR/SEEK_END values
+long pc_ftell(PC_FILE* f);
+int pc_fflush(PC_FILE* f);
+int pc_fclose(PC_FILE* f);  // flushes; 0 on success, EOF (-1) when a write failed
+int pc_feof(PC_FILE* f);
+int pc_ferror(PC_FILE* f);
+int pc_fgetc(PC_FILE* f);
+int pc_fputc(int c, PC_FILE* f);
+int pc_fputs(const char* s, PC_FILE* f);
+int pc_fprintf(PC_FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+int pc_remove(const char* path);                 // 0 on success
+int pc_rename(const char* from, const char* to);  // replaces `to` atomically; 0 on success
+int pc_mkdir(const char* path);                   // 0 on success or when it exists
+
+// Writing a record file so that a failure or a crash never destroys the previous one:
+// pc_fopen_replace() opens a new file beside `path`; pc_fclose_replace() flushes it to
+// disk and puts it in place of `path` (0), or removes it and leaves `path` as it was
+// (EOF) when a write failed or `commit` is false.
+PC_FILE* pc_fopen_replace(const char* path);
+int pc_fclose_replace(PC_FILE* f, bool commit);
+
+// Directory search (DOS find first / find next). Pattern: a directory path and a name
+// with * and ? ("MIRDA\\SPIELDAT\\*.USD"). attrib 0 = ordinary files only, 0x10 adds
+// directories. Names come back in upper case 8.3 form, in a fixed (sorted) order.
+struct PC_FFBLK {
+  char name[13];
+  uint8_t attrib;     // 0x10 directory, 0x20 archive (ordinary file)
+  uint32_t size;      // file length in bytes
+  uint16_t ftime;     // DOS time word: hour<<11 | minute<<5 | second/2
+  uint16_t fdate;     // DOS date word: (year-1980)<<9 | month<<5 | day
+  // search state
+  char pattern_[128];
+  int attrib_;
+  int index_;
+};
+int pc_findfirst(const char* pattern, PC_FFBLK* ff, int attrib);  // 0 = found, -1 none
+int pc_findnext(PC_FFBLK* ff);                                     // 0 = found, -1 none
+
+// ---------------------------------------------------------------------------------------
+// Time. The hundredths of the time of day change only at timer ticks (1193182 / 65536
+// = 18.2065 ticks per second). Each read of the time of day is a poll.
+struct PC_TIME { uint8_t hour, minute, second, hundredths; };
+struct PC_DATE { uint16_t year; uint8_t month, day; };
+void pc_gettime(PC_TIME* t);
+void pc_getdate(PC_DATE* d);
+int32_t pc_time();        // calendar seconds since 1 January 1970
+uint32_t pc_ticks();      // timer ticks since start (not a DOS service; for tools and tests)
+
+// ---------------------------------------------------------------------------------------
+// Memory: the far heap. The free conventional memory figure starts at the platform's
+// setting (600,000 bytes by default) and goes down and up with allocations, so the
+// system's memory tests and shortage paths behave as on the PC.
+void* pc_farmalloc(uint32_t size);  // nullptr when the figure would go below 0
+void* pc_farcalloc(uint32_t count, uint32_t size);
+void pc_farfree(void* p);
+uint32_t pc_farcoreleft();
+
+// ---------------------------------------------------------------------------------------
+// Text mode console: standard output of the program (shown on the 80 x 25 text screen,
+// and copied to the host's standard output in headless runs) and a blocking key read.
+int pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void pc_puts_raw(const char* s);  // CP437 bytes as they are
+int pc_getch();                   // waits for one key, returns its character (0 for a
+                                  // function key, whose scan code follows on the next call)
+
+// ---------------------------------------------------------------------------------------
+// Close request: the window was closed, a signal arrived or the script ended. The system
+// installs one handler; every platform wait (pc_getch, the idle poll of any blocking
+// loop) calls it once when the request is raised. The handler is expected not to return
+// (it ends the program after saving); if it does, the waits return as if Esc was pressed.
+bool pc_close_requested();
+void pc_set_close_handler(void (*handler)());
+
+// Program end through the platform (flushes the host, writes the recording).
+[[noreturn]] void pc_exit(int status);
