@@ -1,0 +1,17 @@
+// Error reporting: every error, configuration error and note of the system goes through
+// s_fehl. The kind selects the outputs from the table ausg_steu: log file, message box,
+// bottom screen line.
+#pragma once
+
+// Number of s_fehl calls running; 0 whenever no report is being handled. A report that
+// arrives while another one runs ends the program (text on standard output, a key).
+extern int s_fehl_reg;
+
+// Formats `string` (a message string with printf placeholders; by convention the first
+// value is the reporting routine's name) and, as ausg_steu says for kind `level` (0-9),
+// appends it with date and time to the log file fehl_dat, shows it in a message box
+// and/or on the bottom screen line. Always returns 0.
+int s_fehl(int level, const char* string, ...) __attribute__((format(printf, 2, 3)));
+
+// Flushes and closes the log stream (the program's end); the next report opens it again.
+void s_fehl_ende();
