@@ -1,0 +1,76 @@
+// Text input field s_tast_ein.
+#include "ui/tastein.h"
+
+#include <cstring>
+
+#include "data/globals.h"
+#include "display/font.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr unsigned char CURSOR_ZEICHEN = 1;
+
+bool zeichen_erlaubt(int mode, unsigned char c) {
+  switch (mode) {
+    case 0:
+      return !(c >= '0' && c <= '9');
+    case 1:
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_';
+    case 2:
+      return c != 0 && c != 8 && c != 13;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned char v,
+               unsigned char h) {
+  // The text may be longer than the field when the caller hands in such a text: it is cut.
+  unsigned int p = unsigned(std::strlen(str));
+  if (p > len) {
+    p = len;
+    str[p] = 0;
+  }
+  bool zeichnen = true;
+  for (;;) {
+    if (zeichnen) {
+      PrintChar(CURSOR_ZEICHEN, x + 8 * int(len), y, h, 255);
+      GrafPrintf(x, y, v, h, "%s", str);
+      for (unsigned int i = p; i < len; ++i) PrintChar(' ', x + 8 * int(i), y, v, h);
+      PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, v, 255);
+      zeichnen = false;
+    }
+    PC_REGS r{};
+    r.h.ah = 0x01;
+    pc_int86(0x16, &r);
+    if (r.x.flags & PC_FLAG_ZERO) {
+      if (pc_close_requested()) break;
+      continue;
+    }
+    r.h.ah = 0x00;
+    pc_int86(0x16, &r);
+    ascii = char(r.h.al);
+    scan = int16_t(r.h.ah);
+    unsigned char c = r.h.al;
+    if (c == 8) {
+      if (p > 0) {
+        str[--p] = 0;
+        zeichnen = true;
+      }
+    } else if (c == 13) {
+      break;
+    } else if (c != 0) {
+      if (mode == 1 && c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
+      if (zeichen_erlaubt(mode, c) && p < len) {
+        str[p++] = char(c);
+        str[p] = 0;
+        zeichnen = true;
+      }
+    }
+  }
+  PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, h, 255);
+  return 0;
+}
