@@ -1,0 +1,148 @@
+// Building a machine's image set and colour table from its loaded project.
+#include "app/bilali.h"
+
+#include <cstring>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "data/m_def.h"
+#include "data/records.h"
+#include "display/autbild.h"
+#include "display/bild.h"
+#include "files/m_ls.h"
+#include "graphics/palette.h"
+#include "platform/pc.h"
+#include "ui/fehler.h"
+
+namespace {
+
+constexpr int kDacGrup = 48;  // bytes of one colour group
+
+// A new colour table made of the colours on screen, in every one of its groups.
+int neue_farbtabelle(int autnum) {
+  s_fehl(1, "Hinweis von Routine %s|1|Es wird eine neue Farbtabelle erzeugt !|1|Ok",
+         "init_bilali");
+  T_DACAUT* dac = autsa.autodac[autnum];
+  auto* block = static_cast<uint8_t*>(pc_farmalloc(DAC_GRUP_MAX * kDacGrup));
+  if (block == nullptr) {
+    pc_farfree(autsa.autosatz[autnum]);
+    autsa.autosatz[autnum] = nullptr;
+    s_fehl(1, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch",
+           "init_bilali");
+    return 1;
+  }
+  dac->akt = DAC_GRUP_MAX;
+  dac->grup = 0;
+  for (int i = 0; i < DAC_GRUP_MAX; ++i) {
+    dac->buf[i] = reinterpret_cast<T_DACBUF*>(block + kDacGrup * i);
+    GetDac(0, DAC_FARB_ANZ, dac->buf[i]);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int init_bilali(int autnum) {
+  if (autnum < 0 || autnum >= DAC_AUT_MAX || autsa.autoprj[autnum] == nullptr ||
+      autsa.autosatz[autnum] == nullptr) {
+    s_fehl(1,
+           "Fehler in Routine %s|2|Für den Automaten %d fehlen|Projekt oder Bildsatz !|1|"
+           "Abbruch"_cp437,
+           "init_bilali", autnum);
+    return 1;
+  }
+  // 1. The machine's colour table.
+  autsa.autodac[autnum] = &dacaut[autnum];
+  // 2. Loaded from the colour file, or made from the screen.
+  if (s_farb_lad(autnum) != 0 && neue_farbtabelle(autnum) != 0) return 1;
+
+  T_PRJAUT* prj = autsa.autoprj[autnum];
+  T_BIAUT* satz = autsa.autosatz[autnum];
+  T_BILALI* li = prj->bilali;
+
+  // 3. Everything after the first end mark is an end mark.
+  bool ende = false;
+  for (int a = 0; a < BILD_MAX; ++a) {
+    if (li[a].num == -2) {
+      prj->bilali_akt = uint16_t(a);
+      ende = true;
+    } else if (ende) {
+      li[a].num = -2;
+    }
+  }
+
+  // 4. The walk.
+  for (int a = 0; a < BILD_MAX; ++a) {
+    const T_BILALI& e = li[a];
+    const int num = e.num;
+    bool fehl = false;
+    if (num >= BILD_MAX) {
+      s_fehl(2,
+             "Projektierungsfehler in Routine %s|2|Der Listeneintrag bilali[%d][%d].num=%d|"
+             "ist > BILD_MAX(%d) !|1|Weiter",
+             "init_bilali", autnum, a, num, BILD_MAX);
+    } else if (num >= 0) {
+      char name[BILD_NAM_LEN];
+      std::memcpy(name, e.name, BILD_NAM_LEN);
+      name[BILD_NAM_LEN - 1] = '\0';
+      T_BISA& bs = satz->bildsatz[num];
+      if (e.bsp == 0 || e.bsp == 1 || e.bsp == 2) {
+        if (e.verw == -1) {
+          if (unsigned(autnum) != autsa.projek) {
+            bs.bilddaten = s_bild_lad(name, autnum);
+            if (bs.bilddaten == nullptr) {
+              s_fehl(2,
+                     "Projektierungsfehler in Routine %s|2|Das Bild bilali[%d][%d].name=%s|"
+                     "kann nicht geladen werden !|1|Weiter",
+                     "int_bilali", autnum, a, name);
+              fehl = true;
+            }
+          }
+        } else if (e.verw < 0 || e.verw >= BILD_MAX) {
+          // A shared picture outside the image set: nothing to share.
+          s_fehl(2,
+                 "Projektierungsfehler in Routine %s|4|Der Listeneintrag|bilali[%d][%d].verw=%d|"
+                 "liegt außerhalb|des Bildsatzes (BILD_MAX=%d) !|1|Weiter"_cp437,
+                 "int_bilali", autnum, a, int(e.verw), BILD_MAX);
+          fehl = true;
+        } else {
+          if (e.bsp != 2) {
+            s_fehl(2,
+                   "Projektierungsfehler in Routine %s|4|Der Listeneintrag|bilali[%d][%d].bsp=%d|"
+                   "ist #2 projektiert,|obwohl .verw#-1 ist !|1|Weiter",
+                   "int_bilali", autnum, a, int(e.bsp));
+            fehl = true;
+          }
+          if (satz->bildsatz[e.verw].bilddaten == nullptr) {
+            s_fehl(2,
+                   "Projektierungsfehler in Routine %s|4|Der Listeneintrag|bilali[%d][%d].verw=%d|"
+                   "zeigt auf ein Bild,dessen Zeiger|auf die Bilddaten=NULL sind !|1|Weiter",
+                   "int_bilali", autnum, a, int(e.verw));
+            fehl = true;
+          }
+          if (li[e.verw].bsp != 2) {
+            s_fehl(2,
+                   "Projektierungsfehler in Routine %s|4|Der Listeneintrag|bilali[%d][%d].verw=%d|"
+                   "zeigt auf ein Bild,das|mit .bsp#2 projektiert ist !|1|Weiter",
+                   "int_bilali", autnum, a, int(e.verw));
+            fehl = true;
+          }
+          bs.bilddaten = satz->bildsatz[e.verw].bilddaten;
+        }
+      }
+      if (!fehl) {
+        bs.bsp = e.bsp;
+        bs.mode = e.mode;
+        bs.verw = e.verw;
+        bs.x_off = e.x_off;
+        bs.y_off = e.y_off;
+        std::memcpy(bs.name, name, BILD_NAM_LEN);
+        satz->akt = uint16_t(satz->akt + 1);
+        if (e.bsp == 0) aut_bild_anz(autnum, num, 0, 0, ABA_EIN);
+      }
+    }
+    // Next position.
+    if (a + 1 >= int(prj->bilali_akt) || a + 1 >= BILD_MAX || li[a + 1].num == -2) break;
+  }
+  return 0;
+}
