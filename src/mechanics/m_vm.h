@@ -7,9 +7,9 @@
 // the end of the pass. Each routine does one cycle's work per call and reads the event of
 // the pass from the dynamic data's `ereig` (-1 timer cycle).
 //
-// Sequencer position: the dynamic data's `ps_blz` slot holds the index into the project's
-// `ps_daten` of the first word after the running block's header (not a host pointer);
-// `ps_akt_zeig` and the `merk_ph_*` positions count from that word.
+// Sequencer position: ps_blz_rt[autnum] (data/globals.h) stands for the dynamic data's
+// `ps_blz` slot: the index into the project's `ps_daten` of the first word after the
+// running block's header; `ps_akt_zeig` and the `merk_ph_*` positions count from there.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ int walz_gew_ind(int autnum, uint32_t bkenn);
 int walz_sprech_mode(uint32_t bkenn);
 
 // ---------------------------------------------------------------------------------------
-// Win evaluation. ind >= 0 starts evaluating win index `ind`; -1 continues the evaluation
+// Win evaluation. `ind` is taken as a 16-bit value (0xFFFF from walz_gewinn or
+// aussp_gewinn is -1). ind >= 0 starts evaluating win index `ind`; -1 continues the evaluation
 // of `gew_ind` after a counter has finished. Sets the game loop's phase: 2 finished,
 // 3 money counting, 4 special games counting, 5 payout running, 6 risk game running.
 // Always 0.
