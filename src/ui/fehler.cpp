@@ -1,0 +1,94 @@
+// Error reporting and the error log.
+#include "ui/fehler.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "display/font.h"
+#include "display/hret.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "ui/warnfeld.h"
+
+int s_fehl_reg = 0;
+
+namespace {
+
+// The log stream: opened with the first logged report, kept open until the end.
+PC_FILE* fehl_fp = nullptr;
+
+constexpr int kAusgabeLen = 255;
+
+}  // namespace
+
+int s_fehl(int level, const char* string, ...) {
+  char ausgabe[kAusgabeLen];
+  ++s_fehl_reg;
+
+  va_list ap;
+  va_start(ap, string);
+  std::vsnprintf(ausgabe, sizeof ausgabe, string ? string : "", ap);
+  va_end(ap);
+
+  PC_DATE d;
+  PC_TIME t;
+
+  if (s_fehl_reg > 1) {
+    // A report arrived while another one was being handled (showing the first one failed,
+    // for instance for want of memory): stop here rather than loop.
+    pc_getdate(&d);
+    pc_gettime(&t);
+    pc_printf("%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour, t.minute,
+              t.second, ausgabe);
+    pc_printf("%s", "\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\n"
+                    "Programmabbruch !\nBitte eine Taste betätigen !"_cp437);
+    if (fehl_fp) pc_fflush(fehl_fp);
+    pc_getch();
+    pc_exit(0);
+  }
+
+  // The table is read as ten triples in a row. A kind outside 0-9 is logged only.
+  const unsigned char* steu = &ausg_steu[0][0][0];
+  unsigned char flag_log = 1, flag_box = 0, flag_zeile = 0;
+  if (level >= 0 && level < 10) {
+    flag_log = steu[level * 3 + 0];
+    flag_box = steu[level * 3 + 1];
+    flag_zeile = steu[level * 3 + 2];
+  }
+
+  if (flag_log == 1) {
+    if (!fehl_fp) fehl_fp = pc_fopen(fehl_dat, "at");
+    if (fehl_fp) {
+      pc_getdate(&d);
+      pc_gettime(&t);
+      pc_fprintf(fehl_fp, "%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour,
+                 t.minute, t.second, ausgabe);
+      // Each line reaches the disk at once, so a later crash keeps the report.
+      pc_fflush(fehl_fp);
+    }
+  }
+
+  if (flag_box == 1) {
+    s_warnfeld(ausgabe);
+  }
+
+  if (flag_zeile == 1) {
+    int handle = s_h_ret(-1, 0, 463, b_koor[2], 479);
+    GrafPrintf(0, 463, 15, 11, "%s", ausgabe);
+    pc_getch();
+    if (handle != -1) s_h_ret(handle, 0, 0, 0, 0);
+  }
+
+  --s_fehl_reg;
+  return 0;
+}
+
+void s_fehl_ende() {
+  if (fehl_fp) {
+    pc_fclose(fehl_fp);
+    fehl_fp = nullptr;
+  }
+}
