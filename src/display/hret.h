@@ -8,3 +8,7 @@
 // handle 0-9: draw the save back, release it, free the handle; result -1.
 // Other handles: report, -1.
 int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2);
+
+struct T_BILD;
+// Value of a background slot's bilddaten while its save lies on disk (FFFF:FFFF).
+extern T_BILD* const H_RET_PLATTE;

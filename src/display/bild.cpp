@@ -1,0 +1,491 @@
+// Planar images: store (load, save, release) and blitter (draw, take from the screen).
+#include "display/bild.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "ui/fehler.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Plane blocks of sp_mode 1 images beyond the first present plane. The slot dat_pl[p] of
+// such a plane holds (index + 1) << 16; the table keeps the block and the image it
+// belongs to, so a slot value that did not come from here (a stale or foreign header)
+// never reaches memory.
+struct PL_BLOCK {
+  const T_BILD* kopf;
+  uint8_t* dat;
+  int plane;
+};
+constexpr int PL_TAB_MAX = 8192;
+PL_BLOCK pl_tab[PL_TAB_MAX];
+int pl_tab_such = 0;  // where the search for a free entry starts
+
+// Slot value of the plane that lies in the header's own block: offset 42, segment 0.
+constexpr uint32_t SLOT_IM_KOPF = BILD_KOPF;
+
+uint32_t pl_tab_ein(const T_BILD* kopf, int plane, uint8_t* dat) {
+  for (int n = 0; n < PL_TAB_MAX; ++n) {
+    const int i = (pl_tab_such + n) % PL_TAB_MAX;
+    if (pl_tab[i].dat == nullptr) {
+      pl_tab[i] = {kopf, dat, plane};
+      pl_tab_such = (i + 1) % PL_TAB_MAX;
+      return uint32_t(i + 1) << 16;
+    }
+  }
+  return 0;
+}
+
+PL_BLOCK* pl_tab_such_ein(const T_BILD* kopf, int plane, uint32_t slot) {
+  if ((slot & 0xFFFF) != 0) return nullptr;
+  const uint32_t i = (slot >> 16) - 1;
+  if (i >= uint32_t(PL_TAB_MAX)) return nullptr;
+  PL_BLOCK* e = &pl_tab[i];
+  if (e->dat == nullptr || e->kopf != kopf || e->plane != plane) return nullptr;
+  return e;
+}
+
+int erste_plane(const T_BILD* bz) {
+  for (int p = 0; p < 4; ++p)
+    if (bz->dat_pl[p] != 0) return p;
+  return -1;
+}
+
+int bits(unsigned maske) {
+  int n = 0;
+  for (int p = 0; p < 4; ++p)
+    if (maske & (1u << p)) ++n;
+  return n;
+}
+
+const char* const MSG_OEFFNEN =
+    "Fehler in Routine %s|2|Die Datei %s|kann nicht geöffnet werden !|1|Abbruch"_cp437;
+const char* const MSG_SPEICHER =
+    "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437;
+const char* const MSG_LESEN =
+    "Fehler in Routine %s|2|Die Datei %s|kann nicht gelesen werden !|1|Abbruch"_cp437;
+const char* const MSG_NULL =
+    "Fehler in Routine %s|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437;
+const char* const MSG_ERZEUGEN =
+    "Fehler in Routine %s|2|Eine neue Datei %s|kann nicht erzeugt werden !|1|Abbruch"_cp437;
+const char* const MSG_SCHREIBEN =
+    "Fehler in Routine %s|2|Die Datei %s|kann nicht gespeichet werden !|1|Abbruch"_cp437;
+
+// Text field of a record: at most n bytes, terminated or not.
+int feld_len(const char* s, size_t n) { return int(strnlen(s, n)); }
+
+// The file path of an image: machine aut's bild_pfad + name + bild_ext, or the name itself
+// for aut -1 (also when the machine has no project).
+void bild_pfad(char* pfad, const char* name, int aut) {
+  if (name == nullptr) name = "";
+  const T_PRJAUT* pr = (aut >= 0 && aut < AUT_MAX) ? autsa.autoprj[aut] : nullptr;
+  if (aut != -1 && pr != nullptr)
+    std::snprintf(pfad, PFAD_LEN, "%.*s%s%.*s", feld_len(pr->bild_pfad, VERZ_LEN),
+                  pr->bild_pfad, name, feld_len(pr->bild_ext, EXT_LEN), pr->bild_ext);
+  else
+    std::snprintf(pfad, PFAD_LEN, "%s", name);
+}
+
+// Releases what an image holds: the plane blocks of sp_mode 1 (all present planes but the
+// first), then the header's block.
+void bild_frei(T_BILD* bz) {
+  if (bz->sp_mode == 1) {
+    const int erste = erste_plane(bz);
+    for (int p = erste + 1; erste >= 0 && p < 4; ++p) {
+      if (bz->dat_pl[p] == 0) continue;
+      PL_BLOCK* e = pl_tab_such_ein(bz, p, bz->dat_pl[p]);
+      if (e == nullptr) continue;
+      pc_farfree(e->dat);
+      *e = {nullptr, nullptr, 0};
+    }
+  }
+  pc_farfree(bz);
+}
+
+// A new image of b x h bytes per plane for the planes of pl_m, storage chosen by size:
+// sp_mode 0 up to BILD_SP0_MAX bytes, else sp_mode 1 (a block of header + first plane and a
+// block for every further plane). Data zeroed. NULL after the memory report for `routine`.
+T_BILD* bild_anlegen(const char* routine, unsigned kop_m, unsigned pl_m, int x, int y, int b,
+                     int h) {
+  const int pl_anz = bits(pl_m);
+  const int32_t plane = int32_t(b) * int32_t(h);
+  const int32_t gesamt = BILD_KOPF + plane * pl_anz;
+  // Sizes the 16-bit blocks cannot hold count as a shortage of memory.
+  const bool geht = b >= 0 && h >= 0 && b <= 0x7FFF && h <= 0x7FFF &&
+                    (gesamt <= int32_t(BILD_SP0_MAX) || BILD_KOPF + plane <= 0xFFFF);
+  if (!geht) {
+    s_fehl(1, MSG_SPEICHER, routine);
+    return nullptr;
+  }
+  const uint16_t sp_mode = gesamt <= int32_t(BILD_SP0_MAX) ? 0 : 1;
+  const uint32_t kopf_block = uint32_t(sp_mode == 0 ? gesamt : BILD_KOPF + plane);
+  T_BILD* bz = static_cast<T_BILD*>(pc_farmalloc(kopf_block));
+  if (bz == nullptr) {
+    s_fehl(1, MSG_SPEICHER, routine);
+    return nullptr;
+  }
+  std::memset(bz, 0, kopf_block);
+  bz->kop_mode = uint16_t(kop_m);
+  bz->sp_mode = sp_mode;
+  bz->pl_anz = uint16_t(pl_anz);
+  bz->pl_mask = uint16_t(pl_m);
+  bz->x = int16_t(x);
+  bz->y = int16_t(y);
+  bz->b = int16_t(b);
+  bz->h = int16_t(h);
+  if (sp_mode == 0) {
+    bz->dat_pl[0] = SLOT_IM_KOPF;
+    return bz;
+  }
+  bool erste = true;
+  for (int p = 0; p < 4; ++p) {
+    if (!(pl_m & (1u << p))) continue;
+    if (erste) {
+      bz->dat_pl[p] = SLOT_IM_KOPF;
+      erste = false;
+      continue;
+    }
+    uint8_t* dat = static_cast<uint8_t*>(pc_farmalloc(uint32_t(plane)));
+    const uint32_t slot = dat ? pl_tab_ein(bz, p, dat) : 0;
+    if (slot == 0) {
+      if (dat) pc_farfree(dat);
+      s_fehl(1, MSG_SPEICHER, routine);
+      bild_frei(bz);
+      return nullptr;
+    }
+    std::memset(dat, 0, size_t(plane));
+    bz->dat_pl[p] = slot;
+  }
+  return bz;
+}
+
+// Lines of a plane's data: start of line l of the r-th present plane (plane p).
+struct QUELLE {
+  uint8_t* basis;    // sp_mode 0: data block; sp_mode 1: the plane's block
+  int32_t schritt;   // bytes from one line of the plane to the next
+};
+
+QUELLE plane_quelle(const T_BILD* bz, int p, int r) {
+  const int32_t b = bz->b;
+  if (bz->sp_mode == 1) return {bild_pl_zeig(bz, p), b};
+  uint8_t* dat = bild_pl_zeig(bz, 0);
+  if (bz->kop_mode == 0) return {dat + int32_t(r) * b, b * bz->pl_anz};
+  return {dat + int32_t(r) * b * bz->h, b};
+}
+
+}  // namespace
+
+uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
+  if (bz == nullptr || p < 0 || p > 3) return nullptr;
+  uint8_t* im_kopf = reinterpret_cast<uint8_t*>(const_cast<T_BILD*>(bz)) + BILD_KOPF;
+  if (bz->sp_mode == 0) return p == 0 ? im_kopf : nullptr;
+  if (bz->sp_mode != 1 || bz->dat_pl[p] == 0) return nullptr;
+  if (p == erste_plane(bz)) return im_kopf;
+  PL_BLOCK* e = pl_tab_such_ein(bz, p, bz->dat_pl[p]);
+  return e ? e->dat : nullptr;
+}
+
+T_BILD* bild_neu(unsigned kop_m, unsigned pl_m, int x, int y, int b, int h) {
+  return bild_anlegen("bild_neu", kop_m, pl_m, x, y, b, h);
+}
+
+// ---------------------------------------------------------------------------------------
+// Store.
+
+T_BILD* s_bild_lad(const char* name, int aut) {
+  static const char* const routine = "s_bild_lad";
+  char pfad[PFAD_LEN];
+  bild_pfad(pfad, name, aut);
+
+  PC_FILE* fp = pc_fopen(pfad, "rb");
+  if (fp == nullptr) {
+    s_fehl(1, MSG_OEFFNEN, routine, pfad);
+    return nullptr;
+  }
+  long laenge = -1;
+  if (pc_fseek(fp, 0, SEEK_END) == 0) laenge = pc_ftell(fp);
+  pc_fseek(fp, 0, SEEK_SET);
+
+  T_BILD kopf;
+  if (pc_fread(&kopf, BILD_KOPF, 1, fp) != 1) {
+    pc_fclose(fp);
+    s_fehl(1, MSG_LESEN, routine, pfad);
+    return nullptr;
+  }
+
+  if (kopf.sp_mode != 0 && kopf.sp_mode != 1) {
+    // Unknown storage: the bare header, no data.
+    T_BILD* bz = static_cast<T_BILD*>(pc_farmalloc(BILD_KOPF));
+    pc_fclose(fp);
+    if (bz == nullptr) {
+      s_fehl(1, MSG_SPEICHER, routine);
+      return nullptr;
+    }
+    *bz = kopf;
+    return bz;
+  }
+
+  // The header must describe the file: sizes the 16-bit blocks can hold, plane count and
+  // mask in agreement, and exactly the data the file holds.
+  const int32_t plane = int32_t(kopf.b) * int32_t(kopf.h);
+  const unsigned maske = kopf.pl_mask & 0x0Fu;
+  int vorh = bits(maske);
+  if (kopf.sp_mode == 1) {
+    unsigned slots = 0;
+    for (int p = 0; p < 4; ++p)
+      if (kopf.dat_pl[p] != 0) slots |= 1u << p;
+    if (slots != maske) vorh = -1;
+  }
+  const int32_t daten = vorh > 0 ? plane * vorh : 0;
+  const int32_t block = BILD_KOPF + (kopf.sp_mode == 0 ? daten : (vorh > 0 ? plane : 0));
+  const bool stimmt = kopf.b >= 0 && kopf.h >= 0 && vorh >= 0 && kopf.pl_anz == vorh &&
+                      block <= 0xFFFF && laenge == long(BILD_KOPF) + daten;
+  if (!stimmt) {
+    pc_fclose(fp);
+    s_fehl(1, MSG_LESEN, routine, pfad);
+    return nullptr;
+  }
+
+  T_BILD* bz = static_cast<T_BILD*>(pc_farmalloc(uint32_t(block)));
+  if (bz == nullptr) {
+    pc_fclose(fp);
+    s_fehl(1, MSG_SPEICHER, routine);
+    return nullptr;
+  }
+  *bz = kopf;
+  uint8_t* im_kopf = reinterpret_cast<uint8_t*>(bz) + BILD_KOPF;
+
+  if (kopf.sp_mode == 0) {
+    bz->dat_pl[0] = SLOT_IM_KOPF;
+    if (daten > 0 && pc_fread(im_kopf, size_t(daten), 1, fp) != 1) {
+      pc_fclose(fp);
+      s_fehl(1, MSG_LESEN, routine, pfad);
+      bild_frei(bz);
+      return nullptr;
+    }
+    pc_fclose(fp);
+    return bz;
+  }
+
+  // sp_mode 1: planes in ascending order as they come; the first after the header, every
+  // further one in a block of its own. Slots are filled as blocks are taken, so a failure
+  // releases exactly what was taken.
+  for (int p = 0; p < 4; ++p) bz->dat_pl[p] = 0;
+  bool erste = true;
+  for (int p = 0; p < 4; ++p) {
+    if (kopf.dat_pl[p] == 0) continue;
+    uint8_t* ziel;
+    if (erste) {
+      bz->dat_pl[p] = SLOT_IM_KOPF;
+      ziel = im_kopf;
+      erste = false;
+    } else {
+      ziel = static_cast<uint8_t*>(pc_farmalloc(uint32_t(plane)));
+      const uint32_t slot = ziel ? pl_tab_ein(bz, p, ziel) : 0;
+      if (slot == 0) {
+        if (ziel) pc_farfree(ziel);
+        pc_fclose(fp);
+        s_fehl(1, MSG_SPEICHER, routine);
+        bild_frei(bz);
+        return nullptr;
+      }
+      bz->dat_pl[p] = slot;
+    }
+    if (plane > 0 && pc_fread(ziel, size_t(plane), 1, fp) != 1) {
+      pc_fclose(fp);
+      s_fehl(1, MSG_LESEN, routine, pfad);
+      bild_frei(bz);
+      return nullptr;
+    }
+  }
+  pc_fclose(fp);
+  return bz;
+}
+
+int s_bild_speich(T_BILD* bz, const char* name, int aut) {
+  static const char* const routine = "s_bild_speich";
+  char pfad[PFAD_LEN];
+  bild_pfad(pfad, name, aut);
+  const int prj = aut == -1 ? 0 : aut;
+  if (bz == nullptr || prj < 0 || prj >= AUT_MAX || autsa.autoprj[prj] == nullptr) {
+    s_fehl(1, MSG_NULL, routine);
+    return 1;
+  }
+  PC_FILE* fp = pc_fopen(pfad, "wb");
+  if (fp == nullptr) {
+    s_fehl(1, MSG_ERZEUGEN, routine, pfad);
+    return 1;
+  }
+  const size_t plane = size_t(bz->b > 0 ? bz->b : 0) * size_t(bz->h > 0 ? bz->h : 0);
+  bool gut = true;
+  if (bz->sp_mode == 0) {
+    gut = pc_fwrite(bz, BILD_KOPF + plane * bz->pl_anz, 1, fp) == 1;
+  } else if (bz->sp_mode == 1) {
+    const int erste = erste_plane(bz);
+    gut = pc_fwrite(bz, BILD_KOPF + (erste >= 0 ? plane : 0), 1, fp) == 1;
+    for (int p = erste + 1; gut && erste >= 0 && p < 4; ++p) {
+      if (bz->dat_pl[p] == 0) continue;
+      const uint8_t* dat = bild_pl_zeig(bz, p);
+      if (dat == nullptr) {
+        gut = false;
+        break;
+      }
+      if (plane > 0) gut = pc_fwrite(dat, plane, 1, fp) == 1;
+    }
+  }
+  if (pc_fclose(fp) != 0) gut = false;
+  if (!gut) {
+    s_fehl(1, MSG_SCHREIBEN, routine, pfad);
+    return 1;
+  }
+  return 0;
+}
+
+int s_bild_loesch(T_BILD* bz) {
+  if (bz != nullptr) bild_frei(bz);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Blitter.
+
+int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
+  static const char* const routine = "s_bild_schreib";
+  if (bz == nullptr) {
+    s_fehl(1, MSG_NULL, routine);
+    return 1;
+  }
+  // Destination in 16 bits, as the image's own position.
+  const int16_t ziel_x = int16_t(bz->x + x_off);
+  const int16_t ziel_y = int16_t(bz->y + y_off);
+  if (ziel_x >= b_breite || ziel_y >= b_hoehe) {
+    s_fehl(1, MSG_NULL, routine);
+    return 1;
+  }
+  if (mode < 0 || mode > 3 || bz->kop_mode > 1 || bz->sp_mode > 1) return 0;
+  const int b = bz->b;
+  const int h = bz->h;
+  const unsigned maske = bz->pl_mask & 0x0Fu;
+  if (b <= 0 || h <= 0 || maske == 0) return 0;
+  if (bz->sp_mode == 0 && bz->pl_anz != bits(maske)) return 0;
+
+  // Clipping: left and top cut off, right and bottom edges of the screen.
+  const int q_x = ziel_x < 0 ? -ziel_x : 0;
+  const int q_y = ziel_y < 0 ? -ziel_y : 0;
+  const int s_x = ziel_x < 0 ? 0 : ziel_x;
+  const int s_y = ziel_y < 0 ? 0 : ziel_y;
+  int breite = b - q_x;
+  if (s_x + breite > b_breite) breite = b_breite - s_x;
+  int zeilen = h - q_y;
+  if (s_y + zeilen > b_hoehe) zeilen = b_hoehe - s_y;
+  if (breite <= 0 || zeilen <= 0) return 0;
+
+  QUELLE quelle[4];
+  int rang = 0;
+  for (int p = 0; p < 4; ++p) {
+    quelle[p] = {nullptr, 0};
+    if (!(maske & (1u << p))) continue;
+    quelle[p] = plane_quelle(bz, p, rang++);
+  }
+
+  static const uint8_t nullen[256] = {};
+  uint8_t puffer[256];
+
+  // One plane line: `breite` bytes from src to the screen at `ziel`.
+  auto zeile = [&](int p, const uint8_t* src, uint32_t ziel) {
+    if (ziel + uint32_t(breite) > 0x10000u) return;
+    for (int n = 0; n < breite;) {
+      const int stueck = breite - n < 256 ? breite - n : 256;
+      const uint16_t adr = uint16_t(ziel + uint32_t(n));
+      switch (mode) {
+        case 0:
+          pc_vram_write_block(adr, src + n, size_t(stueck));
+          break;
+        case 1:
+          pc_vram_write_block(adr, nullen, size_t(stueck));
+          break;
+        default:
+          vga_read_map(uint8_t(p));
+          pc_vram_read_block(adr, puffer, size_t(stueck));
+          for (int i = 0; i < stueck; ++i)
+            puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i])
+                                  : uint8_t(puffer[i] & ~src[n + i]);
+          vga_map_mask(uint8_t(1u << p));
+          pc_vram_write_block(adr, puffer, size_t(stueck));
+          break;
+      }
+      n += stueck;
+    }
+  };
+  auto quell_zeile = [&](int p, int l) -> const uint8_t* {
+    return quelle[p].basis + int32_t(q_y + l) * quelle[p].schritt + q_x;
+  };
+  const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
+
+  if (bz->kop_mode == 0) {
+    for (int l = 0; l < zeilen; ++l) {
+      for (int p = 0; p < 4; ++p) {
+        if (quelle[p].basis == nullptr) continue;
+        vga_map_mask(uint8_t(1u << p));
+        zeile(p, quell_zeile(p, l), ziel0 + uint32_t(l) * uint32_t(b_breite));
+      }
+    }
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      if (quelle[p].basis == nullptr) continue;
+      vga_map_mask(uint8_t(1u << p));
+      for (int l = 0; l < zeilen; ++l)
+        zeile(p, quell_zeile(p, l), ziel0 + uint32_t(l) * uint32_t(b_breite));
+    }
+  }
+  return 0;
+}
+
+T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2) {
+  const int erste_sp = x1 / 8;
+  const int end_sp = x2 % 8 == 0 ? x2 / 8 : x2 / 8 + 1;
+  const int b = end_sp - erste_sp;
+  const int h = y2 - y1 + 1;
+  T_BILD* bz = bild_anlegen("s_bild_les", kop_m, pl_m & 0xFFFFu, erste_sp, y1, b, h);
+  if (bz == nullptr || kop_m > 1 || b == 0 || h == 0) return bz;
+
+  // One plane line from the screen; bytes outside the screen area read as 0.
+  auto zeile = [&](uint8_t* dst, int l) {
+    const int y = y1 + l;
+    std::memset(dst, 0, size_t(b));
+    if (y < 0 || y >= b_hoehe) return;
+    const int von = erste_sp < 0 ? 0 : erste_sp;
+    const int bis = end_sp > b_breite ? b_breite : end_sp;
+    if (bis <= von) return;
+    const uint32_t adr = uint32_t(y) * uint32_t(b_breite) + uint32_t(von);
+    if (adr + uint32_t(bis - von) > 0x10000u) return;
+    pc_vram_read_block(uint16_t(adr), dst + (von - erste_sp), size_t(bis - von));
+  };
+
+  QUELLE ziel[4];
+  int rang = 0;
+  for (int p = 0; p < 4; ++p) {
+    ziel[p] = {nullptr, 0};
+    if (pl_m & (1u << p)) ziel[p] = plane_quelle(bz, p, rang++);
+  }
+  if (kop_m == 0) {
+    for (int l = 0; l < h; ++l)
+      for (int p = 0; p < 4; ++p) {
+        if (ziel[p].basis == nullptr) continue;
+        vga_read_map(uint8_t(p));
+        zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
+      }
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      if (ziel[p].basis == nullptr) continue;
+      vga_read_map(uint8_t(p));
+      for (int l = 0; l < h; ++l) zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
+    }
+  }
+  return bz;
+}

@@ -1,0 +1,97 @@
+// Background saves: screen rectangles kept in image slots 0-9 of machine 0, large ones on
+// disk.
+#include "display/hret.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "display/bild.h"
+#include "ui/fehler.h"
+
+namespace {
+
+const char* const ROUTINE = "s_h_ret";
+
+// The slot of entry i, or NULL while machine 0 has no image set.
+T_BISA* h_ret_slot(int i) {
+  T_BIAUT* ba = autsa.autosatz[0];
+  return ba ? &ba->bildsatz[i] : nullptr;
+}
+
+// The slot's base name, terminated within its field.
+void slot_name(const T_BISA* sl, char* name) {
+  const size_t n = strnlen(sl->name, BILD_NAM_LEN);
+  std::memcpy(name, sl->name, n);
+  name[n] = '\0';
+}
+
+}  // namespace
+
+T_BILD* const H_RET_PLATTE = reinterpret_cast<T_BILD*>(~uintptr_t(0));
+
+int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
+  if (handle == -1) {
+    int i = 0;
+    while (i < H_RET_MAX && h_ret_dat[i].handle != -1) ++i;
+    if (i == H_RET_MAX) return -1;
+    h_ret_dat[i].handle = int16_t(i);
+    T_BISA* sl = h_ret_slot(i);
+    T_BILD* bz = sl ? s_bild_les(0, 15, int(x1 & 0xFFFF), int(y1 & 0xFFFF),
+                                 int(x2 & 0xFFFF), int(y2 & 0xFFFF))
+                    : nullptr;
+    if (bz == nullptr) {
+      s_fehl(1, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437,
+             ROUTINE);
+      h_ret_dat[i].handle = -1;
+      return -1;
+    }
+    sl->bilddaten = bz;
+    if (prg_conf.h_ret_save == 1 && uint16_t(x2 - x1) >= prg_conf.h_ret_breite &&
+        uint16_t(y2 - y1) >= prg_conf.h_ret_hoehe) {
+      char name[BILD_NAM_LEN + 1];
+      slot_name(sl, name);
+      if (s_bild_speich(bz, name, 0) == 0) {
+        s_bild_loesch(bz);
+        sl->bilddaten = H_RET_PLATTE;
+      }
+    }
+    return i;
+  }
+
+  if (handle < 0 || handle >= H_RET_MAX) {
+    s_fehl(1, "Fehler in Routine %s|1|Das Bildhandle=%d ist nicht zulässig !|1|Abbruch"_cp437,
+           ROUTINE, handle);
+    return -1;
+  }
+  T_BISA* sl = h_ret_slot(handle);
+  if (sl == nullptr || sl->bilddaten == nullptr) {
+    s_fehl(1,
+           "Fehler in Routine %s|3|Der Bildhintergrund kann nicht|zurückgelesen werden, da|"
+           "Zeiger auf Bilddaten=NULL !|1|Abbruch"_cp437,
+           ROUTINE);
+    return -1;
+  }
+  T_BILD* bz = sl->bilddaten;
+  if (bz == H_RET_PLATTE) {
+    char name[BILD_NAM_LEN + 1];
+    slot_name(sl, name);
+    bz = s_bild_lad(name, 0);
+    if (bz == nullptr) {
+      s_fehl(1,
+             "Fehler in Routine %s|5|Der Bildhintergrund|%s|kann nicht von der Platte "
+             "zurückgelesen|werden, ggf. die Option Bildhintergrund|auf Platte speichern "
+             "ausschalten !|1|Abbruch"_cp437,
+             ROUTINE, name);
+      return -1;
+    }
+  }
+  s_bild_schreib(bz, 0, 0, 0);
+  s_bild_loesch(bz);
+  sl->bilddaten = nullptr;
+  h_ret_dat[handle].handle = -1;
+  h_ret_dat[handle].autnum = -1;
+  h_ret_dat[handle].bildnum = -1;
+  return -1;
+}
