@@ -113,6 +113,8 @@ void farb_aend() {
       }
     }
   }
+  // The colours edited in the group now on stay in it, as they do when paging away.
+  GetDac(0, DAC_FARB_ANZ, dac->buf[g]);
   dac->grup = uint16_t(g);
   SetDac(0, DAC_FARB_ANZ, dac->buf[g]);
 }
