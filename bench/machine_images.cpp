@@ -1,0 +1,172 @@
+// Showing every image of a machine once, and playing out a full cycle copy list.
+//
+// The machine has the image list of the built-in project (its slots, storage modes and
+// shared pictures) with pictures made here: a full-screen four-plane base picture in the
+// first slot, four-plane 6-column by 40-line pictures in the others. Slots of the
+// on-demand modes read their file at every showing, as in play.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/bilali.h"
+#include "data/globals.h"
+#include "data/m_def.h"
+#include "data/records.h"
+#include "display/autbild.h"
+#include "display/bild.h"
+#include "display/zykl.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+std::filesystem::path g_root;
+bool g_bereit = false;
+
+T_BIAUT* bildsatz_neu() {
+  auto* sa = static_cast<T_BIAUT*>(pc_farcalloc(1, sizeof(T_BIAUT)));
+  sa->max = BILD_MAX;
+  for (T_BISA& s : sa->bildsatz) {
+    s.bsp = -1;
+    s.anz_sperr = 6;
+  }
+  return sa;
+}
+
+void bild_datei(const char* name, int x, int y, int b, int h, int saat) {
+  T_BILD* bz = bild_neu(0, 15, x, y, b, h);
+  if (!bz) return;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
+    const size_t n = bz->sp_mode == 1 ? size_t(b) * h : size_t(b) * h * 4;
+    if (d && (bz->sp_mode == 1 || p == 0))
+      for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
+  }
+  s_bild_speich(bz, name, 1);
+  s_bild_loesch(bz);
+}
+
+// The game directory and both machines, once per program.
+void aufbauen() {
+  if (g_bereit) return;
+  g_bereit = true;
+  g_root = std::filesystem::temp_directory_path() /
+           ("mirda_bench_bilder_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(g_root / "MIRDA" / "BILDER");
+  std::filesystem::create_directories(g_root / "RAVEDE" / "BILDER");
+  pc_host_reset();
+  pc_host_set_root(g_root.string());
+  pc_host_set_free_memory(4000000);
+  setgraphik(1);
+  std::strcpy(fehl_dat, "FEHLER.TXT");
+  for (int a = 0; a < 2; ++a) {
+    auto* prj = static_cast<T_PRJAUT*>(pc_farmalloc(sizeof(T_PRJAUT)));
+    std::memcpy(prj, &prjaut, sizeof(T_PRJAUT));
+    if (a == 0) std::strcpy(prj->bild_pfad, "RAVEDE\\BILDER\\");
+    autsa.autoprj[a] = prj;
+    autsa.autosatz[a] = bildsatz_neu();
+  }
+  for (int i = 0; i < H_RET_MAX; ++i)
+    std::snprintf(autsa.autosatz[0]->bildsatz[i].name, BILD_NAM_LEN, "HRET%d", i);
+  autsa.akt = autsa.angez = autsa.bearb = 1;
+  autsa.projek = 0;
+
+  // Pictures for every own file of the list.
+  const T_PRJAUT* prj = autsa.autoprj[1];
+  bool erstes = true;
+  for (int a = 0; a < BILD_MAX; ++a) {
+    const T_BILALI& e = prj->bilali[a];
+    if (e.num == -2) break;
+    if (e.num < 0 || e.verw != -1 || e.name[0] == 0) continue;
+    char name[BILD_NAM_LEN];
+    std::memcpy(name, e.name, BILD_NAM_LEN);
+    name[BILD_NAM_LEN - 1] = 0;
+    if (std::filesystem::exists(g_root / "MIRDA" / "BILDER" / (std::string(name) + ".SHB")))
+      continue;
+    if (erstes)
+      bild_datei(name, 0, 0, 80, 480, a);
+    else
+      bild_datei(name, (a * 6) % 74, (a / 12) * 40 % 440, 6, 40, a);
+    erstes = false;
+  }
+  init_bilali(1);
+}
+
+void abbauen() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_root, ec);
+}
+
+void BM_AlleBilderZeigen(benchmark::State& state) {
+  aufbauen();
+  T_BIAUT* sa = autsa.autosatz[1];
+  int64_t bilder = 0;
+  for (auto _ : state) {
+    for (int n = 0; n < BILD_MAX; ++n) {
+      const T_BISA& s = sa->bildsatz[n];
+      if (s.bsp < 0) continue;
+      aut_bild_anz(1, n, 0, 0, ABA_EIN);
+      ++bilder;
+    }
+    // Background-saving slots give their saves back.
+    for (int n = 0; n < BILD_MAX; ++n)
+      if (sa->bildsatz[n].bsp >= 10) aut_bild_anz(1, n, 0, 0, ABA_AUS);
+  }
+  state.SetItemsProcessed(bilder);
+  state.counters["bilder"] = double(bilder) / double(state.iterations());
+}
+BENCHMARK(BM_AlleBilderZeigen)->Unit(benchmark::kMillisecond);
+
+// The kept slots only (what reels, counters and lamps redraw every cycle).
+void BM_BehalteneBilderZeigen(benchmark::State& state) {
+  aufbauen();
+  T_BIAUT* sa = autsa.autosatz[1];
+  int64_t bilder = 0;
+  for (auto _ : state) {
+    for (int n = 1; n < BILD_MAX; ++n) {
+      const T_BISA& s = sa->bildsatz[n];
+      if ((s.bsp == 1 || s.bsp == 2) && s.bilddaten) {
+        aut_bild_anz(1, n, 0, 0, ABA_EIN);
+        ++bilder;
+      }
+    }
+  }
+  state.SetItemsProcessed(bilder);
+}
+BENCHMARK(BM_BehalteneBilderZeigen)->Unit(benchmark::kMicrosecond);
+
+// One pass of the cycle copy list with 50 one-shot entries and 30 blink entries of kept
+// images.
+void BM_ZyklBearbVoll(benchmark::State& state) {
+  aufbauen();
+  T_BIAUT* sa = autsa.autosatz[1];
+  int behalten[BILD_MAX];
+  int anz = 0;
+  for (int n = 1; n < BILD_MAX; ++n)
+    if ((sa->bildsatz[n].bsp == 1 || sa->bildsatz[n].bsp == 2) && sa->bildsatz[n].bilddaten)
+      behalten[anz++] = n;
+  if (anz == 0) {
+    state.SkipWithError("no kept images");
+    return;
+  }
+  zykopl.blk_akt = 0;
+  for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, behalten[i % anz], 0, 0, 2, 1 + i % 3);
+  for (auto _ : state) {
+    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, behalten[i % anz], 0, 0, ABA_EIN, 0);
+    zykl_bearb(1);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * (ZYKOPL_BI_MAX + ZYKOPL_BLK_MAX));
+}
+BENCHMARK(BM_ZyklBearbVoll)->Unit(benchmark::kMicrosecond);
+
+struct Aufraeumen {
+  ~Aufraeumen() { abbauen(); }
+} g_aufraeumen;
+
+}  // namespace

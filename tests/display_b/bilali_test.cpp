@@ -1,0 +1,211 @@
+// Building a machine's image set and colour table from its image load list.
+#include "app/bilali.h"
+
+#include "db_fixture.h"
+#include "graphics/palette.h"
+
+namespace dbtest {
+namespace {
+
+class Bilali : public Machine {
+ protected:
+  T_BILALI& eintrag(int a, int num, int bsp, const char* name, int verw = -1, int mode = 0,
+                    int x_off = 0, int y_off = 0) {
+    T_BILALI& e = prj_[1]->bilali[a];
+    e.num = int16_t(num);
+    e.bsp = int16_t(bsp);
+    e.verw = int16_t(verw);
+    e.mode = int16_t(mode);
+    e.x_off = int16_t(x_off);
+    e.y_off = int16_t(y_off);
+    std::memset(e.name, 0, sizeof e.name);
+    std::snprintf(e.name, sizeof e.name, "%s", name);
+    return e;
+  }
+  void ende(int a) { prj_[1]->bilali[a].num = -2; }
+  // An image file: one plane (plane 1, colour 2) of one column and line at column x.
+  void bilddatei(const char* name, int x, int y = 0) {
+    datei(bild(2, x, y, 1, 1, [](int, int, int) { return 0xFF; }), name);
+  }
+  T_BISA& bs(int num) { return autsa.autosatz[1]->bildsatz[num]; }
+};
+
+// Without a colour file a new table of 50 groups is made from the colours on screen.
+TEST_F(Bilali, NewColourTableFromScreen) {
+  uint8_t dac[48];
+  for (int i = 0; i < 48; ++i) dac[i] = uint8_t((i * 7) % 64);
+  SetDac(0, 16, dac);
+  ende(0);
+  ASSERT_EQ(init_bilali(1), 0);
+  ASSERT_EQ(autsa.autodac[1], &dacaut[1]);
+  EXPECT_EQ(dacaut[1].akt, 50);
+  EXPECT_EQ(dacaut[1].grup, 0);
+  for (int g = 0; g < 50; ++g) {
+    ASSERT_EQ(reinterpret_cast<uint8_t*>(dacaut[1].buf[g]),
+              reinterpret_cast<uint8_t*>(dacaut[1].buf[0]) + 48 * g);
+    EXPECT_EQ(std::memcmp(dacaut[1].buf[g], dac, 48), 0) << g;
+  }
+  EXPECT_EQ(log_count("Es wird eine neue Farbtabelle erzeugt !"), 1);
+}
+
+// A colour file present: its table is taken, no new one made.
+TEST_F(Bilali, ColourTableLoaded) {
+  {
+    std::ofstream f(host("BILDER\\FARBEN.SHF"), std::ios::binary);
+    const uint16_t anz = 2;
+    f.write(reinterpret_cast<const char*>(&anz), 2);
+    for (int i = 0; i < 96; ++i) f.put(char(i % 64));
+  }
+  ende(0);
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(dacaut[1].akt, 2);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(dacaut[1].buf[1])[0], 48);
+  EXPECT_EQ(log_count("neue Farbtabelle"), 0);
+}
+
+TEST_F(Bilali, NoMemoryForColourTable) {
+  pc_host_set_free_memory(1000);
+  ende(0);
+  EXPECT_EQ(init_bilali(1), 1);
+  EXPECT_EQ(autsa.autosatz[1], nullptr);
+  EXPECT_EQ(log_count("Leider zu wenig Arbeitsspeicher"), 1);
+}
+
+TEST_F(Bilali, EndMarkPass) {
+  eintrag(0, 0, 3, "A");
+  prj_[1]->bilali[5].num = -2;
+  eintrag(6, 6, 3, "B");
+  prj_[1]->bilali[9].num = -2;
+  eintrag(10, 10, 3, "C");
+  ASSERT_EQ(init_bilali(1), 0);
+  for (int a = 5; a < BILD_MAX; ++a) ASSERT_EQ(prj_[1]->bilali[a].num, -2) << a;
+  // The last entry that held -2 before the pass.
+  EXPECT_EQ(prj_[1]->bilali_akt, 9);
+  EXPECT_EQ(autsa.autosatz[1]->akt, 1);
+  EXPECT_EQ(bs(0).bsp, 3);
+  EXPECT_EQ(bs(6).bsp, -1);
+}
+
+TEST_F(Bilali, OnlyEndMark) {
+  ende(0);
+  eintrag(1, 1, 1, "X");
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(prj_[1]->bilali_akt, 0);
+  EXPECT_EQ(autsa.autosatz[1]->akt, 0);
+  EXPECT_EQ(bs(1).bsp, -1);
+}
+
+// Without any end mark the walk stops at bilali_akt from the file.
+TEST_F(Bilali, WalkEndsAtListLength) {
+  eintrag(0, 0, 3, "A");
+  eintrag(1, 1, 3, "B");
+  eintrag(2, 2, 3, "C");
+  prj_[1]->bilali_akt = 2;
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(prj_[1]->bilali_akt, 2);
+  EXPECT_EQ(bs(1).bsp, 3);
+  EXPECT_EQ(bs(2).bsp, -1);
+}
+
+// Pictures of modes 0-2 are loaded, mode 0 shown once and released, attributes copied.
+TEST_F(Bilali, LoadsSharesAndShowsOnce) {
+  bilddatei("NULL", 3);
+  bilddatei("EINS", 4);
+  bilddatei("ZWEI", 5);
+  bilddatei("DREI", 6);
+  eintrag(0, 0, 0, "NULL");
+  eintrag(1, 1, 1, "EINS", -1, 2, 7, 8);
+  eintrag(2, 2, 2, "ZWEI");
+  eintrag(3, 3, 3, "DREI");
+  eintrag(4, 4, 2, "", 2);  // shares the picture of 2
+  eintrag(5, 5, 11, "DREI");
+  ende(6);
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(log_count("Projektierungsfehler"), 0) << log();
+  EXPECT_EQ(autsa.autosatz[1]->akt, 6);
+  EXPECT_EQ(pc_host_pixel_colour(3 * 8, 0), 2);  // storage mode 0 shown once
+  EXPECT_EQ(pc_host_pixel_colour(4 * 8, 0), 0);  // the others not
+  EXPECT_EQ(bs(0).bilddaten, nullptr);
+  EXPECT_NE(bs(1).bilddaten, nullptr);
+  EXPECT_EQ(bs(1).mode, 2);
+  EXPECT_EQ(bs(1).x_off, 7);
+  EXPECT_EQ(bs(1).y_off, 8);
+  EXPECT_STREQ(bs(1).name, "EINS");
+  EXPECT_NE(bs(2).bilddaten, nullptr);
+  EXPECT_EQ(bs(3).bilddaten, nullptr);  // loaded on demand
+  EXPECT_EQ(bs(3).bsp, 3);
+  EXPECT_EQ(bs(4).bilddaten, bs(2).bilddaten);
+  EXPECT_EQ(bs(4).verw, 2);
+  EXPECT_EQ(bs(5).bilddaten, nullptr);
+  EXPECT_EQ(bs(5).bsp, 11);
+}
+
+// The machine in configuration loads no pictures, but its entries are entered and
+// storage mode 0 is still shown (read on demand).
+TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
+  autsa.projek = 1;
+  bilddatei("NULL", 3);
+  bilddatei("EINS", 4);
+  eintrag(0, 0, 0, "NULL");
+  eintrag(1, 1, 1, "EINS");
+  ende(2);
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(autsa.autosatz[1]->akt, 2);
+  EXPECT_EQ(bs(1).bsp, 1);
+  EXPECT_EQ(bs(1).bilddaten, nullptr);
+  EXPECT_EQ(pc_host_pixel_colour(3 * 8, 0), 2);
+  EXPECT_EQ(pc_host_pixel_colour(4 * 8, 0), 0);
+}
+
+// Configuration errors are reported, the entry is left out, the walk goes on.
+TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
+  bilddatei("GUT", 9);
+  eintrag(0, 0, 2, "GUT");
+  eintrag(1, 1, 1, "FEHLT");      // file missing
+  eintrag(2, 2, 2, "", 1);        // shares the picture of the failed entry
+  eintrag(3, 300, 1, "GUT");      // number too large
+  eintrag(4, 4, 1, "", 0);        // shares, but its own bsp is not 2
+  eintrag(5, 5, 3, "GUT");
+  eintrag(6, 6, 2, "", 5);        // shares with an entry of bsp 3
+  eintrag(7, 7, 2, "", 500);      // shares with a number outside the set
+  eintrag(8, 8, 2, "", -7);
+  eintrag(9, 9, 1, "GUT");        // still entered after all that
+  ende(10);
+  ASSERT_EQ(init_bilali(1), 0);
+  const std::string l = log();
+  EXPECT_EQ(log_count("Das Bild bilali[1][1].name=FEHLT|kann nicht geladen werden !"), 1) << l;
+  EXPECT_EQ(log_count("Routine int_bilali|4|Der Listeneintrag|bilali[1][2].verw=1|zeigt auf ein "
+                      "Bild,dessen Zeiger|auf die Bilddaten=NULL sind !"), 1) << l;
+  EXPECT_EQ(log_count("bilali[1][2].verw=1|zeigt auf ein Bild,das|mit .bsp#2 projektiert"), 1);
+  EXPECT_EQ(log_count("Routine init_bilali|2|Der Listeneintrag bilali[1][3].num=300|ist > "
+                      "BILD_MAX(300) !"), 1) << l;
+  EXPECT_EQ(log_count("bilali[1][4].bsp=1|ist #2 projektiert,|obwohl .verw#-1 ist !"), 1);
+  EXPECT_EQ(log_count("bilali[1][4].verw"), 0);
+  EXPECT_EQ(log_count("bilali[1][6].verw=5|zeigt auf ein Bild,dessen Zeiger"), 1);
+  EXPECT_EQ(log_count("bilali[1][6].verw=5|zeigt auf ein Bild,das|mit .bsp#2"), 1);
+  EXPECT_EQ(log_count("bilali[1][7].verw=500"), 1);
+  EXPECT_EQ(log_count("bilali[1][8].verw=-7"), 1);
+  for (int n : {1, 2, 4, 6, 7, 8}) EXPECT_EQ(bs(n).bsp, -1) << n;
+  EXPECT_EQ(bs(2).bilddaten, nullptr);           // the null pointer was copied
+  EXPECT_NE(bs(0).bilddaten, nullptr);
+  EXPECT_EQ(bs(4).bilddaten, bs(0).bilddaten);   // copied whatever the checks found
+  EXPECT_EQ(bs(0).bsp, 2);
+  EXPECT_EQ(bs(5).bsp, 3);
+  EXPECT_EQ(bs(9).bsp, 1);
+  EXPECT_NE(bs(9).bilddaten, nullptr);
+  EXPECT_EQ(autsa.autosatz[1]->akt, 3);
+}
+
+// A name filling all nine bytes is cut to eight characters, never read past the field.
+TEST_F(Bilali, UnterminatedName) {
+  bilddatei("ABCDEFGH", 2);
+  T_BILALI& e = eintrag(0, 0, 1, "");
+  std::memcpy(e.name, "ABCDEFGHI", 9);
+  ende(1);
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_NE(bs(0).bilddaten, nullptr);
+  EXPECT_STREQ(bs(0).name, "ABCDEFGH");
+}
+
+}  // namespace
+}  // namespace dbtest

@@ -1,0 +1,206 @@
+// The cycle copy list: one-shot entries, blink entries, random choices; display sequences.
+#include "display/zykl.h"
+
+#include "db_fixture.h"
+#include "display/autbild.h"
+#include "display/basaus.h"
+
+namespace dbtest {
+namespace {
+
+class Zykl : public Machine {
+ protected:
+  // Slot num of machine 1: a one-plane (plane 0) image of one column and line at
+  // column `num` % 80, line 2 * (num / 80), kept in memory.
+  void lampe(int num) {
+    char name[9];
+    std::snprintf(name, sizeof name, "L%d", num);
+    datei(bild(1, num % 80, 2 * (num / 80), 1, 1, [](int, int, int) { return 0xFF; }), name);
+    slot(1, num, 1, name);
+  }
+  bool an(int num, int x_off = 0, int y_off = 0) {
+    return pc_host_pixel_colour((num % 80 + x_off) * 8 + 3, 2 * (num / 80) + y_off) == 1;
+  }
+};
+
+TEST_F(Zykl, BlinkRhythm) {
+  lampe(7);
+  ASSERT_EQ(zykl_eintr(1, 7, 0, 0, 2, 2), 0);
+  std::string muster;
+  for (int pass = 1; pass <= 13; ++pass) {
+    zykl_bearb(1);
+    muster += an(7) ? '#' : '.';
+  }
+  // Shown on passes 1-3, off on 4-6, shown on 7-9 ...
+  EXPECT_EQ(muster, "###...###...#");
+}
+
+TEST_F(Zykl, SameBlinkImageTwiceKeepsFirstEntry) {
+  lampe(8);
+  ASSERT_EQ(zykl_eintr(1, 8, 1, 4, 2, 3), 0);
+  ASSERT_EQ(zykl_eintr(1, 8, 5, 6, 2, 9), 0);
+  ASSERT_EQ(zykopl.blk_akt, 1);
+  EXPECT_EQ(zykopl.blk_ein[0], 3);
+  EXPECT_EQ(zykopl.blk_x_off[0], 1);
+  EXPECT_EQ(zykopl.blk_y_off[0], 4);
+  EXPECT_EQ(zykopl.blk_sta[0], 1);
+  EXPECT_EQ(zykopl.blk_dyn[0], 0);
+  zykl_bearb(1);
+  EXPECT_TRUE(an(8, 1, 4));
+}
+
+// Stopping takes the image off at the entry's offsets and closes the gap in order.
+TEST_F(Zykl, StopBlinkInTheMiddle) {
+  for (int n : {10, 11, 12, 13}) lampe(n);
+  for (int n : {10, 11, 12, 13}) ASSERT_EQ(zykl_eintr(1, n, 0, n == 11 ? 20 : 0, 2, n), 0);
+  zykl_bearb(1);
+  ASSERT_TRUE(an(11, 0, 20));
+  ASSERT_EQ(zykl_eintr(1, 11, 0, 0, 2, 0), 0);
+  EXPECT_FALSE(an(11, 0, 20));
+  ASSERT_EQ(zykopl.blk_akt, 3);
+  const int erwartet[] = {10, 12, 13};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(zykopl.blk_num[i], erwartet[i]);
+    EXPECT_EQ(zykopl.blk_ein[i], erwartet[i]);
+  }
+  // Stopping an image that does not blink changes nothing.
+  EXPECT_EQ(zykl_eintr(1, 99, 0, 0, 2, -1), 0);
+  EXPECT_EQ(zykopl.blk_akt, 3);
+}
+
+TEST_F(Zykl, BlinkListFull) {
+  for (int n = 0; n < ZYKOPL_BLK_MAX; ++n) ASSERT_EQ(zykl_eintr(1, n, 0, 0, 2, 1), 0);
+  EXPECT_EQ(zykl_eintr(1, 100, 0, 0, 2, 1), 1);
+  EXPECT_EQ(zykopl.blk_akt, ZYKOPL_BLK_MAX);
+  EXPECT_EQ(log_count("Die Zykluskopierliste (blk_..)|ist leider voll !|ZYK_BLK_MAX in m_def "
+                      "erhöhen !"), 1);
+}
+
+// A random show and its take-off concern the same image, whatever was drawn.
+TEST_F(Zykl, RandomShowAndTakeOff) {
+  for (int n = 40; n <= 45; ++n) lampe(n);
+  for (int runde = 0; runde < 5; ++runde) {
+    ASSERT_EQ(zykl_eintr(1, 40, 0, 0, 0, 45), 0);
+    ASSERT_EQ(bzu_anz[0].anf_bild, 40);
+    ASSERT_EQ(bzu_anz[0].end_bild, 45);
+    const int gezogen = bzu_anz[0].zuf_bild;
+    ASSERT_GE(gezogen, 40);
+    ASSERT_LE(gezogen, 45);
+    zykl_bearb(1);
+    for (int n = 40; n <= 45; ++n) EXPECT_EQ(an(n), n == gezogen);
+    ASSERT_EQ(zykl_eintr(1, 40, 0, 0, 1, 45), 0);
+    EXPECT_EQ(zykopl.bi_num[0], gezogen);
+    EXPECT_EQ(bzu_anz[0].anf_bild, -1);
+    EXPECT_EQ(bzu_anz[0].zuf_bild, -1);
+    zykl_bearb(1);
+    for (int n = 40; n <= 45; ++n) EXPECT_FALSE(an(n));
+  }
+  // A take-off of a range never shown enters nothing.
+  EXPECT_EQ(zykl_eintr(1, 40, 0, 0, 1, 45), 0);
+  EXPECT_EQ(zykopl.bi_akt, 0);
+}
+
+TEST_F(Zykl, RandomSlotsFull) {
+  for (int i = 0; i < BZU_MAX; ++i) ASSERT_EQ(zykl_eintr(1, 10 * i, 0, 0, 0, 10 * i + 5), 0);
+  EXPECT_EQ(zykl_eintr(1, 200, 0, 0, 0, 205), 0);
+  EXPECT_EQ(zykopl.bi_num[BZU_MAX], 200);  // the first number of the range
+  EXPECT_GE(log_count("bzu_anz"), 1);
+}
+
+// The 51st one-shot entry is refused; the first fifty play out in the order entered.
+TEST_F(Zykl, OneShotListFullAndOrder) {
+  lampe(5);
+  for (int i = 0; i < ZYKOPL_BI_MAX; ++i)
+    ASSERT_EQ(zykl_eintr(1, 5, 0, 0, i % 2 == 0 ? ABA_EIN : ABA_AUS, 0), 0);
+  EXPECT_EQ(zykl_eintr(1, 5, 0, 0, ABA_EIN, 0), 1);
+  EXPECT_EQ(log_count("Die Zykluskopierliste (bi_..)|ist leider voll !|ZYK_BI_MAX in m_def "
+                      "erhöhen !"), 1);
+  ASSERT_EQ(zykopl.bi_akt, ZYKOPL_BI_MAX);
+  zykl_bearb(1);
+  EXPECT_FALSE(an(5));  // the last entry took it off
+  EXPECT_EQ(zykopl.bi_akt, 0);
+  // Blink switches of a pass come before its one-shot entries.
+  ASSERT_EQ(zykl_eintr(1, 5, 0, 0, 2, 4), 0);
+  ASSERT_EQ(zykl_eintr(1, 5, 0, 0, ABA_AUS, 0), 0);
+  zykl_bearb(1);
+  EXPECT_FALSE(an(5));
+}
+
+TEST_F(Zykl, ImageNumbersOutsideTheSet) {
+  EXPECT_EQ(zykl_eintr(1, 300, 0, 0, 0, 0), 1);
+  EXPECT_EQ(zykl_eintr(1, -1, 0, 0, 2, 3), 1);
+  EXPECT_EQ(log_count("liegt außerhalb des Listenbereiches (300)"), 1);
+  EXPECT_EQ(log_count("liegt außerhalb des Listenbereiches (-1)"), 1);
+  // A random range reaching past the set could draw a number that indexes nothing.
+  EXPECT_EQ(zykl_eintr(1, 290, 0, 0, 0, 310), 1);
+  EXPECT_EQ(zykopl.bi_akt, 0);
+  EXPECT_EQ(zykopl.blk_akt, 0);
+  EXPECT_EQ(bzu_anz[0].anf_bild, -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Display sequences.
+
+class Basaus : public Machine {
+ protected:
+  void liste(std::initializer_list<uint16_t> w, int bloecke) {
+    uint16_t* d = prj_[1]->bas_daten;
+    std::memset(d, 0, sizeof prj_[1]->bas_daten);
+    int i = 0;
+    for (uint16_t v : w) d[i++] = v;
+    prj_[1]->bas_block_anz = uint16_t(bloecke);
+  }
+};
+
+TEST_F(Basaus, ExampleBlockEntries) {
+  liste({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
+  ASSERT_EQ(bas_aus(1, 3, 0), 0);
+  ASSERT_EQ(zykopl.bi_akt, 1);
+  EXPECT_EQ(zykopl.bi_num[0], 45);
+  EXPECT_EQ(zykopl.bi_kop[0], 0);
+  zykopl.bi_akt = 0;
+  ASSERT_EQ(bas_aus(1, 3, 1), 0);
+  ASSERT_EQ(zykopl.blk_akt, 1);
+  EXPECT_EQ(zykopl.blk_num[0], 46);
+  EXPECT_EQ(zykopl.blk_ein[0], 4);
+  ASSERT_EQ(zykopl.bi_akt, 1);
+  EXPECT_EQ(zykopl.bi_num[0], 47);
+  EXPECT_EQ(zykopl.bi_kop[0], 1);
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(Basaus, NotFound) {
+  liste({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x202, 0x400, 7, 50, 0, 0, 0, 0, 0x200}, 2);
+  // An absent block, also block 0, which only the closing marker carries.
+  EXPECT_EQ(bas_aus(1, 5, 0), 1);
+  EXPECT_EQ(bas_aus(1, 0, 0), 1);
+  EXPECT_EQ(log_count("gesuchte Block-|kennung 5 (sequenz 0)|nicht gefunden"), 1);
+  EXPECT_EQ(log_count("gesuchte Block-|kennung 0 (sequenz 0)|nicht gefunden"), 1);
+  // The sequence count runs on into the next block: sequence 1 of block 1 is block 2's.
+  EXPECT_EQ(bas_aus(1, 1, 1), 0);
+  EXPECT_EQ(bas_aus(1, 1, 2), 1);
+  EXPECT_EQ(log_count("im Block 1 konnte die|gesuchte sequenz 2|nicht gefunden"), 1);
+  ASSERT_EQ(zykopl.bi_akt, 1);
+  EXPECT_EQ(zykopl.bi_num[0], 50);
+  EXPECT_EQ(zykopl.blk_akt, 0);
+}
+
+TEST_F(Basaus, EmptySequenceAndListEnd) {
+  liste({0x201, 0x400, 2, 0x200}, 1);
+  EXPECT_EQ(bas_aus(1, 1, 0), 0);
+  EXPECT_EQ(zykopl.bi_akt, 0);
+  // A length word promising more entries than the list holds stops at its end.
+  uint16_t* d = prj_[1]->bas_daten;
+  std::memset(d, 0, sizeof prj_[1]->bas_daten);
+  d[BAS_DATEN_MAX - 9] = 0x201;
+  d[BAS_DATEN_MAX - 8] = 0x400;
+  d[BAS_DATEN_MAX - 7] = 2 + 5 * 40;
+  d[BAS_DATEN_MAX - 6] = 33;  // one whole entry fits after the length word
+  prj_[1]->bas_block_anz = 1;
+  EXPECT_EQ(bas_aus(1, 1, 0), 0);
+  ASSERT_EQ(zykopl.bi_akt, 1);
+  EXPECT_EQ(zykopl.bi_num[0], 33);
+}
+
+}  // namespace
+}  // namespace dbtest
