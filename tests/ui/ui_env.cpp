@@ -1,0 +1,229 @@
+#include "ui_env.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "data/globals.h"
+#include "display/bild.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+std::string g_verz;
+uint32_t g_tick0 = 0;
+std::vector<UiEreignis> g_plan;
+T_BIAUT* g_halle = nullptr;
+// A wait that never ends would hang the test: after this many ticks it fails instead.
+constexpr uint32_t UI_TICK_GRENZE = 200000;
+
+void ausfuehren(const UiEreignis& e) {
+  switch (e.art) {
+    case UiEreignis::TASTE:
+      pc_host_push_key(uint8_t(e.a), uint8_t(e.b));
+      break;
+    case UiEreignis::ZEICHEN: {
+      uint8_t sc = 0, ch = 0;
+      if (!pc_host_key_for_char(uint8_t(e.a), &sc, &ch)) {
+        sc = 0;
+        ch = uint8_t(e.a);
+      }
+      pc_host_push_key(sc, ch);
+      break;
+    }
+    case UiEreignis::BEWEG:
+      pc_host_mouse_move(e.a, e.b);
+      break;
+    case UiEreignis::DRUECK:
+      pc_host_mouse_button(e.a, true);
+      break;
+    case UiEreignis::LOS:
+      pc_host_mouse_button(e.a, false);
+      break;
+    case UiEreignis::AKTION:
+      e.f();
+      break;
+  }
+}
+
+void plan_abarbeiten() {
+  const uint32_t jetzt = ui_tick();
+  while (!g_plan.empty() && g_plan.front().tick <= jetzt) {
+    const UiEreignis e = g_plan.front();
+    g_plan.erase(g_plan.begin());
+    ausfuehren(e);
+  }
+}
+
+void pumpe(int64_t, bool) {
+  plan_abarbeiten();
+  if (ui_tick() > UI_TICK_GRENZE) {
+    ADD_FAILURE() << "a wait for input did not end";
+    std::_Exit(3);
+  }
+}
+
+void flaeche_fuellen(T_BILD* bz, int farbe) {
+  const size_t n = size_t(bz->b) * size_t(bz->h);
+  if (bz->sp_mode == 1) {
+    for (int p = 0; p < 4; ++p)
+      if (uint8_t* d = bild_pl_zeig(bz, p)) std::memset(d, (farbe >> p) & 1 ? 0xFF : 0, n);
+  } else {
+    uint8_t* d = bild_pl_zeig(bz, 0);
+    for (int p = 0; p < 4; ++p) std::memset(d + size_t(p) * n, (farbe >> p) & 1 ? 0xFF : 0, n);
+  }
+}
+
+void hallenbild(int nr, int x, int y, int b, int h, int farbe) {
+  T_BILD* bz = bild_neu(1, 0x0F, x, y, b, h);
+  ASSERT_NE(bz, nullptr);
+  flaeche_fuellen(bz, farbe);
+  T_BISA& s = g_halle->bildsatz[nr];
+  s.bsp = 2;
+  s.verw = -1;
+  s.bilddaten = bz;
+}
+
+}  // namespace
+
+void ui_env_aufbauen() {
+  char muster[] = "/tmp/mirda_ui_XXXXXX";
+  ASSERT_NE(mkdtemp(muster), nullptr);
+  g_verz = muster;
+  g_plan.clear();
+  pc_host_reset();
+  pc_host_set_root(g_verz);
+  pc_host_set_pump(pumpe);
+  ASSERT_EQ(setgraphik(1), 0);
+
+  // The font: the stand-in's own 8 x 16 glyphs, 16 characters per font row.
+  font_z = bild_neu(0, 0x01, 0, 0, 16, 256);
+  ASSERT_NE(font_z, nullptr);
+  uint8_t* f = bild_pl_zeig(font_z, 0);
+  for (int k = 0; k < 256; ++k)
+    for (int i = 0; i < 16; ++i) f[(k / 16) * 256 + (k % 16) + i * 16] = pc_font8x16[k * 16 + i];
+
+  // The hall: message box body, its button rows, the dialog pictures.
+  g_halle = static_cast<T_BIAUT*>(std::calloc(1, sizeof(T_BIAUT)));
+  g_halle->max = BILD_MAX;
+  for (int i = 0; i < BILD_MAX; ++i) {
+    g_halle->bildsatz[i].bsp = -1;
+    g_halle->bildsatz[i].verw = -1;
+  }
+  autsa.autosatz[0] = g_halle;
+  autsa.autoprj[0] = autsa.autoprj[1] = &prjaut;
+  autsa.autodyn[0] = autsa.autodyn[1] = &dynaut;
+  autsa.autouser[0] = autsa.autouser[1] = &autouser;
+  autsa.akt = autsa.angez = autsa.bearb = 1;
+  hallenbild(10, 0, 0, 52, 114, UI_BILD_FARBE);
+  for (int k = 1; k <= 3; ++k) hallenbild(10 + k, 0, 114, 52, 24, UI_TASTEN_FARBE);
+  hallenbild(15, 0, 0, 43, 211, UI_BILD_FARBE);
+  hallenbild(16, 0, 0, 71, 333, UI_BILD_FARBE);
+  hallenbild(17, 0, 0, 29, 167, UI_BILD_FARBE);
+  hallenbild(18, 0, 0, 34, 196, UI_BILD_FARBE);
+  hallenbild(19, 0, 0, 36, 126, UI_BILD_FARBE);
+  // Saved backgrounds stay in memory.
+  prg_conf.h_ret_save = 0;
+
+  // A screen that is not a single colour, so a restore can be checked.
+  for (int y = 0; y < 480; y += 16) {
+    pc_outp(0x3C4, 2);
+    for (int x = 0; x < 80; ++x) {
+      const int c = ((x + y / 16) % 3 == 0) ? 14 : UI_GRUND_FARBE;
+      for (int p = 0; p < 4; ++p) {
+        pc_outp(0x3C5, uint8_t(1 << p));
+        for (int l = 0; l < 16; ++l)
+          pc_vram_write(uint16_t((y + l) * 80 + x), (c >> p) & 1 ? 0xFF : 0x00);
+      }
+    }
+  }
+  pc_outp(0x3C5, 0x0F);
+  pc_host_mouse_move(0, 0);
+  g_tick0 = pc_ticks();
+}
+
+const std::string& ui_env_verz() { return g_verz; }
+
+uint32_t ui_tick() { return pc_ticks() - g_tick0; }
+
+void ui_plan(const std::vector<UiEreignis>& ereignisse) {
+  for (const UiEreignis& e : ereignisse) {
+    auto it = g_plan.begin();
+    while (it != g_plan.end() && it->tick <= e.tick) ++it;
+    g_plan.insert(it, e);
+  }
+  plan_abarbeiten();
+}
+
+UiEreignis ui_taste(int scan, int ch, uint32_t t) { return {UiEreignis::TASTE, t, scan, ch}; }
+UiEreignis ui_zeichen(int ch, uint32_t t) { return {UiEreignis::ZEICHEN, t, ch, 0}; }
+UiEreignis ui_beweg(int x, int y, uint32_t t) { return {UiEreignis::BEWEG, t, x, y}; }
+UiEreignis ui_drueck(int knopf, uint32_t t) { return {UiEreignis::DRUECK, t, knopf, 0}; }
+UiEreignis ui_los(int knopf, uint32_t t) { return {UiEreignis::LOS, t, knopf, 0}; }
+UiEreignis ui_aktion(std::function<void()> f, uint32_t t) {
+  return {UiEreignis::AKTION, t, 0, 0, std::move(f)};
+}
+
+void ui_klick(int x, int y, uint32_t t, int knopf) {
+  const uint32_t t0 = ui_tick() + t;
+  ui_plan({ui_beweg(x, y, t0), ui_drueck(knopf, t0 + 1), ui_los(knopf, t0 + 2)});
+}
+
+void ui_text(const char* cp437, uint32_t t) {
+  const uint32_t t0 = ui_tick() + t;
+  std::vector<UiEreignis> v;
+  for (uint32_t i = 0; cp437[i]; ++i) v.push_back(ui_zeichen((unsigned char)cp437[i], t0 + i));
+  ui_plan(v);
+}
+
+std::vector<uint8_t> ui_bildschirm() {
+  std::vector<uint8_t> v(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) v[size_t(y) * 640 + size_t(x)] = uint8_t(pc_host_pixel_colour(x, y));
+  return v;
+}
+
+int ui_farb_anz(int x1, int y1, int x2, int y2, int c) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += pc_host_pixel_colour(x, y) == c;
+  return n;
+}
+
+bool ui_zeichen_da(int x, int y, unsigned char ch, int vg, int hg) {
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t g = pc_font8x16[ch * 16 + i];
+    for (int j = 0; j < 8; ++j) {
+      const int soll = (g >> (7 - j)) & 1 ? vg : hg;
+      if (pc_host_pixel_colour(x + j, y + i) != soll) return false;
+    }
+  }
+  return true;
+}
+
+std::string ui_text_lesen(int x, int y, int n, int vg) {
+  std::string s;
+  for (int k = 0; k < n; ++k) {
+    char gefunden = '?';
+    for (int ch = 32; ch < 256; ++ch) {
+      bool passt = true;
+      for (int i = 0; i < 16 && passt; ++i) {
+        const uint8_t g = pc_font8x16[ch * 16 + i];
+        for (int j = 0; j < 8 && passt; ++j) {
+          const bool ink = pc_host_pixel_colour(x + 8 * k + j, y + i) == vg;
+          passt = ink == bool((g >> (7 - j)) & 1);
+        }
+      }
+      if (passt) {
+        gefunden = char(ch);
+        break;
+      }
+    }
+    s += gefunden;
+  }
+  return s;
+}
