@@ -1,9 +1,11 @@
 // Showing every image of a machine once, and playing out a full cycle copy list.
 //
 // The machine has the image list of the built-in project (its slots, storage modes and
-// shared pictures) with pictures made here: a full-screen four-plane base picture in the
-// first slot, four-plane 6-column by 40-line pictures in the others. Slots of the
-// on-demand modes read their file at every showing, as in play.
+// shared pictures) with pictures made here: full-screen four-plane base pictures in the
+// slots of storage mode 3 (189, 190), one-plane 2-column by 16-line lamps in slots 1-40,
+// four-plane 6-column by 40-line pictures in the others. Slots of the
+// on-demand modes read their file at every showing, as in play; background-saving slots
+// are taken off again right after their showing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,14 +41,16 @@ T_BIAUT* bildsatz_neu() {
   return sa;
 }
 
-void bild_datei(const char* name, int x, int y, int b, int h, int saat) {
-  T_BILD* bz = bild_neu(0, 15, x, y, b, h);
+void bild_datei(const char* name, unsigned pl_m, int x, int y, int b, int h, int saat) {
+  T_BILD* bz = bild_neu(0, pl_m, x, y, b, h);
   if (!bz) return;
+  const size_t ebene = size_t(b) * h;
   for (int p = 0; p < 4; ++p) {
+    // sp_mode 0: one block of all planes; sp_mode 1: a block per plane.
     uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
-    const size_t n = bz->sp_mode == 1 ? size_t(b) * h : size_t(b) * h * 4;
-    if (d && (bz->sp_mode == 1 || p == 0))
-      for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
+    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
+    const size_t n = bz->sp_mode == 1 ? ebene : ebene * bz->pl_anz;
+    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
   }
   s_bild_speich(bz, name, 1);
   s_bild_loesch(bz);
@@ -79,7 +83,6 @@ void aufbauen() {
 
   // Pictures for every own file of the list.
   const T_PRJAUT* prj = autsa.autoprj[1];
-  bool erstes = true;
   for (int a = 0; a < BILD_MAX; ++a) {
     const T_BILALI& e = prj->bilali[a];
     if (e.num == -2) break;
@@ -89,11 +92,12 @@ void aufbauen() {
     name[BILD_NAM_LEN - 1] = 0;
     if (std::filesystem::exists(g_root / "MIRDA" / "BILDER" / (std::string(name) + ".SHB")))
       continue;
-    if (erstes)
-      bild_datei(name, 0, 0, 80, 480, a);
+    if (e.bsp == 3)
+      bild_datei(name, 15, 0, 0, 80, 480, a);
+    else if (a <= 40)
+      bild_datei(name, 1, (a * 2) % 78, (a / 39) * 16, 2, 16, a);
     else
-      bild_datei(name, (a * 6) % 74, (a / 12) * 40 % 440, 6, 40, a);
-    erstes = false;
+      bild_datei(name, 15, (a * 6) % 74, (a / 12) * 40 % 440, 6, 40, a);
   }
   init_bilali(1);
 }
@@ -112,11 +116,10 @@ void BM_AlleBilderZeigen(benchmark::State& state) {
       const T_BISA& s = sa->bildsatz[n];
       if (s.bsp < 0) continue;
       aut_bild_anz(1, n, 0, 0, ABA_EIN);
+      // A background-saving slot gives its save back at once (ten saves at the most).
+      if (s.bsp >= 10) aut_bild_anz(1, n, 0, 0, ABA_AUS);
       ++bilder;
     }
-    // Background-saving slots give their saves back.
-    for (int n = 0; n < BILD_MAX; ++n)
-      if (sa->bildsatz[n].bsp >= 10) aut_bild_anz(1, n, 0, 0, ABA_AUS);
   }
   state.SetItemsProcessed(bilder);
   state.counters["bilder"] = double(bilder) / double(state.iterations());
@@ -141,8 +144,8 @@ void BM_BehalteneBilderZeigen(benchmark::State& state) {
 }
 BENCHMARK(BM_BehalteneBilderZeigen)->Unit(benchmark::kMicrosecond);
 
-// One pass of the cycle copy list with 50 one-shot entries and 30 blink entries of kept
-// images.
+// One pass of the cycle copy list with 50 one-shot entries of kept images and 30 blink
+// entries of lamps.
 void BM_ZyklBearbVoll(benchmark::State& state) {
   aufbauen();
   T_BIAUT* sa = autsa.autosatz[1];
@@ -156,7 +159,7 @@ void BM_ZyklBearbVoll(benchmark::State& state) {
     return;
   }
   zykopl.blk_akt = 0;
-  for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, behalten[i % anz], 0, 0, 2, 1 + i % 3);
+  for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, 1 + i, 0, 0, 2, 1 + i % 3);
   for (auto _ : state) {
     for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, behalten[i % anz], 0, 0, ABA_EIN, 0);
     zykl_bearb(1);
