@@ -67,6 +67,6 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
 // sp_mode 1 gives plane p's b x h bytes, NULL when absent. NULL for a NULL image.
 uint8_t* bild_pl_zeig(const T_BILD* bz, int p);
 // A new image in memory with zeroed data, storage chosen as for images taken from the
-// screen (sp_mode 0 up to BILD_SP0_MAX bytes, else 1). NULL after a report (no memory,
-// sizes outside 1..80 columns / 1..480 lines or an empty plane mask).
+// screen (sp_mode 0 up to BILD_SP0_MAX bytes, else 1). NULL after a report (no memory, or
+// a negative size or one the 16-bit blocks cannot hold).
 T_BILD* bild_neu(unsigned kop_m, unsigned pl_m, int x, int y, int b, int h);

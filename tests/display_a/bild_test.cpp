@@ -1,0 +1,445 @@
+// Image store and blitter: data layouts, raster modes, clipping, files and refusals.
+#include <cstring>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "display/bild.h"
+#include "graphics/vga.h"
+#include "hilfe.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+// Byte k of line l of plane p, by the documented layouts.
+uint8_t bild_byte(const T_BILD* bz, int p, int l, int k) {
+  if (bz->sp_mode == 1) return bild_pl_zeig(bz, p)[l * bz->b + k];
+  int r = 0;
+  for (int q = 0; q < p; ++q)
+    if (bz->pl_mask & (1 << q)) ++r;
+  const uint8_t* d = bild_pl_zeig(bz, 0);
+  if (bz->kop_mode == 0) return d[(l * bz->pl_anz + r) * bz->b + k];
+  return d[(r * bz->h + l) * bz->b + k];
+}
+void bild_byte_setzen(T_BILD* bz, int p, int l, int k, uint8_t v) {
+  if (bz->sp_mode == 1) {
+    bild_pl_zeig(bz, p)[l * bz->b + k] = v;
+    return;
+  }
+  int r = 0;
+  for (int q = 0; q < p; ++q)
+    if (bz->pl_mask & (1 << q)) ++r;
+  uint8_t* d = bild_pl_zeig(bz, 0);
+  if (bz->kop_mode == 0)
+    d[(l * bz->pl_anz + r) * bz->b + k] = v;
+  else
+    d[(r * bz->h + l) * bz->b + k] = v;
+}
+
+void bild_fuellen(T_BILD* bz, uint32_t saat) {
+  uint32_t z = saat;
+  for (int p = 0; p < 4; ++p) {
+    if (!(bz->pl_mask & (1 << p))) continue;
+    for (int l = 0; l < bz->h; ++l)
+      for (int k = 0; k < bz->b; ++k) {
+        z = z * 1664525u + 1013904223u;
+        bild_byte_setzen(bz, p, l, k, uint8_t(z >> 24));
+      }
+  }
+}
+
+// The screen after drawing bz at column zx, line zy in raster mode `mode`.
+SCHIRM erwartet(const SCHIRM& vor, const T_BILD* bz, int zx, int zy, int mode) {
+  SCHIRM s = vor;
+  for (int p = 0; p < 4; ++p) {
+    if (!(bz->pl_mask & (1 << p))) continue;
+    for (int l = 0; l < bz->h; ++l)
+      for (int k = 0; k < bz->b; ++k) {
+        const int x = zx + k, y = zy + l;
+        if (x < 0 || x >= 80 || y < 0 || y >= 480) continue;
+        uint8_t& z = s.pl[p][y * 80 + x];
+        const uint8_t q = bild_byte(bz, p, l, k);
+        z = mode == 0 ? q : mode == 1 ? 0 : mode == 2 ? uint8_t(z | q) : uint8_t(z & ~q);
+      }
+  }
+  return s;
+}
+
+SCHIRM leerer_schirm() {
+  SCHIRM s;
+  for (auto& p : s.pl) p.assign(80 * 480, 0);
+  return s;
+}
+
+std::vector<uint8_t> bytes(const void* p, size_t n) {
+  const uint8_t* b = static_cast<const uint8_t*>(p);
+  return std::vector<uint8_t>(b, b + n);
+}
+
+const std::string MSG_NULL = "Fehler in Routine s_bild_schreib|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437;
+
+class Bild : public Anzeige {
+ protected:
+  void SetUp() override {
+    Anzeige::SetUp();
+    std::strcpy(prjaut.bild_pfad, "MIRDA\\BILDER\\");
+    std::strcpy(prjaut.bild_ext, ".SHB");
+    autsa.autoprj[0] = &prjaut;
+    autsa.autoprj[1] = &prjaut;
+    pc_mkdir("MIRDA");
+    pc_mkdir("MIRDA\\BILDER");
+  }
+};
+
+}  // namespace
+
+TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
+  const struct {
+    unsigned pl_m;
+    int x1, y1, x2, y2;
+    int x, b, h, sp_mode;
+  } faelle[] = {
+      {15, 0, 0, 639, 479, 0, 80, 480, 1},  {15, 0, 0, 640, 479, 0, 80, 480, 1},
+      {15, 5, 3, 8, 3, 0, 1, 1, 0},         {15, 5, 3, 9, 4, 0, 2, 2, 0},
+      {15, 8, 0, 15, 9, 1, 1, 10, 0},       {15, 17, 0, 31, 0, 2, 2, 1, 0},
+      {15, 0, 0, 639, 98, 0, 80, 99, 0},    {15, 0, 0, 639, 99, 0, 80, 100, 1},
+      {1, 0, 0, 639, 398, 0, 80, 399, 0},   {1, 0, 0, 639, 399, 0, 80, 400, 1},
+      {6, 0, 0, 640, 199, 0, 80, 200, 1},
+  };
+  for (const auto& f : faelle) {
+    const uint32_t frei = pc_farcoreleft();
+    T_BILD* bz = s_bild_les(0, f.pl_m, f.x1, f.y1, f.x2, f.y2);
+    ASSERT_NE(bz, nullptr);
+    EXPECT_EQ(bz->x, f.x);
+    EXPECT_EQ(bz->y, f.y1);
+    EXPECT_EQ(bz->b, f.b) << f.x1 << ".." << f.x2;
+    EXPECT_EQ(bz->h, f.h);
+    EXPECT_EQ(bz->sp_mode, f.sp_mode) << f.b << "x" << f.h;
+    EXPECT_EQ(bz->pl_mask, f.pl_m);
+    EXPECT_EQ(bz->pl_anz, __builtin_popcount(f.pl_m));
+    EXPECT_EQ(bz->kop_mode, 0);
+    for (int p = 0; p < 4; ++p) {
+      const bool da = f.pl_m & (1 << p);
+      if (bz->sp_mode == 1) EXPECT_EQ(bz->dat_pl[p] != 0, da);
+      if (bz->sp_mode == 1) EXPECT_EQ(bild_pl_zeig(bz, p) != nullptr, da);
+    }
+    s_bild_loesch(bz);
+    EXPECT_EQ(pc_farcoreleft(), frei);
+  }
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, ReadAndDrawRoundTripInBothOrdersAndStorageModes) {
+  const unsigned masken[] = {15, 5, 8, 6};
+  for (unsigned kop = 0; kop < 2; ++kop)
+    for (unsigned maske : masken)
+      for (int gross = 0; gross < 2; ++gross) {
+        muster_malen(kop * 10 + maske + unsigned(gross));
+        const SCHIRM vor = schirm_lesen();
+        const int x1 = 19, y1 = 33, x2 = gross ? 620 : 100, y2 = gross ? 470 : 60;
+        T_BILD* bz = s_bild_les(kop, maske, x1, y1, x2, y2);
+        ASSERT_NE(bz, nullptr);
+        ASSERT_EQ(bz->sp_mode, gross ? 1 : 0);
+        for (int p = 0; p < 4; ++p) {
+          if (!(maske & (1u << p))) continue;
+          for (int l = 0; l < bz->h; ++l)
+            for (int k = 0; k < bz->b; ++k)
+              ASSERT_EQ(bild_byte(bz, p, l, k), vor.byte(p, bz->x + k, bz->y + l))
+                  << "kop " << kop << " mask " << maske << " p" << p << " l" << l << " k" << k;
+        }
+        const SCHIRM leer = leerer_schirm();
+        schirm_schreiben(leer);
+        EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
+        EXPECT_TRUE(schirm_lesen() == erwartet(leer, bz, bz->x, bz->y, 0));
+        s_bild_loesch(bz);
+      }
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, RasterModesChangeOnlyThePresentPlanes) {
+  const unsigned masken[] = {4, 15, 9};
+  for (unsigned maske : masken)
+    for (int mode = 0; mode < 4; ++mode) {
+      T_BILD* bz = bild_neu(mode % 2, maske, 30, 200, 7, 13);
+      ASSERT_NE(bz, nullptr);
+      bild_fuellen(bz, maske * 4 + unsigned(mode));
+      muster_malen(unsigned(mode) + 40);
+      const SCHIRM vor = schirm_lesen();
+      EXPECT_EQ(s_bild_schreib(bz, 2, -5, mode), 0);
+      const SCHIRM nach = schirm_lesen();
+      EXPECT_TRUE(nach == erwartet(vor, bz, 32, 195, mode)) << "mask " << maske << " mode " << mode;
+      for (int p = 0; p < 4; ++p)
+        if (!(maske & (1u << p))) EXPECT_EQ(nach.pl[p], vor.pl[p]);
+      s_bild_loesch(bz);
+    }
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, OrThenAndNotTakesExactlyTheImageBitsOff) {
+  T_BILD* bz = bild_neu(0, 15, 10, 10, 20, 30);
+  bild_fuellen(bz, 77);
+  muster_malen(5);
+  const SCHIRM vor = schirm_lesen();
+  s_bild_schreib(bz, 0, 0, 2);
+  s_bild_schreib(bz, 0, 0, 3);
+  const SCHIRM nach = schirm_lesen();
+  for (int p = 0; p < 4; ++p)
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool drin = x >= 10 && x < 30 && y >= 10 && y < 40;
+        const uint8_t q = drin ? bild_byte(bz, p, y - 10, x - 10) : 0;
+        ASSERT_EQ(nach.byte(p, x, y), uint8_t(vor.byte(p, x, y) & ~q));
+      }
+  s_bild_loesch(bz);
+}
+
+TEST_F(Bild, RightAndBottomEdgesAreClippedInBothOrdersAndStorageModes) {
+  const struct {
+    int b, h, x, y;
+    int sp_mode;
+  } faelle[] = {{12, 20, 75, 470, 0}, {90, 100, 10, 400, 1}, {12, 20, 79, 10, 0},
+                {90, 100, 0, 479, 1}};
+  for (const auto& f : faelle)
+    for (unsigned kop = 0; kop < 2; ++kop) {
+      T_BILD* bz = bild_neu(kop, 15, f.x, f.y, f.b, f.h);
+      ASSERT_NE(bz, nullptr);
+      ASSERT_EQ(bz->sp_mode, f.sp_mode);
+      bild_fuellen(bz, unsigned(f.b + f.x) + kop);
+      muster_malen(2);
+      const SCHIRM vor = schirm_lesen();
+      EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
+      EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, f.x, f.y, 0))
+          << f.b << "x" << f.h << " at " << f.x << "," << f.y << " kop " << kop;
+      s_bild_loesch(bz);
+    }
+}
+
+TEST_F(Bild, LeftAndTopEdgesAreCutOff) {
+  T_BILD* bz = bild_neu(1, 7, 2, 3, 10, 12);
+  bild_fuellen(bz, 9);
+  muster_malen(8);
+  const SCHIRM vor = schirm_lesen();
+  EXPECT_EQ(s_bild_schreib(bz, -6, -8, 0), 0);
+  EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, -4, -5, 0));
+  s_bild_loesch(bz);
+}
+
+TEST_F(Bild, DestinationOffTheScreenAndNullAreReportedAndDrawNothing) {
+  T_BILD* bz = bild_neu(0, 15, 70, 400, 4, 4);
+  bild_fuellen(bz, 3);
+  muster_malen(1);
+  const SCHIRM vor = schirm_lesen();
+  const struct { int dx, dy; } aus[] = {{10, 0}, {0, 80}, {200, 200}};
+  for (const auto& a : aus) {
+    meldungen.clear();
+    EXPECT_EQ(s_bild_schreib(bz, a.dx, a.dy, 0), 1);
+    erwarte_meldung(1, MSG_NULL);
+  }
+  meldungen.clear();
+  EXPECT_EQ(s_bild_schreib(nullptr, 0, 0, 0), 1);
+  erwarte_meldung(1, MSG_NULL);
+  EXPECT_TRUE(schirm_lesen() == vor);
+  // Unknown raster mode or data order: nothing drawn, no report.
+  meldungen.clear();
+  EXPECT_EQ(s_bild_schreib(bz, 0, 0, 4), 0);
+  bz->kop_mode = 2;
+  EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
+  erwarte_keine_meldung();
+  EXPECT_TRUE(schirm_lesen() == vor);
+  // Column 79 and line 479 are still on the screen.
+  bz->kop_mode = 0;
+  EXPECT_EQ(s_bild_schreib(bz, 9, 79, 0), 0);
+  EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, 79, 479, 0));
+  s_bild_loesch(bz);
+}
+
+TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
+  T_BILD* bz = bild_neu(0, 0xA, 3, 4, 80, 250);
+  ASSERT_NE(bz, nullptr);
+  ASSERT_EQ(bz->sp_mode, 1);
+  bild_fuellen(bz, 11);
+  ASSERT_EQ(s_bild_speich(bz, "ZWEI", 1), 0);
+  const size_t plane = 80 * 250;
+  std::vector<uint8_t> soll = bytes(bz, 42);
+  for (int p : {1, 3}) {
+    auto b = bytes(bild_pl_zeig(bz, p), plane);
+    soll.insert(soll.end(), b.begin(), b.end());
+  }
+  EXPECT_EQ(datei("MIRDA\\BILDER\\ZWEI.SHB"), soll);
+
+  const uint32_t frei = pc_farcoreleft();
+  T_BILD* neu = s_bild_lad("ZWEI", 1);
+  ASSERT_NE(neu, nullptr);
+  EXPECT_EQ(neu->dat_pl[0], 0u);
+  EXPECT_EQ(neu->dat_pl[2], 0u);
+  EXPECT_NE(neu->dat_pl[1], 0u);
+  EXPECT_NE(neu->dat_pl[3], 0u);
+  EXPECT_EQ(bild_pl_zeig(neu, 1), reinterpret_cast<uint8_t*>(neu) + 42);
+  EXPECT_EQ(bild_pl_zeig(neu, 0), nullptr);
+  EXPECT_EQ(bild_pl_zeig(neu, 2), nullptr);
+  EXPECT_EQ(bytes(bild_pl_zeig(neu, 1), plane), bytes(bild_pl_zeig(bz, 1), plane));
+  EXPECT_EQ(bytes(bild_pl_zeig(neu, 3), plane), bytes(bild_pl_zeig(bz, 3), plane));
+  EXPECT_EQ(pc_farcoreleft(), frei - (42 + 2 * plane));
+  // Saved again, the file is the same.
+  ASSERT_EQ(s_bild_speich(neu, "MIRDA\\BILDER\\NOCHMAL.SHB", -1), 0);
+  EXPECT_EQ(datei("MIRDA\\BILDER\\NOCHMAL.SHB").size(), soll.size());
+  s_bild_loesch(neu);
+  EXPECT_EQ(pc_farcoreleft(), frei);
+  s_bild_loesch(bz);
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
+  muster_malen(21);
+  T_BILD* bz = s_bild_les(1, 15, 64, 100, 200, 150);
+  ASSERT_NE(bz, nullptr);
+  ASSERT_EQ(bz->sp_mode, 0);
+  const size_t n = 42 + size_t(bz->b) * size_t(bz->h) * 4;
+  ASSERT_EQ(s_bild_speich(bz, "PLAN", 0), 0);
+  EXPECT_EQ(datei("MIRDA\\BILDER\\PLAN.SHB"), bytes(bz, n));
+  T_BILD* neu = s_bild_lad("PLAN", 0);
+  ASSERT_NE(neu, nullptr);
+  EXPECT_EQ(neu->kop_mode, 1);
+  EXPECT_EQ(bytes(neu, n), bytes(bz, n));
+  const SCHIRM leer = leerer_schirm();
+  schirm_schreiben(leer);
+  s_bild_schreib(neu, 0, 0, 0);
+  EXPECT_TRUE(schirm_lesen() == erwartet(leer, bz, bz->x, bz->y, 0));
+  s_bild_loesch(neu);
+  s_bild_loesch(bz);
+}
+
+TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
+  T_BILD kopf{};
+  kopf.sp_mode = 5;
+  kopf.pl_anz = 4;
+  kopf.pl_mask = 15;
+  kopf.b = 10;
+  kopf.h = 10;
+  kopf.vers = 0x1234;
+  std::vector<uint8_t> inhalt = bytes(&kopf, 42);
+  inhalt.resize(42 + 77, 0xEE);
+  datei_schreiben("BILD5.SHB", inhalt);
+  const uint32_t frei = pc_farcoreleft();
+  T_BILD* bz = s_bild_lad("BILD5.SHB", -1);
+  ASSERT_NE(bz, nullptr);
+  EXPECT_EQ(bytes(bz, 42), bytes(&kopf, 42));
+  EXPECT_EQ(pc_farcoreleft(), frei - 42);
+  EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
+  EXPECT_EQ(s_bild_speich(bz, "LEER.SHB", -1), 0);
+  EXPECT_TRUE(gibt_es("LEER.SHB"));
+  EXPECT_TRUE(datei("LEER.SHB").empty());
+  s_bild_loesch(bz);
+  EXPECT_EQ(pc_farcoreleft(), frei);
+  EXPECT_EQ(s_bild_loesch(nullptr), 0);
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
+  auto kopf_von = [](uint16_t sp, uint16_t mask, uint16_t anz, int16_t b, int16_t h) {
+    T_BILD k{};
+    k.sp_mode = sp;
+    k.pl_mask = mask;
+    k.pl_anz = anz;
+    k.b = b;
+    k.h = h;
+    if (sp == 1)
+      for (int p = 0; p < 4; ++p) k.dat_pl[p] = (mask >> p) & 1 ? 0x12340000u : 0;
+    return k;
+  };
+  auto datei_von = [](const T_BILD& k, size_t daten) {
+    std::vector<uint8_t> v = bytes(&k, 42);
+    v.resize(42 + daten, 0x5A);
+    return v;
+  };
+  const struct {
+    const char* was;
+    std::vector<uint8_t> inhalt;
+  } faelle[] = {
+      {"header cut short", std::vector<uint8_t>(20, 0)},
+      {"data cut short", datei_von(kopf_von(0, 15, 4, 10, 10), 399)},
+      {"plane cut short", datei_von(kopf_von(1, 5, 2, 80, 300), 80 * 300 * 2 - 1)},
+      {"data longer than the header says", datei_von(kopf_von(0, 1, 1, 10, 10), 101)},
+      {"plane count does not match the mask", datei_von(kopf_von(0, 15, 1, 10, 10), 100)},
+      {"size beyond 16 bits", datei_von(kopf_von(0, 1, 1, 300, 300), 90000)},
+      {"plane beyond 16 bits", datei_von(kopf_von(1, 3, 2, 256, 256), 2 * 65536)},
+      {"negative height", datei_von(kopf_von(0, 1, 1, 10, -10), 0)},
+      {"negative width and height", datei_von(kopf_von(0, 1, 1, -10, -10), 100)},
+      {"plane slots do not match the mask",
+       [&] {
+         T_BILD k = kopf_von(1, 3, 2, 10, 10);
+         k.dat_pl[1] = 0;
+         return datei_von(k, 200);
+       }()},
+  };
+  for (const auto& f : faelle) {
+    datei_schreiben("MIRDA\\BILDER\\KAPUTT.SHB", f.inhalt);
+    meldungen.clear();
+    const uint32_t frei = pc_farcoreleft();
+    EXPECT_EQ(s_bild_lad("KAPUTT", 1), nullptr) << f.was;
+    EXPECT_EQ(pc_farcoreleft(), frei) << f.was;
+    erwarte_meldung(1,
+                    "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\KAPUTT.SHB|kann "
+                    "nicht gelesen werden !|1|Abbruch"_cp437);
+  }
+  meldungen.clear();
+  EXPECT_EQ(s_bild_lad("FEHLT", 1), nullptr);
+  erwarte_meldung(1,
+                  "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\FEHLT.SHB|kann "
+                  "nicht geöffnet werden !|1|Abbruch"_cp437);
+}
+
+TEST_F(Bild, LoadWithoutMemoryReleasesWhatItTook) {
+  T_BILD* bz = bild_neu(0, 0xB, 0, 0, 80, 300);  // sp_mode 1, three planes
+  bild_fuellen(bz, 4);
+  ASSERT_EQ(s_bild_speich(bz, "DREI", 0), 0);
+  s_bild_loesch(bz);
+  const uint32_t plane = 80 * 300;
+  // Enough for the header block only, then for header block and one further plane.
+  for (uint32_t frei : {uint32_t(100), 42 + plane, 42 + 2 * plane}) {
+    pc_host_set_free_memory(frei);
+    meldungen.clear();
+    EXPECT_EQ(s_bild_lad("DREI", 0), nullptr);
+    EXPECT_EQ(pc_farcoreleft(), frei);
+    erwarte_meldung(1, "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+  }
+  pc_host_set_free_memory(42 + 3 * plane);
+  T_BILD* neu = s_bild_lad("DREI", 0);
+  ASSERT_NE(neu, nullptr);
+  EXPECT_EQ(pc_farcoreleft(), 0u);
+  s_bild_loesch(neu);
+  EXPECT_EQ(pc_farcoreleft(), 42 + 3 * plane);
+}
+
+TEST_F(Bild, ReadWithoutMemoryReleasesWhatItTook) {
+  for (uint32_t frei : {uint32_t(40), uint32_t(42 + 80 * 480), uint32_t(42 + 3 * 80 * 480)}) {
+    pc_host_set_free_memory(frei);
+    meldungen.clear();
+    EXPECT_EQ(s_bild_les(0, 15, 0, 0, 639, 479), nullptr);
+    EXPECT_EQ(pc_farcoreleft(), frei);
+    erwarte_meldung(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+  }
+  // A rectangle whose end lies before its start cannot be held either.
+  pc_host_set_free_memory(600000);
+  meldungen.clear();
+  EXPECT_EQ(s_bild_les(0, 15, 100, 10, 50, 20), nullptr);
+  erwarte_meldung(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+}
+
+TEST_F(Bild, SaveRefusals) {
+  EXPECT_EQ(s_bild_speich(nullptr, "X", 0), 1);
+  erwarte_meldung(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
+  T_BILD* bz = bild_neu(0, 1, 0, 0, 2, 2);
+  autsa.autoprj[0] = nullptr;
+  meldungen.clear();
+  EXPECT_EQ(s_bild_speich(bz, "X.SHB", -1), 1);
+  erwarte_meldung(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
+  EXPECT_FALSE(gibt_es("X.SHB"));
+  autsa.autoprj[0] = &prjaut;
+  meldungen.clear();
+  EXPECT_EQ(s_bild_speich(bz, "NICHTDA\\X.SHB", -1), 1);
+  erwarte_meldung(1,
+                  "Fehler in Routine s_bild_speich|2|Eine neue Datei NICHTDA\\X.SHB|kann nicht "
+                  "erzeugt werden !|1|Abbruch"_cp437);
+  s_bild_loesch(bz);
+}

@@ -1,0 +1,117 @@
+#include "hilfe.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "data/cp437.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+std::vector<MELDUNG> meldungen;
+
+// The reports of the routines under test are collected here instead of going to the log
+// and the message box.
+int s_fehl(int level, const char* string, ...) {
+  char puffer[512];
+  va_list ap;
+  va_start(ap, string);
+  std::vsnprintf(puffer, sizeof puffer, string, ap);
+  va_end(ap);
+  meldungen.push_back({level, puffer});
+  return 0;
+}
+
+int SCHIRM::farbe(int x, int y) const {
+  int f = 0;
+  for (int p = 0; p < 4; ++p)
+    if (pl[p][y * 80 + x / 8] & (0x80 >> (x % 8))) f |= 1 << p;
+  return f;
+}
+
+SCHIRM schirm_lesen() {
+  SCHIRM s;
+  for (int p = 0; p < 4; ++p) {
+    s.pl[p].resize(80 * 480);
+    pc_outp(0x3CE, 4);
+    pc_outp(0x3CF, uint8_t(p));
+    pc_vram_read_block(0, s.pl[p].data(), s.pl[p].size());
+  }
+  return s;
+}
+
+void schirm_schreiben(const SCHIRM& s) {
+  for (int p = 0; p < 4; ++p) {
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, uint8_t(1 << p));
+    pc_vram_write_block(0, s.pl[p].data(), s.pl[p].size());
+  }
+  pc_outp(0x3C4, 2);
+  pc_outp(0x3C5, 0x0F);
+}
+
+void muster_malen(uint32_t saat) {
+  SCHIRM s;
+  uint32_t z = saat * 2654435761u + 12345u;
+  for (int p = 0; p < 4; ++p) {
+    s.pl[p].resize(80 * 480);
+    for (auto& b : s.pl[p]) {
+      z = z * 1664525u + 1013904223u;
+      b = uint8_t(z >> 24);
+    }
+  }
+  schirm_schreiben(s);
+}
+
+std::string utf8(const std::string& s) { return cp437::to_utf8(s.c_str()); }
+
+void Anzeige::SetUp() {
+  char vorlage[] = "/tmp/mirda_anzeige_XXXXXX";
+  ASSERT_NE(mkdtemp(vorlage), nullptr);
+  wurzel = vorlage;
+  pc_host_reset();
+  pc_host_set_root(wurzel);
+  meldungen.clear();
+  ASSERT_EQ(setgraphik(1), 0);
+}
+
+void Anzeige::TearDown() {
+  std::error_code ec;
+  std::filesystem::remove_all(wurzel, ec);
+}
+
+std::string Anzeige::pfad(const std::string& dos) const {
+  std::string h = dos;
+  for (auto& c : h)
+    if (c == '\\') c = '/';
+  return wurzel + "/" + h;
+}
+
+std::vector<uint8_t> Anzeige::datei(const std::string& dos) const {
+  std::ifstream f(pfad(dos), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+void Anzeige::datei_schreiben(const std::string& dos, const std::vector<uint8_t>& inhalt) const {
+  std::filesystem::create_directories(std::filesystem::path(pfad(dos)).parent_path());
+  std::ofstream f(pfad(dos), std::ios::binary);
+  f.write(reinterpret_cast<const char*>(inhalt.data()), std::streamsize(inhalt.size()));
+}
+
+bool Anzeige::gibt_es(const std::string& dos) const {
+  return std::filesystem::exists(pfad(dos));
+}
+
+void Anzeige::erwarte_meldung(int art, const std::string& text) {
+  ASSERT_FALSE(meldungen.empty()) << "no report, expected " << utf8(text);
+  EXPECT_EQ(meldungen.back().art, art);
+  EXPECT_EQ(utf8(meldungen.back().text), utf8(text));
+}
+
+void Anzeige::erwarte_keine_meldung() {
+  for (const auto& m : meldungen) ADD_FAILURE() << "unexpected report: " << utf8(m.text);
+}

@@ -1,0 +1,54 @@
+// Shared set-up of the display tests: a headless stand-in PC in graphics mode with a
+// temporary game directory, the reports of s_fehl collected, screen snapshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct T_BILD;
+
+// One report that reached s_fehl: its kind and the formatted message string.
+struct MELDUNG {
+  int art;
+  std::string text;  // CP437 bytes
+};
+extern std::vector<MELDUNG> meldungen;
+
+// The four planes of the screen area (80 x 480 bytes each).
+struct SCHIRM {
+  std::vector<uint8_t> pl[4];
+  bool operator==(const SCHIRM& o) const {
+    for (int p = 0; p < 4; ++p)
+      if (pl[p] != o.pl[p]) return false;
+    return true;
+  }
+  uint8_t byte(int p, int spalte, int zeile) const { return pl[p][zeile * 80 + spalte]; }
+  int farbe(int x, int y) const;
+};
+
+SCHIRM schirm_lesen();
+// Writes bytes into the planes selected by `maske` without going through the system.
+void schirm_schreiben(const SCHIRM& s);
+// A pattern in every plane that differs per plane, column and line.
+void muster_malen(uint32_t saat = 1);
+
+// Text of a CP437 byte string for messages.
+std::string utf8(const std::string& cp437);
+
+class Anzeige : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string wurzel;  // host path of the game directory
+  // Host path of a DOS path inside the game directory.
+  std::string pfad(const std::string& dos) const;
+  std::vector<uint8_t> datei(const std::string& dos) const;
+  void datei_schreiben(const std::string& dos, const std::vector<uint8_t>& inhalt) const;
+  bool gibt_es(const std::string& dos) const;
+  // The reports so far, and whether the last one is `text` (CP437) with kind `art`.
+  void erwarte_meldung(int art, const std::string& text);
+  void erwarte_keine_meldung();
+};

@@ -1,0 +1,220 @@
+// Palette: attribute set-up, colour groups, and every palette a fade goes through.
+#include <cstring>
+#include <vector>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "graphics/palette.h"
+#include "graphics/vga.h"
+#include "hilfe.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+T_DACBUF gruppen[DAC_GRUP_MAX];
+
+// Every palette written to DAC registers 0..15, in order: sampled whenever the program
+// waits (each palette of a fade is followed by a retrace wait) and once at the end.
+std::vector<T_DACBUF> gesehen;
+uint64_t generation = 0;
+
+void dac_merken() {
+  if (pc_host_picture_generation() == generation) return;
+  generation = pc_host_picture_generation();
+  T_DACBUF b;
+  GetDac(0, 16, &b);
+  gesehen.push_back(b);
+}
+void pumpe(int64_t, bool) { dac_merken(); }
+
+class Palette : public Anzeige {
+ protected:
+  void SetUp() override {
+    Anzeige::SetUp();
+    for (int g = 0; g < DAC_GRUP_MAX; ++g) {
+      for (int f = 0; f < 16; ++f)
+        for (int k = 0; k < 3; ++k) gruppen[g].reg[f].RGB[k] = uint8_t((g + f * 3 + k * 7) % 64);
+      dacaut[0].buf[g] = &gruppen[g];
+    }
+    dacaut[0].max = 50;
+    dacaut[0].akt = 50;
+    dacaut[0].grup = 0;
+    autsa.autodac[0] = &dacaut[0];
+    autsa.angez = 0;
+    s_farb_init();
+  }
+  void TearDown() override {
+    pc_host_set_pump(nullptr);
+    Anzeige::TearDown();
+  }
+  static T_DACBUF dac() {
+    T_DACBUF b;
+    GetDac(0, 16, &b);
+    return b;
+  }
+  void mitschreiben() {
+    gesehen.clear();
+    generation = pc_host_picture_generation();
+    pc_host_set_pump(pumpe);
+  }
+};
+
+bool gleich(const T_DACBUF& a, const T_DACBUF& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST_F(Palette, AfterTheSetUpEachColourNumberShowsItsOwnDacRegister) {
+  T_DACBUF b;
+  for (int f = 0; f < 16; ++f) {
+    b.reg[f].b.Rot = uint8_t(f * 4);
+    b.reg[f].b.Gruen = uint8_t(63 - f);
+    b.reg[f].b.Blau = uint8_t(f * 2 + 1);
+  }
+  SetDac(0, 16, &b);
+  for (int f = 0; f < 16; ++f) {
+    uint8_t r[3];
+    GetDac(f, 1, r);
+    EXPECT_EQ(r[0], b.reg[f].b.Rot);
+    // The visible colour follows the DAC register of the same number.
+    uint32_t rgb = pc_host_colour_rgb(f);
+    for (int g = 0; g < 16; ++g)
+      if (g != f && (b.reg[g].b.Rot != b.reg[f].b.Rot || b.reg[g].b.Gruen != b.reg[f].b.Gruen))
+        EXPECT_NE(rgb, pc_host_colour_rgb(g)) << f << " " << g;
+  }
+  T_DACBUF c = b;
+  c.reg[5].b.Rot = 63;
+  c.reg[5].b.Gruen = 0;
+  c.reg[5].b.Blau = 0;
+  SetDac(0, 16, &c);
+  EXPECT_EQ(pc_host_colour_rgb(5) & 0xFFFF, 0u);
+  EXPECT_NE(pc_host_colour_rgb(5) >> 16, 0u);
+}
+
+TEST_F(Palette, SwitchingGroupsAndRefusals) {
+  EXPECT_EQ(s_farb_ein(7), 0);
+  EXPECT_EQ(dacaut[0].grup, 7);
+  EXPECT_TRUE(gleich(dac(), gruppen[7]));
+  erwarte_keine_meldung();
+  const struct { int welche; unsigned gruppe; const char* routine; } faelle[] = {
+      {0, 50, "s_farb_ein"}, {1, 50, "s_farbgr_um"}, {2, 60, "s_farb_blend"}};
+  for (const auto& f : faelle) {
+    meldungen.clear();
+    const T_DACBUF vor = dac();
+    const int r = f.welche == 0   ? s_farb_ein(f.gruppe)
+                  : f.welche == 1 ? s_farbgr_um(f.gruppe)
+                                  : s_farb_blend(1, 10, f.gruppe, 2);
+    EXPECT_EQ(r, 1);
+    erwarte_meldung(0, std::string("Fehler in Routine ") + f.routine +
+                           "|1|Unzulässige Farbgruppe="_cp437 + std::to_string(f.gruppe) +
+                           " angesprochen !|1|Abbruch");
+    EXPECT_TRUE(gleich(dac(), vor));
+    EXPECT_EQ(dacaut[0].grup, 7);
+  }
+  // The working group of a fade is checked after the reference group.
+  meldungen.clear();
+  EXPECT_EQ(s_farb_blend(0, 10, 1, 51), 1);
+  erwarte_meldung(0, "Fehler in Routine s_farb_blend|1|Unzulässige Farbgruppe=51 angesprochen !|1|Abbruch"_cp437);
+  EXPECT_TRUE(gleich(gruppen[1], gruppen[1]));
+}
+
+TEST_F(Palette, GroupSwitchKeepsDirectDacChangesInTheGroupThatWasOn) {
+  ASSERT_EQ(s_farb_ein(3), 0);
+  uint8_t rot[3] = {63, 0, 0};
+  SetDac(4, 1, rot);
+  EXPECT_EQ(s_farbgr_um(8), 0);
+  EXPECT_TRUE(gleich(dac(), gruppen[8]));
+  EXPECT_EQ(gruppen[3].reg[4].b.Rot, 63);
+  EXPECT_EQ(s_farbgr_um(3), 0);
+  EXPECT_EQ(dac().reg[4].b.Rot, 63);
+  EXPECT_EQ(dac().reg[4].b.Gruen, 0);
+  EXPECT_EQ(dacaut[0].grup, 3);
+}
+
+TEST_F(Palette, FadeInGoesThroughEveryScaledPalette) {
+  gruppen[0].reg[2] = {};
+  gruppen[0].reg[2].b.Rot = 63;
+  gruppen[0].reg[2].b.Gruen = 32;
+  gruppen[0].reg[2].b.Blau = 1;
+  mitschreiben();
+  ASSERT_EQ(s_farb_blend(1, 10, 0, 2), 0);
+  dac_merken();
+  // Black, the 64 palettes for s = 0, 10, ... 630, then the reference.
+  ASSERT_EQ(gesehen.size(), 66u);
+  EXPECT_TRUE(gleich(gesehen[0], T_DACBUF{}));
+  for (int n = 0; n < 64; ++n) {
+    const int s = 10 * n;
+    for (int f = 0; f < 16; ++f)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(gesehen[1 + n].reg[f].RGB[k], gruppen[0].reg[f].RGB[k] * s / 640)
+            << "s " << s << " colour " << f;
+  }
+  std::vector<int> rot;
+  for (const auto& b : gesehen) rot.push_back(b.reg[2].b.Rot);
+  EXPECT_EQ(rot[1], 0);
+  EXPECT_EQ(rot[2], 0);
+  EXPECT_EQ(rot[3], 1);
+  EXPECT_EQ(rot[4], 2);
+  EXPECT_EQ(rot[62], 60);
+  EXPECT_EQ(rot[63], 61);
+  EXPECT_EQ(rot[64], 62);
+  EXPECT_EQ(rot[65], 63);
+  EXPECT_TRUE(gleich(gesehen.back(), gruppen[0]));
+  EXPECT_TRUE(gleich(gruppen[2], gruppen[0]));  // the working group ends as the reference
+  EXPECT_EQ(dacaut[0].grup, 0);
+}
+
+TEST_F(Palette, FadeOutGoesDownToBlack) {
+  gruppen[4].reg[0] = {};
+  gruppen[4].reg[0].b.Blau = 63;
+  const T_DACBUF ref = gruppen[4];
+  mitschreiben();
+  ASSERT_EQ(s_farb_blend(0, 10, 4, 9), 0);
+  dac_merken();
+  // The reference, 64 palettes for s = 639, 629, ... 9, then black.
+  ASSERT_EQ(gesehen.size(), 66u);
+  EXPECT_TRUE(gleich(gesehen[0], ref));
+  std::vector<int> blau;
+  for (int n = 0; n < 64; ++n) {
+    const int s = 639 - 10 * n;
+    for (int f = 0; f < 16; ++f)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(gesehen[1 + n].reg[f].RGB[k], ref.reg[f].RGB[k] * s / 640);
+    blau.push_back(gesehen[1 + n].reg[0].b.Blau);
+  }
+  EXPECT_EQ(blau.front(), 62);
+  EXPECT_EQ(blau[1], 61);
+  EXPECT_EQ(blau.back(), 0);
+  EXPECT_TRUE(gleich(gesehen.back(), T_DACBUF{}));
+  EXPECT_TRUE(gleich(gruppen[9], T_DACBUF{}));
+  EXPECT_TRUE(gleich(gruppen[4], ref));
+  EXPECT_EQ(dacaut[0].grup, 9);
+}
+
+TEST_F(Palette, FadeWithAnotherModeOrAZeroStep) {
+  s_farb_ein(1);
+  const T_DACBUF vor = dac();
+  const T_DACBUF arb = gruppen[2];
+  EXPECT_EQ(s_farb_blend(2, 10, 0, 2), 0);
+  EXPECT_EQ(s_farb_blend(2, 10, 70, 80), 0);
+  EXPECT_TRUE(gleich(dac(), vor));
+  EXPECT_TRUE(gleich(gruppen[2], arb));
+  EXPECT_EQ(dacaut[0].grup, 1);
+  erwarte_keine_meldung();
+  // A step of 0 would never end: the fade goes straight to its end.
+  mitschreiben();
+  EXPECT_EQ(s_farb_blend(1, 0, 5, 2), 0);
+  dac_merken();
+  ASSERT_EQ(gesehen.size(), 2u);
+  EXPECT_TRUE(gleich(gesehen[0], T_DACBUF{}));
+  EXPECT_TRUE(gleich(gesehen[1], gruppen[5]));
+}
+
+TEST_F(Palette, PaletteWritesWaitForTheRetrace) {
+  // Each group switch uses one retrace: ten switches take about ten frames.
+  const int64_t t0 = pc_host_clock();
+  for (int i = 0; i < 10; ++i) s_farb_ein(unsigned(i));
+  const int64_t frames = (pc_host_clock() - t0) * 60 / PC_CLOCK_HZ;
+  EXPECT_GE(frames, 9);
+  EXPECT_LE(frames, 11);
+}
