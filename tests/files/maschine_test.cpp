@@ -1,0 +1,300 @@
+// Project and dynamic data files.
+#include "display/autbild.h"
+#include "files/m_ls.h"
+#include "spine/spine_hilfe.h"
+
+namespace {
+
+class Maschine : public sptest::Spielverz {
+ protected:
+  void SetUp() override {
+    Spielverz::SetUp();
+    nur_log();
+    verz("RAVEDE");
+    verz("MIRDA");
+    std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
+    std::strcpy(autp_pfad[0], "RAVEDE\\RAVEDE.PDA");
+    std::strcpy(autp_pfad[1], "MIRDA\\MIRDA.PDA");
+  }
+  void TearDown() override {
+    for (int a = 0; a < AUT_MAX; ++a) {
+      if (autsa.autoprj[a] && autsa.autoprj[a] != &prjaut) pc_farfree(autsa.autoprj[a]);
+      if (autsa.autodyn[a] && autsa.autodyn[a] != &dynaut) pc_farfree(autsa.autodyn[a]);
+      autsa.autoprj[a] = nullptr;
+      autsa.autodyn[a] = nullptr;
+      autsa.autosatz[a] = nullptr;
+    }
+    Spielverz::TearDown();
+  }
+  // A project file of machine 1 written with its checksum (the built-in project).
+  std::string prj_datei() {
+    autsa.autoprj[1] = &prjaut;
+    EXPECT_EQ(s_autoprj_speich(1), 0);
+    autsa.autoprj[1] = nullptr;
+    return lies("MIRDA\\MIRDA.PDA");
+  }
+};
+
+TEST(Pruefsumme, BytesCountAsSignedValues) {
+  uint8_t a[30503] = {};
+  EXPECT_EQ(s_pruefsum(a, sizeof a), 0u);
+  a[100] = 0x80;
+  EXPECT_EQ(s_pruefsum(a, sizeof a), 0x100000000ull - 128);
+  a[100] = 0x01;
+  a[30502] = 0xFF;
+  EXPECT_EQ(s_pruefsum(a, sizeof a), 0u);
+  // An unsigned sum would differ as soon as a byte of 0x80 or more is in the record.
+  a[0] = 0xC8;
+  EXPECT_EQ(s_pruefsum(a, sizeof a), uint32_t(-56));
+  // The sum wraps at 2^32.
+  std::vector<uint8_t> v(70000, 0x80);
+  EXPECT_EQ(s_pruefsum(v.data(), uint32_t(v.size())), uint32_t(-128LL * 70000));
+}
+
+TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
+  std::string datei = prj_datei();
+  ASSERT_EQ(datei.size(), 30507u);
+  uint32_t summe;
+  std::memcpy(&summe, datei.data() + 30503, 4);
+  EXPECT_EQ(summe, s_pruefsum(datei.data(), 30503));
+  EXPECT_EQ(summe, prjaut.pruefsum);
+
+  ASSERT_EQ(s_autoprj_lad(1), 0);
+  ASSERT_NE(autsa.autoprj[1], nullptr);
+  EXPECT_NE(autsa.autoprj[1], &prjaut);
+  EXPECT_EQ(bytes(*autsa.autoprj[1]), datei);
+  EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
+}
+
+TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
+  std::string datei = prj_datei();
+  for (size_t n : {datei.size() - 1, datei.size() + 1}) {
+    SCOPED_TRACE(n);
+    std::string d = datei;
+    d.resize(n, '\0');
+    schreib("MIRDA\\MIRDA.PDA", d);
+    uint32_t frei = pc_farcoreleft();
+    EXPECT_EQ(s_autoprj_lad(1), 1);
+    EXPECT_EQ(pc_farcoreleft(), frei);
+    EXPECT_EQ(autsa.autoprj[1], nullptr);
+  }
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 2u);
+  for (auto& l : z)
+    EXPECT_NE(l.find("Fehler in Routine s_autoprj_lad|4|Die länge der Projektierungsdatendatei|"
+                     "MIRDA\\MIRDA.PDA|ist ungleich der|Strukturlänge (30507)!|"
+                     "Bitte eine neue Datei erzeugen !|1|Abbruch"),
+              std::string::npos)
+        << l;
+}
+
+TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
+  std::string datei = prj_datei();
+  datei[5000] = char(datei[5000] ^ 0x40);
+  schreib("MIRDA\\MIRDA.PDA", datei);
+  schreib("RAVEDE\\RAVEDE.PDA", datei);
+  EXPECT_EQ(s_autoprj_lad(1), 1);
+  EXPECT_EQ(autsa.autoprj[1], nullptr);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].substr(20),
+            "!|3|Die Projektierungsdatendatei|MIRDA\\MIRDA.PDA ist defekt !|"
+            "Bitte installieren Sie TALVO MIRDA neu !|1|Abbruch");
+  EXPECT_EQ(s_autoprj_lad(0), 0);
+  ASSERT_NE(autsa.autoprj[0], nullptr);
+  EXPECT_EQ(bytes(*autsa.autoprj[0]), datei);
+}
+
+TEST_F(Maschine, MissingProjectOfMachineOneIsLogged) {
+  EXPECT_EQ(s_autoprj_lad(1), 1);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].substr(20),
+            "Fehler in Routine s_autoprj_lad|3|Die Projektierungsdatendatei|MIRDA\\MIRDA.PDA|"
+            "ist nicht vorhanden !|1|Abbruch");
+  EXPECT_EQ(konsole(), "");
+}
+
+TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
+  struct Fall {
+    long laenge;
+    const char* text;
+  };
+  const Fall faelle[] = {
+      {-1, "Die Projektierungsdatendatei RAVEDE\\RAVEDE.PDA ist nicht vorhanden ! Programmabbruch !\n"},
+      {30506, "Die länge der Projektierungsdatendatei (30506) ist ungleich der Strukturlänge (30507)! "
+              "Programmabbruch !\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.laenge);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    std::filesystem::remove(host("RAVEDE\\RAVEDE.PDA"));
+    if (f.laenge >= 0) schreib("RAVEDE\\RAVEDE.PDA", std::string(size_t(f.laenge), 'x'));
+    taste();
+    EXPECT_EQ(s_autoprj_lad(0), 1);
+    EXPECT_EQ(konsole(), f.text);
+    EXPECT_EQ(pc_host_keys_waiting(), 0);
+  }
+  // Short of memory for the record.
+  pc_host_reset();
+  pc_host_set_root(root_.string());
+  schreib("RAVEDE\\RAVEDE.PDA", std::string(30507, 'x'));
+  pc_host_set_free_memory(30000);
+  taste();
+  EXPECT_EQ(s_autoprj_lad(0), 1);
+  EXPECT_EQ(konsole(), "Nicht genug Speicher um die Datei RAVEDE\\RAVEDE.PDA zu laden ! Programmabbruch !\n");
+  EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
+}
+
+TEST_F(Maschine, ProjectPathWithoutTerminatorStaysInsideItsBuffer) {
+  std::memset(autp_pfad[1], 'A', sizeof autp_pfad[1]);
+  EXPECT_EQ(s_autoprj_lad(1), 1);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_NE(z[0].find("|" + std::string(92, 'A') + "|"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dynamic data.
+
+class Dyn : public Maschine {
+ protected:
+  void SetUp() override {
+    Maschine::SetUp();
+    prj_ = new T_PRJAUT(prjaut);
+    autsa.autoprj[1] = prj_;
+    satz_ = new T_BIAUT{};
+    satz_->max = BILD_MAX;
+    for (T_BISA& s : satz_->bildsatz) {
+      s.bsp = 1;
+      s.anz_sperr = 6;
+      s.verw = -1;
+    }
+    autsa.autosatz[1] = satz_;
+  }
+  void TearDown() override {
+    autsa.autoprj[1] = nullptr;
+    delete prj_;
+    delete satz_;
+    Maschine::TearDown();
+  }
+  std::vector<int> gesperrt() const {
+    std::vector<int> v;
+    for (int i = 0; i < BILD_MAX; ++i)
+      if (satz_->bildsatz[i].anz_sperr == 5) v.push_back(i);
+    return v;
+  }
+  T_PRJAUT* prj_ = nullptr;
+  T_BIAUT* satz_ = nullptr;
+};
+
+TEST_F(Dyn, DynamicDataWritesAndReadsBackByteForByte) {
+  T_DYNAUT d = dynaut;
+  d.g_spiel_anz = 123456;
+  d.phase = 7;
+  std::strcpy(d.user_dnam, "KARL");
+  autsa.autodyn[1] = &d;
+  ASSERT_EQ(s_autodyn_speich(1), 0);
+  std::string datei = lies("MIRDA\\MIRDA.SHD");
+  ASSERT_EQ(datei.size(), 2321u);
+  EXPECT_EQ(datei, bytes(d));
+  autsa.autodyn[1] = nullptr;
+  ASSERT_EQ(s_autodyn_lad(1), 0);
+  ASSERT_NE(autsa.autodyn[1], nullptr);
+  EXPECT_EQ(bytes(*autsa.autodyn[1]), datei);
+  EXPECT_TRUE(gesperrt().empty());
+}
+
+TEST_F(Dyn, MissingFileFailsSilentlyWrongLengthIsLogged) {
+  EXPECT_EQ(s_autodyn_lad(1), 1);
+  EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
+  schreib("MIRDA\\MIRDA.SHD", std::string(2320, '\0'));
+  EXPECT_EQ(s_autodyn_lad(1), 1);
+  EXPECT_EQ(autsa.autodyn[1], nullptr);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].substr(20),
+            "Fehler in Routine s_autodyn_lad|4|Die länge der Datei mit den dyn.|Spieldaten (2320) ist "
+            "ungleich der|Strukturlänge (2321)!|Interne Werte werden benutzt !|1|Abbruch");
+}
+
+TEST_F(Dyn, BurntOutLampsAndTheirSecondImagesAreLockedAgain) {
+  // The built-in lamp table: lamps 1-28, 37, 38, 39; second images for 2-9, 12-19, 22-27.
+  ASSERT_EQ(prj_->lamp_durch[0][0], 31);
+  T_DYNAUT d = dynaut;
+  const int16_t lampen[] = {2, 39, 12, 27, 1, -1};
+  std::memcpy(d.lamp_durch, lampen, sizeof lampen);
+  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  ASSERT_EQ(s_autodyn_lad(1), 0);
+  std::vector<int> erwartet = {1, 2, 12, 27, 39, 222, 232, 247};
+  EXPECT_EQ(gesperrt(), erwartet);
+}
+
+TEST_F(Dyn, LastLampOfTheTableGetsItsSecondImage) {
+  prj_->lamp_durch[0][0] = 3;
+  prj_->lamp_durch[0][1] = 10;
+  prj_->lamp_durch[0][2] = 11;
+  prj_->lamp_durch[0][3] = 12;
+  prj_->lamp_durch[1][3] = 250;
+  T_DYNAUT d = dynaut;
+  d.lamp_durch[0] = 12;
+  d.lamp_durch[1] = -1;
+  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  ASSERT_EQ(s_autodyn_lad(1), 0);
+  EXPECT_EQ(gesperrt(), (std::vector<int>{12, 250}));
+}
+
+TEST_F(Dyn, NonsenseLampValuesAreLoadedAndPassedOver) {
+  // A lamp list without end mark and with numbers outside the image set, a project lamp
+  // table whose count exceeds its rows.
+  prj_->lamp_durch[0][0] = 32767;
+  prj_->lamp_durch[0][49] = 5;
+  prj_->lamp_durch[1][49] = 299;
+  T_DYNAUT d;
+  std::memset(&d, 0x7F, sizeof d);
+  for (int i = 0; i < LAMP_MAX; ++i) d.lamp_durch[i] = int16_t(i % 2 ? 300 + i : -300 - i);
+  d.lamp_durch[10] = 5;
+  d.lamp_durch[11] = 32767;
+  d.lamp_durch[12] = -32768;
+  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  ASSERT_EQ(s_autodyn_lad(1), 0);
+  EXPECT_EQ(bytes(*autsa.autodyn[1]), bytes(d));
+  // Only the one valid lamp is locked: lamp 5 of the table (first match, row 1 entry 5)
+  // has the built-in second image 225.
+  EXPECT_EQ(gesperrt(), (std::vector<int>{5, 225}));
+}
+
+TEST_F(Dyn, SaveIntoAMissingDirectoryIsLoggedAndKeepsTheRecord) {
+  std::strcpy(prj_->sdat_pfadnam, "WEG\\MIRDA.SHD");
+  T_DYNAUT d = dynaut;
+  autsa.autodyn[1] = &d;
+  EXPECT_EQ(s_autodyn_speich(1), 1);
+  EXPECT_EQ(bytes(d), bytes(dynaut));
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].substr(20),
+            "Fehler in Routine s_autodyn_speich|3|Eine neue Datei zum speichern|WEG\\MIRDA.SHD|"
+            "kann nicht erzeugt werden !|1|Abbruch");
+  autsa.autodyn[1] = nullptr;
+}
+
+TEST_F(Dyn, OverwritingKeepsTheOldFileUntilTheNewOneIsComplete) {
+  T_DYNAUT d = dynaut;
+  d.g_spiel_anz = 1;
+  autsa.autodyn[1] = &d;
+  ASSERT_EQ(s_autodyn_speich(1), 0);
+  d.g_spiel_anz = 2;
+  ASSERT_EQ(s_autodyn_speich(1), 0);
+  EXPECT_EQ(lies("MIRDA\\MIRDA.SHD"), bytes(d));
+  // Only the file itself is left in the directory (no temporary files).
+  int dateien = 0;
+  for (auto& e : std::filesystem::directory_iterator(host("MIRDA"))) {
+    (void)e;
+    ++dateien;
+  }
+  EXPECT_EQ(dateien, 1);
+  autsa.autodyn[1] = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Error reports: the output table, the log line, the open log stream, the nesting stop.
+#include <ctime>
+#include <regex>
+
+#include "spine/spine_hilfe.h"
+
+namespace {
+
+using sptest::ProgEnde;
+
+class Fehler : public sptest::Spielverz {
+ protected:
+  void SetUp() override {
+    Spielverz::SetUp();
+    verz("RAVEDE");
+    std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
+  }
+};
+
+const char* const kSpeicher = "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch";
+
+TEST_F(Fehler, OutputTableHasTheStoredValues) {
+  const uint8_t erwartet[10][3] = {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 0, 0},
+                                   {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 0}};
+  const uint8_t* t = &ausg_steu[0][0][0];
+  for (int k = 0; k < 10; ++k)
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(t[k * 3 + f], erwartet[k][f]) << "kind " << k << " flag " << f;
+}
+
+TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
+  // 5 March 1994, 14:07:33 local time.
+  std::tm tm = {};
+  tm.tm_year = 94;
+  tm.tm_mon = 2;
+  tm.tm_mday = 5;
+  tm.tm_hour = 14;
+  tm.tm_min = 7;
+  tm.tm_sec = 33;
+  tm.tm_isdst = -1;
+  pc_host_set_epoch(std::mktime(&tm));
+
+  std::string vorher = pc_host_console_output();
+  EXPECT_EQ(s_fehl(1, kSpeicher, "s_bild_lad"), 0);
+  EXPECT_EQ(s_fehl_reg, 0);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0],
+            "05.03.1994 14:07:33 Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
+  // Kind 1 shows nothing: no text, the screen stays in text mode.
+  EXPECT_EQ(pc_host_console_output(), vorher);
+  EXPECT_EQ(pc_host_video_mode(), 0x03);
+}
+
+TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
+  s_fehl(1, "Fehler in Routine %s|1|eins %d|1|Abbruch", "a", 1);
+  s_fehl(2, "Projektierungsfehler in Routine %s|1|zwei %s|1|Weiter", "b", "ä");
+  s_fehl(9, "Hinweis von Routine %s|1|drei|1|Ok", "c");
+  // Kind 4 does not log.
+  s_fehl(4, "Hinweis von Routine %s|1|vier|1|Ok", "d");
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 3u);
+  std::regex zeile(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*)$)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(z[0], m, zeile));
+  EXPECT_EQ(m[1], "Fehler in Routine a|1|eins 1|1|Abbruch");
+  ASSERT_TRUE(std::regex_match(z[1], m, zeile));
+  EXPECT_EQ(m[1], "Projektierungsfehler in Routine b|1|zwei ä|1|Weiter");
+  ASSERT_TRUE(std::regex_match(z[2], m, zeile));
+  EXPECT_EQ(m[1], "Hinweis von Routine c|1|drei|1|Ok");
+}
+
+TEST_F(Fehler, MissingLogDirectoryLosesTheEntryAndTheNextReportTriesAgain) {
+  std::strcpy(fehl_dat, "PROTO\\FEHLER.TXT");
+  EXPECT_EQ(s_fehl(1, kSpeicher, "erst"), 0);
+  EXPECT_FALSE(da("PROTO"));
+  verz("PROTO");
+  EXPECT_EQ(s_fehl(1, kSpeicher, "dann"), 0);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_NE(z[0].find("Fehler in Routine dann|"), std::string::npos);
+}
+
+TEST_F(Fehler, KindOutsideTheTableIsLoggedOnly) {
+  for (int k : {-1, 10, 1000}) EXPECT_EQ(s_fehl(k, "Fehler in Routine %s|1|x|1|Ok", "k"), 0);
+  EXPECT_EQ(log_zeilen().size(), 3u);
+}
+
+TEST_F(Fehler, OverlongMessageIsCutNotOverrun) {
+  std::string lang(600, 'x');
+  EXPECT_EQ(s_fehl(1, "%s", lang.c_str()), 0);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].size(), std::string("05.03.1994 14:07:33 ").size() + 254);
+}
+
+TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
+  sptest::Spielverz::taste('x', 0x2D);
+  s_fehl_reg = 1;  // a report is being handled
+  try {
+    s_fehl(1, "Fehler in Routine %s|1|innen|1|Abbruch", "s_h_ret");
+    FAIL() << "the program should have ended";
+  } catch (const ProgEnde& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  std::string k = konsole();
+  std::regex zeile(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Fehler in Routine s_h_ret\|1\|innen\|1\|Abbruch\n)");
+  EXPECT_TRUE(std::regex_search(k, zeile)) << k;
+  EXPECT_NE(k.find("\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\nProgrammabbruch !\n"
+                   "Bitte eine Taste betätigen !"),
+            std::string::npos)
+      << k;
+  EXPECT_EQ(pc_host_keys_waiting(), 0);  // the key was read
+  EXPECT_TRUE(log_zeilen().empty());     // the stop writes no log entry
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Test helpers of start-up, files, memory and error reports: a temporary game directory
+// on a freshly reset stand-in PC, file access in it, and program ends caught as
+// exceptions so that a test can look at what the end left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "ui/fehler.h"
+
+namespace sptest {
+
+// Thrown by the exit hook: the program ended with `status`.
+struct ProgEnde {
+  int status;
+};
+
+inline void ende_hook(int status) { throw ProgEnde{status}; }
+
+class Spielverz : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("mirda_spine_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    pc_host_set_exit_hook(ende_hook);
+  }
+  void TearDown() override {
+    s_fehl_ende();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // Host path of a DOS path (backslashes) below the game directory.
+  std::filesystem::path host(const std::string& dos) const {
+    std::string p = dos;
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    return root_ / p;
+  }
+  void verz(const std::string& dos) { std::filesystem::create_directories(host(dos)); }
+  bool da(const std::string& dos) const { return std::filesystem::exists(host(dos)); }
+  std::string lies(const std::string& dos) const {
+    std::ifstream f(host(dos), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  void schreib(const std::string& dos, const void* data, size_t n) {
+    std::filesystem::create_directories(host(dos).parent_path());
+    std::ofstream f(host(dos), std::ios::binary | std::ios::trunc);
+    f.write(static_cast<const char*>(data), std::streamsize(n));
+  }
+  void schreib(const std::string& dos, const std::string& s) { schreib(dos, s.data(), s.size()); }
+  template <class T>
+  std::string bytes(const T& satz) const {
+    return std::string(reinterpret_cast<const char*>(&satz), sizeof satz);
+  }
+
+  // The log file fehl_dat as lines (UTF-8).
+  std::vector<std::string> log_zeilen() const {
+    std::vector<std::string> z;
+    std::istringstream in(lies(fehl_dat));
+    for (std::string l; std::getline(in, l);) z.push_back(cp437::to_utf8(l.c_str()));
+    return z;
+  }
+  // Everything the program printed on the text screen (UTF-8).
+  static std::string konsole() { return cp437::to_utf8(pc_host_console_output().c_str()); }
+
+  // Reports of every kind go to the log file only (no box, no bottom line).
+  static void nur_log() {
+    for (int k = 0; k < 10; ++k) {
+      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
+      t[0] = 1;
+      t[1] = 0;
+      t[2] = 0;
+    }
+  }
+  // A key for the next key wait.
+  static void taste(uint8_t ch = 13, uint8_t sc = 0x1C) { pc_host_push_key(sc, ch); }
+
+  std::filesystem::path root_;
+};
+
+}  // namespace sptest

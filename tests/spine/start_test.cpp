@@ -1,0 +1,195 @@
+// Start-up and shutdown of the program.
+#include "app/m_main.h"
+#include "display/bild.h"
+#include "graphics/vga.h"
+#include "memory/m_sp.h"
+#include "spine/spine_hilfe.h"
+
+namespace {
+
+using sptest::ProgEnde;
+
+class Start : public sptest::Spielverz {
+ protected:
+  void SetUp() override {
+    Spielverz::SetUp();
+    verz("RAVEDE");
+    verz("MIRDA");
+  }
+  int starte(std::vector<std::string> args = {"MIRDA.EXE"}) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+      return mirda_main(int(args.size()), argv.data());
+    } catch (const ProgEnde& e) {
+      beendet_ = true;
+      return e.status;
+    }
+  }
+  // A valid font file (one plane, 32 characters per row, 8 rows).
+  void font_datei() {
+    T_BILD* b = bild_neu(0, 1, 0, 0, 32, 128);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(s_bild_speich(b, "RAVEDE\\FONT.SHB", -1), 0);
+    s_bild_loesch(b);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    pc_host_set_exit_hook(sptest::ende_hook);
+  }
+  bool beendet_ = false;
+};
+
+const std::string kStrich(79, '-');
+
+std::string speicher_text(const char* kbyte) {
+  return kStrich + "\n" +
+         "Nicht genügend Arbeitsspeicher vorhanden um mit TALVO-MIRDA spielen zu können !\n" +
+         "Sie benötigen mindestens " + kbyte + " KByte mehr freien Arbeitsspeicher !\n" + kStrich + "\n" +
+         "Überprüfen Sie in den Dateien 'autoexec.bat' und 'config.sys', ob Treiber und  \n" +
+         "speicherresistente Programme geladen werden, die momentan für ein Spielchen    \n" +
+         "mit TALVO-MIRDA nicht benötigt werden.                                         \n" + kStrich +
+         "\n\n" + " ... weiter mit einer Taste !                                                  \n";
+}
+
+const char* const kKonfFehlt =
+    "Die Programmkonfigurationsdatei RAVEDE\\RAVEDE.PRC\nist nicht vorhanden !\nWeiter mit internen Werten !\n";
+
+TEST_F(Start, TooLittleMemoryPrintsTheNineLinesAndEndsWithTheKey) {
+  struct Fall {
+    uint32_t frei;
+    const char* kbyte;
+  };
+  for (Fall f : {Fall{284999, "1"}, Fall{100000, "186"}, Fall{0, "286"}}) {
+    SCOPED_TRACE(f.frei);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    schreib("RAVEDE\\FEHLER.TXT", "alt\n");
+    pc_host_set_free_memory(f.frei);
+    taste('j', 0x24);
+    EXPECT_EQ(starte(), 'j');
+    EXPECT_EQ(konsole(), speicher_text(f.kbyte));
+    // Nothing on disk changes but the deleted log.
+    EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
+    EXPECT_FALSE(da("RAVEDE\\RAVEDE.PRC"));
+    EXPECT_EQ(pc_host_video_mode(), 0x03);
+  }
+}
+
+TEST_F(Start, WithoutVgaTheConfigurationIsStillWritten) {
+  struct Fall {
+    uint32_t frei;
+    int argc;
+  };
+  for (Fall f : {Fall{285000, 1}, Fall{1000, 2}}) {
+    SCOPED_TRACE(f.frei);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
+    pc_host_set_free_memory(f.frei);
+    pc_host_set_display_code(4);
+    taste();
+    taste();
+    std::vector<std::string> args = {"MIRDA.EXE"};
+    if (f.argc == 2) args.push_back("irgendwas");
+    EXPECT_EQ(starte(args), 0);
+    EXPECT_FALSE(beendet_);
+    EXPECT_EQ(konsole(), std::string(kKonfFehlt) +
+                             "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)\n");
+    EXPECT_EQ(pc_host_keys_waiting(), 0);
+    EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), bytes(prg_conf));
+    EXPECT_EQ(std::string(fehl_dat), "RAVEDE\\FEHLER.TXT");
+  }
+}
+
+TEST_F(Start, FixedPaths) {
+  std::strcpy(autp_pfad[4], "x");
+  ini_inidp();
+  EXPECT_STREQ(fehl_dat, "RAVEDE\\FEHLER.TXT");
+  EXPECT_STREQ(prot_dat, "RAVEDE\\SPEICHER.TXT");
+  EXPECT_STREQ(prgc_dat, "RAVEDE\\RAVEDE.PRC");
+  EXPECT_STREQ(autp_pfad[0], "RAVEDE\\RAVEDE.PDA");
+  EXPECT_STREQ(autp_pfad[1], "MIRDA\\MIRDA.PDA");
+  for (int i = 2; i < AUT_MAX; ++i) EXPECT_STREQ(autp_pfad[i], "");
+}
+
+TEST_F(Start, MissingFontEndsInOrderInTextMode) {
+  schreib("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
+  prg_conf.ems_verw = 1;  // the file says 0: loaded, nothing reserved
+  pc_host_ems_install(100);
+  taste();
+  EXPECT_EQ(starte(), 0);
+  EXPECT_FALSE(beendet_);
+  EXPECT_NE(konsole().find("Fontdatei RAVEDE\\FONT.SHB ist nicht vorhanden oder fehlerhaft! "
+                           "(Bitte eine Taste betätigen)\n"),
+            std::string::npos)
+      << konsole();
+  EXPECT_EQ(prg_conf.ems_verw, 0);
+  EXPECT_EQ(pc_host_video_mode(), 0x03);
+  EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), bytes(prg_conf));
+  EXPECT_EQ(pc_host_ems_free_pages(), 100);
+}
+
+TEST_F(Start, EmsReservedAtStartIsReleasedAtTheEnd) {
+  prg_conf.ems_verw = 1;
+  schreib("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
+  pc_host_ems_install(100);
+  pc_host_set_display_code(4);
+  taste();
+  EXPECT_EQ(starte(), 0);
+  EXPECT_EQ(konsole(), "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)\n");
+  EXPECT_EQ(ems_sp.alloc_page, 0);
+  EXPECT_EQ(pc_host_ems_free_pages(), 100);
+}
+
+TEST_F(Start, UnusableHallProjectEndsTheProgram) {
+  font_datei();
+  schreib("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
+  taste();
+  taste();
+  EXPECT_EQ(starte(), 0);
+  EXPECT_TRUE(beendet_);
+  EXPECT_EQ(konsole(),
+            "Die Projektierungsdatendatei RAVEDE\\RAVEDE.PDA ist nicht vorhanden ! Programmabbruch !\n"
+            "Die Projektierungsdatendatei konnte nicht geladen werden (init_auto(..)) !\n"
+            "Programmabbruch !\nBitte eine Taste betätigen !");
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+  EXPECT_EQ(pc_host_video_mode(), 0x03);
+}
+
+TEST_F(Start, InternSelectsTheBuiltInProject) {
+  std::strcpy(autp_pfad[1], "INTERN");
+  std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
+  ASSERT_EQ(setgraphik(1), 0);
+  nur_log();
+  autsa.autodac[1] = nullptr;
+  ASSERT_EQ(init_auto(1), 0);
+  EXPECT_EQ(autsa.autoprj[1], &prjaut);
+  ASSERT_NE(autsa.autosatz[1], nullptr);
+  EXPECT_EQ(autsa.autosatz[1]->max, 300);
+  // No dynamic data file yet: the built-in record.
+  EXPECT_EQ(autsa.autodyn[1], &dynaut);
+  // exit_auto writes it where the project says.
+  EXPECT_EQ(exit_auto(1), 0);
+  EXPECT_EQ(lies("MIRDA\\MIRDA.SHD"), bytes(dynaut));
+  // The hall writes nothing.
+  std::filesystem::remove(host("MIRDA\\MIRDA.SHD"));
+  autsa.autodyn[0] = &dynaut;
+  autsa.autoprj[0] = &prjaut;
+  EXPECT_EQ(exit_auto(0), 0);
+  EXPECT_FALSE(da("MIRDA\\MIRDA.SHD"));
+}
+
+TEST_F(Start, ImageSetShortOfMemoryIsReported) {
+  std::strcpy(autp_pfad[1], "INTERN");
+  std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
+  nur_log();
+  pc_host_set_free_memory(1000);
+  EXPECT_EQ(init_auto(1), 1);
+  EXPECT_EQ(autsa.autosatz[1], nullptr);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_EQ(z[0].substr(20), "Fehler in Routine init_auto|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
+}
+
+}  // namespace
