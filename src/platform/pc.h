@@ -9,6 +9,15 @@
 // pending; the platform then lets the host pump its events and, when nothing arrives,
 // sleeps until the next timer tick, frame or host event (window), or advances virtual
 // time (headless). A polling loop never spins a core and never hangs in virtual time.
+// The exact rules (pc_host.h has them in full):
+//   - a read of the time of day that sees the same tick as the read before waits for
+//     the next tick: a loop that reads the clock once a pass sees every tick, one a pass;
+//   - a read of 3DAh outside the retrace that repeats the value of the read before waits
+//     for the start of the next retrace; inside the retrace a few reads pass before it
+//     ends; a DAC block write (int 10h 1012h) in a retrace uses that retrace up, so the
+//     next wait for the retrace waits for the following frame (one palette a frame);
+//   - PC_IDLE_POLLS keyboard or mouse polls without a clock read in between wait for the
+//     next tick.
 #pragma once
 
 #include <cstddef>
@@ -33,13 +42,28 @@ inline constexpr uint16_t PC_FLAG_ZERO = 0x0040;
 // Issue software interrupt `intno` with the registers in `r`; results come back in `r`.
 // Served: 10h (video BIOS), 16h (keyboard), 17h (printer), 21h (AH=35h get vector only;
 // files and time have the functions below), 33h (mouse driver), 67h (EMS driver).
-// int 16h AH=01h: ZF (PC_FLAG_ZERO in x.flags) set when no key waits; else AX = the key,
-// which stays in the buffer.
+// int 10h: 00h set mode (03h, 12h), 0Fh get mode, 1A00h display combination (BL),
+//   1010h/1015h one DAC register, 1012h/1017h DAC block (BX first, CX count, far_buf).
+// int 16h AH=00h: waits for a key, AX = scan code << 8 | character. AH=01h: ZF
+//   (PC_FLAG_ZERO in x.flags) set when no key waits; else AX = the key, which stays in
+//   the buffer. A function key has character 0.
+// int 17h AH=00h print AL, 01h initialise, 02h status, DX = port (0 LPT1, 1 LPT2);
+//   AH = status: 90h ready; 28h (08h I/O error, 20h out of paper) offline; 01h time-out
+//   for a port that does not exist.
+// int 21h AH=35h: far_buf = the start (offset 0) of the segment vector AL points into,
+//   at least 64 bytes; an installed EMS driver carries "EMMXXXX0" at offset 10 there.
+// int 33h: functions 0000h-000Bh; without a driver the registers come back unchanged.
+// int 67h: AH = function, status in AH (0 = success); without a driver the registers
+//   come back unchanged.
 void pc_int86(int intno, PC_REGS* r);
 
 // ---------------------------------------------------------------------------------------
 // I/O ports (VGA sequencer 3C4h/3C5h, graphics controller 3CEh/3CFh, attribute
-// controller 3C0h/3C1h, input status 1 3DAh, DAC 3C7h/3C8h/3C9h).
+// controller 3C0h/3C1h, input status 1 3DAh, DAC 3C7h/3C8h/3C9h). As on the card: 3C0h
+// takes index and data alternately (reading 3DAh puts it back to index); the attribute
+// palette registers 00h-0Fh take data only while the index was written with bit 5
+// (palette address source) clear, and the screen stays dark until an index with bit 5
+// set is written again. 3DAh bit 3 (and bit 0) is set during the vertical retrace.
 void pc_outp(uint16_t port, uint8_t value);
 uint8_t pc_inp(uint16_t port);
 void pc_disable();  // interrupts off (the mouse driver's handler cannot run between)
@@ -118,8 +142,9 @@ uint32_t pc_ticks();      // timer ticks since start (not a DOS service; for too
 
 // ---------------------------------------------------------------------------------------
 // Memory: the far heap. The free conventional memory figure starts at the platform's
-// setting (600,000 bytes by default) and goes down and up with allocations, so the
-// system's memory tests and shortage paths behave as on the PC.
+// setting (600,000 bytes by default) and goes down and up by exactly the bytes
+// allocated and freed, so the system's memory tests and shortage paths behave as on the
+// PC.
 void* pc_farmalloc(uint32_t size);  // nullptr when the figure would go below 0
 void* pc_farcalloc(uint32_t count, uint32_t size);
 void pc_farfree(void* p);
@@ -132,12 +157,16 @@ int pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void pc_puts_raw(const char* s);  // CP437 bytes as they are
 int pc_getch();                   // waits for one key, returns its character (0 for a
                                   // function key, whose scan code follows on the next call)
+// Text output goes to the 80 x 25 text screen of mode 03h (line feed starts a new line).
 
 // ---------------------------------------------------------------------------------------
 // Close request: the window was closed, a signal arrived or the script ended. The system
-// installs one handler; every platform wait (pc_getch, the idle poll of any blocking
-// loop) calls it once when the request is raised. The handler is expected not to return
-// (it ends the program after saving); if it does, the waits return as if Esc was pressed.
+// installs one handler; the first platform wait after the request (pc_getch, int 16h,
+// a clock or 3DAh read that has to wait, an idle mouse poll) calls it, once in the run.
+// The handler is expected not to return (it ends the program after saving, with
+// pc_exit); if it does, or when no handler is set, the keyboard from then on always
+// has an Esc key (011Bh) waiting, so the program's own way out can run. A program that
+// is still running ten minutes of virtual time after the request is ended (status 3).
 bool pc_close_requested();
 void pc_set_close_handler(void (*handler)());
 

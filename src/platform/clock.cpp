@@ -1,0 +1,244 @@
+// Clock and the waiting rules of the stand-in PC: machine time in timer clocks, the
+// time of day with hundredths that change at timer ticks, calendar seconds, the idle
+// poll rule, the host pump, the close request and the program's exit.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/pc_internal.h"
+
+namespace {
+
+bool g_realtime = false;
+int64_t g_vclock = 0;  // virtual machine time in clocks
+std::chrono::steady_clock::time_point g_real_start = std::chrono::steady_clock::now();
+int64_t g_epoch = 0;        // calendar seconds at machine time 0
+int64_t g_tick_base = 0;    // timer ticks since local midnight at machine time 0
+int64_t g_base_rem = 0;     // clocks into that tick at machine time 0
+bool g_have_last_tod = false;
+int64_t g_last_tod_tick = 0;
+int g_idle = 0;
+PcPumpFn g_pump = nullptr;
+bool g_close = false;
+bool g_close_handled = false;
+int64_t g_close_time = 0;
+void (*g_close_handler)() = nullptr;
+PcExitFn g_exit_hook = nullptr;
+bool g_in_pump = false;
+
+constexpr int64_t kDayClocks = int64_t(86400) * PC_CLOCK_HZ;
+
+void set_epoch_base(int64_t epoch) {
+  g_epoch = epoch;
+  time_t tt = time_t(epoch);
+  struct tm lt {};
+  localtime_r(&tt, &lt);
+  int64_t clocks = (int64_t(lt.tm_hour) * 3600 + lt.tm_min * 60 + lt.tm_sec) * PC_CLOCK_HZ;
+  g_tick_base = clocks / PC_TICK_CLOCKS;
+  g_base_rem = clocks % PC_TICK_CLOCKS;
+}
+
+void call_pump(int64_t deadline, bool wait) {
+  if (!g_pump || g_in_pump) return;
+  g_in_pump = true;
+  g_pump(deadline, wait);
+  g_in_pump = false;
+}
+
+// Tick of the day of machine time t (counted from machine time 0's tick).
+int64_t tick_of(int64_t t) { return (g_base_rem + t) / PC_TICK_CLOCKS; }
+
+}  // namespace
+
+namespace pcint {
+
+int64_t now() {
+  if (!g_realtime) return g_vclock;
+  auto d = std::chrono::steady_clock::now() - g_real_start;
+  int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+  return int64_t((__int128)ns * PC_CLOCK_HZ / 1000000000);
+}
+
+void reset_clock() {
+  g_realtime = false;
+  g_vclock = 0;
+  g_real_start = std::chrono::steady_clock::now();
+  set_epoch_base(int64_t(std::time(nullptr)));
+  g_have_last_tod = false;
+  g_last_tod_tick = 0;
+  g_idle = 0;
+  g_pump = nullptr;
+  g_close = false;
+  g_close_handled = false;
+  g_close_time = 0;
+  g_close_handler = nullptr;
+  g_exit_hook = nullptr;
+  g_in_pump = false;
+}
+
+void pump_nowait() { call_pump(now(), false); }
+
+void wait_until(int64_t deadline) {
+  if (!g_realtime) {
+    if (deadline > g_vclock) g_vclock = deadline;
+    printer_idle(g_vclock);
+    call_pump(g_vclock, true);
+    // A program that keeps running long after a close request in virtual time would
+    // otherwise spin for ever: end it.
+    if (g_close && g_vclock - g_close_time > 600 * PC_CLOCK_HZ) {
+      std::fprintf(stderr, "mirda: the program did not end after the close request\n");
+      pc_exit(3);
+    }
+    return;
+  }
+  printer_idle(now());
+  if (g_pump && !g_in_pump) {
+    call_pump(deadline, true);
+    return;
+  }
+  int64_t t = now();
+  if (deadline <= t) return;
+  int64_t ns = int64_t((__int128)(deadline - t) * 1000000000 / PC_CLOCK_HZ);
+  struct timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    if (g_close) break;
+  }
+}
+
+void clock_read_seen() { g_idle = 0; }
+
+void idle_poll() {
+  if (++g_idle >= PC_IDLE_POLLS) {
+    g_idle = 0;
+    check_close();
+    wait_until(pc_host_next_tick_clock());
+  } else {
+    pump_nowait();
+  }
+}
+
+bool check_close() {
+  if (!g_close) return false;
+  if (!g_close_handled) {
+    g_close_handled = true;
+    if (g_close_handler) g_close_handler();
+  }
+  return true;
+}
+
+int64_t frame_clocks_num() { return PC_CLOCK_HZ; }
+
+}  // namespace pcint
+
+namespace {
+const bool g_clock_power_on = (set_epoch_base(int64_t(std::time(nullptr))), true);
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The program's side
+
+void pc_gettime(PC_TIME* t) {
+  using namespace pcint;
+  int64_t now_c = now();
+  int64_t tick = tick_of(now_c);
+  if (g_have_last_tod && tick == g_last_tod_tick) {
+    check_close();
+    // Wait for the next tick edge: machine time where (g_base_rem + t) reaches the
+    // next multiple of a tick.
+    int64_t edge = (tick + 1) * PC_TICK_CLOCKS - g_base_rem;
+    wait_until(edge);
+    now_c = now();
+    tick = tick_of(now_c);
+  }
+  clock_read_seen();
+  g_have_last_tod = true;
+  g_last_tod_tick = tick;
+  int64_t clk = ((g_tick_base + tick) * PC_TICK_CLOCKS) % kDayClocks;
+  int64_t secs = clk / PC_CLOCK_HZ;
+  t->hour = uint8_t(secs / 3600);
+  t->minute = uint8_t(secs / 60 % 60);
+  t->second = uint8_t(secs % 60);
+  t->hundredths = uint8_t((clk % PC_CLOCK_HZ) * 100 / PC_CLOCK_HZ);
+}
+
+void pc_getdate(PC_DATE* d) {
+  time_t tt = time_t(pc_time());
+  struct tm lt {};
+  localtime_r(&tt, &lt);
+  d->year = uint16_t(lt.tm_year + 1900);
+  d->month = uint8_t(lt.tm_mon + 1);
+  d->day = uint8_t(lt.tm_mday);
+}
+
+int32_t pc_time() { return int32_t(g_epoch + pcint::now() / PC_CLOCK_HZ); }
+
+uint32_t pc_ticks() { return uint32_t(tick_of(pcint::now())); }
+
+bool pc_close_requested() { return g_close; }
+
+void pc_set_close_handler(void (*handler)()) { g_close_handler = handler; }
+
+void pc_exit(int status) {
+  pc_host_printer_flush();
+  std::fflush(stdout);
+  if (g_exit_hook) {
+    PcExitFn hook = g_exit_hook;
+    g_exit_hook = nullptr;
+    hook(status);
+  }
+  std::exit(status);
+}
+
+// ---------------------------------------------------------------------------------------
+// The host's side
+
+void pc_host_set_realtime(bool realtime) {
+  if (realtime == g_realtime) return;
+  if (realtime) {
+    // Continue from the current virtual time.
+    g_real_start = std::chrono::steady_clock::now() -
+                   std::chrono::nanoseconds(int64_t((__int128)g_vclock * 1000000000 / PC_CLOCK_HZ));
+  } else {
+    g_vclock = pcint::now();
+  }
+  g_realtime = realtime;
+}
+
+bool pc_host_realtime() { return g_realtime; }
+
+void pc_host_set_epoch(int64_t unix_seconds) {
+  set_epoch_base(unix_seconds - pcint::now() / PC_CLOCK_HZ);
+}
+
+int64_t pc_host_clock() { return pcint::now(); }
+
+void pc_host_advance_clocks(int64_t n) {
+  if (n <= 0) return;
+  if (g_realtime) return;
+  pcint::wait_until(g_vclock + n);
+}
+
+void pc_host_advance_ticks(uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    int64_t tick = tick_of(pcint::now());
+    int64_t edge = (tick + 1) * PC_TICK_CLOCKS - g_base_rem;
+    if (g_realtime) return;
+    pcint::wait_until(edge);
+  }
+}
+
+void pc_host_set_pump(PcPumpFn pump) { g_pump = pump; }
+
+int64_t pc_host_next_tick_clock() {
+  int64_t tick = tick_of(pcint::now());
+  return (tick + 1) * PC_TICK_CLOCKS - g_base_rem;
+}
+
+void pc_host_request_close() {
+  if (!g_close) g_close_time = pcint::now();
+  g_close = true;
+}
+
+void pc_host_set_exit_hook(PcExitFn hook) { g_exit_hook = hook; }

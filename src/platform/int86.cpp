@@ -1,0 +1,37 @@
+// Software interrupts of the stand-in PC and the reset of all devices.
+#include <cstring>
+
+#include "platform/pc_internal.h"
+
+namespace pcint {
+void clear_console_output();
+}
+
+void pc_int86(int intno, PC_REGS* r) {
+  if (!r) return;
+  switch (intno) {
+    case 0x10: pcint::int10(r); break;
+    case 0x16: pcint::int16(r); break;
+    case 0x17: pcint::int17(r); break;
+    case 0x21:
+      if (r->h.ah == 0x35) pcint::int21_vector(r);
+      break;
+    case 0x33: pcint::int33(r); break;
+    case 0x67: pcint::int67(r); break;
+    default: break;
+  }
+}
+
+void pc_host_reset() {
+  pcint::reset_clock();
+  pcint::reset_vga();
+  uint8_t* tb = pcint::text_buffer();
+  for (int i = 0; i < 80 * 25; ++i) { tb[2 * i] = ' '; tb[2 * i + 1] = 0x07; }
+  pcint::reset_console();
+  pcint::clear_console_output();
+  pcint::reset_keyboard();
+  pcint::reset_mouse();
+  pcint::reset_printer();
+  pcint::reset_ems();
+  pcint::reset_memory();
+}

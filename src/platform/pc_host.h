@@ -1,0 +1,182 @@
+// The host side of the stand-in PC: what the front-ends (window, headless, the test
+// fixture) use to drive the devices: input, time, the picture, settings, close request.
+// The system's code never includes this header.
+//
+// Time and idle polls
+// -------------------
+// The machine time is counted in clocks of the timer chip (1193182 per second); one
+// timer tick is 65536 clocks, one frame (vertical retrace period) 1193182/60 clocks.
+// In virtual time (the default after pc_host_reset, used by headless runs and tests)
+// the time only moves when the program waits:
+//   - a read of the time of day that sees the same tick as the previous read advances
+//     the time to the next tick, so a loop reading the clock once a pass sees every
+//     tick, one per pass, none skipped;
+//   - a read of 3DAh that sees the same value as the previous read advances the time
+//     to the next retrace edge (start or end of the vertical retrace);
+//   - keyboard and mouse polls with nothing pending (int 16h 00h/01h with an empty
+//     buffer, int 33h 0003h/0005h/0006h/000Bh) count as idle polls; after
+//     PC_IDLE_POLLS of them without a clock read in between, the time advances one tick;
+//   - writing a DAC block (int 10h 1012h) during the retrace uses that retrace up: the
+//     next wait for the retrace waits for the following one.
+// Whenever the time advances, the host pump is called with the new time, so scripted
+// input arrives at its tick. In real time (pc_host_set_realtime(true)) the same rules
+// decide when to wait; the pump then waits for host events until the deadline.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr int64_t PC_CLOCK_HZ = 1193182;
+inline constexpr int64_t PC_TICK_CLOCKS = 65536;
+inline constexpr int PC_IDLE_POLLS = 4;
+inline constexpr int PC_SCREEN_W = 640;
+inline constexpr int PC_SCREEN_H = 480;
+
+// ---------------------------------------------------------------------------------------
+// Set-up
+// All devices to their power-on state: text mode 03h, empty key buffer, mouse driver
+// present and reset, printers online with file output, no EMS driver, free memory
+// 600,000 bytes, virtual time at 0 with the calendar at the current host time, no
+// pump, no close request, no close handler. The game directory is kept.
+void pc_host_reset();
+
+// The game directory (a host path). DOS paths of the program resolve inside it.
+void pc_host_set_root(const std::string& dir);
+const std::string& pc_host_root();
+
+// Host settings file "mirda.ini" in the game directory: read it, creating it with
+// commented defaults when missing. Applies printer targets and the free-memory figure
+// to the devices; window settings are returned for the front-end. Returns false (and a
+// message in *error) on a line it cannot read; the defaults stay for that line.
+struct PC_HOST_SETTINGS {
+  int scale = 2;            // window scale factor 1..8
+  bool fullscreen = false;
+  uint32_t free_memory = 600000;
+  int printer_target[2] = {0, 0};  // PC_PRINTER_FILE / PC_PRINTER_LP / PC_PRINTER_OFFLINE
+};
+bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error);
+extern const char* const PC_HOST_SETTINGS_DEFAULT_TEXT;
+
+// ---------------------------------------------------------------------------------------
+// Time
+void pc_host_set_realtime(bool realtime);
+bool pc_host_realtime();
+// Calendar time (seconds since 1970, UTC) at machine time 0; the time of day and the
+// date the program reads are local time of the host's time zone.
+void pc_host_set_epoch(int64_t unix_seconds);
+int64_t pc_host_clock();                 // machine time in timer clocks
+void pc_host_advance_clocks(int64_t n);  // virtual time: let n clocks pass (calls the pump)
+void pc_host_advance_ticks(uint32_t n);  // virtual time: let n ticks pass (to tick edges)
+
+// The front-end's pump: called when the program waits. `deadline` is the machine time
+// (clocks) until which the program has nothing to do. In virtual time the clock has
+// already been advanced to `deadline` and the pump must not block; in real time the pump
+// handles host events and sleeps until the deadline or the first input event.
+// `wait` false: the pump only handles what is pending, without sleeping.
+using PcPumpFn = void (*)(int64_t deadline, bool wait);
+void pc_host_set_pump(PcPumpFn pump);
+// The time of the next wake-up the platform wants in real time (a tick or retrace edge);
+// used by the window to sleep.
+int64_t pc_host_next_tick_clock();
+
+// ---------------------------------------------------------------------------------------
+// Keyboard: one key = scan code and character (CP437). False when the 16-key buffer
+// is full (the key is lost, as on the PC).
+bool pc_host_push_key(uint8_t scan, uint8_t ch);
+int pc_host_keys_waiting();
+void pc_host_clear_keys();
+// Named keys of scripts and the recorder: "Enter", "Esc", "Backspace", "Space", "Tab",
+// "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Insert", "Delete",
+// "F1".."F10" (case-insensitive), or a single character (CP437 byte). Returns false for
+// an unknown name.
+bool pc_host_key_by_name(const std::string& name, uint8_t* scan, uint8_t* ch);
+// The key of one typed CP437 character (letters, digits, punctuation, umlauts, ß);
+// false when no key of the German or US layout gives it.
+bool pc_host_key_for_char(uint8_t ch, uint8_t* scan, uint8_t* out_ch);
+// The script name of a key (inverse of pc_host_key_by_name; empty when none).
+std::string pc_host_key_name(uint8_t scan, uint8_t ch);
+
+// ---------------------------------------------------------------------------------------
+// Mouse (host coordinates are screen pixels 0..639, 0..479; the driver clamps them to
+// its range). button: 0 left, 1 right, 2 middle.
+void pc_host_mouse_move(int x, int y);
+void pc_host_mouse_button(int button, bool down);
+void pc_host_set_mouse_present(bool present);
+struct PC_MOUSE_STATE {
+  int x, y;
+  int buttons;            // bit 0 left, bit 1 right, bit 2 middle
+  int show_count;         // 0 = pointer shown, below 0 hidden
+  int hot_x, hot_y;
+  uint16_t screen_mask[16], cursor_mask[16];
+  int x_min, x_max, y_min, y_max;
+  uint32_t polls;         // int 33h 0003h calls since reset (the program saw the state)
+};
+void pc_host_mouse_state(PC_MOUSE_STATE* s);
+
+// ---------------------------------------------------------------------------------------
+// Video
+void pc_host_set_display_code(uint8_t bl);  // int 10h 1A00h answer (8 = VGA colour)
+int pc_host_video_mode();                   // 0x03 or 0x12
+// Changes counter of everything that is visible (video memory, palette, DAC, mode, text
+// screen, mouse pointer). A front-end presents a frame when it differs from the last.
+uint64_t pc_host_picture_generation();
+// Presents the picture as 640 x 480 pixels of 0x00RRGGBB, row by row: in mode 12h the
+// planes through attribute palette and DAC; in mode 03h the 80 x 25 text screen in the
+// stand-in's own 8 x 16 font (rows 40..439). With `pointer`, the mouse pointer (when
+// shown) is laid over the colour numbers the way the driver does it.
+void pc_host_render(uint32_t* rgb, bool pointer);
+// Colour number 0..15 of one pixel from the planes (mode 12h layout).
+int pc_host_pixel_colour(int x, int y);
+// The RGB (0x00RRGGBB) a colour number shows through attribute palette and DAC.
+uint32_t pc_host_colour_rgb(int colour);
+// The 8 x 16 font of the text screen (256 glyphs, 16 bytes each, bit 7 leftmost).
+extern const uint8_t* const pc_font8x16;
+// Text screen: character and attribute at (column, row).
+uint16_t pc_host_text_cell(int col, int row);
+
+// ---------------------------------------------------------------------------------------
+// Printer
+inline constexpr int PC_PRINTER_FILE = 0;     // append to LPT1.PRN / LPT2.PRN
+inline constexpr int PC_PRINTER_LP = 1;       // hand jobs to the host spooler `lp`
+inline constexpr int PC_PRINTER_OFFLINE = 2;  // status 28h: I/O error, out of paper
+void pc_host_set_printer(int port, int target);
+void pc_host_set_printer_online(int port, bool online);
+// Hand any collected job to the spooler now (end of program).
+void pc_host_printer_flush();
+// The spooler command (default "lp"); tests point it to a program of their own.
+void pc_host_set_spooler(const std::string& program);
+
+// ---------------------------------------------------------------------------------------
+// EMS driver
+// Install the stand-in driver with `pages` pages of 16 KB (version byte 40h), or remove
+// it (pages < 0).
+void pc_host_ems_install(int pages);
+void pc_host_ems_set_version(uint8_t bcd);
+// Make EMS function `func` (AH value, 40h..4Ch) return status `status` until it is set
+// back to 0.
+void pc_host_ems_inject(uint8_t func, uint8_t status);
+int pc_host_ems_free_pages();
+
+// ---------------------------------------------------------------------------------------
+// Memory
+void pc_host_set_free_memory(uint32_t bytes);
+
+// ---------------------------------------------------------------------------------------
+// Close request and exit
+void pc_host_request_close();
+// Called by pc_exit before the process ends (the front-end writes its recording, flushes
+// the printer). If it is set and returns, the process exits with the status.
+using PcExitFn = void (*)(int status);
+void pc_host_set_exit_hook(PcExitFn hook);
+// Copy of the program's text output to the host's standard output (headless runs).
+void pc_host_set_echo_stdout(bool echo);
+// All text the program wrote with pc_printf / pc_puts_raw since reset (CP437).
+const std::string& pc_host_console_output();
+
+// ---------------------------------------------------------------------------------------
+// Host paths
+// The host path a DOS path names, resolved inside the game directory as pc_fopen does;
+// for a missing last component its DOS name as written. False when refused or when a
+// directory on the way is missing.
+bool pc_host_resolve(const char* dos_path, std::string* host_path);

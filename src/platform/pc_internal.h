@@ -1,0 +1,63 @@
+// Shared state between the device files of the stand-in PC. Not for the system's code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace pcint {
+
+// clock.cpp
+int64_t now();                    // machine time in clocks
+void idle_poll();                 // a keyboard/mouse poll with nothing pending
+void clock_read_seen();           // a clock read happened (resets the idle count)
+void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) until deadline
+void pump_nowait();               // let the host handle pending events
+bool check_close();               // true when a close request is pending (calls handler once)
+void reset_clock();
+int64_t frame_clocks_num();       // frame length * 60 = PC_CLOCK_HZ (exact arithmetic)
+
+// vga.cpp
+void reset_vga();
+uint8_t read_status1();
+void int10(PC_REGS* r);
+void touch_picture();
+bool retrace_active(int64_t t);
+int64_t next_retrace_edge(int64_t t);
+void dac_block_written();
+
+// keyboard.cpp
+void reset_keyboard();
+void int16(PC_REGS* r);
+bool key_waiting();
+uint16_t key_take();  // waits
+
+// mouse.cpp
+void reset_mouse();
+void int33(PC_REGS* r);
+
+// printer.cpp
+void reset_printer();
+void int17(PC_REGS* r);
+void printer_idle(int64_t t);
+
+// ems.cpp
+void reset_ems();
+void int67(PC_REGS* r);
+void int21_vector(PC_REGS* r);
+
+// memory.cpp
+void reset_memory();
+
+// console.cpp
+void reset_console();
+void text_put(uint8_t c);
+uint8_t* text_buffer();  // 80 x 25 x (char, attr)
+int text_cursor();       // row * 80 + column
+
+// dos.cpp
+bool resolve(const char* dos_path, std::string* host, bool* exists);
+
+}  // namespace pcint

@@ -1,0 +1,174 @@
+// The BIOS printer service (int 17h) on LPT1 and LPT2. Each port either appends what
+// it gets to LPT1.PRN / LPT2.PRN in the game directory, or collects a job and hands it
+// to the host's spooler (`lp`, run with a fixed argument vector, no shell), or is
+// offline. A spooled job ends when the port is initialised again, when nothing has been
+// sent for two seconds after a form feed, or when the program ends.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "data/cp437.h"
+#include "platform/pc_internal.h"
+
+namespace {
+
+struct Port {
+  int target = PC_PRINTER_FILE;
+  bool online = true;
+  std::string job;
+  int64_t last = 0;
+};
+Port g_port[2];
+std::string g_spooler = "lp";
+
+constexpr uint8_t kReady = 0x90;    // not busy, selected
+constexpr uint8_t kOffline = 0x28;  // I/O error, out of paper
+constexpr uint8_t kTimeout = 0x01;
+
+bool append_file(int port, const std::string& bytes) {
+  const char* name = port == 0 ? "LPT1.PRN" : "LPT2.PRN";
+  PC_FILE* f = pc_fopen(name, "ab");
+  if (!f) return false;
+  pc_fwrite(bytes.data(), 1, bytes.size(), f);
+  return pc_fclose(f) == 0;
+}
+
+// Runs the spooler with the job on its standard input. The job's code page 437 text
+// is handed over as UTF-8; line feeds and form feeds stay as they are.
+bool spool(const std::string& job) {
+  std::string text = cp437::to_utf8(job.c_str(), job.size());
+  // to_utf8 stops at a NUL byte: send the rest piece by piece
+  if (job.find('\0') != std::string::npos) {
+    text.clear();
+    for (char c : job) {
+      if (c == 0) continue;
+      char one[2] = {c, 0};
+      text += cp437::to_utf8(one);
+    }
+  }
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    dup2(fds[0], 0);
+    close(fds[0]);
+    close(fds[1]);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) { dup2(devnull, 1); close(devnull); }
+    char a0[256];
+    std::snprintf(a0, sizeof a0, "%s", g_spooler.c_str());
+    char a1[] = "-s";
+    char a2[] = "-t";
+    char a3[] = "TALVO-MIRDA";
+    char* argv[] = {a0, a1, a2, a3, nullptr};
+    execvp(a0, argv);
+    _exit(127);
+  }
+  close(fds[0]);
+  void (*old)(int) = std::signal(SIGPIPE, SIG_IGN);
+  size_t off = 0;
+  bool ok = true;
+  while (off < text.size()) {
+    ssize_t n = write(fds[1], text.data() + off, text.size() - off);
+    if (n <= 0) { ok = false; break; }
+    off += size_t(n);
+  }
+  close(fds[1]);
+  std::signal(SIGPIPE, old);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void flush_port(int p) {
+  Port& port = g_port[p];
+  if (port.job.empty()) return;
+  std::string job;
+  job.swap(port.job);
+  if (!spool(job)) {
+    std::fprintf(stderr, "mirda: the print spooler \"%s\" did not take the job of LPT%d; "
+                 "it was appended to LPT%d.PRN\n", g_spooler.c_str(), p + 1, p + 1);
+    append_file(p, job);
+  }
+}
+
+uint8_t status_of(int p) {
+  if (p < 0 || p > 1) return kTimeout;
+  if (!g_port[p].online || g_port[p].target == PC_PRINTER_OFFLINE) return kOffline;
+  return kReady;
+}
+
+}  // namespace
+
+namespace pcint {
+
+void reset_printer() {
+  for (Port& p : g_port) p = Port();
+  g_spooler = "lp";
+}
+
+void int17(PC_REGS* r) {
+  int p = r->x.dx;
+  switch (r->h.ah) {
+    case 0x00: {
+      uint8_t st = status_of(p);
+      if (st == kReady) {
+        Port& port = g_port[p];
+        std::string one(1, char(r->h.al));
+        if (port.target == PC_PRINTER_LP) {
+          port.job += one;
+          port.last = now();
+        } else if (!append_file(p, one)) {
+          st = kOffline;
+        }
+      }
+      r->h.ah = st;
+      break;
+    }
+    case 0x01:
+      if (p >= 0 && p <= 1 && g_port[p].target == PC_PRINTER_LP) flush_port(p);
+      r->h.ah = status_of(p);
+      break;
+    case 0x02:
+      r->h.ah = status_of(p);
+      break;
+    default: break;
+  }
+}
+
+void printer_idle(int64_t t) {
+  for (int p = 0; p < 2; ++p) {
+    Port& port = g_port[p];
+    if (port.target == PC_PRINTER_LP && !port.job.empty() && port.job.back() == '\f' &&
+        t - port.last > 2 * PC_CLOCK_HZ)
+      flush_port(p);
+  }
+}
+
+}  // namespace pcint
+
+void pc_host_set_printer(int port, int target) {
+  if (port < 0 || port > 1) return;
+  if (g_port[port].target == PC_PRINTER_LP && target != PC_PRINTER_LP) flush_port(port);
+  g_port[port].target = target;
+}
+
+void pc_host_set_printer_online(int port, bool online) {
+  if (port >= 0 && port <= 1) g_port[port].online = online;
+}
+
+void pc_host_printer_flush() {
+  for (int p = 0; p < 2; ++p) flush_port(p);
+}
+
+void pc_host_set_spooler(const std::string& program) { g_spooler = program; }

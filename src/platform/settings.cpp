@@ -1,0 +1,119 @@
+// The host settings file "mirda.ini" in the game directory.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/pc_internal.h"
+
+const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
+    "# TALVO-MIRDA host settings. One setting a line: name = value; '#' starts a comment.\n"
+    "\n"
+    "# Window scale factor, 1 to 8 (the picture is 640 x 480 times this).\n"
+    "scale = 2\n"
+    "\n"
+    "# Start in fullscreen: yes or no (Alt+Enter switches while playing).\n"
+    "fullscreen = no\n"
+    "\n"
+    "# Printer on LPT1 and LPT2:\n"
+    "#   file    - append the printed text to LPT1.PRN / LPT2.PRN in this directory\n"
+    "#   lp      - hand every print job to the print spooler (the lp command)\n"
+    "#   offline - the printer reports not ready\n"
+    "lpt1 = file\n"
+    "lpt2 = file\n"
+    "\n"
+    "# Free conventional memory the program finds, in bytes.\n"
+    "free_memory = 600000\n";
+
+namespace {
+
+std::string trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace((unsigned char)s[a])) ++a;
+  while (b > a && std::isspace((unsigned char)s[b - 1])) --b;
+  return s.substr(a, b - a);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower((unsigned char)c));
+  return s;
+}
+
+bool parse_uint(const std::string& v, unsigned long max, unsigned long* out) {
+  if (v.empty()) return false;
+  for (char c : v) if (!std::isdigit((unsigned char)c)) return false;
+  errno = 0;
+  unsigned long x = std::strtoul(v.c_str(), nullptr, 10);
+  if (errno || x > max) return false;
+  *out = x;
+  return true;
+}
+
+}  // namespace
+
+bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
+  *s = PC_HOST_SETTINGS();
+  std::string path;
+  if (!pc_host_resolve("mirda.ini", &path)) {
+    if (error) *error = "the game directory cannot be read";
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) {
+    FILE* w = std::fopen(path.c_str(), "w");
+    if (w) {
+      std::fputs(PC_HOST_SETTINGS_DEFAULT_TEXT, w);
+      std::fclose(w);
+    }
+    f = std::fopen(path.c_str(), "r");
+  }
+  bool ok = true;
+  std::string msg;
+  if (f) {
+    char line[512];
+    int n = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      ++n;
+      std::string l = line;
+      size_t hash = l.find('#');
+      if (hash != std::string::npos) l.erase(hash);
+      l = trim(l);
+      if (l.empty()) continue;
+      size_t eq = l.find('=');
+      std::string key = eq == std::string::npos ? l : lower(trim(l.substr(0, eq)));
+      std::string val = eq == std::string::npos ? "" : lower(trim(l.substr(eq + 1)));
+      unsigned long u;
+      bool good = eq != std::string::npos;
+      if (!good) {
+      } else if (key == "scale") {
+        good = parse_uint(val, 8, &u) && u >= 1;
+        if (good) s->scale = int(u);
+      } else if (key == "fullscreen") {
+        good = val == "yes" || val == "no";
+        if (good) s->fullscreen = val == "yes";
+      } else if (key == "lpt1" || key == "lpt2") {
+        int p = key == "lpt1" ? 0 : 1;
+        if (val == "file") s->printer_target[p] = PC_PRINTER_FILE;
+        else if (val == "lp") s->printer_target[p] = PC_PRINTER_LP;
+        else if (val == "offline") s->printer_target[p] = PC_PRINTER_OFFLINE;
+        else good = false;
+      } else if (key == "free_memory") {
+        good = parse_uint(val, 0xFFFFFFFFul, &u);
+        if (good) s->free_memory = uint32_t(u);
+      } else {
+        good = false;
+      }
+      if (!good && ok) {
+        ok = false;
+        msg = "mirda.ini line " + std::to_string(n) + ": cannot use \"" + trim(line) + "\"";
+      }
+    }
+    std::fclose(f);
+  }
+  for (int p = 0; p < 2; ++p) pc_host_set_printer(p, s->printer_target[p]);
+  pc_host_set_free_memory(s->free_memory);
+  if (error) *error = msg;
+  return ok;
+}

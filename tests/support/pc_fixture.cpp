@@ -1,0 +1,157 @@
+#include "support/pc_fixture.h"
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "host/script.h"
+
+namespace pcfix {
+
+std::string make_temp_dir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string tmpl = std::string(t && *t ? t : "/tmp") + "/mirda-test-XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) return std::string();
+  return buf.data();
+}
+
+void remove_tree(const std::string& dir) {
+  if (dir.empty()) return;
+  nftw(dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
+       16, FTW_DEPTH | FTW_PHYS);
+}
+
+void reset_platform(const std::string& dir) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  pc_host_reset();
+  pc_host_set_root(dir);
+  pc_host_set_epoch(PC_FIXTURE_EPOCH);
+  script_play({}, false, std::string());
+  pc_host_set_pump(script_pump);
+}
+
+std::string read_host_file(const std::string& path, bool* ok) {
+  std::ifstream f(path, std::ios::binary);
+  if (ok) *ok = bool(f);
+  if (!f) return std::string();
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool write_host_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(f);
+}
+
+}  // namespace pcfix
+
+void PcFixture::SetUp() {
+  dir = pcfix::make_temp_dir();
+  ASSERT_FALSE(dir.empty()) << "no temporary directory";
+  pcfix::reset_platform(dir);
+}
+
+void PcFixture::TearDown() {
+  pc_host_set_pump(nullptr);
+  pcfix::remove_tree(dir);
+}
+
+std::string PcFixture::host_path(const std::string& rel) const {
+  std::string r = rel;
+  for (char& c : r) if (c == '\\') c = '/';
+  return dir + "/" + r;
+}
+
+void PcFixture::mkdirs(const std::string& rel) {
+  std::string p = host_path(rel);
+  for (size_t i = dir.size() + 1; i <= p.size(); ++i)
+    if (i == p.size() || p[i] == '/') ::mkdir(p.substr(0, i).c_str(), 0777);
+}
+
+void PcFixture::write_file(const std::string& rel, const std::string& bytes) {
+  std::string p = host_path(rel);
+  size_t sl = p.rfind('/');
+  if (sl > dir.size()) mkdirs(p.substr(dir.size() + 1, sl - dir.size() - 1));
+  ASSERT_TRUE(pcfix::write_host_file(p, bytes)) << p;
+}
+
+std::string PcFixture::read_file(const std::string& rel) const {
+  return pcfix::read_host_file(host_path(rel));
+}
+
+bool PcFixture::exists(const std::string& rel) const {
+  struct stat st;
+  return ::stat(host_path(rel).c_str(), &st) == 0;
+}
+
+void PcFixture::key(const char* name) {
+  uint8_t s, c;
+  ASSERT_TRUE(pc_host_key_by_name(name, &s, &c)) << name;
+  pc_host_push_key(s, c);
+}
+
+void PcFixture::key(uint8_t scan, uint8_t ch) { pc_host_push_key(scan, ch); }
+
+void PcFixture::type(const char* text) {
+  for (const char* p = text; *p; ++p) {
+    uint8_t s, c;
+    ASSERT_TRUE(pc_host_key_for_char(uint8_t(*p), &s, &c)) << int(uint8_t(*p));
+    pc_host_push_key(s, c);
+  }
+}
+
+void PcFixture::move(int x, int y) { pc_host_mouse_move(x, y); }
+
+void PcFixture::press(int x, int y, bool right) {
+  pc_host_mouse_move(x, y);
+  pc_host_mouse_button(right ? 1 : 0, true);
+}
+
+void PcFixture::release() {
+  for (int b = 0; b < 3; ++b) pc_host_mouse_button(b, false);
+}
+
+bool PcFixture::input(const std::string& script) {
+  std::vector<ScriptCmd> cmds;
+  std::string err;
+  if (!script_parse(script, &cmds, &err)) {
+    ADD_FAILURE() << "input script: " << err;
+    return false;
+  }
+  for (ScriptCmd& c : cmds)
+    if (c.kind == SC_SCREENSHOT && !c.text.empty() && c.text[0] != '/') c.text = dir + "/" + c.text;
+  script_append(cmds);
+  script_step();
+  return true;
+}
+
+bool PcFixture::input_done() const { return script_done(); }
+
+void PcFixture::ticks(uint32_t n) { pc_host_advance_ticks(n); }
+
+std::vector<uint32_t> PcFixture::frame(bool pointer) const {
+  std::vector<uint32_t> rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
+  pc_host_render(rgb.data(), pointer);
+  return rgb;
+}
+
+uint32_t PcFixture::pixel(int x, int y, bool pointer) const {
+  if (x < 0 || y < 0 || x >= PC_SCREEN_W || y >= PC_SCREEN_H) return 0;
+  return frame(pointer)[size_t(y) * PC_SCREEN_W + size_t(x)];
+}
+
+int PcFixture::colour(int x, int y) const { return pc_host_pixel_colour(x, y); }
+
+bool PcFixture::screenshot(const std::string& path) const { return screenshot_write(path); }
