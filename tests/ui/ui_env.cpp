@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,6 +68,29 @@ void pumpe(int64_t, bool) {
   }
 }
 
+// The system font's glyphs from the project's font source.
+uint8_t g_glyph[256 * 16];
+void glyphen_laden() {
+  std::FILE* f = std::fopen(MIRDA_SOURCE_DIR "/assets/font/vga8x16.txt", "r");
+  ASSERT_NE(f, nullptr);
+  char zeile[256];
+  int code = -1, reihe = 0;
+  while (std::fgets(zeile, sizeof zeile, f)) {
+    if (zeile[0] == '#' && zeile[1] == ' ') continue;  // a comment
+    if (std::strncmp(zeile, "code ", 5) == 0) {
+      code = std::atoi(zeile + 5);
+      reihe = 0;
+      continue;
+    }
+    if (code < 0 || code > 255 || reihe >= 16 || (zeile[0] != '#' && zeile[0] != '.')) continue;
+    uint8_t b = 0;
+    for (int j = 0; j < 8; ++j)
+      if (zeile[j] == '#') b = uint8_t(b | (0x80 >> j));
+    g_glyph[code * 16 + reihe++] = b;
+  }
+  std::fclose(f);
+}
+
 void flaeche_fuellen(T_BILD* bz, int farbe) {
   const size_t n = size_t(bz->b) * size_t(bz->h);
   if (bz->sp_mode == 1) {
@@ -100,12 +124,13 @@ void ui_env_aufbauen() {
   pc_host_set_pump(pumpe);
   ASSERT_EQ(setgraphik(1), 0);
 
-  // The font: the stand-in's own 8 x 16 glyphs, 16 characters per font row.
+  // The system font, 16 characters per font row.
+  glyphen_laden();
   font_z = bild_neu(0, 0x01, 0, 0, 16, 256);
   ASSERT_NE(font_z, nullptr);
   uint8_t* f = bild_pl_zeig(font_z, 0);
   for (int k = 0; k < 256; ++k)
-    for (int i = 0; i < 16; ++i) f[(k / 16) * 256 + (k % 16) + i * 16] = pc_font8x16[k * 16 + i];
+    for (int i = 0; i < 16; ++i) f[(k / 16) * 256 + (k % 16) + i * 16] = g_glyph[k * 16 + i];
 
   // The hall: message box body, its button rows, the dialog pictures.
   g_halle = static_cast<T_BIAUT*>(std::calloc(1, sizeof(T_BIAUT)));
@@ -196,7 +221,7 @@ int ui_farb_anz(int x1, int y1, int x2, int y2, int c) {
 
 bool ui_zeichen_da(int x, int y, unsigned char ch, int vg, int hg) {
   for (int i = 0; i < 16; ++i) {
-    const uint8_t g = pc_font8x16[ch * 16 + i];
+    const uint8_t g = g_glyph[ch * 16 + i];
     for (int j = 0; j < 8; ++j) {
       const int soll = (g >> (7 - j)) & 1 ? vg : hg;
       if (pc_host_pixel_colour(x + j, y + i) != soll) return false;
@@ -212,7 +237,7 @@ std::string ui_text_lesen(int x, int y, int n, int vg) {
     for (int ch = 32; ch < 256; ++ch) {
       bool passt = true;
       for (int i = 0; i < 16 && passt; ++i) {
-        const uint8_t g = pc_font8x16[ch * 16 + i];
+        const uint8_t g = g_glyph[ch * 16 + i];
         for (int j = 0; j < 8 && passt; ++j) {
           const bool ink = pc_host_pixel_colour(x + 8 * k + j, y + i) == vg;
           passt = ink == bool((g >> (7 - j)) & 1);

@@ -1,0 +1,100 @@
+// The text input field s_tast_ein.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/globals.h"
+#include "ui/tastein.h"
+#include "ui_env.h"
+
+namespace {
+
+constexpr int FX = 200, FY = 300;
+constexpr int V = 2, H = 15;
+
+class TasteinTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui_env_aufbauen(); }
+};
+
+std::vector<UiEreignis> tasten(std::vector<UiEreignis> v) {
+  // one key a tick, Enter at the end
+  uint32_t t = ui_tick() + 1;
+  for (UiEreignis& e : v) e.tick = t++;
+  v.push_back(ui_taste(0x1C, 13, t));
+  return v;
+}
+
+UiEreignis z(int ch) { return ui_zeichen(ch); }
+const UiEreignis BS = ui_taste(0x0E, 8);
+const UiEreignis ESC = ui_taste(0x01, 27);
+const UiEreignis HOCH = ui_taste(0x48, 0);
+const UiEreignis F1 = ui_taste(0x3B, 0);
+
+}  // namespace
+
+TEST_F(TasteinTest, AcceptsOnlyTheCharactersOfItsMode) {
+  struct Fall {
+    const char* name;
+    const char* vorher;
+    unsigned len;
+    int mode;
+    std::vector<UiEreignis> eingabe;
+    const char* nachher;
+  };
+  const Fall faelle[] = {
+      {"small letters become capitals", "DEMO", 8, 1, {z('x'), z('1'), z('_')}, "DEMOX1_"},
+      {"no character past len", "DEMO", 8, 1, {z('a'), z('b'), z('c'), z('d'), z('e'), z('f')},
+       "DEMOABCD"},
+      {"umlaut, minus, blank, Esc, cursor and function keys refused", "DE", 8, 1,
+       {z(0x84), z('-'), z(' '), ESC, HOCH, F1, z('Z')}, "DEZ"},
+      {"Backspace on an empty text", "", 8, 1, {BS, BS, z('q')}, "Q"},
+      {"Backspace removes from the end", "ABC", 8, 1, {BS, BS, z('9')}, "A9"},
+      {"Enter at once keeps the text", "SPIEL1", 8, 1, {}, "SPIEL1"},
+      {"mode 2 takes umlauts and blanks", "a", 8, 2, {z(0x84), z(' '), z('-'), HOCH}, "a\x84 -"},
+      {"mode 0 refuses digits", "x", 8, 0, {z('5'), z('y'), z('0')}, "xy"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    char text[81];
+    std::strcpy(text, f.vorher);
+    ui_plan(tasten(f.eingabe));
+    EXPECT_EQ(s_tast_ein(text, f.len, f.mode, FX, FY, V, H), 0);
+    EXPECT_STREQ(text, f.nachher);
+    EXPECT_EQ(ascii, 13);
+    EXPECT_EQ(scan, 0x1C);
+  }
+}
+
+TEST_F(TasteinTest, DrawsTheFieldAndTheCursor) {
+  char text[9] = "DEMO";
+  bool voll_gesehen = false, zurueck_gesehen = false;
+  const uint32_t t = ui_tick();
+  ui_plan({z('A'), z('B'), z('C'), z('D')});  // fills the field (8 characters)
+  ui_plan({ui_aktion(
+               [&] {
+                 voll_gesehen = true;
+                 EXPECT_EQ(ui_text_lesen(FX, FY, 8, V), "DEMOABCD");
+                 // The cursor stands right of the last cell, over the screen.
+                 EXPECT_GT(ui_farb_anz(FX + 64, FY, FX + 71, FY + 15, V), 0);
+               },
+               t + 5),
+           ui_taste(0x0E, 8, t + 6),
+           ui_aktion(
+               [&] {
+                 zurueck_gesehen = true;
+                 // Erased right of the field, drawn on the freed cell over its blank.
+                 EXPECT_EQ(ui_farb_anz(FX + 64, FY, FX + 71, FY + 15, V), 0);
+                 EXPECT_TRUE(ui_zeichen_da(FX + 56, FY, 1, V, H));
+                 EXPECT_EQ(ui_text_lesen(FX, FY, 7, V), "DEMOABC");
+               },
+               t + 8),
+           ui_taste(0x1C, 13, t + 9)});
+  s_tast_ein(text, 8, 1, FX, FY, V, H);
+  EXPECT_TRUE(voll_gesehen);
+  EXPECT_TRUE(zurueck_gesehen);
+  EXPECT_STREQ(text, "DEMOABC");
+  // After Enter the cursor is gone: the freed cell is plain background.
+  EXPECT_EQ(ui_farb_anz(FX + 56, FY, FX + 63, FY + 15, H), 8 * 16);
+  EXPECT_EQ(ui_text_lesen(FX, FY, 7, V), "DEMOABC");
+}
