@@ -31,6 +31,8 @@ int neue_farbtabelle(int autnum) {
            "init_bilali");
     return 1;
   }
+  // A table of an earlier load gives way to the new one.
+  if (dac->akt > 0 && dac->buf[0] != nullptr) pc_farfree(dac->buf[0]);
   dac->akt = DAC_GRUP_MAX;
   dac->grup = 0;
   for (int i = 0; i < DAC_GRUP_MAX; ++i) {

@@ -51,6 +51,14 @@ int aut_bild_anz(int autnum, int bildnum, int x_off, int y_off, int mode) {
   }
   // 2. A locked slot ignores everything else.
   if (bs->anz_sperr == ABA_SPERR) return 0;
+  // Slots 0-9 of machine 0 hold the background saves while these are in use.
+  if (autnum == 0 && bildnum < H_RET_MAX && h_ret_dat[bildnum].handle != -1) {
+    s_fehl(2,
+           "Projektierungsfehler in Routine %s|3|Das Bild %d (Automat 0)|hält gerade einen|"
+           "geretteten Bildhintergrund !|1|Abbruch"_cp437,
+           kRoutine, bildnum);
+    return 1;
+  }
   // 3. Not to be shown.
   if (bs->bsp < 0) {
     s_fehl(2,

@@ -82,6 +82,29 @@ TEST_F(Autbild, BackgroundSavedOnceAndRestored) {
   EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, nullptr);
 }
 
+// A large save goes to disk (thresholds 200 x 100) and comes back exactly.
+TEST_F(Autbild, LargeBackgroundSaveOnDisk) {
+  for (int y = 100; y < 300; ++y)
+    for (int x = 80; x < 400; ++x) setpix(x, y, uint8_t((x / 3 + y / 5) & 15));
+  const auto vorher = screen(64, 90, 420, 310);
+  datei(voll(15, 10, 100, 40, 150), "GROSS");
+  slot(1, 42, 13, "GROSS");
+  ASSERT_EQ(aut_bild_anz(1, 42, 0, 0, ABA_EIN), 0);
+  EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, H_RET_PLATTE);
+  EXPECT_TRUE(std::filesystem::exists(host("HALLE\\HRET0.SHB")));
+  EXPECT_TRUE(einfarbig(15, 10, 100, 40, 150));
+  EXPECT_EQ(autsa.autosatz[1]->bildsatz[42].bilddaten, nullptr);  // bsp 13: released
+  // While the save is held, its slot of machine 0 is not a machine image.
+  autsa.autosatz[0]->bildsatz[0].bsp = 1;
+  EXPECT_EQ(aut_bild_anz(0, 0, 0, 0, ABA_EIN), 1);
+  EXPECT_EQ(aut_bild_anz(0, 0, 0, 0, ABA_FREI), 1);
+  EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, H_RET_PLATTE);
+  ASSERT_EQ(aut_bild_anz(1, 42, 0, 0, ABA_AUS), 0);
+  EXPECT_EQ(screen(64, 90, 420, 310), vorher);
+  EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, nullptr);
+  EXPECT_EQ(log_count("Routine aut_bild_anz"), 2) << log();
+}
+
 TEST_F(Autbild, RemovingAnUnshownBackgroundSlotDoesNothing) {
   grund(6, 0, 0, 10, 10);
   const auto vorher = screen(0, 0, 100, 20);
