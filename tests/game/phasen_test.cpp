@@ -1,0 +1,334 @@
+// The phases of a game, driven pass by pass on the fixture machine.
+#include "spiel_fix.h"
+
+#include "mechanics/m_vm.h"
+
+namespace spieltest {
+namespace {
+
+TEST_F(Spiel, SpielstartMitGenauDemPreis) {
+  tast_gr_bearb(A, 1, 1);
+  guthaben(3);  // spiel_kosten
+  const uint32_t spiele = usr()->spiel_anz, g_dyn = dyn()->g_spiel_anz;
+  phase_neu(PHASE_START);
+  pass();
+  EXPECT_EQ(dyn()->phase, PHASE_START);
+  EXPECT_EQ(dyn()->spiel_zyk, 0);
+  EXPECT_EQ(dyn()->gew_ind, -1);
+  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(prj()->ergli[e].sperr, 1);
+  EXPECT_EQ(usr()->spiel_anz, spiele + 1);
+  EXPECT_EQ(usr()->g_spiel_anz, 1u);
+  EXPECT_EQ(dyn()->g_spiel_anz, g_dyn + 1);
+  // The reels start zyk_werte[1] cycles after the first step, and the game is paid.
+  int n = 0;
+  while (dyn()->phase == PHASE_START && n < 100) {
+    pass();
+    ++n;
+  }
+  EXPECT_EQ(n, prj()->zyk_werte[1]);
+  EXPECT_EQ(dyn()->phase, PHASE_WALZEN);
+  EXPECT_EQ(usr()->muenzsp_akt, 0);
+  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(prj()->ergli[e].sperr, 0);
+}
+
+TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
+  guthaben(2);
+  phase_neu(PHASE_START);
+  pass();
+  EXPECT_EQ(dyn()->phase, PHASE_GUTHABEN);
+  EXPECT_EQ(usr()->spiel_anz, 1u);  // every entry into phase 0 counts as a game
+  EXPECT_EQ(prj()->ergli[EREIG_START].sperr, 0);
+  // A coin brings the machine back to phase 0.
+  tast_gr_bearb(A, 1, 1);
+  pass(EREIG_MUENZ_1);
+  EXPECT_EQ(dyn()->phase, PHASE_START);
+}
+
+TEST_F(Spiel, AuszahlungErstInPhaseNull) {
+  tast_gr_bearb(A, 1, 1);
+  guthaben(25);
+  usr()->auto_geldeinw = 1;
+  dyn()->phase = PHASE_WARTEN;
+  dyn()->zzl_phase = 3;
+  dyn()->apn_phase = PHASE_START;
+  pass(EREIG_AUSZAHL);
+  EXPECT_EQ(zs_.gaus_merk, 1);
+  bis([&] { return dyn()->phase == PHASE_AUSZAHL; }, 10);
+  ASSERT_EQ(dyn()->phase, PHASE_AUSZAHL);
+  pass();  // first step: all money out, automatic coins off, settings and coins locked
+  EXPECT_EQ(usr()->muenzsp_akt, 0);
+  EXPECT_EQ(usr()->auto_geldeinw, 0);
+  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(prj()->ergli[e].sperr, 0) << e;
+  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+  const int n = bis([&] { return dyn()->phase != PHASE_AUSZAHL; }, 1000);
+  EXPECT_GT(n, 1);  // the counter counts down first
+  EXPECT_EQ(dyn()->zahl_phase[1], 0);
+  EXPECT_EQ(zs_.gaus_merk, 0);
+  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(prj()->ergli[e].sperr, 1) << e;
+  EXPECT_EQ(dyn()->phase, PHASE_START);
+  pass();  // no credit, no automatic coin: waiting for money
+  EXPECT_EQ(dyn()->phase, PHASE_GUTHABEN);
+}
+
+TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
+  struct Fall {
+    const char* was;
+    int sond_erst, sond_gew1, sondersp, guthaben;
+    int erw_sondersp, erw_guthaben;
+  };
+  const Fall faelle[] = {
+      {"last special game of a series without a win is kept", 0, 0, 1, 0, 1, 0},
+      {"last special game after a win is used", 0, 1, 1, 0, 0, 0},
+      {"one special game used", 0, 0, 5, 0, 4, 0},
+      {"series begun in this game: nothing used", 1, 0, 5, 0, 5, 0},
+      {"no special games", 0, 0, 0, 0, 0, 0},
+      {"credit at the limit: 100 units out", 0, 0, 0, 113, 0, 13},
+      {"credit below the limit", 0, 0, 0, 112, 0, 112},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    dyn()->sond_erst = static_cast<int16_t>(f.sond_erst);
+    dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);
+    sonderspiele(f.sondersp);
+    guthaben(f.guthaben);
+    zs_.sondersp_schalt_akt = 0;
+    phase_neu(PHASE_SPIELENDE);
+    pass();
+    EXPECT_EQ(usr()->sondersp_akt, f.erw_sondersp);
+    EXPECT_EQ(usr()->muenzsp_akt, f.erw_guthaben);
+    EXPECT_EQ(dyn()->sond_erst, 0);
+    EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
+    if (f.erw_sondersp == 0) {
+      EXPECT_EQ(usr()->sondersp_art, 0);
+    }
+    // Back to phase 0 once the money counter is idle.
+    const int n = bis([&] { return dyn()->phase != PHASE_SPIELENDE; }, 1000);
+    EXPECT_EQ(dyn()->zahl_phase[1], 0);
+    if (f.guthaben == 113) {
+      EXPECT_GT(n, 1);
+    } else {
+      EXPECT_EQ(n, 1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Speech bubble and burnt-out lamps.
+
+class Blase : public Spiel {
+ protected:
+  void SetUp() override {
+    Spiel::SetUp();
+    tast_gr_bearb(A, 1, 1);
+    usr()->sprechblasen = 1;
+    prj()->lamp_durch[0][0] = 2;
+    prj()->lamp_durch[0][1] = 42;
+    prj()->lamp_durch[0][2] = 42;  // both draws give lamp 42
+    prj()->lamp_durch[1][1] = 43;
+    prj()->lamp_durch[1][2] = 43;
+    for (int b : {42, 43}) autsa.autosatz[A]->bildsatz[b].anz_sperr = 6;
+    dyn()->apn_phase = PHASE_BLASE;  // the wait before the bubble has been served
+  }
+  int16_t sperre(int b) { return autsa.autosatz[A]->bildsatz[b].anz_sperr; }
+};
+
+TEST_F(Blase, LampeBrenntDurch) {
+  dyn()->sprech_mode = 5;
+  dyn()->lamp_durch[0] = 7;
+  dyn()->lamp_durch[1] = -1;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_EQ(dyn()->lamp_durch[0], 7);
+  EXPECT_EQ(dyn()->lamp_durch[1], 42);
+  EXPECT_EQ(dyn()->lamp_durch[2], -1);
+  EXPECT_EQ(sperre(42), 5);
+  EXPECT_EQ(sperre(43), 5);
+  EXPECT_EQ(dyn()->phasen_zyk, 1);
+  EXPECT_EQ(prj()->ergli[0].sperr, 0);  // main keys off during the bubble
+  EXPECT_EQ(prj()->ergli[EREIG_BLASE_ZU].sperr, 0);
+  const int n = bis([&] { return dyn()->phase != PHASE_BLASE; }, 2000);
+  EXPECT_GT(n, 0);
+  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+}
+
+TEST_F(Blase, LampeSchonDurchOderListeVoll) {
+  dyn()->sprech_mode = 5;
+  dyn()->lamp_durch[0] = 42;
+  dyn()->lamp_durch[1] = -1;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_EQ(dyn()->lamp_durch[1], -1);
+  EXPECT_EQ(sperre(42), 6);  // nothing happens for a lamp that is already out
+  EXPECT_EQ(sperre(43), 6);
+
+  // 49 burnt-out lamps: the next one is reported as a full list, the bubble still shows.
+  for (int c = 0; c < LAMP_MAX - 1; ++c) dyn()->lamp_durch[c] = static_cast<int16_t>(100 + c);
+  dyn()->lamp_durch[LAMP_MAX - 1] = -1;
+  dyn()->sprech_mode = 5;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_EQ(dyn()->lamp_durch[LAMP_MAX - 1], -1);
+  EXPECT_EQ(sperre(42), 6);
+  EXPECT_EQ(dyn()->phasen_zyk, 1);
+  EXPECT_NE(log_text().find("Die Liste lamp_durch[..] ist voll !"), std::string::npos);
+}
+
+TEST_F(Blase, ZufaelligeBlaseUndAbgeschalteteBlasen) {
+  dyn()->sprech_mode = 0;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_GE(dyn()->sprech_mode, 5);
+  EXPECT_LE(dyn()->sprech_mode, 7);
+  // Bubbles off: straight on to the end of the game in the first step.
+  usr()->sprechblasen = 0;
+  dyn()->sprech_mode = 5;
+  dyn()->lamp_durch[0] = -1;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(dyn()->lamp_durch[0], -1);
+  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reels, evaluation end and risk game.
+
+// One reel whose only phase is the end entry: the run ends in its first call with every
+// symbol carrying identifier bit 31, which wins walz_usl[0].
+void eine_walze(T_PRJAUT* p, int16_t gew) {
+  p->walz_anz_akt = 1;
+  p->walz_art[0] = 2;
+  p->walz_bereich[0][0] = 101;
+  p->walz_bereich[0][1] = 124;
+  std::memset(p->walz_zyk_prj, 0, sizeof p->walz_zyk_prj);
+  p->walz_zyk_prj[0][0][2] = 0x8000;
+  for (int s = 0; s < WALZ_POS_MAX; ++s) p->walz_bkenn[0][s] = 0x80000000u;
+  p->walz_usl[0] = gew;
+  p->walz_ereig_num[0][0] = 0xFFFF;
+  p->walz_ereig_num[1][0] = 0xFFFF;
+}
+
+TEST_F(Spiel, WalzenGewinnInDerStatistik) {
+  struct Fall {
+    int16_t gew;
+    bool gezaehlt;
+  };
+  for (const Fall& f : {Fall{5, true}, Fall{23, true}, Fall{30, false}, Fall{-1, false}}) {
+    SCOPED_TRACE(f.gew);
+    eine_walze(prj(), f.gew);
+    if (f.gew >= 0) std::memset(&prj()->gwerm[f.gew], 0, sizeof prj()->gwerm[f.gew]);
+    const uint16_t vorher = f.gezaehlt ? usr()->walz_gew[f.gew] : 0;
+    const uint16_t dyn_vorher = f.gezaehlt ? dyn()->g_walz_gew[f.gew] : 0;
+    phase_neu(PHASE_WALZEN);
+    pass();
+    EXPECT_EQ(dyn()->walz_gewinn, static_cast<uint16_t>(f.gew));
+    EXPECT_EQ(dyn()->gwm_phase, 1);
+    EXPECT_EQ(zs_.sondersp_schalt_akt, 0);
+    // Nothing to credit: the evaluation has ended (possibly behind its wait).
+    EXPECT_TRUE(dyn()->phase == PHASE_AUSW_ENDE ||
+                (dyn()->phase == PHASE_WARTEN && dyn()->apn_phase == PHASE_AUSW_ENDE));
+    if (f.gezaehlt) {
+      EXPECT_EQ(usr()->walz_gew[f.gew], vorher + 1);
+      EXPECT_EQ(usr()->g_walz_gew[f.gew], vorher + 1);
+      EXPECT_EQ(dyn()->g_walz_gew[f.gew], dyn_vorher + 1);
+    }
+  }
+  uint32_t summe = 0;
+  for (int i = 0; i < WALZ_USL_MAX; ++i) summe += usr()->walz_gew[i];
+  EXPECT_EQ(summe, 2u);
+}
+
+TEST_F(Spiel, AuswertungsendeNieteOderGewinn) {
+  struct Fall {
+    int gew_erz, risiko_auto, erw_phase;
+  };
+  for (const Fall& f : {Fall{0, 1, PHASE_NIETE}, Fall{1, 0, PHASE_BLASE}}) {
+    dyn()->gew_erz = static_cast<int16_t>(f.gew_erz);
+    usr()->risiko_auto = static_cast<uint16_t>(f.risiko_auto);
+    dyn()->gwm_phase = 2;
+    dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
+    phase_neu(PHASE_AUSW_ENDE);
+    pass();
+    EXPECT_EQ(dyn()->gwm_phase, 0);
+    // Phase 7 and 9 both have a wait of 30 resp. 18 cycles for win stage 0.
+    EXPECT_EQ(dyn()->phase, PHASE_WARTEN);
+    EXPECT_EQ(dyn()->apn_phase, f.erw_phase);
+    EXPECT_EQ(zs_.sondersp_schalt_akt, 0);
+  }
+}
+
+TEST_F(Spiel, RisikoOhneStufeDarueberHaengtNicht) {
+  // A risk request on the top step of ladder 0, which has no step above: the game must
+  // leave its risk phase, whatever the ladder makes of the request.
+  dyn()->risiko_phase = 1;
+  dyn()->risiko_art = 0;
+  dyn()->risiko_start = static_cast<int16_t>(prj()->risiko_zuli_eintr[0] - 1);
+  dyn()->gew_ind = 3;
+  dyn()->phasen_stat = 4;  // as the evaluation leaves it after starting the risk game
+  phase_neu(PHASE_RISIKO);
+  EXPECT_LE(bis([&] { return dyn()->phase != PHASE_RISIKO; }, 200), 3);
+  EXPECT_EQ(dyn()->gwm_phase, 2);
+
+  // No risk game running at all in the risk phase: the evaluation goes on to its end.
+  dyn()->risiko_phase = 0;
+  dyn()->phasen_stat = 4;
+  dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
+  phase_neu(PHASE_RISIKO);
+  pass();
+  EXPECT_EQ(dyn()->phase, PHASE_AUSW_ENDE);
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up show and the game-file load at its end.
+
+TEST_F(Spiel, VorspielVierStufenDannSpieldateiLaden) {
+  T_DYNUSER gespeichert = autouser;
+  gespeichert.muenzsp_akt = 77;
+  gespeichert.spiel_anz = 12;
+  gespeichert.g_spiel_anz = 40;
+  spieldatei_schreiben(spieldatei(), gespeichert);
+
+  tast_gr_bearb(A, 1, 0);
+  dyn()->phase = PHASE_VORSPIEL;
+  dyn()->phasen_stat = 0;
+  dyn()->apn_phase = PHASE_VORSPIEL;
+  std::vector<int> stufen;
+  pass();
+  stufen.push_back(dyn()->phasen_stat);
+  taste_name("Enter");  // file dialog: the current name DEMO
+  int n = 0;
+  while (dyn()->phase == PHASE_VORSPIEL && n < 20000) {
+    pass();
+    if (dyn()->phasen_stat != stufen.back()) stufen.push_back(dyn()->phasen_stat);
+    ++n;
+  }
+  EXPECT_EQ(stufen, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(dyn()->phase, PHASE_START);
+  EXPECT_EQ(prj()->ergli[0].sperr, 1);  // main keys on
+  EXPECT_NE(autsa.autouser[A], &autouser);
+  EXPECT_EQ(usr()->muenzsp_akt, 77);
+  EXPECT_EQ(usr()->spiel_anz, 0u);  // statistics since load cleared
+  EXPECT_EQ(usr()->g_spiel_anz, 40u);
+  EXPECT_EQ(spiel_datei_eigen(A), 1);
+}
+
+TEST_F(Spiel, VorspielLadenAbgebrochenSpieltAufDemEingebautenSatz) {
+  autouser.muenzsp_akt = 9;  // left there by an earlier use of the built-in record
+  autouser.spiel_anz = 5;
+  tast_gr_bearb(A, 1, 0);
+  dyn()->phase = PHASE_VORSPIEL;
+  dyn()->phasen_stat = 0;
+  dyn()->apn_phase = PHASE_VORSPIEL;
+  taste('a');  // file dialog cancelled
+  bis([&] { return dyn()->phase != PHASE_VORSPIEL; }, 20000);
+  EXPECT_EQ(dyn()->phase, PHASE_START);
+  EXPECT_EQ(autsa.autouser[A], &autouser);
+  EXPECT_EQ(usr()->muenzsp_akt, 9);
+  EXPECT_EQ(usr()->spiel_anz, 0u);
+  EXPECT_EQ(spiel_datei_eigen(A), 0);
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+}
+
+}  // namespace
+}  // namespace spieltest

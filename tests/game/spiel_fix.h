@@ -1,0 +1,170 @@
+// Machines for the game-loop tests: a temporary game directory, the hall and the machine
+// as copies of the built-in project with every image slot locked (nothing is drawn, so
+// the tests see only the state), the built-in dynamic data, and the built-in user record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "app/tastgr.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "files/userdat.h"
+#include "graphics/mouse.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "ui/fehler.h"
+
+namespace spieltest {
+
+inline std::vector<uint8_t> datei_lesen(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+inline void datei_schreiben(const std::filesystem::path& p, const void* d, size_t n) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(static_cast<const char*>(d), static_cast<std::streamsize>(n));
+}
+
+// A game file holding `u` with a correct checksum.
+inline void spieldatei_schreiben(const std::filesystem::path& p, T_DYNUSER u) {
+  u.pruefsumme = 0;
+  u.pruefsumme = s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme));
+  datei_schreiben(p, &u, sizeof u);
+}
+
+class Spiel : public ::testing::Test {
+ protected:
+  static constexpr int A = 1;
+
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("mirda_spiel_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "RAVEDE");
+    std::filesystem::create_directories(root_ / "MIRDA" / "SPIELDAT");
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    ASSERT_EQ(setgraphik(1), 0);
+    ini_inidp();
+    // Every kind of report goes to the log file only.
+    for (int k = 0; k < 10; ++k) {
+      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
+      t[0] = 1;
+      t[1] = 0;
+      t[2] = 0;
+    }
+    for (int a = 0; a < 2; ++a) {
+      prj_[a] = static_cast<T_PRJAUT*>(pc_farmalloc(sizeof(T_PRJAUT)));
+      ASSERT_NE(prj_[a], nullptr);
+      std::memcpy(prj_[a], &prjaut, sizeof(T_PRJAUT));
+      autsa.autoprj[a] = prj_[a];
+      T_BIAUT* sa = static_cast<T_BIAUT*>(pc_farcalloc(1, sizeof(T_BIAUT)));
+      ASSERT_NE(sa, nullptr);
+      sa->max = BILD_MAX;
+      for (T_BISA& s : sa->bildsatz) {
+        s.bsp = -1;
+        s.verw = -1;
+        s.anz_sperr = 5;  // locked: nothing is drawn
+      }
+      autsa.autosatz[a] = sa;
+      dyn_[a] = static_cast<T_DYNAUT*>(pc_farmalloc(sizeof(T_DYNAUT)));
+      ASSERT_NE(dyn_[a], nullptr);
+      std::memcpy(dyn_[a], &dynaut, sizeof(T_DYNAUT));
+      autsa.autodyn[a] = dyn_[a];
+    }
+    autsa.akt = autsa.angez = autsa.bearb = 1;
+    autsa.projek = 0;
+    stat_reset(A);
+    spiel_zust_init(&zs_);
+  }
+
+  void TearDown() override {
+    s_fehl_ende();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  T_PRJAUT* prj() { return autsa.autoprj[A]; }
+  T_DYNAUT* dyn() { return autsa.autodyn[A]; }
+  T_DYNUSER* usr() { return autsa.autouser[A]; }
+
+  // One pass of the loop with event `e` (default: a clock tick).
+  void pass(int e = EREIG_TAKT) {
+    dyn()->ereig = static_cast<int16_t>(e);
+    spiel_zyklus(A, &zs_);
+  }
+  // Passes with clock ticks until `fertig` holds, at most `max`; the number of passes.
+  template <typename F>
+  int bis(F fertig, int max = 5000) {
+    int n = 0;
+    while (!fertig() && n < max) {
+      pass();
+      ++n;
+    }
+    return n;
+  }
+
+  // Puts the machine into phase `ph` as if it had just been entered.
+  void phase_neu(int ph) {
+    dyn()->phase = static_cast<uint16_t>(ph);
+    dyn()->phasen_zyk = 0;
+    zs_.phasen_merk = -1;
+  }
+
+  // Credit and special games as the counters hold them (the counters count from their
+  // targets, so both are set together).
+  void guthaben(int n) {
+    usr()->muenzsp_akt = static_cast<uint16_t>(n);
+    dyn()->zahl_soll[1] = dyn()->zahl_ist[1] = static_cast<uint16_t>(n);
+    dyn()->zahl_phase[1] = 0;
+  }
+  void sonderspiele(int n) {
+    usr()->sondersp_akt = static_cast<uint16_t>(n);
+    usr()->sondersp_art = n ? 1 : 0;
+    dyn()->zahl_soll[0] = dyn()->zahl_ist[0] = static_cast<uint16_t>(n);
+    dyn()->zahl_phase[0] = 0;
+  }
+
+  // Keys for the modal waits (box, dialogs), pushed before the call.
+  void taste(uint8_t ch) {
+    uint8_t sc = 0, c = 0;
+    ASSERT_TRUE(pc_host_key_for_char(ch, &sc, &c));
+    ASSERT_TRUE(pc_host_push_key(sc, c));
+  }
+  void taste_name(const char* name) {
+    uint8_t sc = 0, c = 0;
+    ASSERT_TRUE(pc_host_key_by_name(name, &sc, &c));
+    ASSERT_TRUE(pc_host_push_key(sc, c));
+  }
+
+  std::filesystem::path spieldatei(const char* name = "DEMO") {
+    return root_ / "MIRDA" / "SPIELDAT" / (std::string(name) + ".USD");
+  }
+  std::string log_text() {
+    s_fehl_ende();
+    auto v = datei_lesen(root_ / "RAVEDE" / "FEHLER.TXT");
+    return std::string(v.begin(), v.end());
+  }
+
+  std::filesystem::path root_;
+  T_PRJAUT* prj_[2] = {};
+  T_DYNAUT* dyn_[2] = {};
+  T_SPIEL_ZUST zs_{};
+};
+
+}  // namespace spieltest
