@@ -148,17 +148,20 @@ int paus_spiel(int autnum) {
     dyn->ps_akt_phase = dyn->ps_set_phase = PS_E;
   }
 
-  // 4. Markers, each tested once in this order.
-  if (ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_S) {
+  // 4. Markers, each tested once in this order. A finished sequencer stays on its K
+  // marker; it also counts as there when its position is not (after a report, or with
+  // a position loaded from a file).
+  bool fertig = dyn->ps_akt_phase == PS_K;
+  if (!fertig && ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_S) {
     dyn->ps_akt_zeig = ps_weiter(autnum, dyn->ps_akt_zeig, 1);
     dyn->ps_akt_schleife = dyn->ps_set_schleife;
     dyn->ps_akt_phase = dyn->ps_set_phase = PS_S;
   }
-  if (ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_A) {
+  if (!fertig && ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_A) {
     dyn->ps_akt_zeig = ps_weiter(autnum, dyn->ps_akt_zeig, 1);
     dyn->ps_akt_phase = dyn->ps_set_phase = PS_A;
   }
-  if (ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_E) {
+  if (!fertig && ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_E) {
     if (dyn->ps_set_phase == PS_A && dyn->ps_akt_schleife > 0) {
       dyn->ps_akt_schleife = uint16_t(dyn->ps_akt_schleife - 1);
       dyn->ps_akt_zeig = ps_weiter(autnum, dyn->merk_ph_a, 1);
@@ -168,9 +171,7 @@ int paus_spiel(int autnum) {
       dyn->ps_akt_phase = dyn->ps_set_phase = PS_E;
     }
   }
-  // A finished sequencer stays on its K marker; it also counts as there when its
-  // position is not (after a report, or with a position loaded from a file).
-  if (ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_K || dyn->ps_akt_phase == PS_K) {
+  if (fertig || ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_K) {
     dyn->ps_akt_phase = dyn->ps_set_phase = PS_K;
     if (dyn->ps_akt_zyk > 0) {
       dyn->ps_akt_zyk = uint16_t(dyn->ps_akt_zyk - 1);

@@ -1,0 +1,132 @@
+// Small machines for the mechanics tests: a temporary game directory for the error log,
+// machine 1 with an empty project, dynamic and user record, every image slot locked (so
+// preloading and releasing draw nothing), and the cycle copy list observed pass by pass.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "data/m_def.h"
+#include "data/records.h"
+#include "mechanics/m_vm.h"
+#include "mechanics/zufall.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "ui/fehler.h"
+
+namespace mechtest {
+
+// One one-shot entry of the cycle copy list.
+struct Eintrag {
+  int bild;
+  int kop;
+  int x;
+  int y;
+  bool operator==(const Eintrag&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Eintrag& e) {
+  return os << "{" << e.bild << "," << e.kop << "," << e.x << "," << e.y << "}";
+}
+
+// Sets the random generator so that its next output is `r` (0-32767).
+inline void naechste_zufall(uint16_t r) {
+  // 22695477 * inv == 1 (mod 2^32)
+  uint32_t inv = 1;
+  for (int i = 0; i < 5; ++i) inv *= 2u - 22695477u * inv;
+  uint32_t neu = (uint32_t(r & 0x7FFF) << 16) | 0x1234u;
+  zufall_setze_zustand((neu - 1u) * inv);
+}
+
+class Mech : public ::testing::Test {
+ protected:
+  static constexpr int A = 1;
+
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("mirda_mech_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    pc_host_reset();
+    pc_host_set_root(root_.string());
+    std::strcpy(fehl_dat, "FEHLER.TXT");
+    for (int k = 0; k < 10; ++k) {
+      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
+      t[0] = 1;
+      t[1] = 0;
+      t[2] = 0;
+    }
+    prj = static_cast<T_PRJAUT*>(pc_farcalloc(1, sizeof(T_PRJAUT)));
+    dyn = static_cast<T_DYNAUT*>(pc_farcalloc(1, sizeof(T_DYNAUT)));
+    usr = static_cast<T_DYNUSER*>(pc_farcalloc(1, sizeof(T_DYNUSER)));
+    satz = static_cast<T_BIAUT*>(pc_farcalloc(1, sizeof(T_BIAUT)));
+    ASSERT_TRUE(prj && dyn && usr && satz);
+    satz->max = BILD_MAX;
+    for (T_BISA& s : satz->bildsatz) {
+      s.bsp = 1;
+      s.verw = -1;
+      s.anz_sperr = 5;  // locked: nothing is fetched or drawn
+    }
+    prj->ergli_akt = ERGLI_MAX;
+    dyn->ereig = -1;
+    dyn->walz_gewinn = 0xFFFF;
+    dyn->gew_ind = -1;
+    dyn->ps_akt_phase = 0x8000;
+    autsa.autoprj[A] = prj;
+    autsa.autodyn[A] = dyn;
+    autsa.autouser[A] = usr;
+    autsa.autosatz[A] = satz;
+    autsa.akt = autsa.angez = autsa.bearb = A;
+    zykopl.bi_akt = 0;
+    zykopl.blk_akt = 0;
+  }
+
+  void TearDown() override {
+    s_fehl_ende();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  // The one-shot entries the pass has made; empties the list as the end of a pass does.
+  std::vector<Eintrag> pass_ende() {
+    std::vector<Eintrag> v;
+    for (int i = 0; i < zykopl.bi_akt; ++i)
+      v.push_back({zykopl.bi_num[i], zykopl.bi_kop[i], zykopl.bi_x_off[i], zykopl.bi_y_off[i]});
+    zykopl.bi_akt = 0;
+    return v;
+  }
+
+  // The error log so far, as UTF-8.
+  std::string log() const {
+    std::ifstream f(root_ / "FEHLER.TXT", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return cp437::to_utf8(ss.str().c_str());
+  }
+  int log_count(const std::string& text) const {
+    const std::string l = log();
+    int n = 0;
+    for (size_t p = l.find(text); p != std::string::npos; p = l.find(text, p + 1)) ++n;
+    return n;
+  }
+
+  std::filesystem::path root_;
+  T_PRJAUT* prj = nullptr;
+  T_DYNAUT* dyn = nullptr;
+  T_DYNUSER* usr = nullptr;
+  T_BIAUT* satz = nullptr;
+};
+
+}  // namespace mechtest

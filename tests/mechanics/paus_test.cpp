@@ -1,0 +1,210 @@
+// The pause play sequencer: phases, laps, waits, variables, stop pairs, stop keys, reports.
+#include "mech_fixture.h"
+
+namespace mechtest {
+namespace {
+
+constexpr uint16_t S = 0x4000, A_ = 0x2000, E = 0x1000, K = 0x8000, EN = 0x0400;
+constexpr uint16_t V(int k) { return uint16_t(0x0800 + k); }
+
+class Paus : public Mech {
+ protected:
+  void daten(std::initializer_list<uint16_t> w, uint16_t bloecke) {
+    int i = 0;
+    for (uint16_t x : w) prj->ps_daten[i++] = x;
+    prj->ps_block_anz = bloecke;
+  }
+  void anfordern(uint16_t block, uint16_t schleife = 0) {
+    dyn->ps_set_block = block;
+    dyn->ps_set_phase = 0x4000;
+    dyn->ps_set_schleife = schleife;
+    dyn->ps_stop_tast_mode = 0;
+    dyn->ps_set_s_stop_bild = dyn->ps_set_s_stop_kop = 0;
+    dyn->ps_set_a_stop_bild = dyn->ps_set_a_stop_kop = 0;
+    dyn->ps_set_e_stop_bild = dyn->ps_set_e_stop_kop = 0;
+  }
+  // One string per cycle: the images entered ("2" shown, "-2" taken off), "|" when the
+  // call returned 0; at most n cycles.
+  std::vector<std::string> spielen(int n = 100, std::initializer_list<std::pair<int, int>> ereig = {}) {
+    std::vector<std::string> v;
+    for (int c = 0; c < n; ++c) {
+      dyn->ereig = -1;
+      for (auto [zyk, e] : ereig)
+        if (zyk == c) dyn->ereig = int16_t(e);
+      int r = paus_spiel(A);
+      std::string s;
+      for (const Eintrag& e : pass_ende()) {
+        if (!s.empty()) s += ",";
+        s += (e.kop == 1 ? "-" : "") + std::to_string(e.bild);
+      }
+      if (r == 0) {
+        v.push_back(s + "|");
+        break;
+      }
+      v.push_back(s);
+    }
+    return v;
+  }
+  using Z = std::vector<std::string>;
+};
+
+// Two loop entries, one cycle apart, with two extra laps.
+TEST_F(Paus, LoopLaps) {
+  daten({0x0201, S, A_, EN, 5, 1, 2, 0, EN, 5, 1, 3, 0, E, K}, 1);
+  anfordern(1, 2);
+  dyn->phasen_zyk = 17;
+  EXPECT_EQ(spielen(), (Z{"2", "3", "2", "3", "2", "3", "|"}));
+  EXPECT_EQ(dyn->phasen_zyk, 0);  // reset when the block started
+  EXPECT_EQ(dyn->ps_akt_phase, 0x8000);
+  // Called again when finished it stays finished.
+  EXPECT_EQ(spielen(), (Z{"|"}));
+}
+
+TEST_F(Paus, LoopStopPair) {
+  struct Fall {
+    uint16_t tast_mode;
+    Z folge;
+  };
+  const Fall faelle[] = {
+      {0, {"2", "3", "2", "3", "2", "3", "|"}},  // third lap (its last one) ends on image 3
+      {1, {"2", "3", "2", "3", "|"}},            // with stop-key mode 1 in the second lap
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.tast_mode);
+    // Three loop images; the stop pair (3, 0) cuts off image 4.
+    daten({0x0201, S, A_, EN, 5, 1, 2, 0, EN, 5, 1, 3, 0, EN, 5, 1, 4, 0, E, K}, 1);
+    anfordern(1, 2);
+    dyn->ps_stop_tast_mode = f.tast_mode;
+    dyn->ps_set_a_stop_bild = 3;
+    Z erwartet;
+    if (f.tast_mode == 0)
+      erwartet = {"2", "3", "4", "2", "3", "4", "2", "3", "|"};
+    else
+      erwartet = {"2", "3", "4", "2", "3", "|"};
+    EXPECT_EQ(spielen(), erwartet);
+  }
+}
+
+TEST_F(Paus, WaitsPairsAndVariables) {
+  // Start phase: one entry with two pairs and a wait of 3; loop: an entry whose wait is
+  // variable 1 (skipped when it holds 0xFFFF) and one with wait 0 followed by one more
+  // in the same cycle; end phase: image from variable 0, kind from variable 2.
+  daten({0x0207, S, EN, 7, 3, 10, 0, 11, 1, A_, EN, 5, V(1), 12, 0, EN, 5, 0, 13, 0, EN, 5, 1,
+         14, 0, E, EN, 5, 2, V(0), V(2), K},
+        1);
+  dyn->ps_set_var[0] = 40;
+  dyn->ps_set_var[2] = 1;
+  dyn->ps_set_var[1] = 0xFFFF;
+  anfordern(7);
+  EXPECT_EQ(spielen(), (Z{"10,-11", "", "", "13,14", "-40", "", "|"}));
+  dyn->ps_set_var[1] = 2;
+  anfordern(7);
+  EXPECT_EQ(spielen(), (Z{"10,-11", "", "", "12", "", "13,14", "-40", "", "|"}));
+}
+
+TEST_F(Paus, StopKeys) {
+  // Loop entries 5 cycles apart; the end phase two entries.
+  daten({0x0203, S, A_, EN, 5, 5, 2, 0, EN, 5, 5, 3, 0, E, EN, 5, 1, 8, 0, EN, 5, 1, 9, 0, K},
+        1);
+  // Mode 0 during the loop: the wait in progress is served, then the end phase.
+  anfordern(3, 10);
+  EXPECT_EQ(spielen(100, {{1, 12}}), (Z{"2", "", "", "", "", "8", "9", "|"}));
+  // During the end phase a stop key has no effect.
+  anfordern(3, 0);
+  EXPECT_EQ(spielen(100, {{11, 10}}), (Z{"2", "", "", "", "", "3", "", "", "", "", "8", "9", "|"}));
+  EXPECT_EQ(prj->ergli[10].sperr, 0);
+}
+
+TEST_F(Paus, StartAndEndStopPairs) {
+  daten({0x0204, S, EN, 5, 1, 20, 0, EN, 5, 1, 21, 0, A_, EN, 5, 1, 22, 0, E, EN, 7, 2, 30, 0,
+         31, 0, EN, 5, 1, 32, 0, K},
+        1);
+  anfordern(4);
+  dyn->ps_set_s_stop_bild = 20;
+  dyn->ps_set_e_stop_bild = 30;
+  // 20 ends the start phase; 30 ends the block after its own wait, without image 31.
+  EXPECT_EQ(spielen(), (Z{"20", "22", "30", "", "|"}));
+}
+
+TEST_F(Paus, RequestsAndTheStartPhase) {
+  daten({0x0205, S, EN, 5, 2, 50, 0, EN, 5, 2, 52, 0, A_, EN, 5, 1, 51, 0, E, K, 0x0206, S, A_,
+         EN, 5, 1, 60, 0, E, K},
+        2);
+  anfordern(5);
+  EXPECT_EQ(spielen(1), (Z{"50"}));
+  // A request while block 5 is in its start phase does not restart it; the block's A
+  // marker then overwrites it.
+  anfordern(6);
+  EXPECT_EQ(spielen(), (Z{"", "52", "", "51", "|"}));
+  EXPECT_EQ(spielen(), (Z{"|"}));
+  // Once the block has left its start phase (or finished), a request plays.
+  anfordern(6);
+  EXPECT_EQ(spielen(), (Z{"60", "|"}));
+  anfordern(5);
+  EXPECT_EQ(spielen(4), (Z{"50", "", "52", ""}));  // the last call passed the A marker
+  anfordern(6);
+  EXPECT_EQ(spielen(), (Z{"60", "|"}));
+}
+
+TEST_F(Paus, FaultsAreReportedAndEndTheSequence) {
+  daten({0x0201, S, A_, EN, 5, 1, 2, 0, E, K, 0x0202, S, A_, E, K, 0x0203, S, 0x0123, K}, 3);
+  prj->ergli[10].sperr = prj->ergli[11].sperr = prj->ergli[12].sperr = 1;
+  anfordern(9);
+  EXPECT_EQ(spielen(), (Z{"|"}));
+  EXPECT_EQ(log_count("kann der Datenblock 9"), 1);
+  EXPECT_EQ(spielen(), (Z{"|"}));  // reported once
+  EXPECT_EQ(log_count("kann der Datenblock 9"), 1);
+  EXPECT_EQ(prj->ergli[11].sperr, 0);
+  // An existing block plays normally afterwards.
+  anfordern(1);
+  EXPECT_EQ(spielen(), (Z{"2", "|"}));
+  // A repeated loop without entries meets its own E marker.
+  anfordern(2, 1);
+  EXPECT_EQ(spielen(), (Z{"|"}));
+  EXPECT_EQ(log_count("unbekannte Blockkennung (4096)"), 1);
+  // A stray word where an entry belongs.
+  anfordern(3);
+  EXPECT_EQ(spielen(), (Z{"|"}));
+  EXPECT_EQ(log_count("unbekannte Blockkennung (291)"), 1);
+  EXPECT_EQ(dyn->ps_akt_phase, 0x8000);
+  EXPECT_EQ(dyn->ps_akt_zyk, 0);
+}
+
+// The search gives up after ps_block_anz headers.
+TEST_F(Paus, BlockCountLimitsTheSearch) {
+  daten({0x0201, S, A_, E, K, 0x0202, S, A_, EN, 5, 1, 7, 0, E, K}, 1);
+  anfordern(2);
+  EXPECT_EQ(spielen(), (Z{"|"}));
+  EXPECT_EQ(log_count("kann der Datenblock 2"), 1);
+  prj->ps_block_anz = 2;
+  anfordern(2);
+  EXPECT_EQ(spielen(), (Z{"7", "|"}));
+}
+
+// Data that would never move the position on, or runs off the end of the list.
+TEST_F(Paus, MalformedBlocksDoNotHang) {
+  // Length 0 counts as the three head words; the entry has no pairs.
+  daten({0x0201, S, A_, EN, 0, 0, EN, 5, 1, 5, 0, E, K}, 1);
+  anfordern(1);
+  EXPECT_EQ(spielen(), (Z{"5", "|"}));
+  // A block whose last entry runs past the end of the list ends there.
+  for (uint16_t& w : prj->ps_daten) w = 0;
+  prj->ps_daten[PS_DATEN_MAX - 8] = 0x0202;
+  prj->ps_daten[PS_DATEN_MAX - 7] = S;
+  prj->ps_daten[PS_DATEN_MAX - 6] = A_;
+  prj->ps_daten[PS_DATEN_MAX - 5] = EN;
+  prj->ps_daten[PS_DATEN_MAX - 4] = 0x0809;  // length from variable 9
+  prj->ps_daten[PS_DATEN_MAX - 3] = 1;
+  prj->ps_daten[PS_DATEN_MAX - 2] = 6;
+  prj->ps_daten[PS_DATEN_MAX - 1] = 0;
+  prj->ps_block_anz = 1;
+  dyn->ps_set_var[9] = 0xFFFF;
+  anfordern(2);
+  Z z = spielen();
+  ASSERT_FALSE(z.empty());
+  EXPECT_EQ(z.back().back(), '|');
+  EXPECT_EQ(z[0].substr(0, 1), "6");
+}
+
+}  // namespace
+}  // namespace mechtest
