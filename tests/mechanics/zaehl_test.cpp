@@ -174,7 +174,7 @@ TEST_F(Zaehl, TakeOutNeverMoreThanTheCredit) {
   zeige_guthaben(60);
   zaehl_set(A, 1, 4, 100);
   EXPECT_EQ(usr->muenzsp_akt, 0);
-  EXPECT_EQ(zaehlen(1).back(), 0);
+  EXPECT_EQ(zaehlen(1), (std::vector<int>{50, 40, 30, 20, 10, 0}));
 }
 
 TEST_F(Zaehl, SpecialGames) {
@@ -230,6 +230,7 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
   usr->sondersp_akt = 2;
   usr->sondersp_art = 2;
   zaehl_set(A, 0, 0, 0);
+  zaehl_bearb(A);
   dyn->sond_gew1 = 1;
   zaehl_set(A, 0, 3, 0);
   EXPECT_EQ(usr->sondersp_akt, 1);
@@ -239,7 +240,7 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
   EXPECT_EQ(usr->sondersp_akt, 0);
   EXPECT_EQ(usr->sondersp_art, 0);
   EXPECT_EQ(dyn->sond_gew1, 0);
-  EXPECT_EQ(zaehlen(0).back(), 0);
+  EXPECT_EQ(zaehlen(0), (std::vector<int>{1, 0}));
 }
 
 // Timing values are stored for any counter; only counters 0 and 1 have values.
