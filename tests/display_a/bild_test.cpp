@@ -270,10 +270,10 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
   const uint32_t frei = pc_farcoreleft();
   T_BILD* neu = s_bild_lad("ZWEI", 1);
   ASSERT_NE(neu, nullptr);
-  EXPECT_EQ(neu->dat_pl[0], 0u);
-  EXPECT_EQ(neu->dat_pl[2], 0u);
-  EXPECT_NE(neu->dat_pl[1], 0u);
-  EXPECT_NE(neu->dat_pl[3], 0u);
+  EXPECT_EQ(uint32_t(neu->dat_pl[0]), 0u);
+  EXPECT_EQ(uint32_t(neu->dat_pl[2]), 0u);
+  EXPECT_NE(uint32_t(neu->dat_pl[1]), 0u);
+  EXPECT_NE(uint32_t(neu->dat_pl[3]), 0u);
   EXPECT_EQ(bild_pl_zeig(neu, 1), reinterpret_cast<uint8_t*>(neu) + 42);
   EXPECT_EQ(bild_pl_zeig(neu, 0), nullptr);
   EXPECT_EQ(bild_pl_zeig(neu, 2), nullptr);

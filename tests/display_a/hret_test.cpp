@@ -34,7 +34,7 @@ class Hret : public Anzeige {
     prg_conf.h_ret_breite = 200;
     prg_conf.h_ret_hoehe = 100;
   }
-  T_BILD*& slot(int i) { return halle->bildsatz[i].bilddaten; }
+  T_BILD* slot(int i) const { return halle->bildsatz[i].bilddaten; }
 };
 
 // Draws over the whole screen something that differs from every pattern.
@@ -59,6 +59,8 @@ TEST_F(Hret, TenHandlesThenNoneAndAFreedHandleIsReused) {
   EXPECT_EQ(slot(3), nullptr);
   EXPECT_EQ(s_h_ret(-1, 0, 0, 10, 10), 3);
   erwarte_keine_meldung();
+  for (int i = 9; i >= 0; --i) s_h_ret(i, 0, 0, 0, 0);
+  EXPECT_EQ(pc_farcoreleft(), 600000u);
 }
 
 TEST_F(Hret, RestorePutsTheScreenBackExactly) {

@@ -1,0 +1,65 @@
+// Blitter speed: a full-screen four-plane image copied in mode 0 (both data orders), a
+// 100 x 100 pixel image OR-ed on in mode 2, and taking the full screen into an image.
+#include <benchmark/benchmark.h>
+
+#include "display/bild.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+int s_fehl(int, const char*, ...) { return 0; }
+
+namespace {
+
+void vorbereiten() {
+  pc_host_reset();
+  pc_host_set_free_memory(4000000);
+  setgraphik(1);
+}
+
+T_BILD* gefuellt(unsigned kop, unsigned maske, int b, int h) {
+  T_BILD* bz = bild_neu(kop, maske, 0, 0, b, h);
+  uint32_t z = 1;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = bild_pl_zeig(bz, p);
+    if (d == nullptr) continue;
+    const size_t n = bz->sp_mode == 0 ? size_t(b) * size_t(h) * bz->pl_anz : size_t(b) * size_t(h);
+    for (size_t i = 0; i < n; ++i) {
+      z = z * 1664525u + 1013904223u;
+      d[i] = uint8_t(z >> 24);
+    }
+  }
+  return bz;
+}
+
+void BM_VollbildKopie(benchmark::State& st) {
+  vorbereiten();
+  T_BILD* bz = gefuellt(unsigned(st.range(0)), 15, 80, 480);
+  for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 0));
+  st.SetBytesProcessed(int64_t(st.iterations()) * 4 * 80 * 480);
+  s_bild_loesch(bz);
+}
+BENCHMARK(BM_VollbildKopie)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Oder100x100(benchmark::State& st) {
+  vorbereiten();
+  // 100 x 100 pixels: 13 columns (the last one partly used), 100 lines, four planes.
+  T_BILD* bz = gefuellt(0, 15, 13, 100);
+  bz->x = 20;
+  bz->y = 100;
+  for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 2));
+  s_bild_loesch(bz);
+}
+BENCHMARK(BM_Oder100x100)->Unit(benchmark::kMicrosecond);
+
+void BM_VollbildLesen(benchmark::State& st) {
+  vorbereiten();
+  for (auto _ : st) {
+    T_BILD* bz = s_bild_les(0, 15, 0, 0, 639, 479);
+    benchmark::DoNotOptimize(bz);
+    s_bild_loesch(bz);
+  }
+}
+BENCHMARK(BM_VollbildLesen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
