@@ -19,6 +19,7 @@
 #include "data/m_def.h"
 #include "data/records.h"
 #include "display/bild.h"
+#include "display/hret.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
@@ -95,6 +96,25 @@ class Machine : public ::testing::Test {
 
   void TearDown() override {
     s_fehl_ende();
+    // The machines own their pictures (shared ones once) and colour tables.
+    for (int a = 0; a < 2; ++a) {
+      T_BIAUT* sa = autsa.autosatz[a];
+      if (sa) {
+        for (int n = 0; n < BILD_MAX; ++n) {
+          T_BILD* bz = sa->bildsatz[n].bilddaten;
+          if (!bz || bz == H_RET_PLATTE) continue;
+          for (int k = n; k < BILD_MAX; ++k)
+            if (sa->bildsatz[k].bilddaten == bz) sa->bildsatz[k].bilddaten = nullptr;
+          s_bild_loesch(bz);
+        }
+        pc_farfree(sa);
+        autsa.autosatz[a] = nullptr;
+      }
+      pc_farfree(prj_[a]);
+      autsa.autoprj[a] = nullptr;
+      if (dacaut[a].akt > 0 && dacaut[a].buf[0]) pc_farfree(dacaut[a].buf[0]);
+      dacaut[a].akt = 0;
+    }
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }

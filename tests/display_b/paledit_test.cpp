@@ -41,6 +41,12 @@ class Paledit : public Machine {
     autsa.angez = 1;
     pc_host_set_pump(pump);
   }
+  void TearDown() override {
+    s_bild_loesch(font_z);
+    font_z = nullptr;
+    pc_host_set_pump(nullptr);
+    Machine::TearDown();  // releases the colour table block
+  }
   void gruppe(int g) {
     dacaut[1].grup = uint16_t(g);
     SetDac(0, 16, dacaut[1].buf[g]);
