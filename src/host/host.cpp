@@ -1,0 +1,117 @@
+// The run of the program on the stand-in PC: command line, game directory, host
+// settings, front-end, signals, script and recording, exit.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "host/script.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_signals = 0;
+bool g_window = false;
+
+void on_signal(int sig) {
+  g_signals = g_signals + 1;
+  if (g_signals >= 2) {
+    // A second signal: the program did not get to its end in time.
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
+}
+
+void headless_pump(int64_t deadline, bool wait) {
+  if (g_signals) pc_host_request_close();
+  script_pump(deadline, wait);
+}
+
+void at_exit(int /*status*/) {
+  pc_host_printer_flush();
+  if (rec_active() && !rec_finish()) std::fprintf(stderr, "mirda: cannot write the recording\n");
+  if (g_window) {
+    window_close();
+    g_window = false;
+  }
+  pc_host_set_pump(nullptr);
+}
+
+}  // namespace
+
+void host_install_signals() {
+  g_signals = 0;
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool host_signal_pending() { return g_signals != 0; }
+
+int host_main(int argc, char** argv, int (*program)(int, char**)) {
+  HostOptions o;
+  std::string err;
+  if (host_parse_args(argc, argv, &o, &err) != 0) {
+    std::fprintf(stderr, "mirda: %s\n%s", err.c_str(), HOST_USAGE);
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(HOST_USAGE, stdout);
+    return 0;
+  }
+  std::vector<ScriptCmd> cmds;
+  if (!o.script.empty() && !script_load(o.script, &cmds, &err)) {
+    std::fprintf(stderr, "mirda: %s: %s\n", o.script.c_str(), err.c_str());
+    return 2;
+  }
+  std::string dir;
+  if (!host_game_dir(o, argc > 0 ? argv[0] : "mirda", &dir, &err)) {
+    std::fprintf(stderr, "mirda: %s\n", err.c_str());
+    return 1;
+  }
+  pc_host_reset();
+  pc_host_set_root(dir);
+  PC_HOST_SETTINGS settings;
+  if (!pc_host_load_settings(&settings, &err))
+    std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
+  int scale = o.scale ? o.scale : settings.scale;
+  bool fullscreen = o.fullscreen || settings.fullscreen;
+
+  if (!o.headless) {
+    if (!window_open(scale, fullscreen, &err)) {
+      std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
+                   err.c_str());
+      return 1;
+    }
+    g_window = true;
+    pc_host_set_realtime(true);
+    pc_host_set_pump(window_pump);
+  } else {
+    pc_host_set_realtime(o.realtime);
+    pc_host_set_pump(headless_pump);
+    pc_host_set_echo_stdout(true);
+  }
+  // Input from a script (a headless run without one ends at once with a close request).
+  std::string base;
+  script_play(cmds, o.headless || !o.script.empty(), base);
+  if (!o.record.empty()) rec_start(o.record);
+  host_install_signals();
+  pc_host_set_exit_hook(at_exit);
+
+  std::string a0 = argc > 0 ? argv[0] : "mirda";
+  std::vector<char*> pargv;
+  pargv.push_back(a0.data());
+  if (o.has_program_arg) pargv.push_back(o.program_arg.data());
+  pargv.push_back(nullptr);
+  int status = program(int(pargv.size() - 1), pargv.data());
+  bool shot_failed = script_failed();
+  pc_host_set_exit_hook(nullptr);
+  at_exit(status);
+  std::fflush(stdout);
+  if (status == 0 && shot_failed) status = 1;
+  return status;
+}
