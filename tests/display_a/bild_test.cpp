@@ -120,8 +120,10 @@ TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
     EXPECT_EQ(bz->kop_mode, 0);
     for (int p = 0; p < 4; ++p) {
       const bool da = f.pl_m & (1 << p);
-      if (bz->sp_mode == 1) EXPECT_EQ(bz->dat_pl[p] != 0, da);
-      if (bz->sp_mode == 1) EXPECT_EQ(bild_pl_zeig(bz, p) != nullptr, da);
+      if (bz->sp_mode == 1) {
+        EXPECT_EQ(bz->dat_pl[p] != 0, da);
+        EXPECT_EQ(bild_pl_zeig(bz, p) != nullptr, da);
+      }
     }
     s_bild_loesch(bz);
     EXPECT_EQ(pc_farcoreleft(), frei);
@@ -169,7 +171,9 @@ TEST_F(Bild, RasterModesChangeOnlyThePresentPlanes) {
       const SCHIRM nach = schirm_lesen();
       EXPECT_TRUE(nach == erwartet(vor, bz, 32, 195, mode)) << "mask " << maske << " mode " << mode;
       for (int p = 0; p < 4; ++p)
-        if (!(maske & (1u << p))) EXPECT_EQ(nach.pl[p], vor.pl[p]);
+        if (!(maske & (1u << p))) {
+          EXPECT_EQ(nach.pl[p], vor.pl[p]);
+        }
       s_bild_loesch(bz);
     }
   erwarte_keine_meldung();

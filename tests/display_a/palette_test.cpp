@@ -79,8 +79,9 @@ TEST_F(Palette, AfterTheSetUpEachColourNumberShowsItsOwnDacRegister) {
     // The visible colour follows the DAC register of the same number.
     uint32_t rgb = pc_host_colour_rgb(f);
     for (int g = 0; g < 16; ++g)
-      if (g != f && (b.reg[g].b.Rot != b.reg[f].b.Rot || b.reg[g].b.Gruen != b.reg[f].b.Gruen))
+      if (g != f && (b.reg[g].b.Rot != b.reg[f].b.Rot || b.reg[g].b.Gruen != b.reg[f].b.Gruen)) {
         EXPECT_NE(rgb, pc_host_colour_rgb(g)) << f << " " << g;
+      }
   }
   T_DACBUF c = b;
   c.reg[5].b.Rot = 63;

@@ -71,8 +71,11 @@ TEST_F(Anzeige, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
     for (int x = 0; x < 640; ++x) {
       bool gesetzt = false;
       for (const auto& f : faelle) gesetzt |= f.x == x && f.y == y;
-      if (!gesetzt) ASSERT_EQ(nachher.farbe(x, y), vorher.farbe(x, y)) << x << "," << y;
-      else EXPECT_EQ(pc_host_pixel_colour(x, y), nachher.farbe(x, y));
+      if (!gesetzt) {
+        ASSERT_EQ(nachher.farbe(x, y), vorher.farbe(x, y)) << x << "," << y;
+      } else {
+        EXPECT_EQ(pc_host_pixel_colour(x, y), nachher.farbe(x, y));
+      }
     }
 }
 
