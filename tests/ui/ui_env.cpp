@@ -151,8 +151,9 @@ void ui_env_aufbauen() {
   hallenbild(17, 0, 0, 29, 167, UI_BILD_FARBE);
   hallenbild(18, 0, 0, 34, 196, UI_BILD_FARBE);
   hallenbild(19, 0, 0, 36, 126, UI_BILD_FARBE);
-  // Saved backgrounds stay in memory.
+  // Saved backgrounds stay in memory; all slots free.
   prg_conf.h_ret_save = 0;
+  for (T_H_RET& h : h_ret_dat) h = T_H_RET{-1, -1, -1};
 
   // A screen that is not a single colour, so a restore can be checked.
   for (int y = 0; y < 480; y += 16) {

@@ -1,0 +1,297 @@
+// The dialog engine dail_bearb: placement, drawing and the action of every element kind.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/globals.h"
+#include "data/records.h"
+#include "graphics/mouse.h"
+#include "ui/dialog.h"
+#include "ui_env.h"
+
+namespace {
+
+T_EREIGDIA el(int16_t art, int16_t verw, int x1, int y1, int x2, int y2, int16_t sperr = 0,
+              uint16_t trig = 0, char c0 = 0, char c1 = 0, int16_t sc = 0) {
+  T_EREIGDIA e{};
+  e.sperr = sperr;
+  e.art = trig;
+  e.x1 = int16_t(x1);
+  e.y1 = int16_t(y1);
+  e.x2 = int16_t(x2);
+  e.y2 = int16_t(y2);
+  e.c_code[0] = c0;
+  e.c_code[1] = c1;
+  e.s_code = sc;
+  e.obj_art = art;
+  e.obj_verw = verw;
+  return e;
+}
+T_EREIGDIA taste(int16_t art, int16_t verw, char c0, int x1 = 0, int y1 = 0, int x2 = 0,
+                 int y2 = 0) {
+  return el(art, verw, x1, y1, x2, y2, 1, 0x11, c0);
+}
+
+// A settings-sized dialog (origin 152, 135) with one element of every display kind.
+char g_l3[] = "aa\0bb\0cc\0";
+char g_zahlen[] = " 3\0 6\0" "12\0" "25\0" "50\0";
+char g_haken[] = "\x1f\0\x1f\0";
+char g_text[] = "Hallo";
+T_EREIGDIA g_tab[15];
+int16_t g_werte[5];
+void* g_austr[5] = {g_l3, g_zahlen, g_haken, g_haken, g_text};
+constexpr int X = 152, Y = 135;
+
+void tabelle() {
+  g_tab[0] = el(0, 0, 0, 0, 343, 210);
+  g_tab[1] = el(1, 0, 10, 10, 59, 25);        // text choice
+  g_tab[2] = taste(10, 1, 'n');
+  g_tab[3] = taste(11, 1, 'p');
+  g_tab[4] = el(2, 1, 10, 40, 39, 55);        // number choice
+  g_tab[5] = taste(10, 4, 'z');
+  g_tab[6] = el(3, 2, 10, 70, 20, 81);        // check mark
+  g_tab[7] = taste(10, 6, 'h');
+  g_tab[8] = el(3, 3, 40, 70, 50, 81);        // check mark with a locked toggle
+  g_tab[9] = el(10, 8, 0, 0, 0, 0, 0, 0x11, 'k');
+  g_tab[10] = el(9, 4, 100, 100, 0, 0);       // static text from its corner
+  g_tab[11] = taste(100, 0, 'a');
+  g_tab[12] = el(101, 0, 200, 180, 269, 195, 1, 0x11, 13);
+  g_tab[13] = taste(50, 0, 'u');              // a kind without meaning
+  g_tab[14] = el(8, 0, 5, 4, 338, 24);        // title
+}
+
+int lauf() { return dail_bearb(1, 15, 15, g_tab, g_austr, g_werte, "Titel"); }
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui_env_aufbauen();
+    tabelle();
+    std::memset(g_werte, 0, sizeof g_werte);
+  }
+};
+
+std::vector<UiEreignis> folge(const char* tasten) {
+  std::vector<UiEreignis> v;
+  uint32_t t = ui_tick() + 4;
+  for (const char* p = tasten; *p; ++p) v.push_back(ui_zeichen((unsigned char)*p, t++));
+  return v;
+}
+
+}  // namespace
+
+TEST_F(DialogTest, PlacedInTheMiddleAndTriggeredThroughItsOrigin) {
+  struct Fall {
+    int w, h, bild;
+    int x0, y0;
+  };
+  // 343 x 210 (settings) at 152,135; 560 x 332 (manual) at 40,74; too large at 0,0.
+  const Fall faelle[] = {{343, 210, 15, 152, 135}, {560, 332, 16, 40, 74}, {655, 490, 16, 0, 0}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.w);
+    T_EREIGDIA tab[2] = {el(0, 0, 0, 0, f.w, f.h), el(101, 0, 20, 30, 29, 39, 1, 0x01)};
+    ui_klick(f.x0 + 19, f.y0 + 30, 1);  // just left of the element: nothing
+    ui_klick(f.x0 + 20, f.y0 + 39, 5);  // its bottom-left corner
+    const uint32_t t = ui_tick();
+    EXPECT_EQ(dail_bearb(1, f.bild, 2, tab, nullptr, nullptr, ""), 101);
+    EXPECT_GE(ui_tick(), t + 5);
+    s_m_stop();
+  }
+}
+
+TEST_F(DialogTest, TextChoiceWrapsBothWays) {
+  struct Fall {
+    int16_t start;
+    const char* tasten;
+    int16_t ende;
+  };
+  const Fall faelle[] = {{2, "n", 0}, {0, "p", 2}, {0, "nn", 2}, {1, "pnn", 2}, {2, "np", 2}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.tasten);
+    g_werte[0] = f.start;
+    ui_plan(folge(f.tasten));
+    ui_plan({ui_taste(0x1C, 13, ui_tick() + 20)});
+    EXPECT_EQ(lauf(), 101);
+    EXPECT_EQ(g_werte[0], f.ende);
+  }
+}
+
+TEST_F(DialogTest, NumberChoiceShowsTheNextEntryAndComesBackAsItsNumber) {
+  struct Fall {
+    int16_t start;
+    const char* gezeigt;
+    const char* tasten;
+    int16_t ende;
+  };
+  const Fall faelle[] = {
+      {7, "12", "", 12},    // between two entries: the next larger one
+      {12, "12", "", 12},   // on an entry
+      {0, " 3", "", 3},     // below the first entry
+      {100, "  ", "", 0},   // above every entry: the empty entry, back as 0
+      {50, "50", "z", 3},   // next value from the last entry wraps
+      {6, " 6", "a", 6},    // cancel converts back too
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.start);
+    g_werte[1] = f.start;
+    std::string gesehen;
+    // Entry drawn centred in 10,40-39,55: two characters at 162 + (29 - 16) / 2 = 168.
+    ui_plan({ui_aktion([&] { gesehen = ui_text_lesen(X + 16, Y + 40, 2, 2); }, ui_tick() + 2)});
+    ui_plan(folge(f.tasten));
+    if (f.tasten[0] != 'a') ui_plan({ui_taste(0x1C, 13, ui_tick() + 20)});
+    EXPECT_EQ(lauf(), f.tasten[0] == 'a' ? 100 : 101);
+    EXPECT_EQ(gesehen, f.gezeigt);
+    EXPECT_EQ(g_werte[1], f.ende);
+  }
+}
+
+TEST_F(DialogTest, CheckMarksToggleAndShowTheirState) {
+  // Mark 6: off drawn in 12, on in 2. Mark 8: on with a locked toggle drawn in 13, fixed.
+  g_werte[2] = 0;
+  g_werte[3] = 1;
+  int farbe_aus = 0, farbe_ein = 0, farbe_gesperrt = 0;
+  auto glyph_farbe = [](int x1, int y1) {
+    for (int c : {12, 2, 13})
+      if (ui_farb_anz(x1, y1 - 4, x1 + 10, y1 + 15, c) > 0) return c;
+    return -1;
+  };
+  const uint32_t t = ui_tick();
+  ui_plan({ui_aktion([&] { farbe_aus = glyph_farbe(X + 10, Y + 70); }, t + 2),
+           ui_zeichen('h', t + 3),
+           ui_aktion([&] {
+             farbe_ein = glyph_farbe(X + 10, Y + 70);
+             farbe_gesperrt = glyph_farbe(X + 40, Y + 70);
+           }, t + 6),
+           ui_zeichen('k', t + 7), ui_zeichen('h', t + 8), ui_zeichen('h', t + 9),
+           ui_taste(0x1C, 13, t + 12)});
+  EXPECT_EQ(lauf(), 101);
+  EXPECT_EQ(farbe_aus, 12);
+  EXPECT_EQ(farbe_ein, 2);
+  EXPECT_EQ(farbe_gesperrt, 13);
+  EXPECT_EQ(g_werte[2], 1);  // h three times
+  EXPECT_EQ(g_werte[3], 1);  // k is locked
+}
+
+TEST_F(DialogTest, DrawsTextsAndPutsTheScreenBack) {
+  const std::vector<uint8_t> vorher = ui_bildschirm();
+  bool gesehen = false;
+  g_werte[0] = 1;
+  ui_plan({ui_aktion(
+               [&] {
+                 gesehen = true;
+                 EXPECT_EQ(ui_text_lesen(X + 100, Y + 100, 5, 7), "Hallo");
+                 // "bb" centred in 10,10-59,25 in 2 on 15.
+                 EXPECT_TRUE(ui_zeichen_da(X + 26, Y + 10, 'b', 2, 15));
+                 // Title centred in 5,4-338,24: 5 characters at 157 + (333 - 40) / 2.
+                 EXPECT_EQ(ui_text_lesen(X + 5 + 146, Y + 6, 5, 7), "Titel");
+               },
+               ui_tick() + 2),
+           ui_zeichen('u', ui_tick() + 3), ui_zeichen('a', ui_tick() + 5)});
+  EXPECT_EQ(lauf(), 100);
+  EXPECT_TRUE(gesehen);
+  EXPECT_EQ(ui_bildschirm(), vorher);
+}
+
+TEST_F(DialogTest, NoBackgroundSlotMeansNoDialog) {
+  for (int i = 0; i < H_RET_MAX; ++i) h_ret_dat[i].handle = int16_t(i);
+  // The report's box cannot save its background either; it still waits for its button.
+  ui_plan({ui_taste(0x1C, 13, 2)});
+  EXPECT_EQ(lauf(), -1);
+}
+
+namespace {
+
+// A file-selector-sized list dialog (origin 208, 157).
+constexpr int LX = 208, LY = 157;
+char g_zeilen[10 * 24];
+DIA_MZANF g_liste;
+DIA_EDITF g_feld;
+T_EREIGDIA g_ltab[8];
+
+void liste(int anz, int angez, int anf, int sel) {
+  for (int i = 0; i < 10; ++i)
+    std::snprintf(g_zeilen + 24 * i, 24, i == 3 ? "AB.C%d  x" : "NAME%d    05.03.94", i);
+  g_liste = DIA_MZANF{24, 100, 5, 24, int16_t(anz), int16_t(angez), int16_t(anf),
+                      int16_t(anf + angez - 1), int16_t(sel), 1, 5, g_zeilen};
+  if (angez == 0) g_liste.akt_zeil_end = 0;
+  g_feld = DIA_EDITF{8, 1, "DEMO"};
+  g_ltab[0] = el(0, 0, 0, 0, 225, 166);
+  g_ltab[1] = el(6, 0, 11, 32, 196, 109);
+  g_ltab[2] = el(30, 1, 203, 30, 215, 42, 1, 0x21, 0, 0, 0x48);
+  g_ltab[3] = el(31, 1, 203, 100, 215, 111, 1, 0x21, 0, 0, 0x50);
+  g_ltab[4] = el(32, 1, 11, 32, 196, 109, 1, 0x01);
+  g_ltab[5] = el(5, 1, 133, 118, 197, 133, 1, 0x11, ' ');
+  g_ltab[6] = el(101, 0, 132, 144, 198, 159, 1, 0x11, 13);
+  g_ltab[7] = el(100, 0, 25, 144, 91, 159, 1, 0x11, 'a');
+}
+
+int listen_lauf() {
+  int16_t werte[2] = {0, 1};
+  void* austr[2] = {&g_liste, &g_feld};
+  return dail_bearb(1, 17, 8, g_ltab, austr, werte, "");
+}
+
+const UiEreignis HOCH = ui_taste(0x48, 0);
+const UiEreignis RUNTER = ui_taste(0x50, 0);
+
+}  // namespace
+
+TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
+  struct Fall {
+    const char* name;
+    int anz, angez, anf, sel;
+    std::vector<UiEreignis> tasten;
+    int klick_zeile;  // -1 none
+    int sel_nach, anf_nach, end_nach;
+    const char* feld;
+  };
+  const Fall faelle[] = {
+      {"up on the first line", 10, 5, 0, 0, {HOCH}, -1, 0, 0, 4, "DEMO"},
+      {"down on the last line", 10, 5, 5, 9, {RUNTER}, -1, 9, 5, 9, "DEMO"},
+      {"down past the window scrolls it", 10, 5, 0, 4, {RUNTER}, -1, 5, 1, 5, "NAME5"},
+      {"up past the window scrolls it", 10, 5, 3, 3, {HOCH}, -1, 2, 2, 6, "NAME2"},
+      {"down from no selection", 10, 5, 0, -1, {RUNTER}, -1, 0, 0, 4, "NAME0"},
+      {"a selection is cut at its point", 10, 5, 0, 2, {RUNTER}, -1, 3, 0, 4, "AB"},
+      {"click a line", 10, 5, 2, -1, {}, 2, 4, 2, 6, "NAME4"},
+      {"click below the last shown line", 3, 3, 0, -1, {}, 4, 2, 0, 2, "NAME2"},
+      {"click into an empty list", 0, 0, 0, -1, {}, 1, -1, 0, 0, "DEMO"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    liste(f.anz, f.angez, f.anf, f.sel);
+    ui_plan(f.tasten);
+    if (f.klick_zeile >= 0) ui_klick(LX + 50, LY + 32 + 16 * f.klick_zeile + 7, 1);
+    ui_plan({ui_taste(0x1C, 13, ui_tick() + 10)});
+    EXPECT_EQ(listen_lauf(), 101);
+    EXPECT_EQ(g_liste.akt_zeil_sel, f.sel_nach);
+    EXPECT_EQ(g_liste.akt_zeil_anf, f.anf_nach);
+    EXPECT_EQ(g_liste.akt_zeil_end, f.end_nach);
+    EXPECT_STREQ(g_feld.str, f.feld);
+    s_m_stop();
+  }
+}
+
+TEST_F(DialogTest, ClickingTheSelectedLineAgainEndsTheDialog) {
+  liste(10, 5, 0, -1);
+  std::string markiert;
+  ui_klick(LX + 50, LY + 32 + 16 + 3, 1);
+  // The selected line is drawn in 2 on 12, the others in 7 on 15.
+  ui_plan({ui_aktion([&] { markiert = ui_text_lesen(LX + 11, LY + 48, 5, 2); }, ui_tick() + 6)});
+  ui_klick(LX + 60, LY + 32 + 16 + 12, 8);
+  EXPECT_EQ(listen_lauf(), 32);
+  EXPECT_EQ(markiert, "NAME1");
+  EXPECT_EQ(g_liste.akt_zeil_sel, 1);
+  EXPECT_STREQ(g_feld.str, "NAME1");
+}
+
+TEST_F(DialogTest, EditFieldIsEditedInPlace) {
+  liste(10, 5, 0, -1);
+  std::string beim_tippen;
+  const uint32_t t = ui_tick();
+  ui_plan({ui_zeichen(' ', t + 1), ui_zeichen('x', t + 2), ui_zeichen('7', t + 3),
+           ui_aktion([&] { beim_tippen = ui_text_lesen(LX + 133, LY + 118, 6, 3); }, t + 5),
+           ui_taste(0x1C, 13, t + 6), ui_taste(0x1C, 13, t + 9)});
+  EXPECT_EQ(listen_lauf(), 101);
+  EXPECT_EQ(beim_tippen, "DEMOX7");  // in colour 3 while it is edited
+  EXPECT_STREQ(g_feld.str, "DEMOX7");
+}
