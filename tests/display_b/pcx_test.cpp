@@ -92,6 +92,27 @@ TEST_F(Pcx, LinesBeyondTheScreenAreNotWritten) {
   EXPECT_EQ(p3[30000], 0x00);
 }
 
+// Hostile header values never lead to writes outside the screen area.
+TEST_F(Pcx, HostileHeaders) {
+  struct Fall { int ver_auf, bp_zeile, ergebnis; };
+  const Fall faelle[] = {{-5, 80, 0}, {32767, 1, 0}, {32767, 32767, 0}, {480, -80, 1},
+                         {480, 0, 1}};
+  std::vector<uint8_t> d;
+  for (int i = 0; i < 3000; ++i) d.insert(d.end(), {0xFF, uint8_t(i)});
+  int k = 0;
+  for (const Fall& f : faelle) {
+    const std::string name = "H" + std::to_string(k++);
+    pcx(name.c_str(), f.ver_auf, f.bp_zeile, d);
+    if (f.ergebnis == 0) taste('x');
+    EXPECT_EQ(s_pcx_cop(name.c_str()), f.ergebnis) << f.ver_auf << " " << f.bp_zeile;
+  }
+  // Nothing lies beyond line 479 in any plane.
+  for (int p = 0; p < 4; ++p) {
+    vga_read_map(uint8_t(p));
+    for (unsigned off = 80 * 480; off < 65536; off += 97) EXPECT_EQ(pc_vram_read(uint16_t(off)), 0);
+  }
+}
+
 TEST_F(Pcx, RefusedFiles) {
   const auto vorher = plane(0);
   EXPECT_EQ(s_pcx_cop("FEHLT"), 1);

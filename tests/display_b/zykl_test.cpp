@@ -169,6 +169,29 @@ TEST_F(Basaus, ExampleBlockEntries) {
   EXPECT_EQ(log(), "");
 }
 
+// A sequence reaches the screen when the list is played out.
+TEST_F(Basaus, SequencePlaysOut) {
+  for (int n : {45, 46, 47}) {
+    char name[9];
+    std::snprintf(name, sizeof name, "L%d", n);
+    datei(bild(1, n, 0, 1, 1, [](int, int, int) { return 0xFF; }), name);
+    slot(1, n, 1, name);
+  }
+  liste({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
+  const auto farbe = [](int n) { return pc_host_pixel_colour(n * 8, 0); };
+  ASSERT_EQ(bas_aus(1, 3, 0), 0);
+  EXPECT_EQ(farbe(45), 0);  // nothing drawn before the pass
+  zykl_bearb(1);
+  EXPECT_EQ(farbe(45), 1);
+  ASSERT_EQ(aut_bild_anz(1, 47, 0, 0, ABA_EIN), 0);
+  ASSERT_EQ(bas_aus(1, 3, 1), 0);
+  zykl_bearb(1);
+  EXPECT_EQ(farbe(46), 1);  // the blinker's first pass shows it
+  EXPECT_EQ(farbe(47), 0);  // taken off
+  for (int i = 0; i < 5; ++i) zykl_bearb(1);
+  EXPECT_EQ(farbe(46), 0);  // off after 4 + 1 passes
+}
+
 TEST_F(Basaus, NotFound) {
   liste({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x202, 0x400, 7, 50, 0, 0, 0, 0, 0x200}, 2);
   // An absent block, also block 0, which only the closing marker carries.
