@@ -105,6 +105,8 @@ TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
       {15, 0, 0, 639, 98, 0, 80, 99, 0},    {15, 0, 0, 639, 99, 0, 80, 100, 1},
       {1, 0, 0, 639, 398, 0, 80, 399, 0},   {1, 0, 0, 639, 399, 0, 80, 400, 1},
       {6, 0, 0, 640, 199, 0, 80, 200, 1},
+      // Exactly 32000 bytes stay in one block, 32001 do not (lines below the screen).
+      {1, 0, 0, 15, 15978, 0, 2, 15979, 0}, {1, 0, 0, 23, 10652, 0, 3, 10653, 1},
   };
   for (const auto& f : faelle) {
     const uint32_t frei = pc_farcoreleft();
@@ -446,4 +448,36 @@ TEST_F(Bild, SaveRefusals) {
                   "Fehler in Routine s_bild_speich|2|Eine neue Datei NICHTDA\\X.SHB|kann nicht "
                   "erzeugt werden !|1|Abbruch"_cp437);
   s_bild_loesch(bz);
+}
+
+TEST_F(Bild, FilesWithOtherPointerValuesLoadAlike) {
+  // As an older program wrote them: real segment:offset values in the present slots.
+  T_BILD k{};
+  k.sp_mode = 1;
+  k.kop_mode = 1;
+  k.pl_mask = 0x9;
+  k.pl_anz = 2;
+  k.x = 4;
+  k.y = 6;
+  k.b = 3;
+  k.h = 2;
+  k.dat_pl[0] = 0x5A3C0010u;
+  k.dat_pl[3] = 0x7B000000u;
+  std::vector<uint8_t> inhalt = bytes(&k, 42);
+  for (uint8_t v : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}) inhalt.push_back(v);
+  datei_schreiben("ALT.SHB", inhalt);
+  T_BILD* bz = s_bild_lad("ALT.SHB", -1);
+  ASSERT_NE(bz, nullptr);
+  EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 6), std::vector<uint8_t>({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(bytes(bild_pl_zeig(bz, 3), 6), std::vector<uint8_t>({11, 12, 13, 14, 15, 16}));
+  const SCHIRM leer = leerer_schirm();
+  schirm_schreiben(leer);
+  s_bild_schreib(bz, 0, 0, 0);
+  const SCHIRM nach = schirm_lesen();
+  EXPECT_EQ(nach.byte(0, 4, 6), 1);
+  EXPECT_EQ(nach.byte(0, 6, 7), 6);
+  EXPECT_EQ(nach.byte(3, 5, 6), 12);
+  EXPECT_EQ(nach.byte(1, 5, 6), 0);
+  s_bild_loesch(bz);
+  erwarte_keine_meldung();
 }

@@ -65,31 +65,26 @@ bool gleich(const T_DACBUF& a, const T_DACBUF& b) { return std::memcmp(&a, &b, s
 }  // namespace
 
 TEST_F(Palette, AfterTheSetUpEachColourNumberShowsItsOwnDacRegister) {
-  T_DACBUF b;
+  static const uint8_t schwarz[256 * 3] = {};
   for (int f = 0; f < 16; ++f) {
-    b.reg[f].b.Rot = uint8_t(f * 4);
-    b.reg[f].b.Gruen = uint8_t(63 - f);
-    b.reg[f].b.Blau = uint8_t(f * 2 + 1);
-  }
-  SetDac(0, 16, &b);
-  for (int f = 0; f < 16; ++f) {
-    uint8_t r[3];
-    GetDac(f, 1, r);
-    EXPECT_EQ(r[0], b.reg[f].b.Rot);
-    // The visible colour follows the DAC register of the same number.
-    uint32_t rgb = pc_host_colour_rgb(f);
+    SetDac(0, 256, schwarz);
+    const uint8_t rot[3] = {63, 0, 0};
+    SetDac(f, 1, rot);
     for (int g = 0; g < 16; ++g)
-      if (g != f && (b.reg[g].b.Rot != b.reg[f].b.Rot || b.reg[g].b.Gruen != b.reg[f].b.Gruen)) {
-        EXPECT_NE(rgb, pc_host_colour_rgb(g)) << f << " " << g;
-      }
+      EXPECT_EQ(pc_host_colour_rgb(g) != 0, g == f) << "DAC " << f << " colour " << g;
   }
-  T_DACBUF c = b;
-  c.reg[5].b.Rot = 63;
-  c.reg[5].b.Gruen = 0;
-  c.reg[5].b.Blau = 0;
-  SetDac(0, 16, &c);
-  EXPECT_EQ(pc_host_colour_rgb(5) & 0xFFFF, 0u);
-  EXPECT_NE(pc_host_colour_rgb(5) >> 16, 0u);
+}
+
+TEST(PaletteOhneInit, TheModeDefaultsShowOtherDacRegisters) {
+  // Without the set-up, colours 6 and 8..15 show DAC registers of their own (why the
+  // set-up is needed for the 16-register block transfers).
+  pc_host_reset();
+  ASSERT_EQ(setgraphik(1), 0);
+  static const uint8_t schwarz[256 * 3] = {};
+  SetDac(0, 256, schwarz);
+  const uint8_t rot[3] = {63, 0, 0};
+  SetDac(8, 1, rot);
+  EXPECT_EQ(pc_host_colour_rgb(8), 0u);
 }
 
 TEST_F(Palette, SwitchingGroupsAndRefusals) {
