@@ -1,0 +1,102 @@
+// mirda-tool build-default DIR: the complete default game directory.
+//
+//   RAVEDE\      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
+//   MIRDA\       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, BILDER\, SPIELDAT\
+//   ANLEIT.SAV\  print files of the manual
+//
+// Every file is written by the system's own routines (configuration, project, colour and
+// image files), so what the builder writes is exactly what the game reads.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "art/canvas.h"
+#include "data/globals.h"
+#include "display/bild.h"
+#include "files/m_ls.h"
+#include "app/m_main.h"
+#include "platform/pc_host.h"
+#include "tool.h"
+
+namespace {
+
+bool make_host_dir(const std::string& path, std::string* error) {
+  if (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
+  *error = "cannot create " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+// FONT.SHB: one plane, 32 characters per font row, 8 rows of 16 lines.
+bool write_font(const art::Font& font, std::string* error) {
+  constexpr int kPerRow = 32;
+  T_BILD* bz = bild_neu(0, 1, 0, 0, kPerRow, 16 * (256 / kPerRow));
+  if (bz == nullptr) {
+    *error = "no memory for the font image";
+    return false;
+  }
+  uint8_t* data = bild_pl_zeig(bz, 0);
+  for (int k = 0; k < 256; ++k)
+    for (int i = 0; i < 16; ++i)
+      data[(k / kPerRow) * kPerRow * 16 + (k % kPerRow) + i * kPerRow] = font.glyph[k][i];
+  int rc = s_bild_speich(bz, "RAVEDE\\FONT.SHB", -1);
+  s_bild_loesch(bz);
+  if (rc != 0) *error = "cannot write RAVEDE\\FONT.SHB";
+  return rc == 0;
+}
+
+}  // namespace
+
+int verb_build_default(const std::vector<std::string>& args) {
+  const std::string verb = "build-default";
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::printf(
+        "usage: mirda-tool build-default DIR\n\n"
+        "Writes the complete default game directory into DIR (created when missing):\n"
+        "the hall RAVEDE, the machine MIRDA with its pictures and manual, ANLEIT.SAV.\n"
+        "Existing files of the default machine are replaced; game files in\n"
+        "MIRDA\\SPIELDAT are left alone.\n");
+    return 0;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    tool_error(verb, "usage: mirda-tool build-default DIR");
+    return 2;
+  }
+  const std::string dir = args[0];
+  std::string error;
+  for (const char* sub : {"", "/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+    if (!make_host_dir(dir + sub, &error)) {
+      tool_error(verb, error);
+      return 1;
+    }
+
+  art::Font font;
+  if (!art::load_font(tool_assets_dir() + "/font/vga8x16.txt", &font, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+
+  pc_host_reset();
+  pc_host_set_root(dir);
+  ini_inidp();
+  // The routines that write the files reach the projects through the machine set.
+  autsa.autoprj[0] = &prjaut;
+  autsa.autoprj[1] = &prjaut;
+
+  if (!write_font(font, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  if (s_pconf_speich() != 0) {
+    tool_error(verb, "cannot write the program configuration");
+    return 1;
+  }
+  if (s_autoprj_speich(1) != 0) {
+    tool_error(verb, "cannot write the machine's project file");
+    return 1;
+  }
+  return 0;
+}

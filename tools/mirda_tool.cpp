@@ -1,0 +1,59 @@
+// mirda-tool: builds the default game directory and analyses machines.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tool.h"
+
+#ifndef MIRDA_ASSETS_DIR
+#define MIRDA_ASSETS_DIR "assets"
+#endif
+
+namespace {
+
+struct Verb {
+  const char* name;
+  int (*run)(const std::vector<std::string>&);
+  const char* summary;
+};
+
+const Verb kVerbs[] = {
+    {"build-default", verb_build_default, "build-default DIR   write the default game directory"},
+};
+
+void usage(FILE* out) {
+  std::fprintf(out, "usage: mirda-tool <verb> [options]\n\nverbs:\n");
+  for (const Verb& v : kVerbs) std::fprintf(out, "  %s\n", v.summary);
+  std::fprintf(out, "\n'mirda-tool <verb> --help' tells more about a verb.\n");
+}
+
+}  // namespace
+
+std::string tool_assets_dir() {
+  const char* env = std::getenv("MIRDA_ASSETS");
+  return env != nullptr && *env != 0 ? std::string(env) : std::string(MIRDA_ASSETS_DIR);
+}
+
+void tool_error(const std::string& verb, const std::string& message) {
+  std::fprintf(stderr, "mirda-tool %s: %s\n", verb.c_str(), message.c_str());
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    usage(stderr);
+    return 2;
+  }
+  std::string verb = argv[1];
+  if (verb == "--help" || verb == "-h" || verb == "help") {
+    usage(stdout);
+    return 0;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  for (const Verb& v : kVerbs)
+    if (verb == v.name) return v.run(args);
+  std::fprintf(stderr, "mirda-tool: unknown verb '%s'\n", verb.c_str());
+  usage(stderr);
+  return 2;
+}

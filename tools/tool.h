@@ -1,0 +1,15 @@
+// mirda-tool: the verbs and what they share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Each verb gets its own arguments (without the verb) and returns the exit status:
+// 0 success, 1 findings or failure, 2 misuse.
+int verb_build_default(const std::vector<std::string>& args);
+
+// The repository's assets folder (sources of the default machine and hall).
+std::string tool_assets_dir();
+
+// Prints "mirda-tool <verb>: <message>" on standard error.
+void tool_error(const std::string& verb, const std::string& message);
