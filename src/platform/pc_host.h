@@ -29,7 +29,7 @@
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
-inline constexpr int PC_IDLE_POLLS = 4;
+inline constexpr int PC_IDLE_POLLS = 16;
 inline constexpr int PC_SCREEN_W = 640;
 inline constexpr int PC_SCREEN_H = 480;
 

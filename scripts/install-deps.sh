@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs the Debian/Ubuntu packages TALVO-MIRDA needs to build and test, when any of
+# them is missing: compiler, CMake, Ninja, pkg-config, SDL2, libpng, GoogleTest,
+# Google Benchmark. Uses apt-get, through sudo when not run as root.
+set -eu
+
+PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  echo "install-deps: all needed packages are installed."
+  exit 0
+fi
+
+echo "install-deps: installing these Debian packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+  SUDO="sudo"
+  echo "install-deps: this needs root rights; sudo may ask for your password."
+else
+  echo "install-deps: not root and no sudo: please install$missing yourself." >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+# shellcheck disable=SC2086
+$SUDO apt-get install -y --no-install-recommends $missing
