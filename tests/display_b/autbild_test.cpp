@@ -105,6 +105,18 @@ TEST_F(Autbild, LargeBackgroundSaveOnDisk) {
   EXPECT_EQ(log_count("Routine aut_bild_anz"), 2) << log();
 }
 
+// The call's offsets move the saved rectangle with the image.
+TEST_F(Autbild, BackgroundSaveFollowsCallOffsets) {
+  grund(5, 20, 60, 10, 30);
+  const auto vorher = screen(150, 50, 260, 100);
+  datei(voll(9, 20, 60, 2, 4), "VERS");
+  slot(1, 43, 11, "VERS", 0, 1, 2);
+  ASSERT_EQ(aut_bild_anz(1, 43, 3, 10, ABA_EIN), 0);
+  EXPECT_TRUE(einfarbig(9, 24, 72, 2, 4));
+  ASSERT_EQ(aut_bild_anz(1, 43, 3, 10, ABA_AUS), 0);
+  EXPECT_EQ(screen(150, 50, 260, 100), vorher);
+}
+
 TEST_F(Autbild, RemovingAnUnshownBackgroundSlotDoesNothing) {
   grund(6, 0, 0, 10, 10);
   const auto vorher = screen(0, 0, 100, 20);
