@@ -1,0 +1,145 @@
+// The dialogs: settings, output settings, program information, manual.
+#include <gtest/gtest.h>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "ui/dialoge.h"
+#include "ui_env.h"
+
+namespace {
+
+class DialogeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ui_env_aufbauen(); }
+};
+
+// Keys one a tick from tick `ab` on, after that Enter or the given end key.
+void tasten(const char* cp437, uint32_t ab = 4) {
+  ui_text(cp437, ab);
+}
+
+constexpr int EX = 152, EY = 135;  // settings dialog origin
+constexpr int AX = 176, AY = 177;  // output settings dialog origin
+
+}  // namespace
+
+TEST_F(DialogeTest, SettingsTakeOverOnlyOnOk) {
+  struct Fall {
+    const char* name;
+    const char* tasten;  // the last one ends the dialog
+    uint16_t links_nach, muenz_nach, auto_nach, speich_nach;
+  };
+  const Fall faelle[] = {
+      // risiko_links 7 shows 12, muenzsp_bis 1000 shows 110 (100 is below the first entry).
+      {"Ok at once", "\r", 12, 1100, 1, 4},
+      {"cancel keeps everything", "ulda", 7, 1000, 1, 4},
+      {"keys then Ok", "ulmdD\r", 25, 2000, 0, 4},
+      {"previous from the first entry wraps", "LLLD\r", 50, 1100, 1, 3},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    T_DYNUSER& u = autouser;
+    u.risiko_links = 7;
+    u.muenzsp_bis = 1000;
+    u.risiko_auto = 1;
+    u.datei_speich = 4;
+    u.sprechblasen = 0;
+    tasten(f.tasten);
+    EXPECT_EQ(dia_ein(1), 0);
+    EXPECT_EQ(u.risiko_links, f.links_nach);
+    EXPECT_EQ(u.muenzsp_bis, f.muenz_nach);
+    EXPECT_EQ(u.risiko_auto, f.auto_nach);
+    EXPECT_EQ(u.datei_speich, f.speich_nach);
+    EXPECT_EQ(u.sprechblasen, 1);  // always on, whichever way the dialog ended
+  }
+}
+
+TEST_F(DialogeTest, SettingsShowNumbersAndTheLockedSpeechBubbleMark) {
+  autouser.muenzsp_bis = 1000;
+  autouser.risiko_links = 7;
+  autouser.sprechblasen = 1;
+  std::string muenz, links;
+  int sprech_farbe = 0;
+  ui_plan({ui_aktion(
+      [&] {
+        // "110" centred in 284,108-315,123 and "12" in 125,54-148,69, 2 on 15.
+        muenz = ui_text_lesen(EX + 287, EY + 108, 3, 2);
+        links = ui_text_lesen(EX + 128, EY + 54, 2, 2);
+        sprech_farbe = ui_farb_anz(EX + 120, EY + 160, EX + 130, EY + 179, 13) > 0 ? 13 : 0;
+      },
+      2)});
+  // p and a click on the locked toggle change nothing.
+  ui_plan({ui_zeichen('p', 4)});
+  ui_klick(EX + 125, EY + 170, 6);
+  ui_plan({ui_taste(0x1C, 13, 12)});
+  EXPECT_EQ(dia_ein(1), 0);
+  EXPECT_EQ(muenz, "110");
+  EXPECT_EQ(links, "12");
+  EXPECT_EQ(sprech_farbe, 13);
+  EXPECT_EQ(autouser.sprechblasen, 1);
+}
+
+TEST_F(DialogeTest, SettingsThatCannotBeShownReturnOne) {
+  for (int i = 0; i < H_RET_MAX; ++i) h_ret_dat[i].handle = int16_t(i);
+  ui_plan({ui_taste(0x1C, 13, 2)});  // the report's box
+  autouser.risiko_links = 7;
+  EXPECT_EQ(dia_ein(1), 1);
+  EXPECT_EQ(autouser.risiko_links, 7);
+}
+
+TEST_F(DialogeTest, OutputSettings) {
+  struct Fall {
+    const char* name;
+    const char* tasten;
+    int erg;
+    uint16_t ausgabe, port, seit, ueb;
+  };
+  const Fall faelle[] = {
+      // Printer at LPT2 shown as entry 2; twice back is the file; the port stays.
+      {"file and Ok", "DD\r", 1, 2, 1, 60, 1},
+      {"LPT1", "dd\r", 1, 1, 0, 60, 1},
+      {"header off, lines down", "\x81Z\r", 1, 1, 1, 58, 0},
+      {"cancel", "DD\x81" "a", 0, 1, 1, 59, 1},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    prg_conf.dru_ausgabe = 1;
+    prg_conf.dru_port = 1;
+    prg_conf.dru_seit = 59;  // shows 60
+    prg_conf.dru_ueb = 1;
+    std::string seit;
+    ui_plan({ui_aktion([&] { seit = ui_text_lesen(AX + 240, AY + 77, 2, 2); }, ui_tick() + 2)});
+    tasten(f.tasten, 4);
+    EXPECT_EQ(dia_ausg(1), f.erg);
+    EXPECT_EQ(seit, "60");
+    EXPECT_EQ(prg_conf.dru_ausgabe, f.ausgabe);
+    EXPECT_EQ(prg_conf.dru_port, f.port);
+    EXPECT_EQ(prg_conf.dru_seit, f.seit);
+    EXPECT_EQ(prg_conf.dru_ueb, f.ueb);
+  }
+}
+
+TEST_F(DialogeTest, ProgramInformationShowsTextAndVersion) {
+  // Origin 184, 142: the text centred in 7,87-260,104, the version from 152,129.
+  std::string text, version;
+  ui_plan({ui_aktion(
+               [&] {
+                 text = ui_text_lesen(184 + 7 + 10, 142 + 87, 29, 7);
+                 version = ui_text_lesen(184 + 152, 142 + 129, 5, 7);
+               },
+               2),
+           ui_taste(0x1C, 13, 4)});
+  EXPECT_EQ(pi_ein(1), 0);
+  EXPECT_EQ(text, "eine Spielautomatensimulation");
+  EXPECT_EQ(version, " 1.00");
+}
+
+TEST_F(DialogeTest, ManualDialogKeepsThePrintSelection) {
+  // No manual file: its report is answered first; the dialog still runs.
+  dynaut.anleit_dru_def = 1;
+  ui_plan({ui_taste(0x1C, 13, 2)});
+  ui_plan({ui_zeichen('b', 6), ui_zeichen('b', 7), ui_zeichen('B', 8), ui_taste(0x1C, 13, 10)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(dynaut.anleit_dru_def, 2);
+}
