@@ -48,6 +48,36 @@ bool write_font(const art::Font& font, std::string* error) {
   return rc == 0;
 }
 
+// The hall RAVEDE: a project whose image list gives machine 0 the system pictures (message
+// box 10-13, dialogs 15-19, loaded when shown) and names the ten background-save slots
+// 0-9 (the file names of saves moved to disk). Its other tables are the machine's; the
+// hall is never played.
+T_PRJAUT hall_project() {
+  T_PRJAUT hall = prjaut;
+  std::snprintf(hall.aut_name, sizeof hall.aut_name, "RAVEDE V01.00");
+  std::snprintf(hall.bild_pfad, sizeof hall.bild_pfad, "RAVEDE\\");
+  std::snprintf(hall.farb_pfadnam, sizeof hall.farb_pfadnam, "RAVEDE\\RAVEDE.SHF");
+  std::snprintf(hall.sdat_pfadnam, sizeof hall.sdat_pfadnam, "RAVEDE\\RAVEDE.SHD");
+  std::snprintf(hall.anleit_pfad, sizeof hall.anleit_pfad, "RAVEDE\\RAVEDE.ANL");
+  for (int k = 0; k < BILD_MAX; ++k) {
+    T_BILALI& e = hall.bilali[k];
+    e = T_BILALI{};
+    e.num = -1;
+    e.verw = -1;
+    if (k <= 9) {
+      e.num = int16_t(k);
+      e.bsp = -1;
+      std::snprintf(e.name, sizeof e.name, "HG%d", k);
+    } else if ((k >= 10 && k <= 13) || (k >= 15 && k <= 19)) {
+      e.num = int16_t(k);
+      e.bsp = 1;
+      std::snprintf(e.name, sizeof e.name, "t%d", k);
+    }
+  }
+  hall.bilali[BILD_MAX - 1].num = -2;
+  return hall;
+}
+
 }  // namespace
 
 int verb_build_default(const std::vector<std::string>& args) {
@@ -92,6 +122,13 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (s_pconf_speich() != 0) {
     tool_error(verb, "cannot write the program configuration");
+    return 1;
+  }
+  static T_PRJAUT hall;
+  hall = hall_project();
+  autsa.autoprj[0] = &hall;
+  if (s_autoprj_speich(0) != 0) {
+    tool_error(verb, "cannot write the hall's project file");
     return 1;
   }
   if (s_autoprj_speich(1) != 0) {
