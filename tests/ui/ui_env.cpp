@@ -123,6 +123,7 @@ void ui_env_aufbauen() {
   pc_host_set_root(g_verz);
   pc_host_set_pump(pumpe);
   ASSERT_EQ(setgraphik(1), 0);
+  std::strcpy(fehl_dat, "FEHLER.TXT");
 
   // The system font, 16 characters per font row.
   glyphen_laden();
@@ -173,6 +174,17 @@ void ui_env_aufbauen() {
 }
 
 const std::string& ui_env_verz() { return g_verz; }
+
+std::string ui_log() {
+  std::FILE* f = std::fopen((g_verz + "/FEHLER.TXT").c_str(), "rb");
+  if (f == nullptr) return "";
+  std::string s;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  std::fclose(f);
+  return s;
+}
 
 uint32_t ui_tick() { return pc_ticks() - g_tick0; }
 

@@ -18,6 +18,8 @@ inline constexpr int UI_GRUND_FARBE = 9;
 void ui_env_aufbauen();
 // The temporary game directory (host path).
 const std::string& ui_env_verz();
+// The error log written so far (FEHLER.TXT in the game directory; empty when none).
+std::string ui_log();
 
 // Scripted input. Events with tick t are carried out when the platform's clock reaches
 // tick t (counted from ui_env_aufbauen's end, i.e. from pc_ticks() at that moment plus t);
