@@ -1,6 +1,8 @@
 // Fixed-width decimal text.
 #include "ui/strutil.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 void str_schl(int stellen, int pos, int32_t wert, char* aus) {
@@ -36,4 +38,17 @@ int32_t zahl_l(const char* c) {
     ++c;
   }
   return static_cast<int32_t>(wert);
+}
+
+int str_format(char* str_aus, int groesse, const char* str_ein, ...) {
+  if (groesse <= 0) return 0;
+  va_list ap;
+  va_start(ap, str_ein);
+  int n = std::vsnprintf(str_aus, static_cast<size_t>(groesse), str_ein, ap);
+  va_end(ap);
+  if (n < 0) {
+    str_aus[0] = 0;
+    return 0;
+  }
+  return n < groesse ? n : groesse - 1;
 }

@@ -17,3 +17,8 @@ void str_nl(int pos, char* str);
 // The value of the first run of decimal digits in `c`; 0 for an empty text or one
 // without digits. Signs are not recognised.
 int32_t zahl_l(const char* c);
+
+// Formats `str_ein` with the values into `str_aus` (at most groesse bytes, NUL included;
+// the text is cut to fit) and returns the number of characters stored.
+int str_format(char* str_aus, int groesse, const char* str_ein, ...)
+    __attribute__((format(printf, 3, 4)));

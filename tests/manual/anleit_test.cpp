@@ -1,0 +1,236 @@
+// The online manual: loading and its failures, the text area's looks and layout, the
+// scroll, reference and mark actions, release and reopening.
+#include "manual/anleit_env.h"
+
+namespace {
+
+// The area used by the tests: columns 6..66, rows 100..377: 17 lines of 16 pixels with 5
+// rows to spare above them; a line length of 50 leaves 10 columns to the left.
+constexpr int X1 = 48, Y1 = 100, X2 = 528, Y2 = 377;
+constexpr int XA = 16, YA = 105;
+
+class Anleit : public AnleitTest {
+ protected:
+  int zeigen() { return anleit_ausg(1, 0, X1, Y1, X2, Y2); }
+  // Text of text row r as the normal unmarked look shows it (plane 2, inverted).
+  std::string zeile(int r) { return zeile_lesen(XA, YA + 16 * r, 50, 2, true); }
+  void klick_zeile(int r, int art) {
+    m_ypos = int16_t(YA + 16 * r + 7);
+    anleit_aktion(1, art);
+  }
+};
+
+TEST_F(Anleit, LoadsOnFirstDisplayAndLaysOutTheArea) {
+  manual(anleit_datei(nummerierte_zeilen(101), 50));
+  dynaut.anleit_zeil_angez = 7;
+  ASSERT_EQ(zeigen(), 0);
+  ASSERT_EQ(dynaut.anleit_status, 2);
+  const ANLEIT_KOPF* k = kopf();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->zeil_angez, 7);
+  EXPECT_EQ(k->zeil_max, 17);
+  EXPECT_EQ(k->zeil_len_akt, 50);
+  EXPECT_EQ(k->xa, XA);
+  EXPECT_EQ(k->ya, YA);
+  EXPECT_EQ(zeile(0), "Zeile 7");
+  EXPECT_EQ(zeile(16), "Zeile 23");
+  EXPECT_TRUE(log_zeilen().empty());
+}
+
+TEST_F(Anleit, LooksOfNormalEmphasisedAndMarkedLines) {
+  std::vector<AnlZeile> z = {{0, 0xFFFF, "Abc"}, {2, 0xFFFF, "Def"}, {0, 0xFFFF, "Ghi"},
+                             {2, 0xFFFF, "Jkl"}};
+  manual(anleit_datei(z, 50));
+  muster();
+  ASSERT_EQ(zeigen(), 0);
+  kopf()->mark_anf = 2;
+  kopf()->mark_end = 3;
+  ASSERT_EQ(zeigen(), 0);
+  // per text row: plane 2 and plane 3 bytes of line 0 of the first cell, and of a cell
+  // after the text (column 10)
+  struct { int zeile; uint8_t p2, p3, p2_leer, p3_leer; } soll[] = {
+      {0, uint8_t(~'A'), 0xFF, 0xFF, 0xFF},  // ink 8 on 12
+      {1, 0xFF, uint8_t(~'D'), 0xFF, 0xFF},  // ink 4 on 12
+      {2, 0x00, 'G', 0x00, 0x00},            // ink 8 on 0
+      {3, 'J', 0x00, 0x00, 0x00},            // ink 4 on 0
+      {4, 0xFF, 0xFF, 0xFF, 0xFF},           // beyond the manual: empty normal line
+  };
+  for (auto& s : soll) {
+    const int y = YA + 16 * s.zeile;
+    EXPECT_EQ(ebene(2, XA, y), s.p2) << "row " << s.zeile;
+    EXPECT_EQ(ebene(3, XA, y), s.p3) << "row " << s.zeile;
+    EXPECT_EQ(ebene(2, XA + 10, y + 3), s.p2_leer) << "row " << s.zeile;
+    EXPECT_EQ(ebene(3, XA + 10, y + 3), s.p3_leer) << "row " << s.zeile;
+  }
+  // planes 0 and 1 keep the dialog picture; nothing outside the text cells is touched
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 80; x += 3) {
+      ASSERT_EQ(ebene(0, x, y), 0x5A);
+      ASSERT_EQ(ebene(1, x, y), 0x5B);
+    }
+  EXPECT_EQ(ebene(2, XA - 1, YA), 0);
+  EXPECT_EQ(ebene(3, XA + 50, YA), 0);
+  EXPECT_EQ(ebene(3, XA, YA - 1), 0);
+  EXPECT_EQ(ebene(3, XA, YA + 16 * 17), 0);
+}
+
+TEST_F(Anleit, ScrollActionsAndTheirClamps) {
+  manual(anleit_datei(nummerierte_zeilen(101), 50));
+  ASSERT_EQ(zeigen(), 0);
+  ANLEIT_KOPF* k = kopf();
+  struct { int32_t von; int art; int32_t nach; } faelle[] = {
+      {0, 23, 17},   {90, 23, 84}, {84, 21, 84}, {83, 21, 84}, {0, 20, 0},
+      {5, 20, 4},    {10, 22, 0},  {40, 22, 23}, {0, 21, 1},   {-3, 20, 0},
+  };
+  for (auto& f : faelle) {
+    k->zeil_angez = f.von;
+    anleit_aktion(1, f.art);
+    EXPECT_EQ(k->zeil_angez, f.nach) << "from " << f.von << " kind " << f.art;
+  }
+  k->zeil_angez = 90;
+  anleit_aktion(1, 23);
+  ASSERT_EQ(zeigen(), 0);
+  EXPECT_EQ(zeile(0), "Zeile 84");
+  EXPECT_EQ(zeile(16), "Zeile 100");
+}
+
+TEST_F(Anleit, ShortManualMovesItsLastLineToTheBottomRow) {
+  std::vector<AnlZeile> z = nummerierte_zeilen(5);
+  z[0].verweis = 3;
+  manual(anleit_datei(z, 50));
+  ASSERT_EQ(zeigen(), 0);
+  anleit_aktion(1, 21);
+  EXPECT_EQ(kopf()->zeil_angez, -12);
+  ASSERT_EQ(zeigen(), 0);
+  EXPECT_EQ(zeile(16), "Zeile 4");
+  EXPECT_EQ(zeile(12), "Zeile 0");
+  EXPECT_EQ(zeile(0), "");
+  // clicks on the empty rows do nothing
+  klick_zeile(0, 24);
+  klick_zeile(0, 25);
+  EXPECT_EQ(kopf()->zeil_angez, -12);
+  EXPECT_EQ(kopf()->mark_anf, ANL_KEIN_MARK);
+}
+
+TEST_F(Anleit, ReferenceOfTheClickedLine) {
+  std::vector<AnlZeile> z = nummerierte_zeilen(300);
+  z[3].verweis = 250;
+  z[4].verweis = 295;
+  manual(anleit_datei(z, 50));
+  ASSERT_EQ(zeigen(), 0);
+  ANLEIT_KOPF* k = kopf();
+  klick_zeile(3, 24);
+  EXPECT_EQ(k->zeil_angez, 250);
+  k->zeil_angez = 0;
+  klick_zeile(4, 24);
+  EXPECT_EQ(k->zeil_angez, 283);  // line 299 in the bottom row
+  k->zeil_angez = 0;
+  klick_zeile(5, 24);  // no reference
+  EXPECT_EQ(k->zeil_angez, 0);
+}
+
+TEST_F(Anleit, MarkingFollowsTheRightClicks) {
+  manual(anleit_datei(nummerierte_zeilen(40), 50));
+  ASSERT_EQ(zeigen(), 0);
+  ANLEIT_KOPF* k = kopf();
+  struct { int zeile; int32_t anf, end; } folge[] = {
+      {10, 10, 10}, {20, 10, 20}, {12, 12, 20}, {19, 12, 19},
+      {12, ANL_KEIN_MARK, ANL_KEIN_MARK}, {5, 5, 5}, {2, 2, 5}, {9, 2, 9}, {9, ANL_KEIN_MARK, ANL_KEIN_MARK},
+  };
+  for (auto& f : folge) {
+    klick_zeile(f.zeile, 25);
+    EXPECT_EQ(k->mark_anf, f.anf) << "after line " << f.zeile;
+    EXPECT_EQ(k->mark_end, f.end) << "after line " << f.zeile;
+  }
+}
+
+TEST_F(Anleit, ReleaseKeepsTheTopLineForTheNextOpening) {
+  manual(anleit_datei(nummerierte_zeilen(101), 50));
+  ASSERT_EQ(zeigen(), 0);
+  kopf()->zeil_angez = 40;
+  const uint32_t frei = pc_farcoreleft();
+  anleit_frei(1);
+  EXPECT_EQ(dynaut.anleit_zeil_angez, 40);
+  EXPECT_EQ(dynaut.anleit_status, 0);
+  EXPECT_EQ(kopf(), nullptr);
+  EXPECT_GT(pc_farcoreleft(), frei);
+  anleit_frei(1);  // nothing loaded: nothing happens
+  ASSERT_EQ(zeigen(), 0);
+  EXPECT_EQ(kopf()->zeil_angez, 40);
+  EXPECT_EQ(zeile(0), "Zeile 40");
+}
+
+TEST_F(Anleit, ActionsDoNothingWhileNotLoaded) {
+  dynaut.anleit_status = 0;
+  for (int art = 20; art <= 25; ++art) anleit_aktion(1, art);
+  EXPECT_EQ(kopf(), nullptr);
+  EXPECT_EQ(dynaut.anleit_status, 0);
+}
+
+TEST_F(Anleit, MissingFileIsReportedOnceAndNotTriedAgain) {
+  key("Enter");  // closes the box of the report
+  EXPECT_EQ(zeigen(), 1);
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+  EXPECT_EQ(dynaut.anleit_status, 1);
+  manual(anleit_datei(nummerierte_zeilen(3)));
+  EXPECT_EQ(zeigen(), 0);  // a failed load is not tried again; nothing is shown
+  EXPECT_EQ(dynaut.anleit_status, 1);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_NE(z[0].find("Fehler in Routine anleit_ausg|3|Die Anleitungsdatei|MIRDA\\MIRDA.ANL|"
+                      "kann nicht gefunden werden !|1|Abbruch"),
+            std::string::npos)
+      << z[0];
+}
+
+TEST_F(Anleit, TooLittleMemoryIsReported) {
+  manual(anleit_datei(nummerierte_zeilen(200)));
+  key("Enter");
+  pc_host_set_free_memory(pc_farcoreleft() - pc_farcoreleft() + 1000);
+  EXPECT_EQ(zeigen(), 1);
+  EXPECT_EQ(dynaut.anleit_status, 1);
+  pc_host_set_free_memory(600000);
+  auto z = log_zeilen();
+  ASSERT_EQ(z.size(), 1u);
+  EXPECT_NE(z[0].find("Fehler in Routine anleit_erz|2|Nicht genug Arbeitsspeicher um|die "
+                      "Anleitungsdatei zu laden !|1|Abbruch"),
+            std::string::npos)
+      << z[0];
+}
+
+// Files with nonsense in them are shown as far as they go, never read beyond their end.
+TEST_F(Anleit, DamagedFilesAreShownWithoutReadingOutsideTheBlock) {
+  std::string gut = anleit_datei(nummerierte_zeilen(30), 50);
+  struct { const char* was; std::string bytes; } faelle[] = {
+      {"shorter than a header", gut.substr(0, 50)},
+      {"table cut off", gut.substr(0, 230)},
+      {"text cut off, no terminator", gut.substr(0, gut.size() - 3)},
+      {"huge line count", [&] {
+         std::string b = gut;
+         int32_t n = 0x7FFFFFF0;
+         std::memcpy(&b[14], &n, 4);
+         return b;
+       }()},
+      {"offsets and text part beyond the end", [&] {
+         std::string b = gut;
+         uint32_t v = 0xFFFFFF00u;
+         std::memcpy(&b[6], &v, 4);
+         std::memcpy(&b[ANL_ZEIL_OFFSET + 8], &v, 4);
+         return b;
+       }()},
+  };
+  for (auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    anleit_frei(1);
+    dynaut.anleit_status = 0;
+    manual(f.bytes);
+    ASSERT_EQ(zeigen(), 0);
+    ASSERT_NE(kopf(), nullptr);
+    for (int art = 20; art <= 25; ++art) {
+      klick_zeile(2, art);
+      ASSERT_EQ(zeigen(), 0);
+    }
+  }
+}
+
+}  // namespace
