@@ -24,9 +24,10 @@ static_assert(std::endian::native == std::endian::little,
 
 struct T_BILD;  // picture header and plane data (display/bild.h)
 
-#pragma pack(push, 1)
-
 // ---------------------------------------------------------------------------------------
+// Working records that never go to a file are laid out naturally (their pointers and
+// words aligned); the file records and their parts are packed.
+
 // One image slot of a machine's image set.
 struct T_BISA {
   int16_t bsp;        // storage mode: -1 not shown; 0..3; 10..13 with background save
@@ -49,6 +50,8 @@ struct T_BIAUT {
   int16_t y_off;  // lines
   T_BISA bildsatz[BILD_MAX];
 };
+
+#pragma pack(push, 1)
 
 // ---------------------------------------------------------------------------------------
 // One entry of a project's image load list.
@@ -531,6 +534,8 @@ static_assert(offsetof(T_DYNUSER, g_aussp_gew) == 1689);
 static_assert(offsetof(T_DYNUSER, g_risiko_gew) == 1839);
 static_assert(offsetof(T_DYNUSER, pruefsumme) == 3189);
 
+#pragma pack(pop)
+
 // ---------------------------------------------------------------------------------------
 // Colour table of one machine.
 struct DACREG {
@@ -556,6 +561,8 @@ struct T_DACAUT {
   // buf[i] = buf[0] + i
   T_DACBUF* buf[DAC_GRUP_MAX];
 };
+
+#pragma pack(push, 1)
 
 // ---------------------------------------------------------------------------------------
 // Program configuration (file record, 380 bytes).
@@ -601,6 +608,8 @@ static_assert(offsetof(T_PRG_CONF, dru_seit) == 214);
 static_assert(offsetof(T_PRG_CONF, dru_ueb) == 216);
 static_assert(offsetof(T_PRG_CONF, dru_kap) == 218);
 static_assert(offsetof(T_PRG_CONF, dru_ueb_str) == 220);
+
+#pragma pack(pop)
 
 // ---------------------------------------------------------------------------------------
 // The machine set.
@@ -653,8 +662,10 @@ struct T_H_RET {
 };
 static_assert(sizeof(T_H_RET) == 6);
 
+#pragma pack(push, 1)
+
 // ---------------------------------------------------------------------------------------
-// One element of a dialog or message box.
+// One element of a dialog or message box (packed like the event records).
 struct T_EREIGDIA {
   int16_t sperr;   // 1 = takes part in event detection
   uint16_t art;    // trigger bits as T_EREIGSA
@@ -670,6 +681,8 @@ static_assert(offsetof(T_EREIGDIA, s_code) == 15);
 static_assert(offsetof(T_EREIGDIA, obj_art) == 17);
 static_assert(offsetof(T_EREIGDIA, obj_verw) == 19);
 
+#pragma pack(pop)
+
 // ---------------------------------------------------------------------------------------
 // EMS allocation.
 struct T_EMS_SP {
@@ -678,5 +691,3 @@ struct T_EMS_SP {
   uint16_t off_adr[EMS_OFF_MAX];
 };
 static_assert(sizeof(T_EMS_SP) == 24);
-
-#pragma pack(pop)

@@ -20,7 +20,7 @@ bool im_bildliste(int bild) {
 
 TEST(BuiltinProject, HeaderTextsAndScalars) {
   EXPECT_STREQ(P.aut_name, "TALVO-MIRDA V01.00");
-  EXPECT_EQ(P.aut_vers, 100);
+  EXPECT_EQ(+P.aut_vers, 100);
   EXPECT_STREQ(P.ser_num, " ");
   struct { const char* ist; const char* soll; } texte[] = {
       {P.bild_pfad, "MIRDA\\BILDER\\"},      {P.bild_ext, ".SHB"},
@@ -43,9 +43,9 @@ TEST(BuiltinProject, HeaderTextsAndScalars) {
       {P.zyk_werte[2], 10, "zyk_werte[2]"}, {P.zyk_werte[3], 70, "zyk_werte[3]"},
       {P.zyk_werte[4], 0, "zyk_werte[4]"},
   };
-  for (auto& w : werte) EXPECT_EQ(w.ist, w.soll) << w.name;
+  for (auto& w : werte) EXPECT_EQ(+w.ist, +w.soll) << w.name;
   const uint16_t uml[5] = {10, 6, 6, 8, 8};
-  for (int k = 0; k < 5; ++k) EXPECT_EQ(P.aussp_uml[k], uml[k]);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(+P.aussp_uml[k], uml[k]);
 }
 
 TEST(BuiltinProject, ImageListFollowsItsRules) {
@@ -54,25 +54,25 @@ TEST(BuiltinProject, ImageListFollowsItsRules) {
   int i = 0;
   for (int k : geteilt) {
     const T_BILALI& e = P.bilali[k];
-    EXPECT_EQ(e.num, k);
+    EXPECT_EQ(+e.num, k);
     EXPECT_STREQ(e.name, "") << k;
-    EXPECT_EQ(e.verw, ziel[i]) << k;
-    EXPECT_EQ(e.bsp, 2) << k;
-    EXPECT_EQ(P.bilali[ziel[i]].bsp, 2) << "shared picture " << ziel[i];
-    EXPECT_EQ(P.bilali[ziel[i]].verw, -1) << "shared picture " << ziel[i];
+    EXPECT_EQ(+e.verw, ziel[i]) << k;
+    EXPECT_EQ(+e.bsp, 2) << k;
+    EXPECT_EQ(+P.bilali[ziel[i]].bsp, 2) << "shared picture " << ziel[i];
+    EXPECT_EQ(+P.bilali[ziel[i]].verw, -1) << "shared picture " << ziel[i];
     ++i;
   }
   for (int k = 242; k <= 247; ++k)
     EXPECT_EQ(std::string(P.bilali[k].name), "t" + std::to_string(k - 220)) << k;
-  EXPECT_EQ(P.bilali[299].num, -2);
+  EXPECT_EQ(+P.bilali[299].num, -2);
   for (int k = 0; k < 299; ++k) {
     const T_BILALI& e = P.bilali[k];
     if (e.num == -1) continue;
-    ASSERT_EQ(e.num, k) << "entry " << k;
+    ASSERT_EQ(+e.num, k) << "entry " << k;
     EXPECT_TRUE(e.bsp == 2 || e.bsp == 3 || e.bsp == 12 || e.bsp == 13) << k;
     if (geteilt.count(k) || (k >= 242 && k <= 247)) continue;
     EXPECT_EQ(std::string(e.name), "t" + std::to_string(k)) << k;
-    EXPECT_EQ(e.verw, -1) << k;
+    EXPECT_EQ(+e.verw, -1) << k;
   }
   EXPECT_TRUE(im_bildliste(189));
   EXPECT_TRUE(im_bildliste(190));
@@ -91,24 +91,24 @@ TEST(BuiltinProject, EventListHasTheFixedEvents) {
   };
   for (auto& e : soll) {
     const T_EREIGSA& r = P.ergli[e.nr];
-    EXPECT_EQ(r.sperr, e.sperr) << e.nr;
-    EXPECT_EQ(r.art, e.art) << e.nr;
-    EXPECT_EQ(std::string(r.c_code, strnlen(r.c_code, 3)), e.c) << e.nr;
-    EXPECT_EQ(r.c_code[2], 0) << e.nr;
-    EXPECT_EQ(r.s_code, e.s) << e.nr;
+    EXPECT_EQ(+r.sperr, +e.sperr) << e.nr;
+    EXPECT_EQ(+r.art, +e.art) << e.nr;
+    EXPECT_EQ(std::string(r.c_code, strnlen(r.c_code, 3)), +e.c) << e.nr;
+    EXPECT_EQ(+r.c_code[2], 0) << e.nr;
+    EXPECT_EQ(+r.s_code, +e.s) << e.nr;
   }
   for (int k = 0; k < P.ergli_akt; ++k) {
     const T_EREIGSA& r = P.ergli[k];
-    EXPECT_EQ(r.x1, 0);
-    EXPECT_EQ(r.y1, 0);
-    EXPECT_EQ(r.x2, 640);
-    EXPECT_EQ(r.y2, 480);
+    EXPECT_EQ(+r.x1, 0);
+    EXPECT_EQ(+r.y1, 0);
+    EXPECT_EQ(+r.x2, 640);
+    EXPECT_EQ(+r.y2, 480);
   }
-  for (int k = 20; k <= 29; ++k) EXPECT_EQ(P.ergli[k].s_code, 59 + (k - 20));
+  for (int k = 20; k <= 29; ++k) EXPECT_EQ(+P.ergli[k].s_code, 59 + (k - 20));
 }
 
 TEST(BuiltinProject, LampTableCountsFromIndexOne) {
-  ASSERT_EQ(P.lamp_durch[0][0], 31);
+  ASSERT_EQ(+P.lamp_durch[0][0], 31);
   std::vector<int> lampen;
   for (int k = 1; k <= 31; ++k) lampen.push_back(P.lamp_durch[0][k]);
   std::vector<int> soll;
@@ -119,7 +119,7 @@ TEST(BuiltinProject, LampTableCountsFromIndexOne) {
     int l = P.lamp_durch[0][k];
     int zweit = (l >= 2 && l <= 9) ? 220 + l : (l >= 12 && l <= 19) ? 220 + l
               : (l >= 22 && l <= 27) ? 220 + l : -1;
-    EXPECT_EQ(P.lamp_durch[1][k], zweit) << "lamp " << l;
+    EXPECT_EQ(+P.lamp_durch[1][k], zweit) << "lamp " << l;
     EXPECT_TRUE(im_bildliste(l)) << l;
     if (zweit >= 0) {
       EXPECT_TRUE(im_bildliste(zweit)) << zweit;
@@ -133,18 +133,19 @@ TEST(BuiltinProject, PhaseWaitsEndWithTheEndMark) {
                            {3, 3, 18}, {4, 3, 18}, {5, 3, 20}, {6, 3, 20}, {2, 3, 30},
                            {2, 0, 30}, {7, 0, 30}, {9, 0, 18}};
   for (int k = 0; k < 18; ++k) {
-    EXPECT_EQ(P.phw_zyk[k].sp_phase, soll[k][0]) << k;
-    EXPECT_EQ(P.phw_zyk[k].gew_phase, soll[k][1]) << k;
-    EXPECT_EQ(P.phw_zyk[k].zyk_min, soll[k][2]) << k;
-    EXPECT_EQ(P.phw_zyk[k].zyk_max, soll[k][2]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].sp_phase, soll[k][0]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].gew_phase, soll[k][1]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].zyk_min, soll[k][2]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].zyk_max, soll[k][2]) << k;
   }
-  EXPECT_EQ(P.phw_zyk[18].gew_phase, -1);
+  EXPECT_EQ(+P.phw_zyk[18].gew_phase, -1);
 }
 
 // Every sequencer block 0..10 is found by the sequencer's scan, holds S, A, E, K once in
 // that order, and consists of well-formed entries whose images are in the image list.
 TEST(BuiltinProject, SequencerBlocksAreWellFormed) {
-  const uint16_t* d = P.ps_daten;
+  static uint16_t d[PS_DATEN_MAX];  // an aligned copy of the packed list
+  std::memcpy(d, P.ps_daten, sizeof d);
   std::set<int> gefunden;
   int kopf = 0;
   for (int i = 0; i < PS_DATEN_MAX && kopf < P.ps_block_anz; ++i) {
@@ -184,7 +185,8 @@ TEST(BuiltinProject, SequencerBlocksAreWellFormed) {
 // end marker behind them and nothing that looks like a marker inside an entry.
 TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
   const int sequenzen[14] = {4, 4, 2, 2, 2, 3, 4, 1, 2, 1, 4, 2, 5, 8};
-  const uint16_t* d = P.bas_daten;
+  static uint16_t d[BAS_DATEN_MAX];
+  std::memcpy(d, P.bas_daten, sizeof d);
   int pos = 0;
   for (int b = 0; b < 14; ++b) {
     ASSERT_EQ(d[pos], 0x0200 + b);
@@ -210,28 +212,28 @@ TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
 TEST(BuiltinProject, ReelsMatchTheMachine) {
   const unsigned art[3] = {1, 2, 2}, tast[3] = {0, 8, 0};
   for (int r = 0; r < 3; ++r) {
-    EXPECT_EQ(P.walz_art[r], art[r]);
-    EXPECT_EQ(P.walz_zyk_tast[r], tast[r]);
-    EXPECT_EQ(P.walz_lauf_akt[r], 3);
-    EXPECT_EQ(P.walz_stat_akt[r], 24);
-    EXPECT_EQ(P.walz_bereich[r][1] - P.walz_bereich[r][0] + 1, 24);
+    EXPECT_EQ(+P.walz_art[r], art[r]);
+    EXPECT_EQ(+P.walz_zyk_tast[r], tast[r]);
+    EXPECT_EQ(+P.walz_lauf_akt[r], 3);
+    EXPECT_EQ(+P.walz_stat_akt[r], 24);
+    EXPECT_EQ(+P.walz_bereich[r][1] - P.walz_bereich[r][0] + 1, 24);
     for (int b = P.walz_bereich[r][0]; b <= P.walz_bereich[r][1]; ++b) EXPECT_TRUE(im_bildliste(b));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(im_bildliste(P.walz_lauf_num[r][i]));
     int p = 0;
     while (p < 10 && !(P.walz_zyk_prj[r][p][2] & 0x8000)) ++p;
     EXPECT_LT(p, 10) << "reel " << r << " has no end entry";
   }
-  EXPECT_EQ(P.walz_bereich[0][0], 101);
-  EXPECT_EQ(P.walz_bereich[0][1], 124);
+  EXPECT_EQ(+P.walz_bereich[0][0], 101);
+  EXPECT_EQ(+P.walz_bereich[0][1], 124);
   const uint16_t ph0[5][3] = {{1, 1, 1}, {18, 24, 2}, {30, 30, 0x24}, {60, 65, 0x82}, {1, 1, 8}};
   for (int p = 0; p < 5; ++p)
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(P.walz_zyk_prj[0][p][i], ph0[p][i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(+P.walz_zyk_prj[0][p][i], ph0[p][i]);
   EXPECT_TRUE(P.walz_zyk_prj[0][5][2] & 0x8000);
-  EXPECT_EQ(P.walz_lauf_num[0][0], 125);
-  EXPECT_EQ(P.walz_lauf_num[0][2], 127);
+  EXPECT_EQ(+P.walz_lauf_num[0][0], 125);
+  EXPECT_EQ(+P.walz_lauf_num[0][2], 127);
   for (int g = 0; g < 2; ++g) {
-    EXPECT_EQ(P.walz_ereig_num[g][0], 12);
-    EXPECT_EQ(P.walz_ereig_num[g][1], 0xFFFF);
+    EXPECT_EQ(+P.walz_ereig_num[g][0], 12);
+    EXPECT_EQ(+P.walz_ereig_num[g][1], 0xFFFF);
   }
   for (int k = 0; k < 22; ++k) EXPECT_TRUE(P.walz_usl[k] >= -1 && P.walz_usl[k] < 24) << k;
 }
@@ -242,9 +244,9 @@ TEST(BuiltinProject, WinTableRowsOfTheMachine) {
            w.bearb_para == p;
   };
   EXPECT_TRUE(gleich(P.gwerm[0][0], 3, 100, 1, 0x2009, 0));
-  EXPECT_EQ(P.gwerm[0][1].geld_anz, 30);
-  EXPECT_NE(P.gwerm[0][3].sond_art, 1);
-  EXPECT_GT(P.gwerm[0][3].sond_anz, 0);
+  EXPECT_EQ(+P.gwerm[0][1].geld_anz, 30);
+  EXPECT_NE(+P.gwerm[0][3].sond_art, 1);
+  EXPECT_GT(+P.gwerm[0][3].sond_anz, 0);
   EXPECT_TRUE(gleich(P.gwerm[2][0], 3, 0, 0, 0x8000, 0));
   EXPECT_TRUE(gleich(P.gwerm[3][0], 3, 0, 0, 0x4002, 6));
   // every follow-up names a block or ladder that exists
@@ -256,7 +258,7 @@ TEST(BuiltinProject, WinTableRowsOfTheMachine) {
       } else if (w.bearb_art & 0x4000) {
         int l = w.bearb_art & 0xBFFF;
         ASSERT_LT(l, 5) << z;
-        EXPECT_LT(w.bearb_para, P.risiko_zuli_eintr[l]) << z;
+        EXPECT_LT(+w.bearb_para, +P.risiko_zuli_eintr[l]) << z;
       } else if (w.bearb_art & 0x2000) {
         EXPECT_LT(w.bearb_art & 0xDFFF, 14) << z;
       }
@@ -267,10 +269,10 @@ TEST(BuiltinProject, PayoutBlocksAddUpToOneThousand) {
   const int bilder0[11] = {212, 196, 211, 197, 210, 198, 209, 199, 202, 206, 204};
   const int gew0[11] = {447, 447, 20, 20, 10, 10, 5, 5, 12, 12, 12};
   for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(P.aussp_gew_wert[0][i].bildnum, bilder0[i]);
-    EXPECT_EQ(P.aussp_gew_wert[0][i].gew_war, gew0[i]);
+    EXPECT_EQ(+P.aussp_gew_wert[0][i].bildnum, bilder0[i]);
+    EXPECT_EQ(+P.aussp_gew_wert[0][i].gew_war, gew0[i]);
   }
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(P.aussp_gew_wert[1][i].bildnum, 2 + i);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(+P.aussp_gew_wert[1][i].bildnum, 2 + i);
   for (int b = 0; b < 5; ++b) {
     int summe = 0;
     for (int i = 0; i < 15 && P.aussp_gew_wert[b][i].bildnum != -1; ++i) {
@@ -284,51 +286,51 @@ TEST(BuiltinProject, PayoutBlocksAddUpToOneThousand) {
 }
 
 TEST(BuiltinProject, RiskLadderZeroAndCounters) {
-  ASSERT_EQ(P.risiko_zuli_eintr[0], 10);
+  ASSERT_EQ(+P.risiko_zuli_eintr[0], 10);
   const int sond[10] = {0, 0, 0, 0, 0, 3, 6, 12, 25, 50};
   for (int s = 0; s < 10; ++s) {
     const T_ZULI_BG& z = P.risiko_zuli[0][s];
-    EXPECT_EQ(z.bild_l, s + 1);
-    EXPECT_EQ(z.sond_gew, sond[s]);
-    EXPECT_EQ(z.gew_ind, s == 0 ? -1 : 49 + s);
-    EXPECT_EQ(z.bild_nl, 47);
+    EXPECT_EQ(+z.bild_l, s + 1);
+    EXPECT_EQ(+z.sond_gew, sond[s]);
+    EXPECT_EQ(+z.gew_ind, s == 0 ? -1 : 49 + s);
+    EXPECT_EQ(+z.bild_nl, 47);
   }
-  EXPECT_EQ(P.risiko_zuli[0][0].teil_bearb, 0);
+  EXPECT_EQ(+P.risiko_zuli[0][0].teil_bearb, 0);
   const int zyk[8][2] = {{40, 46}, {90, 90}, {6, 6}, {6, 6}, {4, 4}, {20, 20}, {20, 25}, {20, 25}};
   for (int t = 0; t < 8; ++t) {
-    EXPECT_EQ(P.risiko_zyk_werte[0][t][0], zyk[t][0]);
-    EXPECT_EQ(P.risiko_zyk_werte[0][t][1], zyk[t][1]);
+    EXPECT_EQ(+P.risiko_zyk_werte[0][t][0], zyk[t][0]);
+    EXPECT_EQ(+P.risiko_zyk_werte[0][t][1], zyk[t][1]);
   }
   for (int l = 0; l < 3; ++l)
     for (int s = 0; s < P.risiko_zuli_eintr[l]; ++s) {
       const T_ZULI_BG& z = P.risiko_zuli[l][s];
       EXPECT_TRUE(im_bildliste(z.bild_l) && im_bildliste(z.bild_sl) && im_bildliste(z.bild_nl));
     }
-  EXPECT_EQ(P.zahl_anz_akt, 2);
-  EXPECT_EQ(P.zahl_anz_zahl[1], 4);
+  EXPECT_EQ(+P.zahl_anz_akt, 2);
+  EXPECT_EQ(+P.zahl_anz_zahl[1], 4);
   const int bnr[4] = {80, 80, 80, 90};
-  for (int a = 0; a < 4; ++a) EXPECT_EQ(P.zahl_erst_bnr[1][a], bnr[a]);
-  EXPECT_EQ(P.zahl_zyk_werte[1][1][1], 60);
-  EXPECT_EQ(P.zahl_zyk_werte[1][4][1], 50);
+  for (int a = 0; a < 4; ++a) EXPECT_EQ(+P.zahl_erst_bnr[1][a], bnr[a]);
+  EXPECT_EQ(+P.zahl_zyk_werte[1][1][1], 60);
+  EXPECT_EQ(+P.zahl_zyk_werte[1][4][1], 50);
   for (int z = 0; z < 2; ++z) {
     for (int a = 0; a < P.zahl_anz_zahl[z]; ++a)
       for (int d = 0; d < 10; ++d) EXPECT_TRUE(im_bildliste(P.zahl_erst_bnr[z][a] + d));
-    for (int m = 0; m < 10; ++m) EXPECT_GE(P.zahl_zyk_werte[z][m][0], 1) << z << "/" << m;
+    for (int m = 0; m < 10; ++m) EXPECT_GE(+P.zahl_zyk_werte[z][m][0], 1) << z << "/" << m;
   }
 }
 
 TEST(BuiltinDynamic, Values) {
   EXPECT_STREQ(dynaut.aut_name, "TALVO-MIRDA V01.00");
-  EXPECT_EQ(dynaut.aut_vers, 100);
+  EXPECT_EQ(+dynaut.aut_vers, 100);
   EXPECT_STREQ(dynaut.user_pfad, "MIRDA\\SPIELDAT\\");
   EXPECT_STREQ(dynaut.user_ext, ".USD");
   EXPECT_STREQ(dynaut.user_dnam, "DEMO");
-  EXPECT_EQ(dynaut.apn_phase, 99);
-  EXPECT_EQ(dynaut.lamp_durch[0], -1);
-  EXPECT_EQ(dynaut.anleit_dru_def, 1);
-  EXPECT_EQ(dynaut.walz_gewinn, 0xFFFF);
-  EXPECT_EQ(dynaut.phase, 0);
-  EXPECT_EQ(dynaut.g_spiel_anz, 0u);
+  EXPECT_EQ(+dynaut.apn_phase, 99);
+  EXPECT_EQ(+dynaut.lamp_durch[0], -1);
+  EXPECT_EQ(+dynaut.anleit_dru_def, 1);
+  EXPECT_EQ(+dynaut.walz_gewinn, 0xFFFF);
+  EXPECT_EQ(+dynaut.phase, 0);
+  EXPECT_EQ(+dynaut.g_spiel_anz, 0u);
 }
 
 TEST(BuiltinUser, Values) {
@@ -342,7 +344,7 @@ TEST(BuiltinUser, Values) {
       {u.sprechblasen, 1, "sprechblasen"},   {u.tast_belegung, 1, "tast_belegung"},
       {u.sondersp_akt, 0, "sondersp_akt"},   {u.muenzsp_akt, 0, "muenzsp_akt"},
   };
-  for (auto& w : werte) EXPECT_EQ(w.ist, w.soll) << w.name;
+  for (auto& w : werte) EXPECT_EQ(+w.ist, +w.soll) << w.name;
 }
 
 TEST(BuiltinGlobals, ConfigurationAndTables) {
@@ -361,17 +363,17 @@ TEST(BuiltinGlobals, ConfigurationAndTables) {
                "            TALVO-MIRDA Online-Anleitung vom %d.%d.%d  Seite: %d");
   EXPECT_STREQ(c.dru_ueb_str[1], " ");
   for (const T_BZU_ANZ& b : bzu_anz) {
-    EXPECT_EQ(b.anf_bild, -1);
-    EXPECT_EQ(b.end_bild, -1);
-    EXPECT_EQ(b.zuf_bild, -1);
+    EXPECT_EQ(+b.anf_bild, -1);
+    EXPECT_EQ(+b.end_bild, -1);
+    EXPECT_EQ(+b.zuf_bild, -1);
   }
-  for (const T_H_RET& h : h_ret_dat) EXPECT_EQ(h.handle, -1);
-  EXPECT_EQ(dacaut[0].max, 50);
-  EXPECT_EQ(dacaut[1].max, 50);
-  EXPECT_EQ(autsa.max, 5);
-  for (int a = 0; a < AUT_MAX; ++a) EXPECT_EQ(autsa.autoprj[a], nullptr);
+  for (const T_H_RET& h : h_ret_dat) EXPECT_EQ(+h.handle, -1);
+  EXPECT_EQ(+dacaut[0].max, 50);
+  EXPECT_EQ(+dacaut[1].max, 50);
+  EXPECT_EQ(+autsa.max, 5);
+  for (int a = 0; a < AUT_MAX; ++a) EXPECT_EQ(+autsa.autoprj[a], nullptr);
   EXPECT_EQ(txt_anz, 1);
-  EXPECT_EQ(ems_sp.alloc_page, 0);
+  EXPECT_EQ(+ems_sp.alloc_page, 0);
 }
 
 // The record's byte image is the file image: little-endian numbers at the stated offsets.

@@ -33,7 +33,7 @@ TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
       for (auto& e : prj_.ergli) e.sperr = 7;
       tast_gr_bearb(1, g.gruppe, mode);
       for (int k = 0; k < ERGLI_MAX; ++k)
-        EXPECT_EQ(prj_.ergli[k].sperr, g.ereignisse.count(k) ? mode : 7)
+        EXPECT_EQ(+prj_.ergli[k].sperr, g.ereignisse.count(k) ? mode : 7)
             << "group " << g.gruppe << " mode " << mode << " event " << k;
     }
 }
@@ -41,7 +41,7 @@ TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
 TEST_F(TastGr, MachineWithoutProjectIsLeftAlone) {
   tast_gr_bearb(2, 1, 1);
   tast_gr_bearb(9, 1, 1);
-  for (auto& e : prj_.ergli) EXPECT_EQ(e.sperr, 7);
+  for (auto& e : prj_.ergli) EXPECT_EQ(+e.sperr, 7);
 }
 
 void statistik_fuellen(T_DYNUSER& u) {
@@ -75,7 +75,7 @@ TEST(StatReset, PointsAtTheBuiltInRecordAndClearsOnlyStatistics) {
   autouser.risiko_links = 9;
   T_DYNUSER vorher = autouser;
   stat_reset(1);
-  ASSERT_EQ(autsa.autouser[1], &autouser);
+  ASSERT_EQ(+autsa.autouser[1], &autouser);
   // statistics: the two blocks 61..1624 and 1625..3188 are zero
   const auto* b = reinterpret_cast<const uint8_t*>(&autouser);
   for (size_t i = 61; i < 3189; ++i) ASSERT_EQ(b[i], 0) << "byte " << i;
@@ -83,10 +83,10 @@ TEST(StatReset, PointsAtTheBuiltInRecordAndClearsOnlyStatistics) {
   const auto* v = reinterpret_cast<const uint8_t*>(&vorher);
   EXPECT_EQ(std::memcmp(b, v, 61), 0);
   EXPECT_EQ(std::memcmp(b + 3189, v + 3189, 4), 0);
-  EXPECT_EQ(autouser.muenzsp_akt, 45);
-  EXPECT_EQ(autouser.sondersp_bis, 110);
-  EXPECT_EQ(autouser.risiko_auto, 1);
-  EXPECT_EQ(autsa.autouser[0], nullptr);
+  EXPECT_EQ(+autouser.muenzsp_akt, 45);
+  EXPECT_EQ(+autouser.sondersp_bis, 110);
+  EXPECT_EQ(+autouser.risiko_auto, 1);
+  EXPECT_EQ(+autsa.autouser[0], nullptr);
 }
 
 TEST(StatReset, SecondResetKeepsTheCreditPlayedIntoTheBuiltInRecord) {
@@ -94,8 +94,8 @@ TEST(StatReset, SecondResetKeepsTheCreditPlayedIntoTheBuiltInRecord) {
   autsa.autouser[1]->muenzsp_akt = 120;
   autsa.autouser[1]->spiel_anz = 40;
   stat_reset(1);
-  EXPECT_EQ(autouser.muenzsp_akt, 120);
-  EXPECT_EQ(autouser.spiel_anz, 0u);
+  EXPECT_EQ(+autouser.muenzsp_akt, 120);
+  EXPECT_EQ(+autouser.spiel_anz, 0u);
 }
 
 }  // namespace

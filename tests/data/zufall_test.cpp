@@ -26,8 +26,8 @@ TEST(Zufall, BoundsAreIncludedAndNeverLeft) {
     bool unten = false, oben = false;
     for (int i = 0; i < 20000; ++i) {
       uint16_t v = zufall_wert(f.u, f.o);
-      ASSERT_GE(v, f.u);
-      ASSERT_LE(v, f.o);
+      ASSERT_GE(v, +f.u);
+      ASSERT_LE(v, +f.o);
       unten |= v == f.u;
       oben |= v == f.o;
     }
@@ -91,7 +91,7 @@ TEST_F(GewErm, RunningTotalsChooseTheEntry) {
                                          {913, 2}, {914, 3}, {963, 7}, {964, 8}, {999, 10}};
   for (auto f : faelle) {
     ziehung(f.z);
-    EXPECT_EQ(zuf_gew_erm(1, 2), f.eintrag) << "draw " << f.z;
+    EXPECT_EQ(zuf_gew_erm(1, 2), +f.eintrag) << "draw " << f.z;
   }
   EXPECT_TRUE(log_zeilen().empty());
 }

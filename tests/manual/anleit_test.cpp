@@ -24,14 +24,14 @@ TEST_F(Anleit, LoadsOnFirstDisplayAndLaysOutTheArea) {
   manual(anleit_datei(nummerierte_zeilen(101), 50));
   dynaut.anleit_zeil_angez = 7;
   ASSERT_EQ(zeigen(), 0);
-  ASSERT_EQ(dynaut.anleit_status, 2);
+  ASSERT_EQ(+dynaut.anleit_status, 2);
   const ANLEIT_KOPF* k = kopf();
   ASSERT_NE(k, nullptr);
-  EXPECT_EQ(k->zeil_angez, 7);
-  EXPECT_EQ(k->zeil_max, 17);
-  EXPECT_EQ(k->zeil_len_akt, 50);
-  EXPECT_EQ(k->xa, XA);
-  EXPECT_EQ(k->ya, YA);
+  EXPECT_EQ(+k->zeil_angez, 7);
+  EXPECT_EQ(+k->zeil_max, 17);
+  EXPECT_EQ(+k->zeil_len_akt, 50);
+  EXPECT_EQ(+k->xa, XA);
+  EXPECT_EQ(+k->ya, YA);
   EXPECT_EQ(zeile(0), "Zeile 7");
   EXPECT_EQ(zeile(16), "Zeile 23");
   EXPECT_TRUE(log_zeilen().empty());
@@ -57,10 +57,10 @@ TEST_F(Anleit, LooksOfNormalEmphasisedAndMarkedLines) {
   };
   for (auto& s : soll) {
     const int y = YA + 16 * s.zeile;
-    EXPECT_EQ(ebene(2, XA, y), s.p2) << "row " << s.zeile;
-    EXPECT_EQ(ebene(3, XA, y), s.p3) << "row " << s.zeile;
-    EXPECT_EQ(ebene(2, XA + 10, y + 3), s.p2_leer) << "row " << s.zeile;
-    EXPECT_EQ(ebene(3, XA + 10, y + 3), s.p3_leer) << "row " << s.zeile;
+    EXPECT_EQ(ebene(2, XA, y), +s.p2) << "row " << s.zeile;
+    EXPECT_EQ(ebene(3, XA, y), +s.p3) << "row " << s.zeile;
+    EXPECT_EQ(ebene(2, XA + 10, y + 3), +s.p2_leer) << "row " << s.zeile;
+    EXPECT_EQ(ebene(3, XA + 10, y + 3), +s.p3_leer) << "row " << s.zeile;
   }
   // planes 0 and 1 keep the dialog picture; nothing outside the text cells is touched
   for (int y = 0; y < 480; y += 7)
@@ -85,7 +85,7 @@ TEST_F(Anleit, ScrollActionsAndTheirClamps) {
   for (auto& f : faelle) {
     k->zeil_angez = f.von;
     anleit_aktion(1, f.art);
-    EXPECT_EQ(k->zeil_angez, f.nach) << "from " << f.von << " kind " << f.art;
+    EXPECT_EQ(+k->zeil_angez, +f.nach) << "from " << f.von << " kind " << f.art;
   }
   k->zeil_angez = 90;
   anleit_aktion(1, 23);
@@ -100,7 +100,7 @@ TEST_F(Anleit, ShortManualMovesItsLastLineToTheBottomRow) {
   manual(anleit_datei(z, 50));
   ASSERT_EQ(zeigen(), 0);
   anleit_aktion(1, 21);
-  EXPECT_EQ(kopf()->zeil_angez, -12);
+  EXPECT_EQ(+kopf()->zeil_angez, -12);
   ASSERT_EQ(zeigen(), 0);
   EXPECT_EQ(zeile(16), "Zeile 4");
   EXPECT_EQ(zeile(12), "Zeile 0");
@@ -108,8 +108,8 @@ TEST_F(Anleit, ShortManualMovesItsLastLineToTheBottomRow) {
   // clicks on the empty rows do nothing
   klick_zeile(0, 24);
   klick_zeile(0, 25);
-  EXPECT_EQ(kopf()->zeil_angez, -12);
-  EXPECT_EQ(kopf()->mark_anf, ANL_KEIN_MARK);
+  EXPECT_EQ(+kopf()->zeil_angez, -12);
+  EXPECT_EQ(+kopf()->mark_anf, ANL_KEIN_MARK);
 }
 
 TEST_F(Anleit, ReferenceOfTheClickedLine) {
@@ -120,13 +120,13 @@ TEST_F(Anleit, ReferenceOfTheClickedLine) {
   ASSERT_EQ(zeigen(), 0);
   ANLEIT_KOPF* k = kopf();
   klick_zeile(3, 24);
-  EXPECT_EQ(k->zeil_angez, 250);
+  EXPECT_EQ(+k->zeil_angez, 250);
   k->zeil_angez = 0;
   klick_zeile(4, 24);
-  EXPECT_EQ(k->zeil_angez, 283);  // line 299 in the bottom row
+  EXPECT_EQ(+k->zeil_angez, 283);  // line 299 in the bottom row
   k->zeil_angez = 0;
   klick_zeile(5, 24);  // no reference
-  EXPECT_EQ(k->zeil_angez, 0);
+  EXPECT_EQ(+k->zeil_angez, 0);
 }
 
 TEST_F(Anleit, MarkingFollowsTheRightClicks) {
@@ -139,8 +139,8 @@ TEST_F(Anleit, MarkingFollowsTheRightClicks) {
   };
   for (auto& f : folge) {
     klick_zeile(f.zeile, 25);
-    EXPECT_EQ(k->mark_anf, f.anf) << "after line " << f.zeile;
-    EXPECT_EQ(k->mark_end, f.end) << "after line " << f.zeile;
+    EXPECT_EQ(+k->mark_anf, +f.anf) << "after line " << f.zeile;
+    EXPECT_EQ(+k->mark_end, +f.end) << "after line " << f.zeile;
   }
 }
 
@@ -150,13 +150,13 @@ TEST_F(Anleit, ReleaseKeepsTheTopLineForTheNextOpening) {
   kopf()->zeil_angez = 40;
   const uint32_t frei = pc_farcoreleft();
   anleit_frei(1);
-  EXPECT_EQ(dynaut.anleit_zeil_angez, 40);
-  EXPECT_EQ(dynaut.anleit_status, 0);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 40);
+  EXPECT_EQ(+dynaut.anleit_status, 0);
   EXPECT_EQ(kopf(), nullptr);
   EXPECT_GT(pc_farcoreleft(), frei);
   anleit_frei(1);  // nothing loaded: nothing happens
   ASSERT_EQ(zeigen(), 0);
-  EXPECT_EQ(kopf()->zeil_angez, 40);
+  EXPECT_EQ(+kopf()->zeil_angez, 40);
   EXPECT_EQ(zeile(0), "Zeile 40");
 }
 
@@ -164,17 +164,17 @@ TEST_F(Anleit, ActionsDoNothingWhileNotLoaded) {
   dynaut.anleit_status = 0;
   for (int art = 20; art <= 25; ++art) anleit_aktion(1, art);
   EXPECT_EQ(kopf(), nullptr);
-  EXPECT_EQ(dynaut.anleit_status, 0);
+  EXPECT_EQ(+dynaut.anleit_status, 0);
 }
 
 TEST_F(Anleit, MissingFileIsReportedOnceAndNotTriedAgain) {
   key("Enter");  // closes the box of the report
   EXPECT_EQ(zeigen(), 1);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
-  EXPECT_EQ(dynaut.anleit_status, 1);
+  EXPECT_EQ(+dynaut.anleit_status, 1);
   manual(anleit_datei(nummerierte_zeilen(3)));
   EXPECT_EQ(zeigen(), 0);  // a failed load is not tried again; nothing is shown
-  EXPECT_EQ(dynaut.anleit_status, 1);
+  EXPECT_EQ(+dynaut.anleit_status, 1);
   auto z = log_zeilen();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("Fehler in Routine anleit_ausg|3|Die Anleitungsdatei|MIRDA\\MIRDA.ANL|"
@@ -188,7 +188,7 @@ TEST_F(Anleit, TooLittleMemoryIsReported) {
   key("Enter");
   pc_host_set_free_memory(pc_farcoreleft() - pc_farcoreleft() + 1000);
   EXPECT_EQ(zeigen(), 1);
-  EXPECT_EQ(dynaut.anleit_status, 1);
+  EXPECT_EQ(+dynaut.anleit_status, 1);
   pc_host_set_free_memory(600000);
   auto z = log_zeilen();
   ASSERT_EQ(z.size(), 1u);
