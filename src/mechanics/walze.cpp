@@ -45,6 +45,7 @@ uint32_t walz_kennung(const T_PRJAUT* prj, int r, uint16_t bild) {
 
 // Identifier bits common to the end symbols of all reels.
 uint32_t walz_end_kennung(const T_PRJAUT* prj, const T_DYNAUT* dyn) {
+  if (walz_anzahl(prj) == 0) return 0;  // no reels, no symbols in common
   uint32_t m = 0xFFFFFFFFu;
   for (int r = 0; r < walz_anzahl(prj); ++r) m &= walz_kennung(prj, r, dyn->walz_end[r]);
   return m;
@@ -213,9 +214,11 @@ int walz_lauf(int autnum) {
           zeigen(autnum, dyn->walz_akt[r]);
         }
       } else if (flags & WF_END) {
+        // The end image becomes the next run's start image, also when it is shown
+        // already (a reel that stayed on its stop position).
+        dyn->walz_start[r] = dyn->walz_end[r];
         if (dyn->walz_akt[r] != dyn->walz_end[r]) {
           dyn->walz_akt[r] = dyn->walz_end[r];
-          dyn->walz_start[r] = dyn->walz_end[r];
           zeigen(autnum, dyn->walz_akt[r]);
         }
       }

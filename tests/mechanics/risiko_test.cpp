@@ -354,3 +354,40 @@ TEST_F(Risiko, FinishedLadderGoesIdle) {
 
 }  // namespace
 }  // namespace mechtest
+
+namespace mechtest {
+namespace {
+
+// Risk games on the supplied ladders, gambled by key or by the machine, come to an end
+// with a win index of the win table, and no report is written.
+TEST_F(Mech, SuppliedLaddersEnd) {
+  *prj = prjaut;
+  usr->sondersp_bis = 999;
+  for (int spiel = 0; spiel < 30; ++spiel) {
+    SCOPED_TRACE(spiel);
+    int l = spiel % 3;
+    usr->risiko_auto = uint16_t(spiel % 2);
+    usr->risiko_links = usr->risiko_rechts = 20;
+    dyn->risiko_phase = 1;
+    dyn->risiko_art = int16_t(l);
+    dyn->risiko_start = int16_t(1 + spiel % 7);
+    int c = 0;
+    int r;
+    do {
+      dyn->ereig = -1;
+      if (spiel % 3 == 1 && c % 9 == 8) dyn->ereig = 10;
+      if (spiel % 5 == 2 && c % 13 == 12) dyn->ereig = 13;
+      r = risiko_bearb(A);
+      zaehl_bearb(A);
+      pass_ende();
+      ++c;
+    } while (r != 4 && c < 5000);
+    ASSERT_EQ(r, 4);
+    EXPECT_TRUE(dyn->risiko_gewinn == -1 ||
+                (dyn->risiko_gewinn >= 0 && dyn->risiko_gewinn < 100));
+  }
+  EXPECT_EQ(log(), "");
+}
+
+}  // namespace
+}  // namespace mechtest

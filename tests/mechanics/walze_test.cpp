@@ -118,6 +118,8 @@ TEST_F(Walze, KindOneWithoutKey) {
   for (size_t c = 55; c < l.bilder.size(); ++c) EXPECT_TRUE(l.bilder[c].empty()) << c;
   EXPECT_EQ(satz->bildsatz[end].bilddaten, nullptr);
   EXPECT_EQ(dyn->walz_tast_akt[0], 0);
+  // The symbol it stays on is the next run's start image.
+  EXPECT_EQ(dyn->walz_start[0], stop);
 }
 
 TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
@@ -309,6 +311,51 @@ TEST_F(Walze, SymbolOutsideTheIdentifierTable) {
     EXPECT_EQ(walz_lauf(A), 0);
     EXPECT_EQ(dyn->walz_gewinn, gewinn) << end;
   }
+}
+
+}  // namespace
+}  // namespace mechtest
+
+namespace mechtest {
+namespace {
+
+// The supplied reels run to their end in the cycles their phases allow, with and without
+// the reel key, and every shown image belongs to its reel.
+TEST_F(Mech, SuppliedReelsRun) {
+  *prj = prjaut;
+  for (int lauf = 0; lauf < 6; ++lauf) {
+    SCOPED_TRACE(lauf);
+    usr->start_auto = uint16_t(lauf % 2);
+    int c = 0;
+    int r;
+    do {
+      dyn->phasen_zyk = uint16_t(c);
+      dyn->ereig = -1;
+      // Now and then the reel key, when it is enabled.
+      if (lauf >= 2 && c % (7 * lauf) == 5 && prj->ergli[12].sperr == 1) dyn->ereig = 12;
+      r = walz_lauf(A);
+      for (int i = 0; i < zykopl.bi_akt; ++i) {
+        int b = zykopl.bi_num[i];
+        bool walzenbild = false;
+        for (int w = 0; w < prj->walz_anz_akt; ++w) {
+          walzenbild |= b >= prj->walz_bereich[w][0] && b <= prj->walz_bereich[w][1];
+          for (int k = 0; k < prj->walz_lauf_akt[w]; ++k) walzenbild |= b == prj->walz_lauf_num[w][k];
+        }
+        EXPECT_TRUE(walzenbild) << b;
+      }
+      pass_ende();
+      ++c;
+    } while (r == 1 && c < 1000);
+    EXPECT_LT(c, 300);
+    for (int w = 0; w < prj->walz_anz_akt; ++w) {
+      EXPECT_GE(dyn->walz_end[w], prj->walz_bereich[w][0]);
+      EXPECT_LE(dyn->walz_end[w], prj->walz_bereich[w][1]);
+      EXPECT_EQ(dyn->walz_start[w], dyn->walz_akt[w]);
+    }
+    EXPECT_TRUE(dyn->walz_gewinn == 0xFFFF || dyn->walz_gewinn < 100) << dyn->walz_gewinn;
+    EXPECT_EQ(prj->ergli[12].sperr, 0);
+  }
+  EXPECT_EQ(log(), "");
 }
 
 }  // namespace
