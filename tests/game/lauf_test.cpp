@@ -1,0 +1,264 @@
+// Whole headless runs of the program: money in, games with automatic start and with
+// keys, cash-out, the end question and the saved game file; the same run twice gives
+// the same files; the close request of the platform ends a run without losing anything.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "files/userdat.h"
+#include "host/host.h"
+#include "spielverz.h"
+#include "support/pc_fixture.h"
+
+namespace spieltest {
+namespace {
+
+const char kMarke[] = "/LAUF.ENDE";
+
+// The run of the program in this (forked) process, in a game directory already built;
+// ends the process.
+[[noreturn]] void programm_lauf_ohne_bau(const std::string& dir,
+                                          std::vector<SpielerSchritt> schritte) {
+  pcfix::reset_platform(dir);
+  spieler_start(std::move(schritte), 400000);
+  char a0[] = "mirda";
+  char* argv[] = {a0, nullptr};
+  const int status = mirda_main(1, argv);
+  std::ofstream(dir + kMarke) << status;  // only a run that came back through its end
+  _exit(0);
+}
+
+[[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
+  if (!spielverz_bauen(dir)) _exit(3);
+  programm_lauf_ohne_bau(dir, std::move(schritte));
+}
+
+bool taste_frei(int e) { return autsa.autoprj[1] && autsa.autoprj[1]->ergli[e].sperr == 1; }
+
+// Money in, four games with automatic start, then automatic start off and four games
+// with the start/stop key pressed while the reels run, cash-out, end question.
+std::vector<SpielerSchritt> spiel_mit_auszahlung() {
+  static uint32_t gedrueckt_in = 0;
+  gedrueckt_in = 0;
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // game file to load: DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
+      {[] { return true; }, "1"},
+      {[] { return true; }, "5"},
+      {[] {
+         return im_spiel(PHASE_START) && usr1()->spiel_anz >= 4 && dyn1()->spiel_zyk < 20 &&
+                taste_frei(EREIG_START);
+       },
+       " "},  // automatic start off
+  };
+  for (int i = 0; i < 4; ++i)
+    s.push_back({[] {
+                   if (!(im_spiel(PHASE_WALZEN) && taste_frei(EREIG_START) &&
+                         usr1()->spiel_anz > gedrueckt_in))
+                     return false;
+                   gedrueckt_in = usr1()->spiel_anz;
+                   return true;
+                 },
+                 " "});
+  s.push_back({[] { return im_spiel(PHASE_START) && taste_frei(EREIG_AUSZAHL); }, "a"});
+  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"});
+  s.push_back({[] { return modal(); }, "Enter"});  // "Ja"
+  s.push_back({[] { return modal(); }, "Enter"});  // the current name DEMO
+  return s;
+}
+
+T_DYNUSER spieldatei_lesen(const std::string& dir, bool* ok) {
+  T_DYNUSER u{};
+  const std::string b = pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", ok);
+  *ok = *ok && b.size() == sizeof u;
+  if (*ok) std::memcpy(&u, b.data(), sizeof u);
+  return u;
+}
+T_DYNAUT dyndatei_lesen(const std::string& dir, bool* ok) {
+  T_DYNAUT d{};
+  const std::string b = pcfix::read_host_file(dir + "/MIRDA/MIRDA.SHD", ok);
+  *ok = *ok && b.size() == sizeof d;
+  if (*ok) std::memcpy(&d, b.data(), sizeof d);
+  return d;
+}
+
+class Lauf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    dir_ = pcfix::make_temp_dir();
+  }
+  void TearDown() override { pcfix::remove_tree(dir_); }
+  std::string dir_;
+};
+
+TEST_F(Lauf, GeldSpieleAuszahlungEndeMitSpieldatei) {
+  EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  EXPECT_EQ(pcfix::read_host_file(dir_ + kMarke, &ok), "0");
+  ASSERT_TRUE(ok) << "the run did not end through the end question";
+
+  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+  EXPECT_EQ(u.muenzsp_akt, 0);     // cashed out
+  EXPECT_EQ(u.auto_geldeinw, 0);
+  EXPECT_EQ(u.start_auto, 0);      // switched off by the start key after a game start
+  EXPECT_EQ(u.geld_eingew, 70);    // 10 + 10 + 50
+  EXPECT_EQ(u.g_geld_eingew, 70);
+  EXPECT_GE(u.spiel_anz, 8u);
+  EXPECT_EQ(u.g_spiel_anz, u.spiel_anz);
+  uint32_t walzen = 0;
+  for (uint16_t w : u.walz_gew) walzen += w;
+  EXPECT_LE(walzen, u.spiel_anz);
+
+  T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok) << "the dynamic data was not written";
+  EXPECT_EQ(d.g_spiel_anz, u.spiel_anz);
+  EXPECT_EQ(d.g_geld_eingew, 70);
+  EXPECT_EQ(d.g_geld_gew, u.geld_gew);
+  EXPECT_EQ(std::string(d.user_dnam), "DEMO");
+  EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/RAVEDE.PRC", &ok).size(), 380u);
+}
+
+// The time fields of the two records, cleared for the comparison.
+std::string ohne_zeiten_user(std::string b) {
+  if (b.size() != sizeof(T_DYNUSER)) return b;
+  for (size_t o : {offsetof(T_DYNUSER, spielzeit), offsetof(T_DYNUSER, g_spielzeit),
+                   offsetof(T_DYNUSER, pruefsumme)})
+    std::memset(&b[o], 0, 4);
+  return b;
+}
+std::string ohne_zeiten_dyn(std::string b) {
+  if (b.size() != sizeof(T_DYNAUT)) return b;
+  for (size_t o : {offsetof(T_DYNAUT, spiel_zeit_start), offsetof(T_DYNAUT, spiel_zeit_akt),
+                   offsetof(T_DYNAUT, spiel_zeit_speich), offsetof(T_DYNAUT, g_spielzeit)})
+    std::memset(&b[o], 0, 4);
+  std::memset(&b[offsetof(T_DYNAUT, spieldauer)], 0, 2);
+  return b;
+}
+
+TEST_F(Lauf, ZweiGleicheLaeufeGebenGleicheDateien) {
+  const std::string zweit = pcfix::make_temp_dir();
+  EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(programm_lauf(zweit, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
+  bool ok1 = false, ok2 = false;
+  const std::string u1 = pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok1);
+  const std::string u2 = pcfix::read_host_file(zweit + "/MIRDA/SPIELDAT/DEMO.USD", &ok2);
+  ASSERT_TRUE(ok1 && ok2);
+  EXPECT_EQ(u1.size(), sizeof(T_DYNUSER));
+  EXPECT_TRUE(ohne_zeiten_user(u1) == ohne_zeiten_user(u2)) << "game files differ";
+  const std::string d1 = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok1);
+  const std::string d2 = pcfix::read_host_file(zweit + "/MIRDA/MIRDA.SHD", &ok2);
+  ASSERT_TRUE(ok1 && ok2);
+  EXPECT_EQ(d1.size(), sizeof(T_DYNAUT));
+  EXPECT_TRUE(ohne_zeiten_dyn(d1) == ohne_zeiten_dyn(d2)) << "dynamic data files differ";
+  pcfix::remove_tree(zweit);
+}
+
+// ---------------------------------------------------------------------------------------
+// Close request of the platform.
+
+// Runs the program through the headless front-end with `script`; the script's end is a
+// close request.
+[[noreturn]] void kopflos_lauf(const std::string& dir, const std::string& script) {
+  if (!spielverz_bauen(dir)) _exit(3);
+  pcfix::write_host_file(dir + "/lauf.txt", script);
+  std::string d = dir, s = dir + "/lauf.txt";
+  char a0[] = "mirda", a1[] = "--headless", a2[] = "--dir", a4[] = "--script";
+  char* argv[] = {a0, a1, a2, d.data(), a4, s.data(), nullptr};
+  const int status = host_main(6, argv, mirda_main);
+  _exit(status == 0 ? 10 : status);  // coming back here means the close did not end it
+}
+
+std::string fremde_spieldatei() {
+  T_DYNUSER u = autouser;
+  u.muenzsp_akt = 44;
+  u.pruefsumme = 0;
+  u.pruefsumme = s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme));
+  return std::string(reinterpret_cast<const char*>(&u), sizeof u);
+}
+
+TEST_F(Lauf, SkriptendeImVorspielSpeichertNeueSpieldatei) {
+  // The script ends during the start-up show: no game file exists, so the built-in record
+  // in use is saved under the current name; the dynamic data is written too.
+  EXPECT_EXIT(kopflos_lauf(dir_, "key Enter\nwait 100\n"), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok) << "no game file after the close";
+  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+  T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok) << "the dynamic data was not written";
+  EXPECT_EQ(d.phase, PHASE_VORSPIEL);
+  EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/RAVEDE.PRC", &ok).size(), 380u);
+}
+
+// Start-up with the given answers to the load dialog, then coins, then a close request
+// once the machine waits for its next game.
+[[noreturn]] void schliess_lauf(const std::string& dir, const std::string& vorher,
+                                std::vector<const char*> laden, const char* muenze) {
+  if (!spielverz_bauen(dir)) _exit(3);
+  if (!vorher.empty()) pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", vorher);
+  std::vector<SpielerSchritt> s = {{[] { return modal(); }, "Enter"}};
+  for (const char* t : laden) s.push_back({[] { return modal(); }, t});
+  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, muenze});
+  s.push_back({[] { return dyn1() && usr1() && usr1()->spiel_anz >= 2 && !modal(); }, nullptr});
+  programm_lauf_ohne_bau(dir, std::move(s));
+}
+
+TEST_F(Lauf, SchliessenUeberschreibtKeineFremdeSpieldatei) {
+  // DEMO.USD exists but the player cancels the load: the run plays on the built-in
+  // record, and the close leaves the file as it was.
+  const std::string fremd = fremde_spieldatei();
+  EXPECT_EXIT(schliess_lauf(dir_, fremd, {"a"}, "1"), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == fremd);
+  EXPECT_EQ(dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
+}
+
+TEST_F(Lauf, SchliessenSpeichertGeladeneSpieldatei) {
+  // The file was loaded: the close saves the record into it.
+  EXPECT_EXIT(schliess_lauf(dir_, fremde_spieldatei(), {"Enter"}, "1"),
+              testing::ExitedWithCode(0), "");
+  bool ok = false;
+  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(u.geld_eingew, 10);
+  EXPECT_GE(u.spiel_anz, 2u);
+  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+}
+
+TEST_F(Lauf, SchliessenAusDerEndeFrage) {
+  // The close request arrives while the end question waits for its answer.
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "Enter"},  // new file
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 3; }, "q"},
+      {[] { return modal(); }, nullptr},
+  };
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(u.geld_eingew, 50);
+  EXPECT_GE(u.spiel_anz, 3u);
+  EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
+}
+
+}  // namespace
+}  // namespace spieltest
