@@ -483,3 +483,36 @@ TEST_F(Spiel, AutomatischesSpeichernUeberschreibtKeineFremdeDatei) {
 
 }  // namespace
 }  // namespace spieltest
+
+namespace spieltest {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The close handler on its own: from a platform wait, and before the user data exists.
+
+TEST_F(Spiel, SchliessenAusDerTastenwarteSpeichert) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  guthaben(17);
+  EXPECT_EXIT(
+      {
+        pc_host_request_close();
+        pc_getch();  // the platform's wait calls the handler, which ends the program
+        _exit(5);
+      },
+      testing::ExitedWithCode(0), "");
+  auto v = datei_lesen(spieldatei());
+  ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
+  T_DYNUSER u;
+  std::memcpy(&u, v.data(), sizeof u);
+  EXPECT_EQ(u.muenzsp_akt, 17);
+}
+
+TEST_F(Spiel, SchliessenVorDemSpielSpeichertNichts) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  autsa.autouser[A] = nullptr;  // start-up: no user data yet
+  EXPECT_EXIT(spiel_schliessen(), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(spieldatei()));
+}
+
+}  // namespace
+}  // namespace spieltest
