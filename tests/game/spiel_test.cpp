@@ -493,6 +493,7 @@ namespace {
 TEST_F(Spiel, SchliessenAusDerTastenwarteSpeichert) {
   GTEST_FLAG_SET(death_test_style, "fast");
   guthaben(17);
+  pc_set_close_handler(spiel_schliessen);  // as the program installs it
   EXPECT_EXIT(
       {
         pc_host_request_close();
