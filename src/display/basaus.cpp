@@ -25,17 +25,18 @@ int bas_aus(int autnum, int block, int sequenz) {
            "bas_aus", block, sequenz);
     return 1;
   }
-  const uint16_t* d = prj->bas_daten;
+  // The list lies unaligned inside the packed project record: read it word by word.
+  const auto d = [prj](int k) -> uint16_t { return prj->bas_daten[k]; };
 
   // Find the block marker.
   int i = 0;
   unsigned bloecke = 0;
   bool gefunden = false;
   for (; i < BAS_DATEN_MAX; ++i) {
-    if ((d[i] & kBlockBit) == 0) continue;
+    if ((d(i) & kBlockBit) == 0) continue;
     ++bloecke;
     if (bloecke > prj->bas_block_anz) break;  // past the closing marker
-    if (int(d[i] & uint16_t(~kBlockBit)) == block) {
+    if (int(d(i) & uint16_t(~kBlockBit)) == block) {
       gefunden = true;
       break;
     }
@@ -52,7 +53,7 @@ int bas_aus(int autnum, int block, int sequenz) {
   int seq = -1;
   int zaehl = 0;
   for (++i; i < BAS_DATEN_MAX; ++i) {
-    if (d[i] != kSequenz) continue;
+    if (d(i) != kSequenz) continue;
     if (zaehl == sequenz) {
       seq = i;
       break;
@@ -68,12 +69,13 @@ int bas_aus(int autnum, int block, int sequenz) {
   }
 
   // Enter the entries; the list ends the sequence where it ends.
-  unsigned n = uint16_t(d[seq + 1] - 2) / 5u;
+  unsigned n = uint16_t(d(seq + 1) - 2) / 5u;
   const unsigned platz = unsigned(BAS_DATEN_MAX - (seq + 2)) / 5u;
   if (n > platz) n = platz;
-  const uint16_t* e = d + seq + 2;
-  for (unsigned k = 0; k < n; ++k, e += 5)
-    zykl_eintr(autnum, int16_t(e[0]), int16_t(e[1]), int16_t(e[2]), int16_t(e[3]),
-               int16_t(e[4]));
+  for (unsigned k = 0; k < n; ++k) {
+    const int e = seq + 2 + int(5 * k);
+    zykl_eintr(autnum, int16_t(d(e)), int16_t(d(e + 1)), int16_t(d(e + 2)), int16_t(d(e + 3)),
+               int16_t(d(e + 4)));
+  }
   return 0;
 }

@@ -78,9 +78,9 @@ TEST_F(Bilali, EndMarkPass) {
   prj_[1]->bilali[9].num = -2;
   eintrag(10, 10, 3, "C");
   ASSERT_EQ(init_bilali(1), 0);
-  for (int a = 5; a < BILD_MAX; ++a) ASSERT_EQ(prj_[1]->bilali[a].num, -2) << a;
+  for (int a = 5; a < BILD_MAX; ++a) ASSERT_EQ(int(prj_[1]->bilali[a].num), -2) << a;
   // The last entry that held -2 before the pass.
-  EXPECT_EQ(prj_[1]->bilali_akt, 9);
+  EXPECT_EQ(int(prj_[1]->bilali_akt), 9);
   EXPECT_EQ(autsa.autosatz[1]->akt, 1);
   EXPECT_EQ(bs(0).bsp, 3);
   EXPECT_EQ(bs(6).bsp, -1);
@@ -90,7 +90,7 @@ TEST_F(Bilali, OnlyEndMark) {
   ende(0);
   eintrag(1, 1, 1, "X");
   ASSERT_EQ(init_bilali(1), 0);
-  EXPECT_EQ(prj_[1]->bilali_akt, 0);
+  EXPECT_EQ(int(prj_[1]->bilali_akt), 0);
   EXPECT_EQ(autsa.autosatz[1]->akt, 0);
   EXPECT_EQ(bs(1).bsp, -1);
 }
@@ -102,7 +102,7 @@ TEST_F(Bilali, WalkEndsAtListLength) {
   eintrag(2, 2, 3, "C");
   prj_[1]->bilali_akt = 2;
   ASSERT_EQ(init_bilali(1), 0);
-  EXPECT_EQ(prj_[1]->bilali_akt, 2);
+  EXPECT_EQ(int(prj_[1]->bilali_akt), 2);
   EXPECT_EQ(bs(1).bsp, 3);
   EXPECT_EQ(bs(2).bsp, -1);
 }

@@ -144,11 +144,13 @@ TEST_F(Zykl, ImageNumbersOutsideTheSet) {
 class Basaus : public Machine {
  protected:
   void liste(std::initializer_list<uint16_t> w, int bloecke) {
-    uint16_t* d = prj_[1]->bas_daten;
-    std::memset(d, 0, sizeof prj_[1]->bas_daten);
+    leeren();
     int i = 0;
-    for (uint16_t v : w) d[i++] = v;
+    for (uint16_t v : w) prj_[1]->bas_daten[i++] = v;
     prj_[1]->bas_block_anz = uint16_t(bloecke);
+  }
+  void leeren() {
+    for (int i = 0; i < BAS_DATEN_MAX; ++i) prj_[1]->bas_daten[i] = 0;
   }
 };
 
@@ -213,12 +215,11 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
   EXPECT_EQ(bas_aus(1, 1, 0), 0);
   EXPECT_EQ(zykopl.bi_akt, 0);
   // A length word promising more entries than the list holds stops at its end.
-  uint16_t* d = prj_[1]->bas_daten;
-  std::memset(d, 0, sizeof prj_[1]->bas_daten);
-  d[BAS_DATEN_MAX - 9] = 0x201;
-  d[BAS_DATEN_MAX - 8] = 0x400;
-  d[BAS_DATEN_MAX - 7] = 2 + 5 * 40;
-  d[BAS_DATEN_MAX - 6] = 33;  // one whole entry fits after the length word
+  leeren();
+  prj_[1]->bas_daten[BAS_DATEN_MAX - 9] = 0x201;
+  prj_[1]->bas_daten[BAS_DATEN_MAX - 8] = 0x400;
+  prj_[1]->bas_daten[BAS_DATEN_MAX - 7] = 2 + 5 * 40;
+  prj_[1]->bas_daten[BAS_DATEN_MAX - 6] = 33;  // one whole entry fits after the length word
   prj_[1]->bas_block_anz = 1;
   EXPECT_EQ(bas_aus(1, 1, 0), 0);
   ASSERT_EQ(zykopl.bi_akt, 1);
