@@ -29,6 +29,10 @@ char datei_pfad[AUT_MAX][PFAD_LEN];
 // 1 while the loop of a machine runs (its play-time clock is set).
 int16_t schleife_laeuft[AUT_MAX];
 
+// 1 once the user has ended the program through the end question: the answer to the
+// save question stands, a close request during the rest of the end saves nothing more.
+int16_t ende_beantwortet[AUT_MAX];
+
 // 1 while the close request is being handled.
 int schliessen_laeuft = 0;
 
@@ -105,6 +109,7 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
   dyn->raus_akt = 0;
   dyn->raus_leer = 0;
   dyn->anleit_zeig = 0;
+  if (autnum >= 0 && autnum < AUT_MAX) anleit_kopf_rt[autnum] = nullptr;
   dyn->anleit_status = 0;
   dyn->spiel_zeit_akt = 0;
 
@@ -390,7 +395,10 @@ int s_men_spiel(int autnum) {
   do {
     spiel_durchlauf(autnum, &zs);
   } while (zs.ende == 0);
-  if (autnum >= 0 && autnum < AUT_MAX) schleife_laeuft[autnum] = 0;
+  if (autnum >= 0 && autnum < AUT_MAX) {
+    schleife_laeuft[autnum] = 0;
+    ende_beantwortet[autnum] = 1;
+  }
   s_farb_blend(0, 10, 0, 2);
   return 0;
 }
@@ -435,7 +443,7 @@ void spiel_schliessen() {
   if (schliessen_laeuft) return;
   schliessen_laeuft = 1;
   const int a = autsa.akt;
-  if (aut_gueltig(a) && autsa.autouser[a] != nullptr) {
+  if (aut_gueltig(a) && autsa.autouser[a] != nullptr && !ende_beantwortet[a]) {
     // The play time of the session up to now goes into the saved record.
     if (schleife_laeuft[a])
       autsa.autodyn[a]->spiel_zeit_akt = pc_time() - autsa.autodyn[a]->spiel_zeit_start;

@@ -260,5 +260,26 @@ TEST_F(Lauf, SchliessenAusDerEndeFrage) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
+TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
+  // "(N)ein" to the save question ends without saving; a close request that comes
+  // during the rest of the end does not save either.
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "a"},  // no game file loaded
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "a"},      // file dialog cancelled
+      {[] { return modal(); }, "n"},      // end without saving
+      {[] { return true; }, nullptr},
+  };
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_TRUE(ok);
+}
+
 }  // namespace
 }  // namespace spieltest
