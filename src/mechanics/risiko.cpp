@@ -40,16 +40,25 @@ struct Leiter {
   int eintr;    // its number of entries
 };
 
-int16_t& timer(const Leiter& L, int k) { return L.dyn->risiko_akt_zyk_werte[k]; }
+// The running timers (read and written by value: the record is packed).
+int16_t timer(const Leiter& L, int k) { return L.dyn->risiko_akt_zyk_werte[k]; }
+void timer_setzen(const Leiter& L, int k, int16_t wert) { L.dyn->risiko_akt_zyk_werte[k] = wert; }
+
+// Counts a timer down by one; true when it has just reached 0.
+bool timer_ab(const Leiter& L, int k) {
+  timer_setzen(L, k, int16_t(timer(L, k) - 1));
+  return timer(L, k) == 0;
+}
 
 // A timer gets a draw between the ladder's bounds. A negative draw counts as 0; the two
 // split timers are at least 1 cycle, since they act only when they run down to 0.
 void timer_ziehen(const Leiter& L, int k) {
-  const int16_t* grenzen = L.prj->risiko_zyk_werte[L.l][k];
-  int16_t t = int16_t(zufall_wert(uint16_t(grenzen[0]), uint16_t(grenzen[1])));
+  uint16_t lo = uint16_t(L.prj->risiko_zyk_werte[L.l][k][0]);
+  uint16_t hi = uint16_t(L.prj->risiko_zyk_werte[L.l][k][1]);
+  int16_t t = int16_t(zufall_wert(lo, hi));
   if (t < 0) t = 0;
   if ((k == T_TEIL || k == T_TEIL_AB) && t < 1) t = 1;
-  timer(L, k) = t;
+  timer_setzen(L, k, t);
 }
 
 const T_ZULI_BG& eintrag(const Leiter& L, int g) { return L.prj->risiko_zuli[L.l][g]; }
@@ -111,7 +120,7 @@ int16_t phase_start(const Leiter& L) {
   dyn->risiko_akt_stuf = 0;
   dyn->risiko_akt_sond = 0;
   for (int k = T_AUTO; k <= T_TEIL_AB; ++k) timer_ziehen(L, k);
-  timer(L, T_NULL) = 0;
+  timer_setzen(L, T_NULL, 0);
   ein(L, eintrag(L, dyn->risiko_gewinn).bild_sl);
   naechst_ein(L);
   return RP_SPIEL;
@@ -124,12 +133,9 @@ int16_t phase_spiel(const Leiter& L) {
   Entscheid d = KEINE;
 
   // 1.-3. Timers; while the input lock runs, nothing is decided.
-  if (timer(L, T_AUS) >= 0) {
-    timer(L, T_AUS) = int16_t(timer(L, T_AUS) - 1);
-    if (timer(L, T_AUS) == 0) d = NEHMEN;
-  }
-  if (timer(L, T_SPERRE) > 0) timer(L, T_SPERRE) = int16_t(timer(L, T_SPERRE) - 1);
-  if (timer(L, T_AUTO) > 0) timer(L, T_AUTO) = int16_t(timer(L, T_AUTO) - 1);
+  if (timer(L, T_AUS) >= 0 && timer_ab(L, T_AUS)) d = NEHMEN;
+  if (timer(L, T_SPERRE) > 0) timer_ab(L, T_SPERRE);
+  if (timer(L, T_AUTO) > 0) timer_ab(L, T_AUTO);
 
   if (timer(L, T_SPERRE) == 0) {
     // 4. Keys.
@@ -210,15 +216,13 @@ int16_t phase_spiel(const Leiter& L) {
 
   // 7. Alternation of the next-step lamp and the zero lamp.
   if (timer(L, T_NAECHST) > 0) {
-    timer(L, T_NAECHST) = int16_t(timer(L, T_NAECHST) - 1);
-    if (timer(L, T_NAECHST) == 0) {
+    if (timer_ab(L, T_NAECHST)) {
       null_ein(L);
       naechst_aus(L);
       timer_ziehen(L, T_NULL);
     }
   } else if (timer(L, T_NULL) > 0) {
-    timer(L, T_NULL) = int16_t(timer(L, T_NULL) - 1);
-    if (timer(L, T_NULL) == 0) {
+    if (timer_ab(L, T_NULL)) {
       naechst_ein(L);
       null_aus(L);
       timer_ziehen(L, T_NAECHST);
@@ -231,8 +235,7 @@ int16_t phase_teilen(const Leiter& L) {
   T_DYNAUT* dyn = L.dyn;
   int g = dyn->risiko_gewinn;
   if (timer(L, T_TEIL) >= 0) {
-    timer(L, T_TEIL) = int16_t(timer(L, T_TEIL) - 1);
-    if (timer(L, T_TEIL) == 0) {
+    if (timer_ab(L, T_TEIL)) {
       int n = int16_t(eintrag(L, g).sond_gew - eintrag(L, g - 1).sond_gew);
       zaehl_set(L.autnum, 0, L.usr->sondersp_art == 2 ? 2 : 1, n);
     }
@@ -240,8 +243,7 @@ int16_t phase_teilen(const Leiter& L) {
   }
   if (dyn->zahl_phase[0] != 0) return RP_TEILEN;
   if (timer(L, T_TEIL_AB) >= 0) {
-    timer(L, T_TEIL_AB) = int16_t(timer(L, T_TEIL_AB) - 1);
-    if (timer(L, T_TEIL_AB) == 0) {
+    if (timer_ab(L, T_TEIL_AB)) {
       dyn->risiko_gewinn = int16_t(g - 1);
       timer_ziehen(L, T_AUTO);
       timer_ziehen(L, T_AUS);
@@ -259,8 +261,7 @@ int16_t phase_teilen(const Leiter& L) {
 int16_t phase_ende(const Leiter& L) {
   T_DYNAUT* dyn = L.dyn;
   if (timer(L, T_ANZEIGE) >= 0) {
-    timer(L, T_ANZEIGE) = int16_t(timer(L, T_ANZEIGE) - 1);
-    if (timer(L, T_ANZEIGE) == 0) {
+    if (timer_ab(L, T_ANZEIGE)) {
       L.prj->ergli[10].sperr = 0;
       L.prj->ergli[11].sperr = 0;
       L.prj->ergli[13].sperr = 0;

@@ -50,27 +50,27 @@ class Gewinn : public Mech {
 TEST_F(Gewinn, OrderOfCrediting) {
   EXPECT_EQ(gewinn_ausw(A, 0), 0);
   EXPECT_EQ(pass_ende(), (std::vector<Eintrag>{{250, 0, 0, 0}}));  // block 9 sequence 0
-  EXPECT_EQ(dyn->phase, 3);
-  EXPECT_EQ(usr->muenzsp_akt, 3);
-  EXPECT_EQ(dyn->zahl_phase[1], 0);  // the loop sets the counter going
-  EXPECT_EQ(dyn->gew_erz, 1);
-  EXPECT_EQ(dyn->sond_gew1, 1);
+  EXPECT_EQ(+dyn->phase, 3);
+  EXPECT_EQ(+usr->muenzsp_akt, 3);
+  EXPECT_EQ(+dyn->zahl_phase[1], 0);  // the loop sets the counter going
+  EXPECT_EQ(+dyn->gew_erz, 1);
+  EXPECT_EQ(+dyn->sond_gew1, 1);
   zaehler_fertig(1);
   dyn->phasen_zyk = 7;
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 4);
-  EXPECT_EQ(dyn->phasen_zyk, 0);
-  EXPECT_EQ(usr->sondersp_akt, 100);
-  EXPECT_EQ(usr->sondersp_art, 1);
-  EXPECT_EQ(usr->sondersp_norm_gew, 100);
-  EXPECT_EQ(dyn->zahl_phase[0], 0);
+  EXPECT_EQ(+dyn->phase, 4);
+  EXPECT_EQ(+dyn->phasen_zyk, 0);
+  EXPECT_EQ(+usr->sondersp_akt, 100);
+  EXPECT_EQ(+usr->sondersp_art, 1);
+  EXPECT_EQ(+usr->sondersp_norm_gew, 100);
+  EXPECT_EQ(+dyn->zahl_phase[0], 0);
   // The series starts with this win: it does not count as a win within the series.
-  EXPECT_EQ(dyn->sond_erst, 1);
-  EXPECT_EQ(dyn->sond_gew1, 0);
+  EXPECT_EQ(+dyn->sond_erst, 1);
+  EXPECT_EQ(+dyn->sond_gew1, 0);
   zaehler_fertig(0);
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 2);
-  EXPECT_EQ(usr->muenzsp_akt, 3);
+  EXPECT_EQ(+dyn->phase, 2);
+  EXPECT_EQ(+usr->muenzsp_akt, 3);
   EXPECT_TRUE(pass_ende().empty());
 }
 
@@ -96,10 +96,10 @@ TEST_F(Gewinn, ColumnBySpecialGames) {
     zaehl_set(A, 1, 0, 0);
     EXPECT_EQ(gewinn_spalte(A), f.spalte);
     gewinn_ausw(A, 0);
-    EXPECT_EQ(usr->muenzsp_akt, f.geld);
+    EXPECT_EQ(+usr->muenzsp_akt, f.geld);
     gewinn_ausw(A, -1);
-    EXPECT_EQ(usr->sondersp_norm_gew, f.norm);
-    EXPECT_EQ(usr->sondersp_mult_gew, f.mult);
+    EXPECT_EQ(+usr->sondersp_norm_gew, f.norm);
+    EXPECT_EQ(+usr->sondersp_mult_gew, f.mult);
   }
 }
 
@@ -111,10 +111,10 @@ TEST_F(Gewinn, KindOfCreditedSpecialGames) {
     usr->sondersp_norm_gew = usr->sondersp_mult_gew = 0;
     zaehl_set(A, 0, 0, 0);
     gewinn_ausw(A, 4);
-    EXPECT_EQ(dyn->phase, 4);
-    EXPECT_EQ(usr->sondersp_akt, 10);
-    EXPECT_EQ(usr->sondersp_art, art);
-    EXPECT_EQ(art == 1 ? usr->sondersp_norm_gew : usr->sondersp_mult_gew, 5);
+    EXPECT_EQ(+dyn->phase, 4);
+    EXPECT_EQ(+usr->sondersp_akt, 10);
+    EXPECT_EQ(+usr->sondersp_art, art);
+    EXPECT_EQ(art == 1 ? +usr->sondersp_norm_gew : +usr->sondersp_mult_gew, 5);
   }
 }
 
@@ -122,52 +122,52 @@ TEST_F(Gewinn, FollowUpGames) {
   // Money, then a payout of block 0.
   prj->ergli[20].sperr = 1;
   gewinn_ausw(A, 2);
-  EXPECT_EQ(dyn->phase, 3);
+  EXPECT_EQ(+dyn->phase, 3);
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 5);
-  EXPECT_EQ(prj->ergli[20].sperr, 0);
-  EXPECT_EQ(dyn->aussp_gewinn, 4);
-  EXPECT_EQ(dyn->ps_set_phase, 0x4000);
-  EXPECT_EQ(dyn->ps_set_a_stop_bild, 20);
-  EXPECT_EQ(prj->ergli[12].sperr, 1);
+  EXPECT_EQ(+dyn->phase, 5);
+  EXPECT_EQ(+prj->ergli[20].sperr, 0);
+  EXPECT_EQ(+dyn->aussp_gewinn, 4);
+  EXPECT_EQ(+dyn->ps_set_phase, 0x4000);
+  EXPECT_EQ(+dyn->ps_set_a_stop_bild, 20);
+  EXPECT_EQ(+prj->ergli[12].sperr, 1);
   // The payout's prize starts a fresh evaluation.
   gewinn_ausw(A, dyn->aussp_gewinn);
-  EXPECT_EQ(dyn->gew_ind, 4);
-  EXPECT_EQ(dyn->phase, 4);
+  EXPECT_EQ(+dyn->gew_ind, 4);
+  EXPECT_EQ(+dyn->phase, 4);
   // Money, then risk ladder 2 from step 6.
   gewinn_ausw(A, 3);
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 6);
-  EXPECT_EQ(dyn->risiko_phase, 1);
-  EXPECT_EQ(dyn->risiko_art, 2);
-  EXPECT_EQ(dyn->risiko_start, 6);
+  EXPECT_EQ(+dyn->phase, 6);
+  EXPECT_EQ(+dyn->risiko_phase, 1);
+  EXPECT_EQ(+dyn->risiko_art, 2);
+  EXPECT_EQ(+dyn->risiko_start, 6);
   // A later continuation ends the evaluation.
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 2);
+  EXPECT_EQ(+dyn->phase, 2);
 }
 
 TEST_F(Gewinn, NothingToCredit) {
   // An empty row goes to phase 2 in one call.
   gewinn_ausw(A, 9);
-  EXPECT_EQ(dyn->phase, 2);
-  EXPECT_EQ(dyn->gew_erz, 0);
+  EXPECT_EQ(+dyn->phase, 2);
+  EXPECT_EQ(+dyn->gew_erz, 0);
   // A continuation with nothing under evaluation only sets phase 2.
   dyn->gew_ind = -1;
   dyn->phase = 1;
   dyn->phasen_stat = 3;
   usr->muenzsp_akt = 7;
   gewinn_ausw(A, -1);
-  EXPECT_EQ(dyn->phase, 2);
-  EXPECT_EQ(dyn->phasen_stat, 3);
-  EXPECT_EQ(dyn->gew_ind, -1);
+  EXPECT_EQ(+dyn->phase, 2);
+  EXPECT_EQ(+dyn->phasen_stat, 3);
+  EXPECT_EQ(+dyn->gew_ind, -1);
   // The reels' 0xFFFF is "no win"; indices outside the table pay nothing.
   for (int ind : {0xFFFF, 100, -5, 30000}) {
     SCOPED_TRACE(ind);
     dyn->phase = 1;
     gewinn_ausw(A, ind);
-    EXPECT_EQ(dyn->phase, 2);
-    EXPECT_EQ(dyn->gew_ind, -1);
-    EXPECT_EQ(usr->muenzsp_akt, 7);
+    EXPECT_EQ(+dyn->phase, 2);
+    EXPECT_EQ(+dyn->gew_ind, -1);
+    EXPECT_EQ(+usr->muenzsp_akt, 7);
   }
 }
 
@@ -186,22 +186,22 @@ TEST_F(Aussp, PayoutBlockZeroStopsOnTheDrawnPrize) {
   naechste_zufall(900);  // the per-mille draw 900 falls into entry 2 (running total 914)
   dyn->ps_set_var[4] = 77;
   aussp_set(A, 0, -1);
-  EXPECT_EQ(dyn->ps_set_block, 0);
-  EXPECT_EQ(dyn->ps_set_phase, 0x4000);
-  EXPECT_EQ(dyn->ps_set_a_stop_bild, 211);
-  EXPECT_EQ(dyn->ps_set_a_stop_kop, 0);
-  EXPECT_EQ(dyn->ps_stop_tast_mode, 1);
-  EXPECT_EQ(dyn->ps_set_schleife, 10);
-  EXPECT_EQ(dyn->ps_set_var[0], 210);
-  EXPECT_EQ(dyn->ps_set_var[1], 209);
-  EXPECT_EQ(dyn->ps_set_var[2], 208);
-  EXPECT_EQ(dyn->ps_set_var[3], 207);
-  EXPECT_EQ(dyn->ps_set_var[4], 77);  // other variables keep their values
-  EXPECT_EQ(dyn->aussp_gewinn, uint16_t(prjaut.aussp_gew_wert[0][2].gew_ind));
-  EXPECT_EQ(usr->aussp_gew[0][2], 1);
-  EXPECT_EQ(usr->g_aussp_gew[0][2], 1);
-  EXPECT_EQ(dyn->g_aussp_gew[0][2], 1);
-  for (int e : {10, 11, 12}) EXPECT_EQ(prj->ergli[e].sperr, 1);
+  EXPECT_EQ(+dyn->ps_set_block, 0);
+  EXPECT_EQ(+dyn->ps_set_phase, 0x4000);
+  EXPECT_EQ(+dyn->ps_set_a_stop_bild, 211);
+  EXPECT_EQ(+dyn->ps_set_a_stop_kop, 0);
+  EXPECT_EQ(+dyn->ps_stop_tast_mode, 1);
+  EXPECT_EQ(+dyn->ps_set_schleife, 10);
+  EXPECT_EQ(+dyn->ps_set_var[0], 210);
+  EXPECT_EQ(+dyn->ps_set_var[1], 209);
+  EXPECT_EQ(+dyn->ps_set_var[2], 208);
+  EXPECT_EQ(+dyn->ps_set_var[3], 207);
+  EXPECT_EQ(+dyn->ps_set_var[4], 77);  // other variables keep their values
+  EXPECT_EQ(+dyn->aussp_gewinn, uint16_t(+prjaut.aussp_gew_wert[0][2].gew_ind));
+  EXPECT_EQ(+usr->aussp_gew[0][2], 1);
+  EXPECT_EQ(+usr->g_aussp_gew[0][2], 1);
+  EXPECT_EQ(+dyn->g_aussp_gew[0][2], 1);
+  for (int e : {10, 11, 12}) EXPECT_EQ(+prj->ergli[e].sperr, 1);
 }
 
 TEST_F(Aussp, ClimbingPayouts) {
@@ -217,32 +217,32 @@ TEST_F(Aussp, ClimbingPayouts) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(testing::Message() << f.art << "," << f.gewinn);
     aussp_set(A, f.art, f.gewinn);
-    EXPECT_EQ(dyn->ps_set_block, f.block);
-    EXPECT_EQ(dyn->ps_set_e_stop_bild, f.e_bild);
-    EXPECT_EQ(dyn->ps_set_e_stop_kop, f.e_kop);
-    EXPECT_EQ(dyn->ps_set_var[0], f.var0);
-    EXPECT_EQ(dyn->ps_stop_tast_mode, 0);
-    EXPECT_EQ(dyn->ps_set_schleife, prjaut.aussp_uml[f.art]);
-    EXPECT_EQ(usr->aussp_gew[f.art][f.gewinn], 1);
+    EXPECT_EQ(+dyn->ps_set_block, f.block);
+    EXPECT_EQ(+dyn->ps_set_e_stop_bild, f.e_bild);
+    EXPECT_EQ(+dyn->ps_set_e_stop_kop, f.e_kop);
+    EXPECT_EQ(+dyn->ps_set_var[0], f.var0);
+    EXPECT_EQ(+dyn->ps_stop_tast_mode, 0);
+    EXPECT_EQ(+dyn->ps_set_schleife, +prjaut.aussp_uml[f.art]);
+    EXPECT_EQ(+usr->aussp_gew[f.art][f.gewinn], 1);
   }
   // Payout blocks 3 and 4 share sequencer block 3; variable 1 leaves out the lowest prize.
   aussp_set(A, 4, -1);
-  EXPECT_EQ(dyn->ps_set_block, 3);
-  EXPECT_EQ(dyn->ps_set_var[1], 0xFFFF);
+  EXPECT_EQ(+dyn->ps_set_block, 3);
+  EXPECT_EQ(+dyn->ps_set_var[1], 0xFFFF);
   aussp_set(A, 3, -1);
-  EXPECT_EQ(dyn->ps_set_block, 3);
-  EXPECT_EQ(dyn->ps_set_var[1], 2);
+  EXPECT_EQ(+dyn->ps_set_block, 3);
+  EXPECT_EQ(+dyn->ps_set_var[1], 2);
 }
 
 // The loop stop of a climbing payout is one of the block's n images or none (n + 1).
 TEST_F(Aussp, RandomLoopStop) {
-  ASSERT_EQ(prjaut.aussp_gew_wert[1][9].bildnum, -1);  // block 1 has nine entries
+  ASSERT_EQ(+prjaut.aussp_gew_wert[1][9].bildnum, -1);  // block 1 has nine entries
   for (auto [r, bild] : {std::pair{9, 0xFFFF}, std::pair{3, int(prjaut.aussp_gew_wert[1][3].bildnum)},
                          std::pair{10 + 0, int(prjaut.aussp_gew_wert[1][0].bildnum)}}) {
     naechste_zufall(uint16_t(r));
     aussp_set(A, 1, 0);
-    EXPECT_EQ(dyn->ps_set_a_stop_bild, bild) << r;
-    EXPECT_EQ(dyn->ps_set_a_stop_kop, 0);
+    EXPECT_EQ(+dyn->ps_set_a_stop_bild, bild) << r;
+    EXPECT_EQ(+dyn->ps_set_a_stop_kop, 0);
   }
 }
 
@@ -262,17 +262,17 @@ TEST_F(Aussp, FixedSequences) {
     dyn->aussp_gewinn = 33;
     dyn->ps_set_a_stop_bild = 5;
     aussp_set(A, 5, f.seq);
-    EXPECT_EQ(dyn->ps_set_block, f.seq);
-    EXPECT_EQ(dyn->ps_set_phase, 0x4000);
-    EXPECT_EQ(dyn->ps_set_schleife, f.schleife);
-    EXPECT_EQ(dyn->ps_set_var[1], f.var1);
-    EXPECT_EQ(dyn->ps_set_var[2], f.var2);
-    EXPECT_EQ(dyn->ps_set_a_stop_bild, 0);
-    EXPECT_EQ(dyn->aussp_gewinn, 33);
-    for (int e : {10, 11, 12}) EXPECT_EQ(prj->ergli[e].sperr, 0);
+    EXPECT_EQ(+dyn->ps_set_block, f.seq);
+    EXPECT_EQ(+dyn->ps_set_phase, 0x4000);
+    EXPECT_EQ(+dyn->ps_set_schleife, f.schleife);
+    EXPECT_EQ(+dyn->ps_set_var[1], f.var1);
+    EXPECT_EQ(+dyn->ps_set_var[2], f.var2);
+    EXPECT_EQ(+dyn->ps_set_a_stop_bild, 0);
+    EXPECT_EQ(+dyn->aussp_gewinn, 33);
+    for (int e : {10, 11, 12}) EXPECT_EQ(+prj->ergli[e].sperr, 0);
   }
   for (int b = 0; b < 5; ++b)
-    for (int e = 0; e < 15; ++e) EXPECT_EQ(usr->aussp_gew[b][e], 0);
+    for (int e = 0; e < 15; ++e) EXPECT_EQ(+usr->aussp_gew[b][e], 0);
 }
 
 // The speech-bubble wait grows from zyk_werte[2] to zyk_werte[3] over 100 games.
@@ -281,15 +281,15 @@ TEST_F(Aussp, SpeechBubbleWait) {
                                std::pair{100u, 70}, std::pair{250u, 70}}) {
     usr->g_spiel_anz = spiele;
     aussp_set(A, 5, 10);
-    EXPECT_EQ(dyn->ps_set_var[1], warte) << spiele;
-    EXPECT_EQ(dyn->ps_set_var[2], 1);
+    EXPECT_EQ(+dyn->ps_set_var[1], warte) << spiele;
+    EXPECT_EQ(+dyn->ps_set_var[2], 1);
   }
   // Shrinking as well.
   prj->zyk_werte[2] = 70;
   prj->zyk_werte[3] = 10;
   usr->g_spiel_anz = 50;
   aussp_set(A, 5, 10);
-  EXPECT_EQ(dyn->ps_set_var[1], 40);
+  EXPECT_EQ(+dyn->ps_set_var[1], 40);
 }
 
 // A follow-up number outside the payout blocks draws nothing and requests nothing.
@@ -297,12 +297,12 @@ TEST_F(Aussp, UnknownPayoutBlock) {
   dyn->ps_set_phase = 0x8000;
   dyn->aussp_gewinn = 12;
   aussp_set(A, 7, -1);
-  EXPECT_EQ(dyn->aussp_gewinn, 0xFFFF);
-  EXPECT_EQ(dyn->ps_set_phase, 0x8000);
+  EXPECT_EQ(+dyn->aussp_gewinn, 0xFFFF);
+  EXPECT_EQ(+dyn->ps_set_phase, 0x8000);
   // The evaluation of such a prize ends without crediting.
   dyn->gew_ind = -1;
   gewinn_ausw(A, dyn->aussp_gewinn);
-  EXPECT_EQ(dyn->phase, 2);
+  EXPECT_EQ(+dyn->phase, 2);
 }
 
 // Every payout and fixed sequence of the supplied machine plays to its end without a
@@ -323,7 +323,7 @@ TEST_F(Aussp, SuppliedSequencesPlay) {
     }
     EXPECT_LT(zyklen, 5000);
     EXPECT_GT(zyklen, 0);
-    for (int e : {10, 11, 12}) EXPECT_EQ(prj->ergli[e].sperr, 0);
+    for (int e : {10, 11, 12}) EXPECT_EQ(+prj->ergli[e].sperr, 0);
   }
   EXPECT_EQ(log(), "");
 }

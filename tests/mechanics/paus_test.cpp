@@ -54,8 +54,8 @@ TEST_F(Paus, LoopLaps) {
   anfordern(1, 2);
   dyn->phasen_zyk = 17;
   EXPECT_EQ(spielen(), (Z{"2", "3", "2", "3", "2", "3", "|"}));
-  EXPECT_EQ(dyn->phasen_zyk, 0);  // reset when the block started
-  EXPECT_EQ(dyn->ps_akt_phase, 0x8000);
+  EXPECT_EQ(+dyn->phasen_zyk, 0);  // reset when the block started
+  EXPECT_EQ(+dyn->ps_akt_phase, 0x8000);
   // Called again when finished it stays finished.
   EXPECT_EQ(spielen(), (Z{"|"}));
 }
@@ -112,7 +112,7 @@ TEST_F(Paus, StopKeys) {
   // During the end phase a stop key has no effect.
   anfordern(3, 0);
   EXPECT_EQ(spielen(100, {{11, 10}}), (Z{"2", "", "", "", "", "3", "", "", "", "", "8", "9", "|"}));
-  EXPECT_EQ(prj->ergli[10].sperr, 0);
+  EXPECT_EQ(+prj->ergli[10].sperr, 0);
 }
 
 TEST_F(Paus, StartAndEndStopPairs) {
@@ -154,7 +154,7 @@ TEST_F(Paus, FaultsAreReportedAndEndTheSequence) {
   EXPECT_EQ(log_count("kann der Datenblock 9"), 1);
   EXPECT_EQ(spielen(), (Z{"|"}));  // reported once
   EXPECT_EQ(log_count("kann der Datenblock 9"), 1);
-  EXPECT_EQ(prj->ergli[11].sperr, 0);
+  EXPECT_EQ(+prj->ergli[11].sperr, 0);
   // An existing block plays normally afterwards.
   anfordern(1);
   EXPECT_EQ(spielen(), (Z{"2", "|"}));
@@ -166,8 +166,8 @@ TEST_F(Paus, FaultsAreReportedAndEndTheSequence) {
   anfordern(3);
   EXPECT_EQ(spielen(), (Z{"|"}));
   EXPECT_EQ(log_count("unbekannte Blockkennung (291)"), 1);
-  EXPECT_EQ(dyn->ps_akt_phase, 0x8000);
-  EXPECT_EQ(dyn->ps_akt_zyk, 0);
+  EXPECT_EQ(+dyn->ps_akt_phase, 0x8000);
+  EXPECT_EQ(+dyn->ps_akt_zyk, 0);
 }
 
 // The search gives up after ps_block_anz headers.
@@ -188,7 +188,7 @@ TEST_F(Paus, MalformedBlocksDoNotHang) {
   anfordern(1);
   EXPECT_EQ(spielen(), (Z{"5", "|"}));
   // A block whose last entry runs past the end of the list ends there.
-  for (uint16_t& w : prj->ps_daten) w = 0;
+  for (int i = 0; i < PS_DATEN_MAX; ++i) prj->ps_daten[i] = 0;
   prj->ps_daten[PS_DATEN_MAX - 8] = 0x0202;
   prj->ps_daten[PS_DATEN_MAX - 7] = S;
   prj->ps_daten[PS_DATEN_MAX - 6] = A_;

@@ -44,7 +44,8 @@ class Risiko : public Mech {
       prj->risiko_zyk_werte[l][k][1] = int16_t(t[k].second);
     }
   }
-  int16_t& T(int k) { return dyn->risiko_akt_zyk_werte[k]; }
+  int16_t T(int k) const { return dyn->risiko_akt_zyk_werte[k]; }
+  void T_setzen(int k, int16_t v) { dyn->risiko_akt_zyk_werte[k] = v; }
   std::vector<Eintrag> start(int l, int stufe) {
     dyn->risiko_phase = 1;
     dyn->risiko_art = int16_t(l);
@@ -62,7 +63,7 @@ class Risiko : public Mech {
   }
   // A gamble key with the input lock run down, the coin falling as given.
   std::vector<Eintrag> setzen(bool gewinnt) {
-    T(4) = 0;
+    T_setzen(4, 0);
     naechste_zufall(gewinnt ? 1 : 0);
     return zyklus(10);
   }
@@ -75,12 +76,12 @@ TEST_F(Risiko, Start) {
     usr->risiko_auto = autom;
     auto e = start(0, 4);
     EXPECT_EQ(letzt, 2);
-    EXPECT_EQ(dyn->risiko_phase, 2);
-    EXPECT_EQ(dyn->risiko_gewinn, 4);
+    EXPECT_EQ(+dyn->risiko_phase, 2);
+    EXPECT_EQ(+dyn->risiko_gewinn, 4);
     // Risk lamp sequence 1 (3 with automatic gamble), the current step, the next lamp.
     EXPECT_EQ(e, (std::vector<Eintrag>{{autom ? 263 : 261, 0, 0, 0}, {105, 0, 0, 0}, {6, 0, 0, 0}}));
-    for (int ev : {10, 11, 13}) EXPECT_EQ(prj->ergli[ev].sperr, 1);
-    EXPECT_EQ(prj->ergli[12].sperr, 0);
+    for (int ev : {10, 11, 13}) EXPECT_EQ(+prj->ergli[ev].sperr, 1);
+    EXPECT_EQ(+prj->ergli[12].sperr, 0);
     const int16_t erwartet[8] = {40, 90, 0, 6, 4, 20, 20, 20};
     for (int k = 0; k < 8; ++k) EXPECT_EQ(T(k), erwartet[k]) << k;
   }
@@ -90,17 +91,17 @@ TEST_F(Risiko, GambleWonAndLost) {
   start(0, 4);
   EXPECT_EQ(setzen(true), (std::vector<Eintrag>{{106, 0, 0, 0}, {7, 0, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 2);
-  EXPECT_EQ(dyn->risiko_gewinn, 5);
-  EXPECT_EQ(dyn->risiko_akt_stuf, 1);
-  EXPECT_EQ(dyn->risiko_akt_sond, 3);
+  EXPECT_EQ(+dyn->risiko_gewinn, 5);
+  EXPECT_EQ(+dyn->risiko_akt_stuf, 1);
+  EXPECT_EQ(+dyn->risiko_akt_sond, 3);
   EXPECT_EQ(T(4), 4);  // the input lock runs again after each step
   EXPECT_EQ(setzen(false), (std::vector<Eintrag>{{47, 0, 0, 0}, {1, 0, 0, 0}}));
   EXPECT_EQ(letzt, 4);
-  EXPECT_EQ(dyn->risiko_gewinn, -1);  // entry 0's win index
-  EXPECT_EQ(dyn->sprech_mode, 4);
-  EXPECT_EQ(usr->risiko_gew[0][5][0], 1);
-  EXPECT_EQ(usr->g_risiko_gew[0][5][0], 1);
-  EXPECT_EQ(dyn->g_risiko_gew[0][5][0], 1);
+  EXPECT_EQ(+dyn->risiko_gewinn, -1);  // entry 0's win index
+  EXPECT_EQ(+dyn->sprech_mode, 4);
+  EXPECT_EQ(+usr->risiko_gew[0][5][0], 1);
+  EXPECT_EQ(+usr->g_risiko_gew[0][5][0], 1);
+  EXPECT_EQ(+dyn->g_risiko_gew[0][5][0], 1);
 }
 
 // Keys count only once the input lock has run down, in the cycle it reaches 0.
@@ -114,7 +115,7 @@ TEST_F(Risiko, InputLock) {
   }
   naechste_zufall(1);
   zyklus(11);
-  EXPECT_EQ(dyn->risiko_gewinn, 5);
+  EXPECT_EQ(+dyn->risiko_gewinn, 5);
 }
 
 TEST_F(Risiko, TimeOutCollects) {
@@ -126,9 +127,9 @@ TEST_F(Risiko, TimeOutCollects) {
   // The 90th cycle after the start collects the current step.
   EXPECT_EQ(zyklus(), (std::vector<Eintrag>{{6, 1, 0, 0}, {5, 0, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 4);
-  EXPECT_EQ(dyn->risiko_gewinn, 53);
-  EXPECT_EQ(dyn->sprech_mode, 3);
-  EXPECT_EQ(usr->risiko_gew[0][4][4], 1);
+  EXPECT_EQ(+dyn->risiko_gewinn, 53);
+  EXPECT_EQ(+dyn->sprech_mode, 3);
+  EXPECT_EQ(+usr->risiko_gew[0][4][4], 1);
 }
 
 // The two lamps take turns: next lamp 6 cycles, zero lamp 6 cycles.
@@ -161,18 +162,18 @@ TEST_F(Risiko, SplitOrCollect) {
   // Step 6 splits: the special games of its last step (6 - 3) are credited T6 cycles
   // later, and T7 cycles after the counter has finished the ladder continues at step 5.
   start(0, 6);
-  T(4) = 0;
+  T_setzen(4, 0);
   EXPECT_EQ(zyklus(13), (std::vector<Eintrag>{{8, 1, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 3);
-  EXPECT_EQ(dyn->risiko_akt_teil, 1);
+  EXPECT_EQ(+dyn->risiko_akt_teil, 1);
   int c = 0;
   while (usr->sondersp_akt == 0 && c < 100) {
     zyklus();
     ++c;
   }
   EXPECT_EQ(c, 20);
-  EXPECT_EQ(usr->sondersp_akt, 3);
-  EXPECT_EQ(usr->sondersp_art, 1);
+  EXPECT_EQ(+usr->sondersp_akt, 3);
+  EXPECT_EQ(+usr->sondersp_art, 1);
   std::vector<Eintrag> e;
   c = 0;
   while (letzt == 3 && c < 100) {
@@ -182,15 +183,15 @@ TEST_F(Risiko, SplitOrCollect) {
   // One cycle to pass T6, one while the counter still counts, then the 20 of T7.
   EXPECT_EQ(c, 1 + 1 + 20);
   EXPECT_EQ(letzt, 2);
-  EXPECT_EQ(dyn->risiko_gewinn, 5);
+  EXPECT_EQ(+dyn->risiko_gewinn, 5);
   EXPECT_EQ(e, (std::vector<Eintrag>{{7, 0, 0, 0}}));  // the step just left is the next lamp
-  EXPECT_EQ(dyn->zahl_ist[0], 3);
+  EXPECT_EQ(+dyn->zahl_ist[0], 3);
   // At step 5 the one split allowed is used up: the split key collects.
-  T(4) = 0;
+  T_setzen(4, 0);
   zyklus(13);
   EXPECT_EQ(letzt, 4);
-  EXPECT_EQ(dyn->risiko_gewinn, 54);
-  EXPECT_EQ(usr->risiko_gew[0][6][5], 1);
+  EXPECT_EQ(+dyn->risiko_gewinn, 54);
+  EXPECT_EQ(+usr->risiko_gew[0][6][5], 1);
 }
 
 TEST_F(Risiko, SplitKeyCollectsWhereNoSplitIsAllowed) {
@@ -203,10 +204,10 @@ TEST_F(Risiko, SplitKeyCollectsWhereNoSplitIsAllowed) {
     SCOPED_TRACE(f.stufe);
     prj->risiko_zuli[0][f.stufe].teil_bearb = f.teil;
     start(0, f.stufe);
-    T(4) = 0;
+    T_setzen(4, 0);
     zyklus(13);
     EXPECT_EQ(letzt, 4);
-    EXPECT_EQ(dyn->risiko_gewinn, prj->risiko_zuli[0][f.stufe].gew_ind);
+    EXPECT_EQ(+dyn->risiko_gewinn, +prj->risiko_zuli[0][f.stufe].gew_ind);
   }
 }
 
@@ -216,11 +217,11 @@ TEST_F(Risiko, SplitDuringMultipliedGames) {
   usr->sondersp_art = 2;
   zaehl_set(A, 0, 0, 0);
   start(0, 7);
-  T(4) = 0;
+  T_setzen(4, 0);
   zyklus(13);
   for (int c = 0; c < 25; ++c) zyklus();
-  EXPECT_EQ(usr->sondersp_akt, 4 + 6);
-  EXPECT_EQ(usr->sondersp_mult_gew, 6);
+  EXPECT_EQ(+usr->sondersp_akt, 4 + 6);
+  EXPECT_EQ(+usr->sondersp_mult_gew, 6);
 }
 
 TEST_F(Risiko, WinsThatEndTheGame) {
@@ -247,9 +248,9 @@ TEST_F(Risiko, WinsThatEndTheGame) {
       e = setzen(true);
     }
     EXPECT_EQ(letzt, 4);
-    EXPECT_EQ(dyn->sprech_mode, 3);
-    EXPECT_EQ(dyn->risiko_gewinn, 49 + f.ende_stufe);
-    EXPECT_EQ(usr->risiko_gew[0][f.start][f.ende_stufe], 1);
+    EXPECT_EQ(+dyn->sprech_mode, 3);
+    EXPECT_EQ(+dyn->risiko_gewinn, 49 + f.ende_stufe);
+    EXPECT_EQ(+usr->risiko_gew[0][f.start][f.ende_stufe], 1);
     // The new step's images, its lamp, the zero lamp off.
     EXPECT_EQ(e, (std::vector<Eintrag>{{101 + f.ende_stufe, 0, 0, 0},
                                        {1 + f.ende_stufe, 0, 0, 0},
@@ -291,7 +292,7 @@ TEST_F(Risiko, AutomaticGamble) {
     start(f.l, f.stufe);
     naechste_zufall(1);
     zyklus(f.ereig);
-    EXPECT_EQ(dyn->risiko_gewinn, f.setzt ? f.stufe + 1 : f.stufe);
+    EXPECT_EQ(+dyn->risiko_gewinn, f.setzt ? f.stufe + 1 : f.stufe);
   }
 }
 
@@ -307,10 +308,10 @@ TEST_F(Risiko, RequestsWithoutAStepAbove) {
     dyn->sprech_mode = 0;
     auto e = start(f.l, f.stufe);
     EXPECT_EQ(letzt, 4);
-    EXPECT_EQ(dyn->risiko_gewinn, f.gewinn);
+    EXPECT_EQ(+dyn->risiko_gewinn, f.gewinn);
     EXPECT_TRUE(e.empty());
-    EXPECT_EQ(prj->ergli[10].sperr, 0);
-    EXPECT_EQ(dyn->sprech_mode, f.gewinn == -1 ? 0 : 3);
+    EXPECT_EQ(+prj->ergli[10].sperr, 0);
+    EXPECT_EQ(+dyn->sprech_mode, f.gewinn == -1 ? 0 : 3);
     // Called on, it goes idle.
     zyklus();
     EXPECT_EQ(letzt, 0);
@@ -324,7 +325,7 @@ TEST_F(Risiko, SplitTimersOfZero) {
   start(0, 6);
   EXPECT_EQ(T(6), 1);
   EXPECT_EQ(T(7), 1);
-  T(4) = 0;
+  T_setzen(4, 0);
   zyklus(13);
   int c = 0;
   while (letzt == 3 && c < 100) {
@@ -332,8 +333,8 @@ TEST_F(Risiko, SplitTimersOfZero) {
     ++c;
   }
   EXPECT_EQ(letzt, 2);
-  EXPECT_EQ(usr->sondersp_akt, 3);
-  EXPECT_EQ(dyn->risiko_gewinn, 5);
+  EXPECT_EQ(+usr->sondersp_akt, 3);
+  EXPECT_EQ(+dyn->risiko_gewinn, 5);
 }
 
 TEST_F(Risiko, FinishedLadderGoesIdle) {
@@ -346,7 +347,7 @@ TEST_F(Risiko, FinishedLadderGoesIdle) {
   }
   zyklus();
   EXPECT_EQ(letzt, 0);
-  for (int ev : {10, 11, 13}) EXPECT_EQ(prj->ergli[ev].sperr, 0);
+  for (int ev : {10, 11, 13}) EXPECT_EQ(+prj->ergli[ev].sperr, 0);
   // Idle: nothing happens.
   EXPECT_TRUE(zyklus().empty());
   EXPECT_EQ(letzt, 0);

@@ -98,28 +98,28 @@ TEST_F(Walze, KindOneWithoutKey) {
   dyn->walz_lauf_z[0] = 0;
   pass_ende();
   Lauf l = laufen();
-  ASSERT_EQ(dyn->walz_stop[0] != end, true);
+  ASSERT_EQ(+dyn->walz_stop[0] != end, true);
   uint16_t stop = dyn->walz_stop[0];
   EXPECT_GE(stop, 101);
   EXPECT_LE(stop, 124);
-  EXPECT_EQ(dyn->walz_end[0], stop);
+  EXPECT_EQ(+dyn->walz_end[0], stop);
   // 1 + 1 (start) + 21 (spin) + 31 (stop window) + 2 (close) + 2 (end) cycles, then the
   // final call.
   EXPECT_EQ(l.zyklen, 1 + 1 + 21 + 31 + 2 + 2 + 1);
   // Stop symbol and key lamp (block 0, sequence 1) when the window opens.
   EXPECT_TRUE(hat(l.bilder[23], stop));
   EXPECT_TRUE(hat(l.bilder[23], 201));
-  EXPECT_EQ(prj->ergli[12].sperr, 0);
+  EXPECT_EQ(+prj->ergli[12].sperr, 0);
   // The window closes at the first cycle of the spin phase: lamp off, no spinning image.
   EXPECT_TRUE(hat(l.bilder[54], 200));
   for (size_t c = 54; c < l.bilder.size(); ++c)
     for (int b : {125, 126, 127}) EXPECT_FALSE(hat(l.bilder[c], b)) << c;
   // The stop symbol is already shown: the end phase enters nothing.
   for (size_t c = 55; c < l.bilder.size(); ++c) EXPECT_TRUE(l.bilder[c].empty()) << c;
-  EXPECT_EQ(satz->bildsatz[end].bilddaten, nullptr);
-  EXPECT_EQ(dyn->walz_tast_akt[0], 0);
+  EXPECT_EQ(+satz->bildsatz[end].bilddaten, nullptr);
+  EXPECT_EQ(+dyn->walz_tast_akt[0], 0);
   // The symbol it stays on is the next run's start image.
-  EXPECT_EQ(dyn->walz_start[0], stop);
+  EXPECT_EQ(+dyn->walz_start[0], stop);
 }
 
 TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
@@ -145,7 +145,7 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
     std::map<int, int> tasten;
     if (f.taste) tasten[40] = 12;
     Lauf l = laufen(tasten);
-    EXPECT_EQ(dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
+    EXPECT_EQ(+dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
     // Key lamps: sequences 1/0, or 3/2 while automatic start is on.
     int an = f.start_auto ? 203 : 201;
     int aus = f.start_auto ? 202 : 200;
@@ -158,7 +158,7 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
                   hat(l.bilder[spin_ende - 1], 127));
       EXPECT_TRUE(hat(l.bilder[spin_ende + 1], dyn->walz_end[0]));
       EXPECT_TRUE(hat(l.bilder[spin_ende - 60], aus));
-      EXPECT_EQ(dyn->walz_start[0], dyn->walz_end[0]);
+      EXPECT_EQ(+dyn->walz_start[0], +dyn->walz_end[0]);
       EXPECT_EQ(l.zyklen, spin_ende + 4);
     }
     TearDown();
@@ -197,8 +197,8 @@ TEST_F(Walze, GroupOneKey) {
     EXPECT_EQ(end_zyklus(2), 13 + 20 + 1);
     EXPECT_TRUE(hat(l.bilder[13], 211));  // group-1 lamp on
     EXPECT_TRUE(hat(l.bilder[15], 210));  // and off with the key
-    EXPECT_EQ(dyn->walz_tast_akt[1], 0);
-    EXPECT_EQ(prj->ergli[12].sperr, 0);
+    EXPECT_EQ(+dyn->walz_tast_akt[1], 0);
+    EXPECT_EQ(+prj->ergli[12].sperr, 0);
     TearDown();
   }
 }
@@ -234,11 +234,11 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
   prj->walz_bkenn[1][0] = prj->walz_bkenn[1][1] = (1u << 25) | (1u << 9) | (1u << 8);
   Lauf l = laufen();
   EXPECT_EQ(l.zyklen, 1);  // a reel whose only phase is the end entry finishes at once
-  EXPECT_EQ(dyn->walz_gewinn, 5);
-  EXPECT_EQ(dyn->sprech_mode, 1);
+  EXPECT_EQ(+dyn->walz_gewinn, 5);
+  EXPECT_EQ(+dyn->sprech_mode, 1);
   prj->walz_usl[6] = -1;
   laufen();
-  EXPECT_EQ(dyn->walz_gewinn, 0xFFFF);
+  EXPECT_EQ(+dyn->walz_gewinn, 0xFFFF);
 }
 
 TEST_F(Walze, SpinningImagesAndEmptyPhases) {
@@ -252,7 +252,7 @@ TEST_F(Walze, SpinningImagesAndEmptyPhases) {
   // Phases of 0 cycles show nothing; the spin goes 1, 2, 0, 1, 2 from index 0.
   EXPECT_EQ(gezeigt, (std::vector<int>{126, 127, 125, 126, 127}));
   EXPECT_EQ(l.zyklen, 1 + 6 + 1 + 1);
-  EXPECT_EQ(dyn->walz_lauf_z[0], 2);
+  EXPECT_EQ(+dyn->walz_lauf_z[0], 2);
 }
 
 // Durations first, then positions, reel after reel; equal bounds draw nothing.
@@ -264,21 +264,21 @@ TEST_F(Walze, DrawsAtTheStart) {
   walz_lauf(A);
   uint32_t z1 = zufall_zustand();
   zufall_setze_zustand(z0);
-  EXPECT_EQ(dyn->walz_zyk_werte[0][0], 1);
-  EXPECT_EQ(dyn->walz_zyk_werte[0][1], zufall_wert(18, 24));
-  EXPECT_EQ(dyn->walz_zyk_werte[0][2], 30);
-  EXPECT_EQ(dyn->walz_zyk_werte[0][3], zufall_wert(60, 65));
-  EXPECT_EQ(dyn->walz_zyk_werte[0][4], 1);
-  EXPECT_EQ(dyn->walz_stop[0], zufall_wert(101, 124));
+  EXPECT_EQ(+dyn->walz_zyk_werte[0][0], 1);
+  EXPECT_EQ(+dyn->walz_zyk_werte[0][1], zufall_wert(18, 24));
+  EXPECT_EQ(+dyn->walz_zyk_werte[0][2], 30);
+  EXPECT_EQ(+dyn->walz_zyk_werte[0][3], zufall_wert(60, 65));
+  EXPECT_EQ(+dyn->walz_zyk_werte[0][4], 1);
+  EXPECT_EQ(+dyn->walz_stop[0], zufall_wert(101, 124));
   uint16_t end;
   do {
     end = zufall_wert(101, 124);
   } while (end == dyn->walz_stop[0]);
-  EXPECT_EQ(dyn->walz_end[0], end);
-  EXPECT_EQ(dyn->walz_zyk_werte[1][0], zufall_wert(105, 112));
-  EXPECT_EQ(dyn->walz_zyk_werte[1][1], zufall_wert(14, 22));
-  EXPECT_EQ(dyn->walz_stop[1], 0);
-  EXPECT_EQ(dyn->walz_end[1], zufall_wert(131, 154));
+  EXPECT_EQ(+dyn->walz_end[0], end);
+  EXPECT_EQ(+dyn->walz_zyk_werte[1][0], zufall_wert(105, 112));
+  EXPECT_EQ(+dyn->walz_zyk_werte[1][1], zufall_wert(14, 22));
+  EXPECT_EQ(+dyn->walz_stop[1], 0);
+  EXPECT_EQ(+dyn->walz_end[1], zufall_wert(131, 154));
   EXPECT_EQ(zufall_zustand(), z1);
 }
 
@@ -294,8 +294,8 @@ TEST_F(Walze, DataOutsideTheLimits) {
   prj->walz_ereig_num[0][0] = 40;
   prj->walz_ereig_num[1][0] = 0xFFFF;
   Lauf l = laufen();
-  EXPECT_EQ(dyn->walz_stop[0], 120);
-  EXPECT_EQ(dyn->walz_end[0], 120);
+  EXPECT_EQ(+dyn->walz_stop[0], 120);
+  EXPECT_EQ(+dyn->walz_end[0], 120);
   // Ten phases of one cycle each, then the list counts as ended.
   EXPECT_EQ(l.zyklen, 10 * 2 + 1);
 }
@@ -309,7 +309,7 @@ TEST_F(Walze, SymbolOutsideTheIdentifierTable) {
   for (auto [end, gewinn] : {std::pair{149, 3}, std::pair{150, 0xFFFF}}) {
     dyn->walz_end[0] = uint16_t(end);
     EXPECT_EQ(walz_lauf(A), 0);
-    EXPECT_EQ(dyn->walz_gewinn, gewinn) << end;
+    EXPECT_EQ(+dyn->walz_gewinn, gewinn) << end;
   }
 }
 
@@ -348,12 +348,12 @@ TEST_F(Mech, SuppliedReelsRun) {
     } while (r == 1 && c < 1000);
     EXPECT_LT(c, 300);
     for (int w = 0; w < prj->walz_anz_akt; ++w) {
-      EXPECT_GE(dyn->walz_end[w], prj->walz_bereich[w][0]);
-      EXPECT_LE(dyn->walz_end[w], prj->walz_bereich[w][1]);
-      EXPECT_EQ(dyn->walz_start[w], dyn->walz_akt[w]);
+      EXPECT_GE(+dyn->walz_end[w], +prj->walz_bereich[w][0]);
+      EXPECT_LE(+dyn->walz_end[w], +prj->walz_bereich[w][1]);
+      EXPECT_EQ(+dyn->walz_start[w], +dyn->walz_akt[w]);
     }
-    EXPECT_TRUE(dyn->walz_gewinn == 0xFFFF || dyn->walz_gewinn < 100) << dyn->walz_gewinn;
-    EXPECT_EQ(prj->ergli[12].sperr, 0);
+    EXPECT_TRUE(dyn->walz_gewinn == 0xFFFF || dyn->walz_gewinn < 100) << +dyn->walz_gewinn;
+    EXPECT_EQ(+prj->ergli[12].sperr, 0);
   }
   EXPECT_EQ(log(), "");
 }

@@ -66,8 +66,8 @@ TEST_F(Zaehl, SteppingSequences) {
     zeige_guthaben(f.ist);
     zaehl_set(A, 1, f.mode, f.wert);
     EXPECT_EQ(zaehlen(1), f.folge);
-    EXPECT_EQ(dyn->zahl_phase[1], 0);
-    EXPECT_EQ(dyn->zahl_ist[1], usr->muenzsp_akt);
+    EXPECT_EQ(+dyn->zahl_phase[1], 0);
+    EXPECT_EQ(+dyn->zahl_ist[1], +usr->muenzsp_akt);
   }
 }
 
@@ -84,14 +84,14 @@ TEST_F(Zaehl, IntervalRhythm) {
     muster += dyn->zahl_ist[1] != vorher ? '+' : '.';
   }
   EXPECT_EQ(muster, "+..+..+..");
-  EXPECT_EQ(dyn->zahl_phase[1], 0);
+  EXPECT_EQ(+dyn->zahl_phase[1], 0);
   // The idle counter keeps its countdown; a new request goes on from there.
-  EXPECT_EQ(dyn->zahl_akt_diff[1], 2);
+  EXPECT_EQ(+dyn->zahl_akt_diff[1], 2);
   zaehl_set(A, 1, 2, 1);
-  EXPECT_EQ(dyn->zahl_akt_diff[1], 2);
+  EXPECT_EQ(+dyn->zahl_akt_diff[1], 2);
   for (int ist : {3, 3, 4}) {
     zaehl_bearb(A);
-    EXPECT_EQ(dyn->zahl_ist[1], ist);
+    EXPECT_EQ(+dyn->zahl_ist[1], ist);
   }
 }
 
@@ -138,15 +138,15 @@ TEST_F(Zaehl, CoinsAndGamePrice) {
     usr->geld_eingew = usr->g_geld_eingew = dyn->g_geld_eingew = 0;
     dyn->zahl_schritt[1] = 77;
     zaehl_set(A, 1, f.mode, f.wert);
-    EXPECT_EQ(usr->muenzsp_akt, f.danach);
-    EXPECT_EQ(dyn->zahl_soll[1], f.danach);
-    EXPECT_EQ(usr->geld_eingew, f.eingew);
-    EXPECT_EQ(usr->g_geld_eingew, f.eingew);
-    EXPECT_EQ(dyn->g_geld_eingew, f.eingew);
+    EXPECT_EQ(+usr->muenzsp_akt, f.danach);
+    EXPECT_EQ(+dyn->zahl_soll[1], f.danach);
+    EXPECT_EQ(+usr->geld_eingew, f.eingew);
+    EXPECT_EQ(+usr->g_geld_eingew, f.eingew);
+    EXPECT_EQ(+dyn->g_geld_eingew, f.eingew);
     bool geaendert = f.danach != f.guthaben;
-    EXPECT_EQ(dyn->zahl_phase[1], geaendert ? 1 : 0);
+    EXPECT_EQ(+dyn->zahl_phase[1], geaendert ? 1 : 0);
     // A refused request leaves even the timing values alone.
-    EXPECT_EQ(dyn->zahl_schritt[1], geaendert ? prj->zahl_zyk_werte[1][f.mode][0] : 77);
+    EXPECT_EQ(+dyn->zahl_schritt[1], geaendert ? prj->zahl_zyk_werte[1][f.mode][0] : 77);
   }
 }
 
@@ -155,25 +155,25 @@ TEST_F(Zaehl, MoneyWonAndStartValues) {
   zeige_guthaben(10);
   dyn->zahl_zyk_start[1] = 44;
   zaehl_set(A, 1, 2, 30);
-  EXPECT_EQ(usr->muenzsp_akt, 40);
-  EXPECT_EQ(usr->geld_gew, 30);
-  EXPECT_EQ(usr->g_geld_gew, 30);
-  EXPECT_EQ(dyn->g_geld_gew, 30);
-  EXPECT_EQ(dyn->zahl_mode[1], 1);
-  EXPECT_EQ(dyn->zahl_akt_start[1], 44);  // copy of the previous start value
-  EXPECT_EQ(dyn->zahl_zyk_start[1], 33);
-  EXPECT_EQ(dyn->zahl_schritt[1], 5);
-  EXPECT_EQ(dyn->zahl_zyk_diff[1], 1);
+  EXPECT_EQ(+usr->muenzsp_akt, 40);
+  EXPECT_EQ(+usr->geld_gew, 30);
+  EXPECT_EQ(+usr->g_geld_gew, 30);
+  EXPECT_EQ(+dyn->g_geld_gew, 30);
+  EXPECT_EQ(+dyn->zahl_mode[1], 1);
+  EXPECT_EQ(+dyn->zahl_akt_start[1], 44);  // copy of the previous start value
+  EXPECT_EQ(+dyn->zahl_zyk_start[1], 33);
+  EXPECT_EQ(+dyn->zahl_schritt[1], 5);
+  EXPECT_EQ(+dyn->zahl_zyk_diff[1], 1);
 }
 
 TEST_F(Zaehl, TakeOutNeverMoreThanTheCredit) {
   modus(1, 4, 10, 50, 0);
   zeige_guthaben(250);
   zaehl_set(A, 1, 4, 100);
-  EXPECT_EQ(usr->muenzsp_akt, 150);
+  EXPECT_EQ(+usr->muenzsp_akt, 150);
   zeige_guthaben(60);
   zaehl_set(A, 1, 4, 100);
-  EXPECT_EQ(usr->muenzsp_akt, 0);
+  EXPECT_EQ(+usr->muenzsp_akt, 0);
   EXPECT_EQ(zaehlen(1), (std::vector<int>{50, 40, 30, 20, 10, 0}));
 }
 
@@ -184,10 +184,10 @@ TEST_F(Zaehl, SpecialGames) {
   // A series from 0: sond_erst set, sond_gew1 cleared.
   dyn->sond_gew1 = 1;
   zaehl_set(A, 0, 1, 100);
-  EXPECT_EQ(usr->sondersp_akt, 100);
-  EXPECT_EQ(usr->sondersp_art, 1);
-  EXPECT_EQ(dyn->sond_erst, 1);
-  EXPECT_EQ(dyn->sond_gew1, 0);
+  EXPECT_EQ(+usr->sondersp_akt, 100);
+  EXPECT_EQ(+usr->sondersp_art, 1);
+  EXPECT_EQ(+dyn->sond_erst, 1);
+  EXPECT_EQ(+dyn->sond_gew1, 0);
   EXPECT_EQ(zaehlen(0), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 
   // Cut at the limit: 950 + 100 with at most 999 credits 49.
@@ -197,25 +197,25 @@ TEST_F(Zaehl, SpecialGames) {
   usr->sondersp_norm_gew = usr->g_sondersp_norm_gew = dyn->g_sondersp_norm_gew = 0;
   dyn->sond_erst = 0;
   zaehl_set(A, 0, 1, 100);
-  EXPECT_EQ(usr->sondersp_akt, 999);
-  EXPECT_EQ(usr->sondersp_norm_gew, 49);
-  EXPECT_EQ(usr->g_sondersp_norm_gew, 49);
-  EXPECT_EQ(dyn->g_sondersp_norm_gew, 49);
-  EXPECT_EQ(dyn->sond_erst, 0);  // not a new series
+  EXPECT_EQ(+usr->sondersp_akt, 999);
+  EXPECT_EQ(+usr->sondersp_norm_gew, 49);
+  EXPECT_EQ(+usr->g_sondersp_norm_gew, 49);
+  EXPECT_EQ(+dyn->g_sondersp_norm_gew, 49);
+  EXPECT_EQ(+dyn->sond_erst, 0);  // not a new series
 
   // Multiplied ones switch the kind and count in their own statistics.
   zaehl_set(A, 0, 2, 5);
-  EXPECT_EQ(usr->sondersp_akt, 999);
-  EXPECT_EQ(usr->sondersp_art, 2);
-  EXPECT_EQ(usr->sondersp_mult_gew, 0);
+  EXPECT_EQ(+usr->sondersp_akt, 999);
+  EXPECT_EQ(+usr->sondersp_art, 2);
+  EXPECT_EQ(+usr->sondersp_mult_gew, 0);
 
   // Above a lowered limit nothing is credited and nothing is taken away.
   usr->sondersp_bis = 110;
   usr->sondersp_akt = 120;
   zaehl_set(A, 0, 0, 0);
   zaehl_set(A, 0, 1, 10);
-  EXPECT_EQ(usr->sondersp_akt, 120);
-  EXPECT_EQ(usr->sondersp_norm_gew, 49);
+  EXPECT_EQ(+usr->sondersp_akt, 120);
+  EXPECT_EQ(+usr->sondersp_norm_gew, 49);
 }
 
 TEST_F(Zaehl, UsingUpSpecialGames) {
@@ -223,9 +223,9 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
   // None on the counter: nothing changes, not even the timing values.
   dyn->zahl_schritt[0] = 9;
   zaehl_set(A, 0, 3, 0);
-  EXPECT_EQ(usr->sondersp_akt, 0);
-  EXPECT_EQ(dyn->zahl_phase[0], 0);
-  EXPECT_EQ(dyn->zahl_schritt[0], 9);
+  EXPECT_EQ(+usr->sondersp_akt, 0);
+  EXPECT_EQ(+dyn->zahl_phase[0], 0);
+  EXPECT_EQ(+dyn->zahl_schritt[0], 9);
   // The last one: the kind and sond_gew1 go back to 0.
   usr->sondersp_akt = 2;
   usr->sondersp_art = 2;
@@ -233,13 +233,13 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
   zaehl_bearb(A);
   dyn->sond_gew1 = 1;
   zaehl_set(A, 0, 3, 0);
-  EXPECT_EQ(usr->sondersp_akt, 1);
-  EXPECT_EQ(usr->sondersp_art, 2);
-  EXPECT_EQ(dyn->sond_gew1, 1);
+  EXPECT_EQ(+usr->sondersp_akt, 1);
+  EXPECT_EQ(+usr->sondersp_art, 2);
+  EXPECT_EQ(+dyn->sond_gew1, 1);
   zaehl_set(A, 0, 3, 0);
-  EXPECT_EQ(usr->sondersp_akt, 0);
-  EXPECT_EQ(usr->sondersp_art, 0);
-  EXPECT_EQ(dyn->sond_gew1, 0);
+  EXPECT_EQ(+usr->sondersp_akt, 0);
+  EXPECT_EQ(+usr->sondersp_art, 0);
+  EXPECT_EQ(+dyn->sond_gew1, 0);
   EXPECT_EQ(zaehlen(0), (std::vector<int>{1, 0}));
 }
 
@@ -247,17 +247,17 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
 TEST_F(Zaehl, OtherCountersAndModes) {
   modus(3, 7, 4, 5, 6);
   zaehl_set(A, 3, 7, 99);
-  EXPECT_EQ(dyn->zahl_schritt[3], 4);
-  EXPECT_EQ(dyn->zahl_zyk_start[3], 5);
-  EXPECT_EQ(dyn->zahl_zyk_diff[3], 6);
-  EXPECT_EQ(dyn->zahl_phase[3], 0);
-  EXPECT_EQ(dyn->zahl_soll[3], 0);
+  EXPECT_EQ(+dyn->zahl_schritt[3], 4);
+  EXPECT_EQ(+dyn->zahl_zyk_start[3], 5);
+  EXPECT_EQ(+dyn->zahl_zyk_diff[3], 6);
+  EXPECT_EQ(+dyn->zahl_phase[3], 0);
+  EXPECT_EQ(+dyn->zahl_soll[3], 0);
   // Counter or mode outside the tables: no request at all.
   zaehl_set(A, 5, 1, 1);
   zaehl_set(A, 1, 10, 1);
   zaehl_set(A, -1, 0, 0);
-  EXPECT_EQ(usr->muenzsp_akt, 0);
-  EXPECT_EQ(dyn->zahl_phase[1], 0);
+  EXPECT_EQ(+usr->muenzsp_akt, 0);
+  EXPECT_EQ(+dyn->zahl_phase[1], 0);
 }
 
 // Guards against project data that would keep a counter busy for ever.
@@ -271,8 +271,8 @@ TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   prj->zahl_anz_akt = 1;
   zaehl_set(A, 1, 2, 50);
   zaehl_bearb(A);
-  EXPECT_EQ(dyn->zahl_phase[1], 0);
-  EXPECT_EQ(dyn->zahl_ist[1], 53);
+  EXPECT_EQ(+dyn->zahl_phase[1], 0);
+  EXPECT_EQ(+dyn->zahl_ist[1], 53);
   EXPECT_TRUE(pass_ende().empty());
   // Near the top of the 16-bit range the step still stops on the target.
   prj->zahl_anz_akt = 2;
