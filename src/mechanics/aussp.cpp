@@ -34,9 +34,10 @@ void aussp_set(int autnum, int art, int gewinn) {
   T_DYNAUT* dyn = autsa.autodyn[autnum];
   T_DYNUSER* usr = autsa.autouser[autnum];
 
-  if (art < 0 || art > AUSSP_FEST) {
-    // No such payout block (a follow-up number of the win table): nothing is drawn and
-    // nothing is requested; the evaluation goes on without a prize.
+  if (art < 0 || art > AUSSP_FEST || (art == AUSSP_FEST && gewinn < 0)) {
+    // No such payout block (a follow-up number of the win table asks for a draw from a
+    // block that does not exist): nothing is drawn and nothing is requested, and no
+    // earlier prize is left to be credited again; the evaluation goes on without one.
     dyn->aussp_gewinn = 0xFFFF;
     return;
   }

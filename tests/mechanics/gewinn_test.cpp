@@ -294,11 +294,14 @@ TEST_F(Aussp, SpeechBubbleWait) {
 
 // A follow-up number outside the payout blocks draws nothing and requests nothing.
 TEST_F(Aussp, UnknownPayoutBlock) {
-  dyn->ps_set_phase = 0x8000;
-  dyn->aussp_gewinn = 12;
-  aussp_set(A, 7, -1);
-  EXPECT_EQ(+dyn->aussp_gewinn, 0xFFFF);
-  EXPECT_EQ(+dyn->ps_set_phase, 0x8000);
+  for (int art : {7, 5, -1}) {
+    SCOPED_TRACE(art);
+    dyn->ps_set_phase = 0x8000;
+    dyn->aussp_gewinn = 12;
+    aussp_set(A, art, -1);
+    EXPECT_EQ(+dyn->aussp_gewinn, 0xFFFF);
+    EXPECT_EQ(+dyn->ps_set_phase, 0x8000);
+  }
   // The evaluation of such a prize ends without crediting.
   dyn->gew_ind = -1;
   gewinn_ausw(A, dyn->aussp_gewinn);
