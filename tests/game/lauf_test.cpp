@@ -111,24 +111,24 @@ TEST_F(Lauf, GeldSpieleAuszahlungEndeMitSpieldatei) {
 
   T_DYNUSER u = spieldatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
-  EXPECT_EQ(u.muenzsp_akt, 0);     // cashed out
-  EXPECT_EQ(u.auto_geldeinw, 0);
-  EXPECT_EQ(u.start_auto, 0);      // switched off by the start key after a game start
-  EXPECT_EQ(u.geld_eingew, 70);    // 10 + 10 + 50
-  EXPECT_EQ(u.g_geld_eingew, 70);
-  EXPECT_GE(u.spiel_anz, 8u);
-  EXPECT_EQ(u.g_spiel_anz, u.spiel_anz);
+  EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+  EXPECT_EQ(+u.muenzsp_akt, 0);     // cashed out
+  EXPECT_EQ(+u.auto_geldeinw, 0);
+  EXPECT_EQ(+u.start_auto, 0);      // switched off by the start key after a game start
+  EXPECT_EQ(+u.geld_eingew, 70);    // 10 + 10 + 50
+  EXPECT_EQ(+u.g_geld_eingew, 70);
+  EXPECT_GE(+u.spiel_anz, 8u);
+  EXPECT_EQ(+u.g_spiel_anz, +u.spiel_anz);
   uint32_t walzen = 0;
-  for (uint16_t w : u.walz_gew) walzen += w;
-  EXPECT_LE(walzen, u.spiel_anz);
+  for (int i = 0; i < WALZ_USL_MAX; ++i) walzen += u.walz_gew[i];
+  EXPECT_LE(walzen, +u.spiel_anz);
 
   T_DYNAUT d = dyndatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok) << "the dynamic data was not written";
-  EXPECT_EQ(d.g_spiel_anz, u.spiel_anz);
-  EXPECT_EQ(d.g_geld_eingew, 70);
-  EXPECT_EQ(d.g_geld_gew, u.geld_gew);
-  EXPECT_EQ(std::string(d.user_dnam), "DEMO");
+  EXPECT_EQ(+d.g_spiel_anz, +u.spiel_anz);
+  EXPECT_EQ(+d.g_geld_eingew, 70);
+  EXPECT_EQ(+d.g_geld_gew, +u.geld_gew);
+  EXPECT_EQ(std::string(+d.user_dnam), "DEMO");
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/RAVEDE.PRC", &ok).size(), 380u);
 }
 
@@ -197,10 +197,10 @@ TEST_F(Lauf, SkriptendeImVorspielSpeichertNeueSpieldatei) {
   bool ok = false;
   T_DYNUSER u = spieldatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok) << "no game file after the close";
-  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+  EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
   T_DYNAUT d = dyndatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok) << "the dynamic data was not written";
-  EXPECT_EQ(d.phase, PHASE_VORSPIEL);
+  EXPECT_EQ(+d.phase, PHASE_VORSPIEL);
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/RAVEDE.PRC", &ok).size(), 380u);
 }
 
@@ -224,7 +224,7 @@ TEST_F(Lauf, SchliessenUeberschreibtKeineFremdeSpieldatei) {
   EXPECT_EXIT(schliess_lauf(dir_, fremd, {"a"}, "1"), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == fremd);
-  EXPECT_EQ(dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
   EXPECT_TRUE(ok);
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
@@ -236,9 +236,9 @@ TEST_F(Lauf, SchliessenSpeichertGeladeneSpieldatei) {
   bool ok = false;
   T_DYNUSER u = spieldatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(u.geld_eingew, 10);
-  EXPECT_GE(u.spiel_anz, 2u);
-  EXPECT_EQ(u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
+  EXPECT_EQ(+u.geld_eingew, 10);
+  EXPECT_GE(+u.spiel_anz, 2u);
+  EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
 }
 
 TEST_F(Lauf, SchliessenAusDerEndeFrage) {
@@ -255,8 +255,8 @@ TEST_F(Lauf, SchliessenAusDerEndeFrage) {
   bool ok = false;
   T_DYNUSER u = spieldatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(u.geld_eingew, 50);
-  EXPECT_GE(u.spiel_anz, 3u);
+  EXPECT_EQ(+u.geld_eingew, 50);
+  EXPECT_GE(+u.spiel_anz, 3u);
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
@@ -277,7 +277,7 @@ TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
   bool ok = false;
   pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
   EXPECT_TRUE(ok);
 }
 

@@ -12,36 +12,36 @@ TEST_F(Spiel, SpielstartMitGenauDemPreis) {
   const uint32_t spiele = usr()->spiel_anz, g_dyn = dyn()->g_spiel_anz;
   phase_neu(PHASE_START);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_START);
-  EXPECT_EQ(dyn()->spiel_zyk, 0);
-  EXPECT_EQ(dyn()->gew_ind, -1);
-  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(prj()->ergli[e].sperr, 1);
-  EXPECT_EQ(usr()->spiel_anz, spiele + 1);
-  EXPECT_EQ(usr()->g_spiel_anz, 1u);
-  EXPECT_EQ(dyn()->g_spiel_anz, g_dyn + 1);
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
+  EXPECT_EQ(+dyn()->spiel_zyk, 0);
+  EXPECT_EQ(+dyn()->gew_ind, -1);
+  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(+prj()->ergli[e].sperr, 1);
+  EXPECT_EQ(+usr()->spiel_anz, spiele + 1);
+  EXPECT_EQ(+usr()->g_spiel_anz, 1u);
+  EXPECT_EQ(+dyn()->g_spiel_anz, g_dyn + 1);
   // The reels start zyk_werte[1] cycles after the first step, and the game is paid.
   int n = 0;
   while (dyn()->phase == PHASE_START && n < 100) {
     pass();
     ++n;
   }
-  EXPECT_EQ(n, prj()->zyk_werte[1]);
-  EXPECT_EQ(dyn()->phase, PHASE_WALZEN);
-  EXPECT_EQ(usr()->muenzsp_akt, 0);
-  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(prj()->ergli[e].sperr, 0);
+  EXPECT_EQ(n, +prj()->zyk_werte[1]);
+  EXPECT_EQ(+dyn()->phase, PHASE_WALZEN);
+  EXPECT_EQ(+usr()->muenzsp_akt, 0);
+  for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(+prj()->ergli[e].sperr, 0);
 }
 
 TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
   guthaben(2);
   phase_neu(PHASE_START);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_GUTHABEN);
-  EXPECT_EQ(usr()->spiel_anz, 1u);  // every entry into phase 0 counts as a game
-  EXPECT_EQ(prj()->ergli[EREIG_START].sperr, 0);
+  EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+  EXPECT_EQ(+usr()->spiel_anz, 1u);  // every entry into phase 0 counts as a game
+  EXPECT_EQ(+prj()->ergli[EREIG_START].sperr, 0);
   // A coin brings the machine back to phase 0.
   tast_gr_bearb(A, 1, 1);
   pass(EREIG_MUENZ_1);
-  EXPECT_EQ(dyn()->phase, PHASE_START);
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
 }
 
 TEST_F(Spiel, AuszahlungErstInPhaseNull) {
@@ -54,20 +54,20 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
   pass(EREIG_AUSZAHL);
   EXPECT_EQ(zs_.gaus_merk, 1);
   bis([&] { return dyn()->phase == PHASE_AUSZAHL; }, 10);
-  ASSERT_EQ(dyn()->phase, PHASE_AUSZAHL);
+  ASSERT_EQ(+dyn()->phase, PHASE_AUSZAHL);
   pass();  // first step: all money out, automatic coins off, settings and coins locked
-  EXPECT_EQ(usr()->muenzsp_akt, 0);
-  EXPECT_EQ(usr()->auto_geldeinw, 0);
-  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(prj()->ergli[e].sperr, 0) << e;
-  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+  EXPECT_EQ(+usr()->muenzsp_akt, 0);
+  EXPECT_EQ(+usr()->auto_geldeinw, 0);
+  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(+prj()->ergli[e].sperr, 0) << e;
+  EXPECT_EQ(+prj()->ergli[0].sperr, 1);
   const int n = bis([&] { return dyn()->phase != PHASE_AUSZAHL; }, 1000);
   EXPECT_GT(n, 1);  // the counter counts down first
-  EXPECT_EQ(dyn()->zahl_phase[1], 0);
+  EXPECT_EQ(+dyn()->zahl_phase[1], 0);
   EXPECT_EQ(zs_.gaus_merk, 0);
-  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(prj()->ergli[e].sperr, 1) << e;
-  EXPECT_EQ(dyn()->phase, PHASE_START);
+  for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(+prj()->ergli[e].sperr, 1) << e;
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
   pass();  // no credit, no automatic coin: waiting for money
-  EXPECT_EQ(dyn()->phase, PHASE_GUTHABEN);
+  EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
 }
 
 TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
@@ -94,16 +94,16 @@ TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
     zs_.sondersp_schalt_akt = 0;
     phase_neu(PHASE_SPIELENDE);
     pass();
-    EXPECT_EQ(usr()->sondersp_akt, f.erw_sondersp);
-    EXPECT_EQ(usr()->muenzsp_akt, f.erw_guthaben);
-    EXPECT_EQ(dyn()->sond_erst, 0);
+    EXPECT_EQ(+usr()->sondersp_akt, f.erw_sondersp);
+    EXPECT_EQ(+usr()->muenzsp_akt, f.erw_guthaben);
+    EXPECT_EQ(+dyn()->sond_erst, 0);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
     if (f.erw_sondersp == 0) {
-      EXPECT_EQ(usr()->sondersp_art, 0);
+      EXPECT_EQ(+usr()->sondersp_art, 0);
     }
     // Back to phase 0 once the money counter is idle.
     const int n = bis([&] { return dyn()->phase != PHASE_SPIELENDE; }, 1000);
-    EXPECT_EQ(dyn()->zahl_phase[1], 0);
+    EXPECT_EQ(+dyn()->zahl_phase[1], 0);
     if (f.guthaben == 113) {
       EXPECT_GT(n, 1);
     } else {
@@ -138,18 +138,18 @@ TEST_F(Blase, LampeBrenntDurch) {
   dyn()->lamp_durch[1] = -1;
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_EQ(dyn()->lamp_durch[0], 7);
-  EXPECT_EQ(dyn()->lamp_durch[1], 42);
-  EXPECT_EQ(dyn()->lamp_durch[2], -1);
+  EXPECT_EQ(+dyn()->lamp_durch[0], 7);
+  EXPECT_EQ(+dyn()->lamp_durch[1], 42);
+  EXPECT_EQ(+dyn()->lamp_durch[2], -1);
   EXPECT_EQ(sperre(42), 5);
   EXPECT_EQ(sperre(43), 5);
-  EXPECT_EQ(dyn()->phasen_zyk, 1);
-  EXPECT_EQ(prj()->ergli[0].sperr, 0);  // main keys off during the bubble
-  EXPECT_EQ(prj()->ergli[EREIG_BLASE_ZU].sperr, 0);
+  EXPECT_EQ(+dyn()->phasen_zyk, 1);
+  EXPECT_EQ(+prj()->ergli[0].sperr, 0);  // main keys off during the bubble
+  EXPECT_EQ(+prj()->ergli[EREIG_BLASE_ZU].sperr, 0);
   const int n = bis([&] { return dyn()->phase != PHASE_BLASE; }, 2000);
   EXPECT_GT(n, 0);
-  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
-  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
 TEST_F(Blase, LampeSchonDurchOderListeVoll) {
@@ -158,7 +158,7 @@ TEST_F(Blase, LampeSchonDurchOderListeVoll) {
   dyn()->lamp_durch[1] = -1;
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_EQ(dyn()->lamp_durch[1], -1);
+  EXPECT_EQ(+dyn()->lamp_durch[1], -1);
   EXPECT_EQ(sperre(42), 6);  // nothing happens for a lamp that is already out
   EXPECT_EQ(sperre(43), 6);
 
@@ -168,9 +168,9 @@ TEST_F(Blase, LampeSchonDurchOderListeVoll) {
   dyn()->sprech_mode = 5;
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_EQ(dyn()->lamp_durch[LAMP_MAX - 1], -1);
+  EXPECT_EQ(+dyn()->lamp_durch[LAMP_MAX - 1], -1);
   EXPECT_EQ(sperre(42), 6);
-  EXPECT_EQ(dyn()->phasen_zyk, 1);
+  EXPECT_EQ(+dyn()->phasen_zyk, 1);
   EXPECT_NE(log_text().find("Die Liste lamp_durch[..] ist voll !"), std::string::npos);
 }
 
@@ -178,17 +178,17 @@ TEST_F(Blase, ZufaelligeBlaseUndAbgeschalteteBlasen) {
   dyn()->sprech_mode = 0;
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_GE(dyn()->sprech_mode, 5);
-  EXPECT_LE(dyn()->sprech_mode, 7);
+  EXPECT_GE(+dyn()->sprech_mode, 5);
+  EXPECT_LE(+dyn()->sprech_mode, 7);
   // Bubbles off: straight on to the end of the game in the first step.
   usr()->sprechblasen = 0;
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = -1;
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
-  EXPECT_EQ(dyn()->lamp_durch[0], -1);
-  EXPECT_EQ(prj()->ergli[0].sperr, 1);
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+dyn()->lamp_durch[0], -1);
+  EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -222,16 +222,16 @@ TEST_F(Spiel, WalzenGewinnInDerStatistik) {
     const uint16_t dyn_vorher = f.gezaehlt ? dyn()->g_walz_gew[f.gew] : 0;
     phase_neu(PHASE_WALZEN);
     pass();
-    EXPECT_EQ(dyn()->walz_gewinn, static_cast<uint16_t>(f.gew));
-    EXPECT_EQ(dyn()->gwm_phase, 1);
+    EXPECT_EQ(+dyn()->walz_gewinn, static_cast<uint16_t>(f.gew));
+    EXPECT_EQ(+dyn()->gwm_phase, 1);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 0);
     // Nothing to credit: the evaluation has ended (possibly behind its wait).
     EXPECT_TRUE(dyn()->phase == PHASE_AUSW_ENDE ||
                 (dyn()->phase == PHASE_WARTEN && dyn()->apn_phase == PHASE_AUSW_ENDE));
     if (f.gezaehlt) {
-      EXPECT_EQ(usr()->walz_gew[f.gew], vorher + 1);
-      EXPECT_EQ(usr()->g_walz_gew[f.gew], vorher + 1);
-      EXPECT_EQ(dyn()->g_walz_gew[f.gew], dyn_vorher + 1);
+      EXPECT_EQ(+usr()->walz_gew[f.gew], vorher + 1);
+      EXPECT_EQ(+usr()->g_walz_gew[f.gew], vorher + 1);
+      EXPECT_EQ(+dyn()->g_walz_gew[f.gew], dyn_vorher + 1);
     }
   }
   uint32_t summe = 0;
@@ -250,10 +250,10 @@ TEST_F(Spiel, AuswertungsendeNieteOderGewinn) {
     dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
     phase_neu(PHASE_AUSW_ENDE);
     pass();
-    EXPECT_EQ(dyn()->gwm_phase, 0);
+    EXPECT_EQ(+dyn()->gwm_phase, 0);
     // Phase 7 and 9 both have a wait of 30 resp. 18 cycles for win stage 0.
-    EXPECT_EQ(dyn()->phase, PHASE_WARTEN);
-    EXPECT_EQ(dyn()->apn_phase, f.erw_phase);
+    EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);
+    EXPECT_EQ(+dyn()->apn_phase, f.erw_phase);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 0);
   }
 }
@@ -267,8 +267,8 @@ TEST_F(Spiel, RisikoOhneStufeDarueberHaengtNicht) {
   dyn()->gew_ind = 3;
   dyn()->phasen_stat = 4;  // as the evaluation leaves it after starting the risk game
   phase_neu(PHASE_RISIKO);
-  EXPECT_LE(bis([&] { return dyn()->phase != PHASE_RISIKO; }, 200), 3);
-  EXPECT_EQ(dyn()->gwm_phase, 2);
+  EXPECT_LE(bis([&] { return +dyn()->phase != PHASE_RISIKO; }, 200), 3);
+  EXPECT_EQ(+dyn()->gwm_phase, 2);
 
   // No risk game running at all in the risk phase: the evaluation goes on to its end.
   dyn()->risiko_phase = 0;
@@ -276,7 +276,7 @@ TEST_F(Spiel, RisikoOhneStufeDarueberHaengtNicht) {
   dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
   phase_neu(PHASE_RISIKO);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_AUSW_ENDE);
+  EXPECT_EQ(+dyn()->phase, PHASE_AUSW_ENDE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -304,12 +304,12 @@ TEST_F(Spiel, VorspielVierStufenDannSpieldateiLaden) {
     ++n;
   }
   EXPECT_EQ(stufen, (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(dyn()->phase, PHASE_START);
-  EXPECT_EQ(prj()->ergli[0].sperr, 1);  // main keys on
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
+  EXPECT_EQ(+prj()->ergli[0].sperr, 1);  // main keys on
   EXPECT_NE(autsa.autouser[A], &autouser);
-  EXPECT_EQ(usr()->muenzsp_akt, 77);
-  EXPECT_EQ(usr()->spiel_anz, 0u);  // statistics since load cleared
-  EXPECT_EQ(usr()->g_spiel_anz, 40u);
+  EXPECT_EQ(+usr()->muenzsp_akt, 77);
+  EXPECT_EQ(+usr()->spiel_anz, 0u);  // statistics since load cleared
+  EXPECT_EQ(+usr()->g_spiel_anz, 40u);
   EXPECT_EQ(spiel_datei_eigen(A), 1);
 }
 
@@ -322,10 +322,10 @@ TEST_F(Spiel, VorspielLadenAbgebrochenSpieltAufDemEingebautenSatz) {
   dyn()->apn_phase = PHASE_VORSPIEL;
   taste('a');  // file dialog cancelled
   bis([&] { return dyn()->phase != PHASE_VORSPIEL; }, 20000);
-  EXPECT_EQ(dyn()->phase, PHASE_START);
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
   EXPECT_EQ(autsa.autouser[A], &autouser);
-  EXPECT_EQ(usr()->muenzsp_akt, 9);
-  EXPECT_EQ(usr()->spiel_anz, 0u);
+  EXPECT_EQ(+usr()->muenzsp_akt, 9);
+  EXPECT_EQ(+usr()->spiel_anz, 0u);
   EXPECT_EQ(spiel_datei_eigen(A), 0);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }

@@ -97,16 +97,16 @@ TEST_F(Spiel, EreigniswartenTasteMausTakt) {
   // A key that fires an event ends the wait at once; the character is kept.
   taste('q');
   spiel_ereig_warten(A, &zs_);
-  EXPECT_EQ(dyn()->ereig, EREIG_ENDE);
+  EXPECT_EQ(+dyn()->ereig, EREIG_ENDE);
   EXPECT_EQ(ascii, 'q');
   // Nothing pending: the next clock tick.
   pc_gettime(&zs_.t1);
   spiel_ereig_warten(A, &zs_);
-  EXPECT_EQ(dyn()->ereig, EREIG_TAKT);
+  EXPECT_EQ(+dyn()->ereig, EREIG_TAKT);
   // A swallowed key is no event: the wait goes on to the tick.
   taste(' ');  // the start key, disabled
   spiel_ereig_warten(A, &zs_);
-  EXPECT_EQ(dyn()->ereig, EREIG_TAKT);
+  EXPECT_EQ(+dyn()->ereig, EREIG_TAKT);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
   // In step mode no tick ends the wait, only input; the idle polls are not counted.
   dyn()->schritt_mode = 1;
@@ -116,8 +116,8 @@ TEST_F(Spiel, EreigniswartenTasteMausTakt) {
   zs_.mx = 0;
   zs_.my = 0;
   spiel_ereig_warten(A, &zs_);
-  EXPECT_EQ(dyn()->ereig, EREIG_BLASE_ZU);  // the first record with a left-click area
-  EXPECT_EQ(dyn()->raus_akt, 0);
+  EXPECT_EQ(+dyn()->ereig, EREIG_BLASE_ZU);  // the first record with a left-click area
+  EXPECT_EQ(+dyn()->raus_akt, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -145,9 +145,9 @@ TEST_F(Spiel, PhasenwartenNachListe) {
     dyn()->phasen_zyk = static_cast<uint16_t>(f.pz);
     dyn()->zzl_phase = -1;
     spiel_phasen_wart(A);
-    EXPECT_EQ(dyn()->phase, f.erw_phase);
-    EXPECT_EQ(dyn()->zzl_phase, f.erw_zzl);
-    EXPECT_EQ(dyn()->apn_phase, f.erw_zzl >= 0 ? f.phase : f.apn);
+    EXPECT_EQ(+dyn()->phase, f.erw_phase);
+    EXPECT_EQ(+dyn()->zzl_phase, f.erw_zzl);
+    EXPECT_EQ(+dyn()->apn_phase, f.erw_zzl >= 0 ? f.phase : f.apn);
   }
 }
 
@@ -161,14 +161,14 @@ TEST_F(Spiel, PhasenwartenEndeDerListe) {
   dyn()->gwm_phase = 0;
   dyn()->apn_phase = 0;
   spiel_phasen_wart(A);
-  EXPECT_EQ(dyn()->phase, 6);
+  EXPECT_EQ(+dyn()->phase, 6);
   // A list without an end mark is searched to its last entry and no further.
   for (int i = 0; i < PHW_MAX; ++i) w[i] = T_PHWZYK{1, 0, 1, 1};
   w[PHW_MAX - 1] = T_PHWZYK{4, 0, 3, 3};
   dyn()->phase = 4;
   spiel_phasen_wart(A);
-  EXPECT_EQ(dyn()->phase, PHASE_WARTEN);
-  EXPECT_EQ(dyn()->zzl_phase, 3);
+  EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);
+  EXPECT_EQ(+dyn()->zzl_phase, 3);
 }
 
 TEST_F(Spiel, PhasenwartenDauerImDurchlauf) {
@@ -181,26 +181,26 @@ TEST_F(Spiel, PhasenwartenDauerImDurchlauf) {
   dyn()->sond_erst = 1;  // the first step of phase 13 clears it
   phase_neu(PHASE_BLASE);
   pass();  // 9 -> 13, and the wait is put in front of it at once
-  EXPECT_EQ(dyn()->phase, PHASE_WARTEN);
-  EXPECT_EQ(dyn()->apn_phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);
+  EXPECT_EQ(+dyn()->apn_phase, PHASE_SPIELENDE);
   for (int i = 0; i < 5; ++i) {
     pass();
-    ASSERT_EQ(dyn()->phase, PHASE_WARTEN) << "wait pass " << i;
-    ASSERT_EQ(dyn()->sond_erst, 1);
+    ASSERT_EQ(+dyn()->phase, PHASE_WARTEN) << "wait pass " << i;
+    ASSERT_EQ(+dyn()->sond_erst, 1);
   }
   pass();  // the wait has lasted 5 cycles: phase 13 runs its first step
-  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
-  EXPECT_EQ(dyn()->sond_erst, 0);
-  EXPECT_EQ(dyn()->phasen_zyk, 0);
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+dyn()->sond_erst, 0);
+  EXPECT_EQ(+dyn()->phasen_zyk, 0);
   pass();  // its second step, not the first again: money counter idle, back to phase 0
-  EXPECT_EQ(dyn()->phase, PHASE_START);
-  EXPECT_EQ(dyn()->sond_erst, 0);
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
+  EXPECT_EQ(+dyn()->sond_erst, 0);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_GUTHABEN);  // no credit: phase 0 went on to 11
+  EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);  // no credit: phase 0 went on to 11
   // Entering phase 13 again: its wait was the last one served, so none is put in.
   phase_neu(PHASE_BLASE);
   pass();
-  EXPECT_EQ(dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -215,21 +215,21 @@ TEST_F(Spiel, AutomatischeMuenzeVorDerEndeFrage) {
   guthaben(0);
   taste('n');  // the answer a box would take
   pass(EREIG_ENDE);
-  EXPECT_EQ(usr()->muenzsp_akt, 50);
+  EXPECT_EQ(+usr()->muenzsp_akt, 50);
   EXPECT_EQ(pc_host_keys_waiting(), 1);  // no box was shown
   EXPECT_EQ(zs_.ende, 0);
   // Credit enough: now event 0 asks, "(N)ein" plays on.
   pass(EREIG_ENDE);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
   EXPECT_EQ(zs_.ende, 0);
-  EXPECT_EQ(usr()->muenzsp_akt, 50);
+  EXPECT_EQ(+usr()->muenzsp_akt, 50);
   // The automatic coin comes in every pass whose event is none of the interface events,
   // clock ticks included, while the credit is below the price.
   guthaben(2);
   pass(EREIG_TAKT);
-  EXPECT_EQ(usr()->muenzsp_akt, 52);
+  EXPECT_EQ(+usr()->muenzsp_akt, 52);
   pass(EREIG_TAKT);
-  EXPECT_EQ(usr()->muenzsp_akt, 52);
+  EXPECT_EQ(+usr()->muenzsp_akt, 52);
 }
 
 TEST_F(Spiel, MuenzenUndAuszahlWunsch) {
@@ -245,7 +245,7 @@ TEST_F(Spiel, MuenzenUndAuszahlWunsch) {
   for (const Fall& f : faelle) {
     guthaben(f.guthaben_vorher);
     pass(f.ereig);
-    EXPECT_EQ(usr()->muenzsp_akt, f.guthaben_nachher) << "event " << f.ereig;
+    EXPECT_EQ(+usr()->muenzsp_akt, f.guthaben_nachher) << "event " << f.ereig;
   }
   guthaben(0);
   pass(EREIG_AUSZAHL);
@@ -253,7 +253,7 @@ TEST_F(Spiel, MuenzenUndAuszahlWunsch) {
   guthaben(7);
   pass(EREIG_AUSZAHL);
   EXPECT_EQ(zs_.gaus_merk, 1);
-  EXPECT_EQ(dyn()->phase, PHASE_WARTEN);  // taken up only in phase 0
+  EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);  // taken up only in phase 0
 }
 
 TEST_F(Spiel, PhasenzaehlerUndSpielzyklen) {
@@ -263,18 +263,18 @@ TEST_F(Spiel, PhasenzaehlerUndSpielzyklen) {
   dyn()->spiel_zyk = 0;
   zs_.phasen_merk = -1;
   pass();  // first pass in the phase: phasen_zyk stays 0
-  EXPECT_EQ(dyn()->phasen_zyk, 0);
-  EXPECT_EQ(dyn()->spiel_zyk, 1);
+  EXPECT_EQ(+dyn()->phasen_zyk, 0);
+  EXPECT_EQ(+dyn()->spiel_zyk, 1);
   pass();
   pass();
-  EXPECT_EQ(dyn()->phasen_zyk, 2);
+  EXPECT_EQ(+dyn()->phasen_zyk, 2);
   pass();  // 3 cycles waited: the phase the wait was put before
-  EXPECT_EQ(dyn()->phase, 77);
-  EXPECT_EQ(dyn()->phasen_zyk, 0);
-  EXPECT_EQ(dyn()->spiel_zyk, 4);
+  EXPECT_EQ(+dyn()->phase, 77);
+  EXPECT_EQ(+dyn()->phasen_zyk, 0);
+  EXPECT_EQ(+dyn()->spiel_zyk, 4);
   pass(EREIG_MUENZ_1);  // a key is a cycle too
-  EXPECT_EQ(dyn()->phasen_zyk, 1);
-  EXPECT_EQ(dyn()->spiel_zyk, 5);
+  EXPECT_EQ(+dyn()->phasen_zyk, 1);
+  EXPECT_EQ(+dyn()->spiel_zyk, 5);
 }
 
 TEST_F(Spiel, LeerlaufMessungUeberDieErstenZyklen) {
@@ -284,8 +284,8 @@ TEST_F(Spiel, LeerlaufMessungUeberDieErstenZyklen) {
     dyn()->raus_akt = 10;
     pass();
   }
-  EXPECT_EQ(dyn()->raus_leer, 10 * prj()->anz_zyk_raus);
-  EXPECT_EQ(zs_.leerlast_mess, static_cast<int16_t>(prj()->anz_zyk_raus));
+  EXPECT_EQ(+dyn()->raus_leer, 10 * +prj()->anz_zyk_raus);
+  EXPECT_EQ(zs_.leerlast_mess, static_cast<int16_t>(+prj()->anz_zyk_raus));
 }
 
 TEST_F(Spiel, AutomatikTastenNurImFensterNachSpielstart) {
@@ -312,8 +312,8 @@ TEST_F(Spiel, AutomatikTastenNurImFensterNachSpielstart) {
     usr()->risiko_auto = static_cast<uint16_t>(f.risiko);
     usr()->start_auto = static_cast<uint16_t>(f.start);
     pass(f.ereig);
-    EXPECT_EQ(usr()->risiko_auto, f.erw_risiko);
-    EXPECT_EQ(usr()->start_auto, f.erw_start);
+    EXPECT_EQ(+usr()->risiko_auto, f.erw_risiko);
+    EXPECT_EQ(+usr()->start_auto, f.erw_start);
   }
 }
 
@@ -363,7 +363,7 @@ TEST_F(Spiel, EndeFrageJaSpeichertUnterDemGewaehltenNamen) {
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
-  EXPECT_EQ(u.muenzsp_akt, 123);
+  EXPECT_EQ(+u.muenzsp_akt, 123);
   EXPECT_EQ(spiel_datei_eigen(A), 1);
 }
 
@@ -455,7 +455,7 @@ TEST_F(Spiel, AutomatischesSpeichernNachEinstellung) {
     pass();
     EXPECT_EQ(std::filesystem::exists(spieldatei()), f.gespeichert);
     if (f.gespeichert) {
-      EXPECT_GE(dyn()->spiel_zeit_speich, jetzt);
+      EXPECT_GE(+dyn()->spiel_zeit_speich, jetzt);
     }
   }
 }
@@ -478,7 +478,7 @@ TEST_F(Spiel, AutomatischesSpeichernUeberschreibtKeineFremdeDatei) {
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
-  EXPECT_EQ(u.muenzsp_akt, 30);
+  EXPECT_EQ(+u.muenzsp_akt, 30);
 }
 
 }  // namespace
@@ -505,7 +505,7 @@ TEST_F(Spiel, SchliessenAusDerTastenwarteSpeichert) {
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
-  EXPECT_EQ(u.muenzsp_akt, 17);
+  EXPECT_EQ(+u.muenzsp_akt, 17);
 }
 
 TEST_F(Spiel, SchliessenVorDemSpielSpeichertNichts) {
