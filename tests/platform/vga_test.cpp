@@ -1,20 +1,183 @@
+// The VGA card: planes, map mask, read map, attribute controller, DAC and the picture
+// the host presents.
+#include <cstring>
+
 #include "support/pc_fixture.h"
+
+namespace {
+
+void set_mode(uint8_t m) {
+  PC_REGS r{};
+  r.x.ax = m;
+  pc_int86(0x10, &r);
+}
+void map_mask(uint8_t m) { pc_outp(0x3C4, 2); pc_outp(0x3C5, m); }
+void read_map(uint8_t p) { pc_outp(0x3CE, 4); pc_outp(0x3CF, p); }
+
+// The attribute set-up a program of this kind makes: palette register i = i, mode control
+// 81h, colour select 0, display on again.
+void attr_identity() {
+  pc_inp(0x3DA);
+  for (uint8_t i = 0; i < 16; ++i) { pc_outp(0x3C0, i); pc_outp(0x3C0, i); }
+  pc_outp(0x3C0, 0x10); pc_outp(0x3C0, 0x81);
+  pc_outp(0x3C0, 0x14); pc_outp(0x3C0, 0x00);
+  pc_outp(0x3C0, 0x20);
+}
+
+void set_dac(uint8_t i, uint8_t r, uint8_t g, uint8_t b) {
+  pc_outp(0x3C8, i); pc_outp(0x3C9, r); pc_outp(0x3C9, g); pc_outp(0x3C9, b);
+}
+
+}  // namespace
 
 class Vga : public PcFixture {};
 
 TEST_F(Vga, MapMaskWritesSelectedPlanesAndReadMapChoosesOne) {
-  PC_REGS r{};
-  r.x.ax = 0x0012;
-  pc_int86(0x10, &r);
-  pc_outp(0x3C4, 2);
-  pc_outp(0x3C5, 0x05);  // planes 0 and 2
-  pc_vram_write(100, 0xA5);
-  for (int p = 0; p < 4; ++p) {
-    pc_outp(0x3CE, 4);
-    pc_outp(0x3CF, uint8_t(p));
-    EXPECT_EQ(pc_vram_read(100), (p == 0 || p == 2) ? 0xA5 : 0x00) << "plane " << p;
+  set_mode(0x12);
+  struct { uint8_t mask; uint8_t colour; } cases[] = {{0x05, 5}, {0x0F, 15}, {0x08, 8}, {0x00, 0}};
+  for (auto c : cases) {
+    map_mask(0x0F);
+    pc_vram_write(100, 0x00);
+    map_mask(c.mask);
+    pc_vram_write(100, 0x80);  // leftmost pixel of byte 100: x 160, y 1
+    for (uint8_t p = 0; p < 4; ++p) {
+      read_map(p);
+      EXPECT_EQ(pc_vram_read(100), (c.mask >> p & 1) ? 0x80 : 0x00) << "mask " << int(c.mask) << " plane " << int(p);
+    }
+    EXPECT_EQ(colour(160, 1), c.colour);
+    EXPECT_EQ(colour(161, 1), 0);
   }
-  // pixel 800 (x=0, y=1.25 -> offset 100 is x 160..167 of line 1): colour 5 where bits set
-  EXPECT_EQ(colour(160, 1), 5);
-  EXPECT_EQ(colour(161, 1), 0);
+  // Block transfers honour the same registers.
+  uint8_t src[80];
+  std::memset(src, 0xFF, sizeof src);
+  map_mask(0x02);
+  pc_vram_write_block(80 * 479, src, sizeof src);
+  uint8_t back[80];
+  read_map(1);
+  pc_vram_read_block(80 * 479, back, sizeof back);
+  EXPECT_EQ(std::memcmp(src, back, sizeof src), 0);
+  read_map(0);
+  pc_vram_read_block(80 * 479, back, sizeof back);
+  EXPECT_EQ(back[0], 0);
+  EXPECT_EQ(colour(639, 479), 2);
+}
+
+TEST_F(Vga, Mode12ClearsPlanesAndLoadsTheBiosPalette) {
+  set_mode(0x12);
+  map_mask(0x0F);
+  pc_vram_write(0, 0xFF);
+  set_mode(0x12);
+  EXPECT_EQ(colour(0, 0), 0);
+  PC_REGS r{};
+  r.h.ah = 0x0F;
+  pc_int86(0x10, &r);
+  EXPECT_EQ(r.h.al, 0x12);
+  // Default palette: colour 6 shows DAC 14h (brown), colour 9 shows DAC 39h (light blue).
+  EXPECT_EQ(pc_host_colour_rgb(6), 0xAA5500u);
+  EXPECT_EQ(pc_host_colour_rgb(9), 0x5555FFu);
+  EXPECT_EQ(pc_host_colour_rgb(15), 0xFFFFFFu);
+  // Display combination: a VGA with colour display; other answers can be set.
+  r = PC_REGS{};
+  r.x.ax = 0x1A00;
+  pc_int86(0x10, &r);
+  EXPECT_EQ(r.h.al, 0x1A);
+  EXPECT_GE(r.h.bl, 7);
+  pc_host_set_display_code(4);
+  r.x.ax = 0x1A00;
+  pc_int86(0x10, &r);
+  EXPECT_EQ(r.h.bl, 4);
+}
+
+TEST_F(Vga, AttributePaletteAndDacDecideThePresentedColours) {
+  set_mode(0x12);
+  map_mask(0x06);  // colour 6 over the first 8 pixels
+  pc_vram_write(0, 0xFF);
+  set_dac(6, 63, 0, 0);
+  EXPECT_EQ(pixel(0, 0), 0xAA5500u) << "before the set-up colour 6 still shows DAC 14h";
+  attr_identity();
+  EXPECT_EQ(pixel(0, 0), 0xFF0000u) << "after it colour 6 shows DAC 6";
+  EXPECT_EQ(pixel(8, 0), 0x000000u);
+  // Colour select bits 3..2 and 1..0 move the colours to other DAC blocks.
+  set_dac(0x16, 0, 63, 0);
+  pc_inp(0x3DA);
+  pc_outp(0x3C0, 0x34);  // colour select, display stays on
+  pc_outp(0x3C0, 0x01);
+  EXPECT_EQ(pixel(0, 0), 0x00FF00u);
+}
+
+TEST_F(Vga, AttributeFlipFlopAndPaletteAddressSource) {
+  set_mode(0x12);
+  attr_identity();
+  set_dac(3, 10, 20, 30);
+  map_mask(0x03);
+  pc_vram_write(0, 0xFF);
+  uint32_t shown = pixel(0, 0);
+  EXPECT_EQ(shown, uint32_t(40 << 16 | 81 << 8 | 121));
+  // With bit 5 set the palette registers take no data.
+  pc_inp(0x3DA);
+  pc_outp(0x3C0, 0x23);
+  pc_outp(0x3C0, 0x07);
+  EXPECT_EQ(pixel(0, 0), shown);
+  // With bit 5 clear they do, and the screen is dark until bit 5 comes back.
+  pc_inp(0x3DA);
+  pc_outp(0x3C0, 0x03);
+  EXPECT_EQ(pixel(0, 0), 0u);
+  pc_outp(0x3C0, 0x07);
+  pc_outp(0x3C0, 0x20);
+  EXPECT_EQ(pixel(0, 0), 0xAAAAAAu);  // colour 3 now shows DAC 7
+  // Reading 3DAh puts the flip-flop back to the index state.
+  pc_outp(0x3C0, 0x10);  // an index ...
+  pc_inp(0x3DA);         // ... forgotten
+  pc_outp(0x3C0, 0x20);  // index again, not data for register 10h
+  EXPECT_EQ(pixel(0, 0), 0xAAAAAAu);
+}
+
+TEST_F(Vga, DacBlocksThroughTheBiosAndThePorts) {
+  set_mode(0x12);
+  uint8_t in[16 * 3], out[16 * 3];
+  for (int i = 0; i < 48; ++i) in[i] = uint8_t((i * 5) & 63);
+  PC_REGS r{};
+  r.x.ax = 0x1012;
+  r.x.bx = 0;
+  r.x.cx = 16;
+  r.far_buf = in;
+  pc_int86(0x10, &r);
+  std::memset(out, 0xEE, sizeof out);
+  r.x.ax = 0x1017;
+  r.far_buf = out;
+  pc_int86(0x10, &r);
+  EXPECT_EQ(std::memcmp(in, out, sizeof in), 0);
+  pc_outp(0x3C7, 2);
+  EXPECT_EQ(pc_inp(0x3C9), in[6]);
+  EXPECT_EQ(pc_inp(0x3C9), in[7]);
+  EXPECT_EQ(pc_inp(0x3C9), in[8]);
+  EXPECT_EQ(pc_inp(0x3C9), in[9]) << "the read index moves on after three components";
+}
+
+TEST_F(Vga, TextModeShowsTheTextScreen) {
+  set_mode(0x03);
+  pc_printf("AB\n");
+  EXPECT_EQ(pc_host_text_cell(0, 0), 0x0700 | 'A');
+  EXPECT_EQ(pc_host_text_cell(0, 1) & 0xFF, ' ');
+  auto f = frame();
+  // The glyph of 'A' in cell (0, 0): the text starts at picture line 40.
+  int lit = 0;
+  for (int y = 40; y < 56; ++y)
+    for (int x = 0; x < 8; ++x) lit += f[size_t(y) * 640 + size_t(x)] == 0xAAAAAAu;
+  EXPECT_GT(lit, 10);
+  EXPECT_EQ(f[0], 0u);
+  for (int y = 40; y < 56; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(f[size_t(y) * 640 + size_t(x)] == 0xAAAAAAu,
+                bool(pc_font8x16['A' * 16 + (y - 40)] >> (7 - x) & 1));
+}
+
+TEST_F(Vga, ThePictureGenerationChangesOnlyWithTheVisibleState) {
+  set_mode(0x12);
+  uint64_t g = pc_host_picture_generation();
+  read_map(2);
+  pc_vram_read(10);
+  EXPECT_EQ(pc_host_picture_generation(), g);
+  pc_vram_write(10, 1);
+  EXPECT_NE(pc_host_picture_generation(), g);
 }

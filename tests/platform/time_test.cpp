@@ -1,0 +1,130 @@
+// Virtual time: ticks, time of day, retrace, and the waits that make time pass.
+#include "support/pc_fixture.h"
+
+namespace {
+
+int hundredths_stamp() {
+  PC_TIME t;
+  pc_gettime(&t);
+  return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
+
+bool key_waiting() {
+  PC_REGS r{};
+  r.h.ah = 0x01;
+  pc_int86(0x16, &r);
+  return !(r.x.flags & PC_FLAG_ZERO);
+}
+
+int g_handler_calls = 0;
+void handler() { ++g_handler_calls; }
+
+}  // namespace
+
+class Time : public PcFixture {};
+
+TEST_F(Time, AClockReadOncePerPassSeesEveryTickOnce) {
+  int last = hundredths_stamp();
+  uint32_t t0 = pc_ticks();
+  for (int pass = 1; pass <= 1000; ++pass) {
+    key_waiting();  // a game loop pass: keyboard, mouse, clock
+    PC_REGS r{};
+    r.x.ax = 3;
+    pc_int86(0x33, &r);
+    pc_int86(0x33, &r);
+    int now = hundredths_stamp();
+    ASSERT_NE(now, last) << "pass " << pass;
+    ASSERT_EQ(pc_ticks() - t0, uint32_t(pass)) << "one tick a pass, none skipped";
+    last = now;
+  }
+}
+
+TEST_F(Time, TicksRunAt18Point2PerSecond) {
+  // The time of day comes from the tick count: it stands at the start of the tick that
+  // holds 12:00:00.
+  int s0 = hundredths_stamp();
+  EXPECT_LE(s0, 12 * 360000);
+  EXPECT_GT(s0, 12 * 360000 - 6);
+  int32_t cal0 = pc_time();
+  EXPECT_EQ(cal0, PC_FIXTURE_EPOCH);
+  ticks(1821);  // 1821 * 65536 / 1193182 = 100.02 s
+  int s1 = hundredths_stamp();
+  EXPECT_NEAR(s1 - s0, 10002, 6);
+  EXPECT_EQ(pc_time() - cal0, 100);
+  PC_DATE d;
+  pc_getdate(&d);
+  EXPECT_EQ(d.year, 2024);
+  EXPECT_EQ(d.month, 3);
+  EXPECT_EQ(d.day, 15);
+}
+
+TEST_F(Time, EveryRetraceWaitTakesOneFrame) {
+  auto wait_retrace = [] {
+    while (pc_inp(0x3DA) & 8) {}
+    while (!(pc_inp(0x3DA) & 8)) {}
+  };
+  wait_retrace();
+  int64_t c0 = pc_host_clock();
+  for (int i = 0; i < 60; ++i) wait_retrace();
+  int64_t frames = (pc_host_clock() - c0) * 60 / PC_CLOCK_HZ;
+  EXPECT_GE(frames, 59);
+  EXPECT_LE(frames, 60);
+}
+
+TEST_F(Time, ADacBlockWrittenInTheRetraceUsesItUp) {
+  // "wait until the retrace runs, then write the palette": 64 palettes take 64 frames,
+  // also when the program waits twice before one write.
+  uint8_t pal[48] = {};
+  int64_t c0 = pc_host_clock();
+  for (int i = 0; i < 64; ++i) {
+    while (!(pc_inp(0x3DA) & 8)) {}
+    while (!(pc_inp(0x3DA) & 8)) {}  // returns at once: the retrace still runs
+    PC_REGS r{};
+    r.x.ax = 0x1012;
+    r.x.cx = 16;
+    r.far_buf = pal;
+    pc_int86(0x10, &r);
+  }
+  int64_t frames = (pc_host_clock() - c0) * 60 / PC_CLOCK_HZ;
+  EXPECT_GE(frames, 63);
+  EXPECT_LE(frames, 64);
+}
+
+TEST_F(Time, KeyboardPollingAloneLetsTimePassAndScriptedInputArrive) {
+  ASSERT_TRUE(input("wait 5\nkey j\nwait 3\nclick 100 200\n"));
+  uint32_t t0 = pc_ticks();
+  while (!key_waiting()) {}
+  EXPECT_EQ(pc_ticks() - t0, 5u);
+  PC_REGS r{};
+  pc_int86(0x16, &r);
+  EXPECT_EQ(r.x.ax, 0x2400 | 'j');
+  // Polling the mouse only: the click comes, stays until seen, then goes.
+  r.x.ax = 3;
+  do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx == 0);
+  EXPECT_EQ(r.x.cx, 100);
+  EXPECT_EQ(r.x.dx, 200);
+  EXPECT_EQ(pc_ticks() - t0, 8u);
+  do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx != 0);
+  EXPECT_TRUE(input_done());
+}
+
+TEST_F(Time, CloseRequestCallsTheHandlerOnceThenWaitsGiveEsc) {
+  pc_set_close_handler(handler);
+  EXPECT_FALSE(pc_close_requested());
+  input("wait 2\nclose\n");
+  int c = pc_getch();
+  EXPECT_TRUE(pc_close_requested());
+  EXPECT_EQ(g_handler_calls, 1);
+  EXPECT_EQ(c, 27);
+  EXPECT_EQ(pc_getch(), 27);
+  EXPECT_TRUE(key_waiting());
+  EXPECT_EQ(g_handler_calls, 1);
+}
+
+TEST_F(Time, FunctionKeysReachGetchAsZeroAndScanCode) {
+  key("F3");
+  key("x");
+  EXPECT_EQ(pc_getch(), 0);
+  EXPECT_EQ(pc_getch(), 0x3D);
+  EXPECT_EQ(pc_getch(), 'x');
+}
