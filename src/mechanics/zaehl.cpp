@@ -145,7 +145,9 @@ void zaehl_set(int autnum, int zaehler, int mode, int wert) {
   // Timing values of the mode; the step countdown goes on from where it stands.
   dyn->zahl_schritt[zaehler] = uint16_t(prj->zahl_zyk_werte[zaehler][mode][0]);
   dyn->zahl_zyk_start[zaehler] = uint16_t(prj->zahl_zyk_werte[zaehler][mode][1]);
-  dyn->zahl_zyk_diff[zaehler] = uint16_t(prj->zahl_zyk_werte[zaehler][mode][2]);
+  // A negative interval would wait 65535 cycles per step: it counts as 0.
+  int16_t intervall = prj->zahl_zyk_werte[zaehler][mode][2];
+  dyn->zahl_zyk_diff[zaehler] = uint16_t(intervall < 0 ? 0 : intervall);
 }
 
 int zaehl_bearb(int autnum) {

@@ -274,8 +274,14 @@ TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   EXPECT_EQ(+dyn->zahl_phase[1], 0);
   EXPECT_EQ(+dyn->zahl_ist[1], 53);
   EXPECT_TRUE(pass_ende().empty());
-  // Near the top of the 16-bit range the step still stops on the target.
+  // A negative interval counts as none.
   prj->zahl_anz_akt = 2;
+  modus(1, 2, 1, 0, -1);
+  zeige_guthaben(0);
+  zaehl_set(A, 1, 2, 2);
+  EXPECT_EQ(+dyn->zahl_zyk_diff[1], 0);
+  EXPECT_EQ(zaehlen(1), (std::vector<int>{1, 2}));
+  // Near the top of the 16-bit range the step still stops on the target.
   modus(1, 2, 10, 0, 0);
   zeige_guthaben(65530);
   zaehl_set(A, 1, 2, 5);
