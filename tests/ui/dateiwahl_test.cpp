@@ -66,9 +66,9 @@ TEST_F(DateiwahlTest, EmptyDirectoryGivesTheDefaultName) {
   EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
   EXPECT_STREQ(dnam, "DEMO");
   EXPECT_EQ(feld, "DEMO");
-  EXPECT_EQ(dn_df0.akt_str_anz, 0);
-  EXPECT_EQ(dn_df0.akt_zeil_angez, 0);
-  EXPECT_EQ(dn_df0.akt_zeil_sel, -1);
+  EXPECT_EQ(+dn_df0.akt_str_anz, 0);
+  EXPECT_EQ(+dn_df0.akt_zeil_angez, 0);
+  EXPECT_EQ(+dn_df0.akt_zeil_sel, -1);
 }
 
 TEST_F(DateiwahlTest, SelectedDefaultMovesTheWindowBackFromTheEnd) {
@@ -85,9 +85,9 @@ TEST_F(DateiwahlTest, SelectedDefaultMovesTheWindowBackFromTheEnd) {
   EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
   EXPECT_EQ(markiert, "SPIEL6   05.03.94 14:07");
   EXPECT_EQ(darunter, "SPIEL9");
-  EXPECT_EQ(dn_df0.akt_zeil_anf, 5);
-  EXPECT_EQ(dn_df0.akt_zeil_end, 9);
-  EXPECT_EQ(dn_df0.akt_zeil_sel, 6);
+  EXPECT_EQ(+dn_df0.akt_zeil_anf, 5);
+  EXPECT_EQ(+dn_df0.akt_zeil_end, 9);
+  EXPECT_EQ(+dn_df0.akt_zeil_sel, 6);
   EXPECT_STREQ(dnam, "SPIEL6");
 }
 
@@ -161,8 +161,8 @@ TEST_F(DateiwahlTest, MoreThanAHundredFilesAreCutAfterTheHint) {
            ui_taste(0x1C, 13, 8)});
   EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
   EXPECT_NE(ui_log().find("!|2|Zu viele Dateinamen(120) um alle|"), std::string::npos) << ui_log();
-  EXPECT_EQ(dn_df0.akt_str_anz, 100);
-  EXPECT_EQ(dn_df0.akt_zeil_anf, 95);
-  EXPECT_EQ(dn_df0.akt_zeil_sel, 99);
+  EXPECT_EQ(+dn_df0.akt_str_anz, 100);
+  EXPECT_EQ(+dn_df0.akt_zeil_anf, 95);
+  EXPECT_EQ(+dn_df0.akt_zeil_sel, 99);
   EXPECT_EQ(letzte, "F099");
 }

@@ -263,9 +263,9 @@ TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
     if (f.klick_zeile >= 0) ui_klick(LX + 50, LY + 32 + 16 * f.klick_zeile + 7, 1);
     ui_plan({ui_taste(0x1C, 13, ui_tick() + 10)});
     EXPECT_EQ(listen_lauf(), 101);
-    EXPECT_EQ(g_liste.akt_zeil_sel, f.sel_nach);
-    EXPECT_EQ(g_liste.akt_zeil_anf, f.anf_nach);
-    EXPECT_EQ(g_liste.akt_zeil_end, f.end_nach);
+    EXPECT_EQ(+g_liste.akt_zeil_sel, f.sel_nach);
+    EXPECT_EQ(+g_liste.akt_zeil_anf, f.anf_nach);
+    EXPECT_EQ(+g_liste.akt_zeil_end, f.end_nach);
     EXPECT_STREQ(g_feld.str, f.feld);
     s_m_stop();
   }
@@ -280,7 +280,7 @@ TEST_F(DialogTest, ClickingTheSelectedLineAgainEndsTheDialog) {
   ui_klick(LX + 60, LY + 32 + 16 + 12, 8);
   EXPECT_EQ(listen_lauf(), 32);
   EXPECT_EQ(markiert, "NAME1");
-  EXPECT_EQ(g_liste.akt_zeil_sel, 1);
+  EXPECT_EQ(+g_liste.akt_zeil_sel, 1);
   EXPECT_STREQ(g_feld.str, "NAME1");
 }
 

@@ -47,11 +47,11 @@ TEST_F(DialogeTest, SettingsTakeOverOnlyOnOk) {
     u.sprechblasen = 0;
     tasten(f.tasten);
     EXPECT_EQ(dia_ein(1), 0);
-    EXPECT_EQ(u.risiko_links, f.links_nach);
-    EXPECT_EQ(u.muenzsp_bis, f.muenz_nach);
-    EXPECT_EQ(u.risiko_auto, f.auto_nach);
-    EXPECT_EQ(u.datei_speich, f.speich_nach);
-    EXPECT_EQ(u.sprechblasen, 1);  // always on, whichever way the dialog ended
+    EXPECT_EQ(+u.risiko_links, f.links_nach);
+    EXPECT_EQ(+u.muenzsp_bis, f.muenz_nach);
+    EXPECT_EQ(+u.risiko_auto, f.auto_nach);
+    EXPECT_EQ(+u.datei_speich, f.speich_nach);
+    EXPECT_EQ(+u.sprechblasen, 1);  // always on, whichever way the dialog ended
   }
 }
 
@@ -77,7 +77,7 @@ TEST_F(DialogeTest, SettingsShowNumbersAndTheLockedSpeechBubbleMark) {
   EXPECT_EQ(muenz, "110");
   EXPECT_EQ(links, "12");
   EXPECT_EQ(sprech_farbe, 13);
-  EXPECT_EQ(autouser.sprechblasen, 1);
+  EXPECT_EQ(+autouser.sprechblasen, 1);
 }
 
 TEST_F(DialogeTest, SettingsThatCannotBeShownReturnOne) {
@@ -85,7 +85,7 @@ TEST_F(DialogeTest, SettingsThatCannotBeShownReturnOne) {
   ui_plan({ui_taste(0x1C, 13, 2)});  // the report's box
   autouser.risiko_links = 7;
   EXPECT_EQ(dia_ein(1), 1);
-  EXPECT_EQ(autouser.risiko_links, 7);
+  EXPECT_EQ(+autouser.risiko_links, 7);
 }
 
 TEST_F(DialogeTest, OutputSettings) {
@@ -113,10 +113,10 @@ TEST_F(DialogeTest, OutputSettings) {
     tasten(f.tasten, 4);
     EXPECT_EQ(dia_ausg(1), f.erg);
     EXPECT_EQ(seit, "60");
-    EXPECT_EQ(prg_conf.dru_ausgabe, f.ausgabe);
-    EXPECT_EQ(prg_conf.dru_port, f.port);
-    EXPECT_EQ(prg_conf.dru_seit, f.seit);
-    EXPECT_EQ(prg_conf.dru_ueb, f.ueb);
+    EXPECT_EQ(+prg_conf.dru_ausgabe, f.ausgabe);
+    EXPECT_EQ(+prg_conf.dru_port, f.port);
+    EXPECT_EQ(+prg_conf.dru_seit, f.seit);
+    EXPECT_EQ(+prg_conf.dru_ueb, f.ueb);
   }
 }
 
@@ -141,5 +141,5 @@ TEST_F(DialogeTest, ManualDialogKeepsThePrintSelection) {
   ui_plan({ui_taste(0x1C, 13, 2)});
   ui_plan({ui_zeichen('b', 6), ui_zeichen('b', 7), ui_zeichen('B', 8), ui_taste(0x1C, 13, 10)});
   EXPECT_EQ(dia_hlp(1), 0);
-  EXPECT_EQ(dynaut.anleit_dru_def, 2);
+  EXPECT_EQ(+dynaut.anleit_dru_def, 2);
 }

@@ -91,21 +91,21 @@ TEST_F(UserdatTest, LoadingResetsTheSessionStatisticsAndAddsThePlayTime) {
   ASSERT_EQ(s_userdat_lad(1), 0);
   const T_DYNUSER* u = autsa.autouser[1];
   ASSERT_NE(u, &autouser);
-  EXPECT_EQ(u->risiko_links, 12);
-  EXPECT_EQ(u->muenzsp_akt, 123);
-  EXPECT_EQ(u->sondersp_akt, 40);
-  EXPECT_EQ(u->spielzeit, 0u);
-  EXPECT_EQ(u->spiel_anz, 0u);
-  EXPECT_EQ(u->geld_eingew, 0);
-  EXPECT_EQ(u->geld_gew, 0);
-  EXPECT_EQ(u->walz_gew[3], 0);
-  EXPECT_EQ(u->aussp_gew[4][14], 0);
-  EXPECT_EQ(u->risiko_gew[2][14][14], 0);
-  EXPECT_EQ(u->g_spielzeit, 1100u);
-  EXPECT_EQ(u->g_spiel_anz, 50u);
-  EXPECT_EQ(u->g_geld_gew, 77);
-  EXPECT_EQ(u->g_risiko_gew[2][14][14], 99);
-  EXPECT_EQ(dynaut.g_spielzeit, 600u);
+  EXPECT_EQ(+u->risiko_links, 12);
+  EXPECT_EQ(+u->muenzsp_akt, 123);
+  EXPECT_EQ(+u->sondersp_akt, 40);
+  EXPECT_EQ(+u->spielzeit, 0u);
+  EXPECT_EQ(+u->spiel_anz, 0u);
+  EXPECT_EQ(+u->geld_eingew, 0);
+  EXPECT_EQ(+u->geld_gew, 0);
+  EXPECT_EQ(+u->walz_gew[3], 0);
+  EXPECT_EQ(+u->aussp_gew[4][14], 0);
+  EXPECT_EQ(+u->risiko_gew[2][14][14], 0);
+  EXPECT_EQ(+u->g_spielzeit, 1100u);
+  EXPECT_EQ(+u->g_spiel_anz, 50u);
+  EXPECT_EQ(+u->g_geld_gew, 77);
+  EXPECT_EQ(+u->g_risiko_gew[2][14][14], 99);
+  EXPECT_EQ(+dynaut.g_spielzeit, 600u);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }
 
@@ -133,7 +133,7 @@ TEST_F(UserdatTest, UnusableFilesAreRefusedAndLeftAsTheyAre) {
     ui_plan({f.aenderung == 3 ? ui_zeichen('a', t + 2) : ui_taste(0x1C, 13, t + 2)});
     if (f.kasten) ui_plan({ui_taste(0x1C, 13, t + 6)});
     EXPECT_EQ(s_userdat_lad(1), 1);
-    EXPECT_EQ(autsa.autouser[1], &autouser);
+    EXPECT_EQ(+autsa.autouser[1], &autouser);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
     if (f.aenderung != 2) {
       EXPECT_EQ(lesen("DEMO"), d);
@@ -155,12 +155,12 @@ TEST_F(UserdatTest, SavingUnderTheNameInUseAsksNothing) {
   ASSERT_EQ(d.size(), 3193u);
   uint32_t gespeichert;
   std::memcpy(&gespeichert, d.data() + 3189, 4);
-  EXPECT_EQ(gespeichert, summe(d.data()));
+  EXPECT_EQ(+gespeichert, summe(d.data()));
   T_DYNUSER u;
   std::memcpy(&u, d.data(), sizeof u);
-  EXPECT_EQ(u.spielzeit, 4242u);
-  EXPECT_EQ(u.risiko_links, 12);
-  EXPECT_EQ(u.g_risiko_gew[2][14][14], 99);
+  EXPECT_EQ(+u.spielzeit, 4242u);
+  EXPECT_EQ(+u.risiko_links, 12);
+  EXPECT_EQ(+u.g_risiko_gew[2][14][14], 99);
 }
 
 TEST_F(UserdatTest, AnotherExistingFileIsOverwrittenOnlyAfterYes) {
@@ -201,7 +201,7 @@ TEST_F(UserdatTest, NewNamesAndAutomaticSaves) {
   EXPECT_EQ(s_userdat_speich(1, 0), 0);
   ui_plan({ui_taste(0x1C, 13, ui_tick() + 2)});
   ASSERT_EQ(s_userdat_lad(1), 0);
-  EXPECT_EQ(autsa.autouser[1]->risiko_links, 25);
+  EXPECT_EQ(+autsa.autouser[1]->risiko_links, 25);
 
   // No directory: nothing can be created; reported in the log.
   std::filesystem::remove_all(verz);
