@@ -1,0 +1,167 @@
+// Printer (int 17h), EMS driver (int 67h and the vector look-up), host settings file.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "support/pc_fixture.h"
+
+namespace {
+
+uint8_t lpt(uint8_t ah, uint16_t port, uint8_t ch = 0) {
+  PC_REGS r{};
+  r.h.ah = ah;
+  r.h.al = ch;
+  r.x.dx = port;
+  pc_int86(0x17, &r);
+  return r.h.ah;
+}
+
+PC_REGS ems(uint8_t ah, uint16_t bx = 0, uint16_t dx = 0, uint8_t al = 0) {
+  PC_REGS r{};
+  r.h.ah = ah;
+  r.h.al = al;
+  r.x.bx = bx;
+  r.x.dx = dx;
+  pc_int86(0x67, &r);
+  return r;
+}
+
+bool driver_name_found() {
+  PC_REGS r{};
+  r.x.ax = 0x3567;
+  pc_int86(0x21, &r);
+  return r.far_buf && std::memcmp(static_cast<uint8_t*>(r.far_buf) + 10, "EMMXXXX0", 8) == 0;
+}
+
+}  // namespace
+
+class Printer : public PcFixture {};
+
+TEST_F(Printer, StatusPrintingToTheFileAndOffline) {
+  EXPECT_EQ(lpt(2, 0), 0x90);
+  EXPECT_EQ(lpt(1, 1), 0x90);
+  for (char c : std::string("ab\n\f")) EXPECT_EQ(lpt(0, 0, uint8_t(c)), 0x90);
+  lpt(0, 1, 'z');
+  lpt(0, 0, 'c');
+  EXPECT_EQ(read_file("LPT1.PRN"), "ab\n\fc");
+  EXPECT_EQ(read_file("LPT2.PRN"), "z");
+  pc_host_set_printer_online(0, false);
+  for (uint8_t fn : {0, 1, 2}) {
+    uint8_t st = lpt(fn, 0, 'x');
+    EXPECT_TRUE(st & 0x08) << int(fn);
+    EXPECT_TRUE(st & 0x20) << int(fn);
+  }
+  EXPECT_EQ(read_file("LPT1.PRN"), "ab\n\fc") << "nothing printed while offline";
+  EXPECT_EQ(lpt(2, 1), 0x90) << "the other port stays ready";
+  EXPECT_TRUE(lpt(2, 2) & 0x01) << "LPT3 does not exist";
+  pc_host_set_printer(1, PC_PRINTER_OFFLINE);
+  EXPECT_EQ(lpt(2, 1), 0x28);
+}
+
+TEST_F(Printer, SpooledJobsGoToTheSpoolerAsOneJob) {
+  // A spooler of our own: appends its input and its arguments to files.
+  std::string spool = host_path("spool.sh");
+  pcfix::write_host_file(spool, "#!/bin/sh\necho \"$@\" >> " + host_path("args") + "\ncat >> " +
+                                    host_path("jobs") + "\necho END >> " + host_path("jobs") + "\n");
+  chmod(spool.c_str(), 0755);
+  pc_host_set_spooler(spool);
+  pc_host_set_printer(0, PC_PRINTER_LP);
+  lpt(1, 0);
+  for (unsigned char c : std::string("Gr\x81\xE1 \f")) lpt(0, 0, c);
+  EXPECT_EQ(read_file("jobs"), "") << "the job is collected";
+  ticks(20);
+  EXPECT_EQ(read_file("jobs"), "");
+  ticks(30);  // two seconds after the form feed
+  EXPECT_EQ(read_file("jobs"), "Grüß \fEND\n");
+  EXPECT_EQ(read_file("args"), "-s -t TALVO-MIRDA\n");
+  lpt(0, 0, 'x');
+  lpt(1, 0);  // initialising ends the job
+  EXPECT_EQ(read_file("jobs"), "Grüß \fEND\nxEND\n");
+  lpt(0, 0, 'y');
+  pc_host_printer_flush();  // program end
+  EXPECT_EQ(read_file("jobs"), "Grüß \fEND\nxEND\nyEND\n");
+  EXPECT_FALSE(exists("LPT1.PRN"));
+}
+
+TEST_F(Printer, AJobTheSpoolerRefusesLandsInThePortFile) {
+  pc_host_set_spooler(host_path("no-such-spooler"));
+  pc_host_set_printer(1, PC_PRINTER_LP);
+  lpt(0, 1, 'q');
+  pc_host_printer_flush();
+  EXPECT_EQ(read_file("LPT2.PRN"), "q");
+}
+
+class Ems : public PcFixture {};
+
+TEST_F(Ems, NoDriverByDefault) {
+  EXPECT_FALSE(driver_name_found());
+  PC_REGS r = ems(0x46);
+  EXPECT_EQ(r.h.ah, 0x46) << "registers unchanged";
+}
+
+TEST_F(Ems, StandInDriverPagesHandlesAndErrors) {
+  pc_host_ems_install(64);
+  EXPECT_TRUE(driver_name_found());
+  PC_REGS r = ems(0x46);
+  EXPECT_EQ(r.h.ah, 0);
+  EXPECT_EQ(r.h.al, 0x40);
+  r = ems(0x41);
+  EXPECT_EQ(r.h.ah, 0);
+  EXPECT_EQ(r.x.bx, 0xE000);
+  r = ems(0x42);
+  EXPECT_EQ(r.x.dx, 64);
+  EXPECT_EQ(r.x.bx, 64);
+  r = ems(0x43, 40);
+  ASSERT_EQ(r.h.ah, 0);
+  uint16_t h = r.x.dx;
+  EXPECT_EQ(ems(0x42).x.bx, 24);
+  struct { uint16_t pages; uint8_t status; } alloc[] = {{0, 0x89}, {65, 0x87}, {25, 0x88}};
+  for (auto a : alloc) EXPECT_EQ(ems(0x43, a.pages).h.ah, a.status) << a.pages;
+  EXPECT_EQ(ems(0x44, 39, h, 3).h.ah, 0);
+  EXPECT_EQ(ems(0x44, 40, h, 0).h.ah, 0x8A);
+  EXPECT_EQ(ems(0x44, 0, h, 4).h.ah, 0x8B);
+  EXPECT_EQ(ems(0x48, 0, h).h.ah, 0x8E);
+  EXPECT_EQ(ems(0x47, 0, h).h.ah, 0);
+  EXPECT_EQ(ems(0x47, 0, h).h.ah, 0x8D);
+  EXPECT_EQ(ems(0x48, 0, h).h.ah, 0);
+  EXPECT_EQ(ems(0x45, 0, h).h.ah, 0);
+  EXPECT_EQ(ems(0x45, 0, h).h.ah, 0x83);
+  EXPECT_EQ(ems(0x42).x.bx, 64);
+  pc_host_ems_inject(0x43, 0x85);
+  EXPECT_EQ(ems(0x43, 1).h.ah, 0x85);
+  EXPECT_EQ(ems(0x43, 1).h.ah, 0x85);
+  pc_host_ems_inject(0x43, 0);
+  EXPECT_EQ(ems(0x43, 1).h.ah, 0);
+  pc_host_ems_set_version(0x32);
+  EXPECT_EQ(ems(0x46).h.al, 0x32);
+  pc_host_ems_install(-1);
+  EXPECT_FALSE(driver_name_found());
+}
+
+class Settings : public PcFixture {};
+
+TEST_F(Settings, CreatedWithCommentedDefaultsOnFirstRun) {
+  PC_HOST_SETTINGS s;
+  std::string err;
+  ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  EXPECT_EQ(read_file("mirda.ini"), PC_HOST_SETTINGS_DEFAULT_TEXT);
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.free_memory, 600000u);
+  EXPECT_EQ(s.printer_target[0], PC_PRINTER_FILE);
+}
+
+TEST_F(Settings, ValuesAreAppliedAndABadLineIsNamed) {
+  write_file("mirda.ini", "# mine\nscale = 3\nFullscreen=yes\nlpt2 = offline  # no paper\n"
+                          "free_memory = 284999\nlpt1 = printer\n");
+  PC_HOST_SETTINGS s;
+  std::string err;
+  EXPECT_FALSE(pc_host_load_settings(&s, &err));
+  EXPECT_NE(err.find("line 6"), std::string::npos) << err;
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.printer_target[0], PC_PRINTER_FILE);
+  EXPECT_EQ(s.printer_target[1], PC_PRINTER_OFFLINE);
+  EXPECT_EQ(pc_farcoreleft(), 284999u);
+  EXPECT_EQ(lpt(2, 1), 0x28);
+}

@@ -1,0 +1,156 @@
+// DOS files inside the game directory: resolution, confinement, record replacement,
+// directory search, and the far heap's free-memory figure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "support/pc_fixture.h"
+
+class Dos : public PcFixture {};
+
+TEST_F(Dos, PathsResolveCaseInsensitivelyOneComponentAtATime) {
+  write_file("MIRDA/SpielDat/Spiel1.usd", "abc");
+  for (const char* p : {"MIRDA\\SPIELDAT\\SPIEL1.USD", "mirda\\spieldat\\spiel1.usd",
+                        "Mirda/SPIELDAT/./SPIEL1.USD", "MIRDA\\\\SPIELDAT\\SPIEL1.USD"}) {
+    PC_FILE* f = pc_fopen(p, "rb");
+    ASSERT_NE(f, nullptr) << p;
+    char buf[8] = {};
+    EXPECT_EQ(pc_fread(buf, 1, 8, f), 3u);
+    EXPECT_STREQ(buf, "abc");
+    EXPECT_EQ(pc_fclose(f), 0);
+  }
+  // A new file gets the DOS name as written, in the directory found without case.
+  PC_FILE* f = pc_fopen("mirda\\SPIELDAT\\NEU.USD", "w+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_GE(pc_fputs("xy", f), 0);
+  pc_fclose(f);
+  EXPECT_EQ(read_file("MIRDA/SpielDat/NEU.USD"), "xy");
+  EXPECT_EQ(pc_fopen("MIRDA\\FEHLT\\NEU.USD", "wb"), nullptr) << "missing directory on the way";
+  EXPECT_EQ(pc_fopen("MIRDA\\SPIELDAT\\FEHLT.USD", "rb"), nullptr);
+  EXPECT_EQ(pc_fopen("MIRDA\\SPIELDAT", "rb"), nullptr) << "a directory is no file";
+}
+
+TEST_F(Dos, PathsThatLeaveTheGameDirectoryAreRefused) {
+  std::string outside = pcfix::make_temp_dir();
+  pcfix::write_host_file(outside + "/SECRET.TXT", "secret");
+  write_file("RAVEDE/X.TXT", "x");
+  ASSERT_EQ(symlink(outside.c_str(), host_path("RAVEDE/OUT").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/SECRET.TXT").c_str(), host_path("RAVEDE/LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("X.TXT", host_path("RAVEDE/INSIDE.TXT").c_str()), 0);
+  const std::string rel_out = std::string("..\\") + outside.substr(outside.rfind('/') + 1) + "\\SECRET.TXT";
+  for (const std::string& p : {rel_out, std::string("RAVEDE\\..\\..\\x"), outside + "/SECRET.TXT",
+                               std::string("\\etc\\passwd"), std::string("C:\\RAVEDE\\X.TXT"),
+                               std::string("c:RAVEDE\\X.TXT"), std::string("RAVEDE\\OUT\\SECRET.TXT"),
+                               std::string("RAVEDE\\LINK.TXT"), std::string("")}) {
+    EXPECT_EQ(pc_fopen(p.c_str(), "rb"), nullptr) << p;
+    EXPECT_EQ(pc_fopen(p.c_str(), "r+b"), nullptr) << p;
+    EXPECT_NE(pc_remove(p.c_str()), 0) << p;
+  }
+  EXPECT_EQ(pc_fopen("RAVEDE\\OUT\\NEW.TXT", "wb"), nullptr);
+  EXPECT_EQ(pc_fopen("..\\NEW.TXT", "wb"), nullptr);
+  EXPECT_NE(pc_rename("RAVEDE\\X.TXT", "..\\X.TXT"), 0);
+  PC_FFBLK ff;
+  EXPECT_NE(pc_findfirst("RAVEDE\\OUT\\*.*", &ff, 0), 0);
+  // A link that stays inside is followed.
+  PC_FILE* f = pc_fopen("ravede\\inside.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  pc_fclose(f);
+  EXPECT_EQ(pcfix::read_host_file(outside + "/SECRET.TXT"), "secret");
+  pcfix::remove_tree(outside);
+}
+
+TEST_F(Dos, ReplacingARecordFileKeepsTheOldOneUntilTheNewIsComplete) {
+  write_file("MIRDA/MIRDA.SHD", "old");
+  PC_FILE* f = pc_fopen_replace("MIRDA\\MIRDA.SHD");
+  ASSERT_NE(f, nullptr);
+  pc_fwrite("new data", 1, 8, f);
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "old") << "untouched while written";
+  EXPECT_EQ(pc_fclose_replace(f, false), EOF);
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "old");
+  f = pc_fopen_replace("mirda\\mirda.shd");
+  pc_fwrite("new data", 1, 8, f);
+  EXPECT_EQ(pc_fclose_replace(f, true), 0);
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "new data");
+  PC_FFBLK ff;
+  ASSERT_EQ(pc_findfirst("MIRDA\\*.*", &ff, 0), 0);
+  EXPECT_STREQ(ff.name, "MIRDA.SHD");
+  EXPECT_NE(pc_findnext(&ff), 0) << "no temporary file is left";
+}
+
+TEST_F(Dos, ReadWriteSeekAppendAndDelete) {
+  PC_FILE* f = pc_fopen("A.BIN", "w+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(pc_fprintf(f, "%d-%s", 42, "x"), 4);
+  EXPECT_EQ(pc_fseek(f, 1, SEEK_SET), 0);
+  EXPECT_EQ(pc_fgetc(f), '2');
+  EXPECT_EQ(pc_ftell(f), 2);
+  pc_fseek(f, 0, SEEK_END);
+  EXPECT_EQ(pc_ftell(f), 4);
+  EXPECT_EQ(pc_fgetc(f), EOF);
+  EXPECT_TRUE(pc_feof(f));
+  EXPECT_EQ(pc_fclose(f), 0);
+  f = pc_fopen("a.bin", "ab");
+  pc_fputc('!', f);
+  pc_fclose(f);
+  EXPECT_EQ(read_file("A.BIN"), "42-x!");
+  EXPECT_EQ(pc_rename("A.BIN", "B.BIN"), 0);
+  EXPECT_FALSE(exists("A.BIN"));
+  EXPECT_EQ(pc_remove("b.bin"), 0);
+  EXPECT_NE(pc_remove("b.bin"), 0);
+  EXPECT_EQ(pc_mkdir("ANLEIT.SAV"), 0);
+  EXPECT_EQ(pc_mkdir("anleit.sav"), 0) << "an existing directory is fine";
+}
+
+TEST_F(Dos, DirectorySearchGivesDosNamesSizesAndDates) {
+  write_file("MIRDA/SPIELDAT/zwei.usd", "12345");
+  write_file("MIRDA/SPIELDAT/EINS.USD", "1");
+  write_file("MIRDA/SPIELDAT/DREI.TXT", "1");
+  write_file("MIRDA/SPIELDAT/langer-name.usd", "1");
+  write_file("MIRDA/SPIELDAT/NOEXT", "1");
+  mkdirs("MIRDA/SPIELDAT/SUB.USD");
+  // 1 May 2023 10:20:30 local (UTC in the fixture)
+  struct timespec ts[2] = {{1682936430, 0}, {1682936430, 0}};
+  utimensat(AT_FDCWD, host_path("MIRDA/SPIELDAT/zwei.usd").c_str(), ts, 0);
+
+  auto names = [](const char* pat, int attrib) {
+    std::string all;
+    PC_FFBLK ff;
+    for (int r = pc_findfirst(pat, &ff, attrib); r == 0; r = pc_findnext(&ff))
+      all += std::string(ff.name) + (ff.attrib == 0x10 ? "/" : "") + " ";
+    return all;
+  };
+  EXPECT_EQ(names("MIRDA\\SPIELDAT\\*.USD", 0), "EINS.USD ZWEI.USD ");
+  EXPECT_EQ(names("mirda\\spieldat\\*.usd", 0x10), "EINS.USD SUB.USD/ ZWEI.USD ");
+  EXPECT_EQ(names("MIRDA\\SPIELDAT\\*.*", 0), "DREI.TXT EINS.USD NOEXT ZWEI.USD ");
+  EXPECT_EQ(names("MIRDA\\SPIELDAT\\*", 0), "NOEXT ");
+  EXPECT_EQ(names("MIRDA\\SPIELDAT\\?WEI.*", 0), "ZWEI.USD ");
+  EXPECT_EQ(names("MIRDA\\FEHLT\\*.*", 0), "");
+  PC_FFBLK ff;
+  ASSERT_EQ(pc_findfirst("MIRDA\\SPIELDAT\\ZWEI.USD", &ff, 0), 0);
+  EXPECT_EQ(ff.size, 5u);
+  EXPECT_EQ(ff.attrib, 0x20);
+  EXPECT_EQ(ff.fdate, (2023 - 1980) << 9 | 5 << 5 | 1);
+  EXPECT_EQ(ff.ftime, 10 << 11 | 20 << 5 | 15);
+}
+
+TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
+  EXPECT_EQ(pc_farcoreleft(), 600000u);
+  void* a = pc_farmalloc(100000);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(pc_farcoreleft(), 500000u);
+  void* b = pc_farcalloc(1000, 500);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(static_cast<uint8_t*>(b)[499999], 0);
+  EXPECT_EQ(pc_farcoreleft(), 0u);
+  EXPECT_EQ(pc_farmalloc(1), nullptr);
+  pc_farfree(a);
+  EXPECT_EQ(pc_farcoreleft(), 100000u);
+  pc_farfree(b);
+  pc_farfree(nullptr);
+  pc_host_set_free_memory(285000);
+  EXPECT_EQ(pc_farcoreleft(), 285000u);
+  EXPECT_EQ(pc_farmalloc(285001), nullptr);
+  EXPECT_EQ(pc_farcalloc(0x10000, 0x10000), nullptr);
+}
