@@ -150,8 +150,9 @@ int paus_spiel(int autnum) {
 
   // 4. Markers, each tested once in this order. A finished sequencer stays on its K
   // marker; it also counts as there when its position is not (after a report, or with
-  // a position loaded from a file).
-  bool fertig = dyn->ps_akt_phase == PS_K;
+  // a position loaded from a file), and so does one that never ran (phase 0).
+  bool fertig = dyn->ps_akt_phase != PS_S && dyn->ps_akt_phase != PS_A &&
+                dyn->ps_akt_phase != PS_E;
   if (!fertig && ps_wort(prj, autnum, dyn->ps_akt_zeig) == PS_S) {
     dyn->ps_akt_zeig = ps_weiter(autnum, dyn->ps_akt_zeig, 1);
     dyn->ps_akt_schleife = dyn->ps_set_schleife;

@@ -170,6 +170,21 @@ TEST_F(Paus, FaultsAreReportedAndEndTheSequence) {
   EXPECT_EQ(+dyn->ps_akt_zyk, 0);
 }
 
+// A sequencer that never ran, or holds a phase that is none of its own, counts as
+// finished: without a request it plays nothing and reports nothing.
+TEST_F(Paus, IdleWithoutRequest) {
+  daten({0x0201, S, A_, EN, 5, 1, 2, 0, E, K}, 1);
+  for (uint16_t phase : {0, 0x0007}) {
+    dyn->ps_akt_phase = phase;
+    dyn->ps_set_phase = 0;
+    EXPECT_EQ(spielen(), (Z{"|"}));
+    EXPECT_EQ(+dyn->ps_akt_phase, 0x8000);
+  }
+  EXPECT_EQ(log(), "");
+  anfordern(1);
+  EXPECT_EQ(spielen(), (Z{"2", "|"}));
+}
+
 // The search gives up after ps_block_anz headers.
 TEST_F(Paus, BlockCountLimitsTheSearch) {
   daten({0x0201, S, A_, E, K, 0x0202, S, A_, EN, 5, 1, 7, 0, E, K}, 1);
