@@ -150,6 +150,11 @@ int prg_abschluss() {
 void m_prog_ende() { pc_exit(prg_ende()); }
 
 int mirda_main(int argc, char** argv) {
+  pfade_gesetzt = false;
+  graphik_gerufen = false;
+  maschine_bereit = false;
+  ende_schritt = 0;
+  ende_status = 0;
   pc_set_close_handler(spiel_schliessen);
 
   // 1. Every run starts a new log.

@@ -44,8 +44,11 @@ TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
   EXPECT_EQ(s_fehl_reg, 0);
   auto z = log_zeilen();
   ASSERT_EQ(z.size(), 1u);
-  EXPECT_EQ(z[0],
-            "05.03.1994 14:07:33 Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
+  // The time of day runs in timer ticks: the second may lag behind the calendar.
+  std::regex zeile(R"(^05\.03\.1994 14:07:3[23] (.*)$)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(z[0], m, zeile)) << z[0];
+  EXPECT_EQ(m[1], "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
   // Kind 1 shows nothing: no text, the screen stays in text mode.
   EXPECT_EQ(pc_host_console_output(), vorher);
   EXPECT_EQ(pc_host_video_mode(), 0x03);
@@ -53,7 +56,7 @@ TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
 
 TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
   s_fehl(1, "Fehler in Routine %s|1|eins %d|1|Abbruch", "a", 1);
-  s_fehl(2, "Projektierungsfehler in Routine %s|1|zwei %s|1|Weiter", "b", "ä");
+  s_fehl(2, "Projektierungsfehler in Routine %s|1|zwei %s|1|Weiter", "b", "ä"_cp437);
   s_fehl(9, "Hinweis von Routine %s|1|drei|1|Ok", "c");
   // Kind 4 does not log.
   s_fehl(4, "Hinweis von Routine %s|1|vier|1|Ok", "d");

@@ -82,11 +82,12 @@ class Spielverz : public ::testing::Test {
   // Everything the program printed on the text screen (UTF-8).
   static std::string konsole() { return cp437::to_utf8(pc_host_console_output().c_str()); }
 
-  // Reports of every kind go to the log file only (no box, no bottom line).
+  // Reports of every kind go to the log file only (no box, no bottom line); kind 4, the
+  // debug switch, stays off.
   static void nur_log() {
     for (int k = 0; k < 10; ++k) {
       uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
-      t[0] = 1;
+      t[0] = k == 4 ? 0 : 1;
       t[1] = 0;
       t[2] = 0;
     }

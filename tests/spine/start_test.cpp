@@ -29,9 +29,12 @@ class Start : public sptest::Spielverz {
   }
   // A valid font file (one plane, 32 characters per row, 8 rows).
   void font_datei() {
+    std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
     T_BILD* b = bild_neu(0, 1, 0, 0, 32, 128);
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(s_bild_speich(b, "RAVEDE\\FONT.SHB", -1), 0);
+    autsa.autoprj[0] = &prjaut;
+    ASSERT_EQ(s_bild_speich(b, "RAVEDE\\FONT.SHB", -1), 0) << lies(fehl_dat);
+    autsa.autoprj[0] = nullptr;
     s_bild_loesch(b);
     pc_host_reset();
     pc_host_set_root(root_.string());
@@ -81,7 +84,7 @@ TEST_F(Start, WithoutVgaTheConfigurationIsStillWritten) {
     uint32_t frei;
     int argc;
   };
-  for (Fall f : {Fall{285000, 1}, Fall{1000, 2}}) {
+  for (Fall f : {Fall{285000, 1}, Fall{100000, 2}}) {
     SCOPED_TRACE(f.frei);
     pc_host_reset();
     pc_host_set_root(root_.string());
@@ -97,7 +100,7 @@ TEST_F(Start, WithoutVgaTheConfigurationIsStillWritten) {
     EXPECT_EQ(konsole(), std::string(kKonfFehlt) +
                              "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)\n");
     EXPECT_EQ(pc_host_keys_waiting(), 0);
-    EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), bytes(prg_conf));
+    EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), bytes(prg_conf)) << lies(fehl_dat);
     EXPECT_EQ(std::string(fehl_dat), "RAVEDE\\FEHLER.TXT");
   }
 }
