@@ -140,6 +140,42 @@ class Spiel : public ::testing::Test {
     dyn()->zahl_phase[0] = 0;
   }
 
+  // Probes for the display sequences: every sequence s of block b (b < 14, s < 10) is made
+  // to lock image 100 + 10 b + s (display kind 5 takes effect even on a slot that shows
+  // nothing), so the sequences a pass has shown can be read off the image slots.
+  static int sonde_bild(int block, int seq) { return 100 + 10 * block + seq; }
+  void sonden_einbauen() {
+    T_PRJAUT* p = prj();
+    std::memset(p->bas_daten, 0, sizeof p->bas_daten);
+    int n = 0;
+    for (int b = 0; b < 14; ++b) {
+      p->bas_daten[n++] = static_cast<uint16_t>(0x200 | b);
+      for (int q = 0; q < 10; ++q) {
+        const uint16_t e[] = {0x400, 7, static_cast<uint16_t>(sonde_bild(b, q)), 0, 0, 5, 0};
+        for (uint16_t w : e) p->bas_daten[n++] = w;
+      }
+    }
+    p->bas_daten[n] = 0x200;
+    p->bas_block_anz = 14;
+    sonden_loeschen();
+  }
+  void sonden_loeschen() {
+    for (int b = 0; b < 14; ++b)
+      for (int q = 0; q < 10; ++q) autsa.autosatz[A]->bildsatz[sonde_bild(b, q)].anz_sperr = 6;
+  }
+  // The sequences of `block` shown since the last look, as a list of sequence numbers;
+  // the probes are cleared.
+  std::vector<int> gezeigt(int block) {
+    std::vector<int> v;
+    for (int q = 0; q < 10; ++q) {
+      T_BISA& s = autsa.autosatz[A]->bildsatz[sonde_bild(block, q)];
+      if (s.anz_sperr == 5) v.push_back(q);
+      s.anz_sperr = 6;
+    }
+    return v;
+  }
+  using Folge = std::vector<int>;
+
   // Keys for the modal waits (box, dialogs), pushed before the call.
   void taste(uint8_t ch) {
     uint8_t sc = 0, c = 0;

@@ -1,0 +1,186 @@
+// The display sequences the game flow shows: special-game lamps, automatic modes, money
+// and insert-money displays, end of evaluation and of game, speech bubble, start-up show;
+// and the loop's entry.
+#include "spiel_fix.h"
+
+namespace spieltest {
+namespace {
+
+class Anzeige : public Spiel {
+ protected:
+  void SetUp() override {
+    Spiel::SetUp();
+    sonden_einbauen();
+    tast_gr_bearb(A, 1, 1);
+  }
+  // A pass in a long wait: no phase step runs.
+  void warte_pass(int e = EREIG_TAKT) {
+    dyn()->phase = PHASE_WARTEN;
+    dyn()->zzl_phase = 10000;
+    dyn()->apn_phase = PHASE_START;
+    pass(e);
+  }
+};
+
+TEST_F(Anzeige, SonderspielLampeNachArtUndPhase) {
+  struct Fall {
+    int art, schalt;
+    Folge art_anz, lampe;
+  };
+  const Fall faelle[] = {
+      {1, 1, {1}, {1}},  // normal special games arrive: kind 1 and the lamp on
+      {1, 1, {}, {}},    // nothing changed: nothing shown
+      {1, 0, {}, {0}},   // a phase without the lamp (reels, evaluation)
+      {2, 0, {2}, {0}},  // multiplied ones: kind 2, lamp still off in this phase
+      {2, 1, {}, {1}},   // back in a phase with the lamp
+      {0, 1, {0}, {0}},  // the last one used up
+  };
+  int i = 0;
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(i++);
+    usr()->sondersp_art = static_cast<uint16_t>(f.art);
+    zs_.sondersp_schalt_akt = static_cast<int16_t>(f.schalt);
+    warte_pass();
+    EXPECT_EQ(gezeigt(5), f.art_anz);
+    EXPECT_EQ(gezeigt(4), f.lampe);
+  }
+}
+
+TEST_F(Anzeige, AutomatikLampenMitDenTasten) {
+  usr()->risiko_auto = 0;
+  usr()->start_auto = 0;
+  dyn()->spiel_zyk = 0;
+  warte_pass(EREIG_START);
+  EXPECT_EQ(gezeigt(2), Folge{1});
+  warte_pass(EREIG_START);
+  EXPECT_EQ(gezeigt(2), Folge{0});
+  warte_pass(EREIG_STOP_L);  // gamble on switches start on as well
+  EXPECT_EQ(gezeigt(3), Folge{1});
+  EXPECT_EQ(gezeigt(2), Folge{1});
+  warte_pass(EREIG_STOP_R);
+  EXPECT_EQ(gezeigt(3), Folge{0});
+  EXPECT_EQ(gezeigt(2), Folge{});
+}
+
+TEST_F(Anzeige, GeldanzeigenBeimSpielstartUndAuszahlen) {
+  struct Fall {
+    int guthaben;
+    Folge geld, einwurf;
+  };
+  const Fall faelle[] = {{3, {1}, {}}, {300, {1}, {}}, {301, {0}, {}}, {2, {1}, {1}}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.guthaben);
+    guthaben(f.guthaben);
+    phase_neu(PHASE_START);
+    pass();
+    EXPECT_EQ(gezeigt(10), f.geld);
+    EXPECT_EQ(gezeigt(11), f.einwurf);
+  }
+  // Waiting for credit: a coin that brings the price ends the insert-money display.
+  pass(EREIG_MUENZ_1);
+  EXPECT_EQ(gezeigt(11), Folge{0});
+  EXPECT_EQ(+dyn()->phase, PHASE_START);
+  // The cash-out request shows sequence 3 of the money block.
+  warte_pass(EREIG_AUSZAHL);
+  EXPECT_EQ(gezeigt(10), Folge{3});
+}
+
+TEST_F(Anzeige, EndeDerAuswertungUndDesSpiels) {
+  dyn()->apn_phase = PHASE_AUSW_ENDE;
+  for (int risiko : {0, 1}) {
+    usr()->risiko_auto = static_cast<uint16_t>(risiko);
+    dyn()->gew_erz = 1;
+    phase_neu(PHASE_AUSW_ENDE);
+    pass();
+    EXPECT_EQ(gezeigt(7), Folge{0});
+    EXPECT_EQ(gezeigt(6), Folge{risiko ? 2 : 0});
+  }
+  struct Fall {
+    int sondersp, sond_gew1, guthaben;
+    Folge spielende, geld;
+  };
+  const Fall faelle[] = {
+      {1, 0, 0, {1}, {}},    // the last special game is kept
+      {1, 1, 0, {0}, {}},    // used
+      {0, 0, 0, {0}, {}},    // none there
+      {0, 0, 113, {0}, {2}}, // credit limit: 100 units out
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.sondersp << " " << f.sond_gew1 << " " << f.guthaben);
+    sonderspiele(f.sondersp);
+    dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);
+    dyn()->sond_erst = 0;
+    guthaben(f.guthaben);
+    phase_neu(PHASE_SPIELENDE);
+    pass();
+    EXPECT_EQ(gezeigt(8), f.spielende);
+    EXPECT_EQ(gezeigt(10), f.geld);
+  }
+}
+
+TEST_F(Anzeige, SprechblaseAnUndAus) {
+  usr()->sprechblasen = 1;
+  dyn()->sprech_mode = 6;
+  dyn()->apn_phase = PHASE_BLASE;
+  phase_neu(PHASE_BLASE);
+  pass();
+  EXPECT_EQ(gezeigt(13), Folge{6});
+  bis([&] { return dyn()->phase != PHASE_BLASE; }, 2000);
+  EXPECT_EQ(gezeigt(13), Folge{0});
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+}
+
+TEST_F(Anzeige, VorspielInVierStufen) {
+  tast_gr_bearb(A, 1, 0);
+  dyn()->phase = PHASE_VORSPIEL;
+  dyn()->phasen_stat = 0;
+  dyn()->apn_phase = PHASE_VORSPIEL;
+  taste('a');  // no game file
+  Folge stufen;
+  for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
+    pass();
+    for (int q : gezeigt(12)) stufen.push_back(q);
+  }
+  EXPECT_EQ(stufen, (Folge{1, 2, 3, 4, 0}));
+  // The loaded (here: built-in) settings are shown again with both counters.
+  EXPECT_EQ(gezeigt(3), Folge{1});
+  EXPECT_EQ(gezeigt(2), Folge{1});
+}
+
+TEST_F(Anzeige, EintrittDerSchleife) {
+  autouser.spiel_anz = 9;
+  autouser.g_geld_gew = 4;
+  autouser.muenzsp_akt = 12;  // a credit the built-in record kept keeps
+  prj()->ergli[20].sperr = 1;
+  taste_name("Enter");  // the program information is shown once
+  spiel_eintritt(A, &zs_);
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+  EXPECT_EQ(+dyn()->phase, PHASE_VORSPIEL);
+  EXPECT_EQ(+dyn()->phasen_stat, 0);
+  EXPECT_EQ(+dyn()->apn_phase, PHASE_VORSPIEL);
+  EXPECT_EQ(+dyn()->spiel_zyk, 0);
+  EXPECT_EQ(+prj()->ergli[20].sperr, 0);  // key group 0 off
+  EXPECT_EQ(+prj()->ergli[0].sperr, 0);   // main keys off during the show
+  EXPECT_EQ(+prj()->ergli[EREIG_TASTE].sperr, 1);
+  EXPECT_EQ(autsa.autouser[A], &autouser);
+  EXPECT_EQ(+usr()->spiel_anz, 0u);
+  EXPECT_EQ(+usr()->g_geld_gew, 0);
+  EXPECT_EQ(+usr()->muenzsp_akt, 12);
+  EXPECT_EQ(+dyn()->zahl_phase[0], 1);  // both counters shown in the next pass
+  EXPECT_EQ(+dyn()->zahl_phase[1], 1);
+  EXPECT_EQ(+dyn()->zahl_soll[1], 12);
+  EXPECT_EQ(+dyn()->spiel_zeit_start, pc_time());
+  EXPECT_EQ(zs_.sek1, +dyn()->spiel_zeit_start);
+  EXPECT_EQ(zs_.phasen_merk, PHASE_SPIELENDE);
+  EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
+  // The automatic-mode lamps appear with the first pass, with the show's first stage.
+  EXPECT_EQ(gezeigt(3), Folge{});
+  pass();
+  EXPECT_EQ(gezeigt(3), Folge{1});
+  EXPECT_EQ(gezeigt(2), Folge{1});
+  EXPECT_EQ(gezeigt(12), Folge{1});
+  EXPECT_EQ(+dyn()->zahl_phase[1], 0);
+}
+
+}  // namespace
+}  // namespace spieltest
