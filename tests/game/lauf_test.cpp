@@ -260,6 +260,40 @@ TEST_F(Lauf, SchliessenAusDerEndeFrage) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
+TEST_F(Lauf, SchliessenAusDialogen) {
+  // The close request while the file dialog of the start-up waits, and while the manual
+  // (opened with its key) waits: the run ends at once and saves the new game file.
+  struct Fall {
+    const char* was;
+    std::vector<SpielerSchritt> schritte;
+    int geld;
+  };
+  std::vector<Fall> faelle;
+  faelle.push_back({"file dialog at the end of the start-up show",
+                    {{[] { return modal(); }, "Enter"}, {[] { return modal(); }, nullptr}},
+                    0});
+  faelle.push_back({"online manual",
+                    {{[] { return modal(); }, "Enter"},
+                     {[] { return modal(); }, "a"},
+                     {[] { return im_spiel(PHASE_GUTHABEN); }, "2"},
+                     {[] { return im_spiel(PHASE_START); }, "h"},
+                     {[] { return modal(); }, nullptr}},
+                    20});
+  for (Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string dir = pcfix::make_temp_dir();
+    EXPECT_EXIT(programm_lauf(dir, std::move(f.schritte)), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    T_DYNUSER u = spieldatei_lesen(dir, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(+u.geld_eingew, f.geld);
+    EXPECT_EQ(+dyndatei_lesen(dir, &ok).g_geld_eingew, f.geld);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(pcfix::read_host_file(dir + kMarke, &ok).size());
+    pcfix::remove_tree(dir);
+  }
+}
+
 TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
   // "(N)ein" to the save question ends without saving; a close request that comes
   // during the rest of the end does not save either.
