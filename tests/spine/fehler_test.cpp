@@ -2,6 +2,8 @@
 #include <ctime>
 #include <regex>
 
+#include "display/bild.h"
+#include "graphics/vga.h"
 #include "spine/spine_hilfe.h"
 
 namespace {
@@ -114,6 +116,59 @@ TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
       << k;
   EXPECT_EQ(pc_host_keys_waiting(), 0);  // the key was read
   EXPECT_TRUE(log_zeilen().empty());     // the stop writes no log entry
+}
+
+// ---------------------------------------------------------------------------------------
+// The bottom screen line.
+
+// Screen rows 463..479 as captured while the report waits for its key.
+std::vector<uint8_t> g_zeile;
+void zeile_fangen(int64_t, bool) {
+  if (!g_zeile.empty() || pc_host_keys_waiting() > 0) return;
+  for (int y = 463; y <= 479; ++y)
+    for (int x = 0; x < 640; ++x) g_zeile.push_back(uint8_t(pc_host_pixel_colour(x, y)));
+  pc_host_push_key(0x1C, 13);
+}
+
+TEST_F(Fehler, BottomLineShowsTheTextUntilAKeyAndRestoresTheStrip) {
+  ASSERT_EQ(setgraphik(1), 0);
+  // Machine 0's image set holds the background saves; a font whose 'A' is solid.
+  T_BIAUT* satz = new T_BIAUT{};
+  autsa.autosatz[0] = satz;
+  autsa.autoprj[0] = &prjaut;
+  font_z = bild_neu(0, 1, 0, 0, 32, 128);
+  ASSERT_NE(font_z, nullptr);
+  uint8_t* glyphen = bild_pl_zeig(font_z, 0);
+  for (int i = 0; i < 16; ++i) glyphen[('A' / 32) * 32 * 16 + ('A' % 32) + i * 32] = 0xFF;
+  s_rechteck(0, 440, 639, 479, 5, 0);
+  // Only the bottom line of kind 3.
+  ausg_steu[0][3][1] = 0;
+  pc_host_set_pump(zeile_fangen);
+
+  EXPECT_EQ(s_fehl(3, "A %s", "A"), 0);
+  pc_host_set_pump(nullptr);
+
+  ASSERT_EQ(g_zeile.size(), 17u * 640);
+  // "A A": solid, background, solid, then the rest of the strip as it was.
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 24; ++x) {
+      uint8_t erwartet = (x >= 8 && x < 16) ? 11 : 15;
+      ASSERT_EQ(g_zeile[y * 640 + x], erwartet) << x << "," << y;
+    }
+    EXPECT_EQ(g_zeile[y * 640 + 24], 5);
+  }
+  EXPECT_EQ(g_zeile[16 * 640], 5);
+  // The strip is back, the key was read, the report logged.
+  for (int y = 440; y <= 479; ++y)
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(pc_host_pixel_colour(x, y), 5) << x << "," << y;
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+  EXPECT_EQ(log_zeilen().size(), 1u);
+  for (const T_H_RET& h : h_ret_dat) EXPECT_EQ(h.handle, -1);
+  s_bild_loesch(font_z);
+  font_z = nullptr;
+  autsa.autosatz[0] = nullptr;
+  autsa.autoprj[0] = nullptr;
+  delete satz;
 }
 
 }  // namespace
