@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/cp437.h"
+#include "data/globals.h"
 #include "graphics/mouse.h"
 #include "platform/pc_host.h"
 #include "ui/warnfeld.h"
@@ -134,4 +135,13 @@ TEST_F(WarnfeldTest, CentredTextOverhangsEquallyOrStartsAtTheOrigin) {
   // Background 255 keeps what is under the glyphs.
   str_aus_zentr(0, 400, 79, 415, 15, 255, "%d");
   EXPECT_EQ(ui_text_lesen(31, 400, 2, 15), "%d");
+}
+
+TEST_F(WarnfeldTest, WithoutABackgroundSlotTheBoxIsAnsweredAndStays) {
+  for (int i = 0; i < H_RET_MAX; ++i) h_ret_dat[i].handle = int16_t(i);
+  ui_plan({ui_taste(0x31, 'n', 2)});
+  EXPECT_EQ(s_warnfeld(FRAGE), 2);
+  // Nothing put it back: title and buttons are still on the screen.
+  EXPECT_TRUE(ui_zeichen_da(315, 175, '?', 7, UI_BILD_FARBE));
+  EXPECT_TRUE(ui_zeichen_da(385, 288, 'N', 3, UI_TASTEN_FARBE));
 }
