@@ -342,6 +342,23 @@ TEST_F(Spiel, TastenhilfeNichtImVorspielUndInDerBlase) {
   }
 }
 
+TEST_F(Spiel, DialogeDerEreignisse) {
+  // Each dialog ends with Enter (its Ok); events 3 and 4 open nothing.
+  struct Fall {
+    int ereig;
+    bool dialog;
+  };
+  for (const Fall& f : {Fall{EREIG_ANLEIT, true}, Fall{EREIG_EINST, true},
+                        Fall{EREIG_PRGINFO, true}, Fall{3, false}, Fall{4, false}}) {
+    SCOPED_TRACE(f.ereig);
+    pc_host_clear_keys();
+    taste_name("Enter");
+    dyn()->ereig = static_cast<int16_t>(f.ereig);
+    spiel_ereig_bearb(A, &zs_);
+    EXPECT_EQ(pc_host_keys_waiting(), f.dialog ? 0 : 1);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The end question.
 
