@@ -1,0 +1,246 @@
+// The front-ends: command line, game directory, scripts, recorder, and a headless run of
+// a small program from start to screenshot.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/host.h"
+#include "host/script.h"
+#include "support/pc_fixture.h"
+
+namespace {
+
+int run(std::vector<std::string> args, int (*program)(int, char**)) {
+  std::vector<char*> argv;
+  args.insert(args.begin(), "mirda");
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return host_main(int(args.size()), argv.data(), program);
+}
+
+// A small program on the stand-in PC: mode 12h, each colour number showing the DAC
+// register of the same number, four bands of colours, a white square, then it waits
+// for Esc and ends with status 7.
+int g_argc_seen = 0;
+std::string g_arg_seen;
+int bands_program(int argc, char** argv) {
+  g_argc_seen = argc;
+  g_arg_seen = argc > 1 ? argv[1] : "";
+  PC_REGS r{};
+  r.x.ax = 0x0012;
+  pc_int86(0x10, &r);
+  pc_inp(0x3DA);
+  for (uint8_t i = 0; i < 16; ++i) { pc_outp(0x3C0, i); pc_outp(0x3C0, i); }
+  pc_outp(0x3C0, 0x10); pc_outp(0x3C0, 0x81);
+  pc_outp(0x3C0, 0x20);
+  uint8_t dac[16 * 3] = {};
+  dac[1 * 3 + 0] = 63;              // 1 red
+  dac[2 * 3 + 1] = 63;              // 2 green
+  dac[4 * 3 + 2] = 63;              // 4 blue
+  dac[15 * 3 + 0] = dac[15 * 3 + 1] = dac[15 * 3 + 2] = 63;
+  r = PC_REGS{};
+  r.x.ax = 0x1012;
+  r.x.cx = 16;
+  r.far_buf = dac;
+  pc_int86(0x10, &r);
+  const uint8_t band_mask[3] = {1, 2, 4};
+  for (int b = 0; b < 3; ++b) {
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, band_mask[b]);
+    for (int y = b * 100; y < b * 100 + 100; ++y)
+      for (int x = 0; x < 80; ++x) pc_vram_write(uint16_t(y * 80 + x), 0xFF);
+  }
+  pc_outp(0x3C4, 2);
+  pc_outp(0x3C5, 0x0F);
+  for (int y = 400; y < 416; ++y) pc_vram_write(uint16_t(y * 80 + 10), 0xFF);  // x 80..87
+  while (pc_getch() != 27) {}
+  return 7;
+}
+
+int text_program(int, char**) {
+  pc_printf("Hallo\n");
+  pc_getch();
+  return 0;
+}
+
+}  // namespace
+
+class Host : public PcFixture {};
+
+TEST_F(Host, CommandLine) {
+  HostOptions o;
+  std::string err;
+  const char* good[] = {"mirda", "--dir", "D", "--headless", "--script", "S", "--record", "R",
+                        "--scale", "3", "--fullscreen", "--realtime", "x"};
+  ASSERT_EQ(host_parse_args(13, const_cast<char**>(good), &o, &err), 0) << err;
+  EXPECT_EQ(o.dir, "D");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "S");
+  EXPECT_EQ(o.record, "R");
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.fullscreen && o.realtime);
+  EXPECT_EQ(o.program_arg, "x");
+  struct { std::vector<const char*> args; const char* msg; } bad[] = {
+      {{"mirda", "--bogus"}, "unknown option --bogus"},
+      {{"mirda", "-x"}, "unknown option -x"},
+      {{"mirda", "--dir"}, "--dir needs a value"},
+      {{"mirda", "--scale", "9"}, "--scale needs a number from 1 to 8"},
+      {{"mirda", "--scale", "0"}, "--scale needs a number from 1 to 8"},
+      {{"mirda", "a", "b"}, "only one argument goes to the program"},
+  };
+  for (auto& b : bad) {
+    err.clear();
+    EXPECT_EQ(host_parse_args(int(b.args.size()), const_cast<char**>(b.args.data()), &o, &err), 2);
+    EXPECT_EQ(err, b.msg);
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--nope"}, text_program), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("usage: mirda"), std::string::npos);
+}
+
+TEST_F(Host, ScriptErrorsNameTheirLine) {
+  struct { const char* text; const char* error; } cases[] = {
+      {"wait", "line 1: wait needs one number of ticks (0 or more)"},
+      {"# c\n\nwait -1", "line 3: wait needs one number of ticks (0 or more)"},
+      {"key Foo", "line 1: unknown key \"Foo\""},
+      {"key", "line 1: key needs one key name"},
+      {"wait 1\nmove 640 0", "line 2: move needs X (0-639) and Y (0-479)"},
+      {"click 1 2 left", "line 1: click: the third word can only be \"right\""},
+      {"press 1", "line 1: press needs X (0-639) and Y (0-479) [right]"},
+      {"screenshot a.jpg", "line 1: screenshot file name must end in .png"},
+      {"type", "line 1: type needs a text"},
+      {"release now", "line 1: release takes nothing after it"},
+      {"jump 3", "line 1: unknown command \"jump\""},
+  };
+  for (auto& c : cases) {
+    std::vector<ScriptCmd> cmds;
+    std::string err;
+    EXPECT_FALSE(script_parse(c.text, &cmds, &err)) << c.text;
+    EXPECT_EQ(err, c.error);
+  }
+  std::vector<ScriptCmd> cmds;
+  std::string err;
+  ASSERT_TRUE(script_parse("  # comment\nwait 3\nkey Enter\ntype a # b\nclick 5 6 right\r\n"
+                           "press 1 2\nrelease\nscreenshot x.png\nclose\nkey #\n", &cmds, &err)) << err;
+  ASSERT_EQ(cmds.size(), 9u);
+  EXPECT_EQ(cmds[0].n, 3);
+  EXPECT_EQ(cmds[1].scan, 0x1C);
+  EXPECT_EQ(cmds[2].text, "a # b");
+  EXPECT_TRUE(cmds[3].right);
+  EXPECT_EQ(cmds[3].y, 6);
+  EXPECT_EQ(cmds[8].ch, '#');
+  EXPECT_EQ(cmds[8].line, 10);
+  // The command line reports a bad script and ends with status 2.
+  write_file("bad.txt", "wait 1\nkey Nix\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--headless", "--dir", dir, "--script", host_path("bad.txt")}, text_program), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: unknown key"), std::string::npos);
+}
+
+TEST_F(Host, HeadlessRunDrawsAndTakesAScreenshot) {
+  write_file("play.txt", "wait 3\nscreenshot " + host_path("shot.png") + "\nmove 300 250\nkey Esc\n");
+  testing::internal::CaptureStdout();
+  int status = run({"--headless", "--dir", dir, "--script", host_path("play.txt"), "ohne"}, bands_program);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(g_argc_seen, 2);
+  EXPECT_EQ(g_arg_seen, "ohne");
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(png_read(host_path("shot.png"), &px, &w, &h));
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  auto at = [&](int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
+  EXPECT_EQ(at(0, 0), 0xFF0000u);
+  EXPECT_EQ(at(639, 99), 0xFF0000u);
+  EXPECT_EQ(at(320, 150), 0x00FF00u);
+  EXPECT_EQ(at(5, 299), 0x0000FFu);
+  EXPECT_EQ(at(5, 350), 0x000000u);
+  EXPECT_EQ(at(80, 400), 0xFFFFFFu);
+  EXPECT_EQ(at(87, 415), 0xFFFFFFu);
+  EXPECT_EQ(at(88, 415), 0x000000u);
+  EXPECT_TRUE(exists("mirda.ini")) << "created on the first run";
+}
+
+TEST_F(Host, HeadlessTextScreenAndTheEndOfTheScriptAsCloseRequest) {
+  testing::internal::CaptureStdout();
+  // no script: a close request at once; the program's key wait gets Esc
+  EXPECT_EQ(run({"--headless", "--dir", dir}, text_program), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Hallo\n");
+  write_file("t.txt", "screenshot " + host_path("text.png") + "\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run({"--headless", "--dir", dir, "--script", host_path("t.txt")}, text_program), 0);
+  testing::internal::GetCapturedStdout();
+  std::vector<uint32_t> px;
+  int w, h;
+  ASSERT_TRUE(png_read(host_path("text.png"), &px, &w, &h));
+  ASSERT_EQ(w * h, 640 * 480);
+  // 'H' of the first text cell, drawn from line 40 with the 8 x 16 font
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(px[size_t(40 + y) * 640 + size_t(x)] != 0, bool(pc_font8x16['H' * 16 + y] >> (7 - x) & 1))
+          << x << "," << y;
+}
+
+TEST_F(Host, RecordingPlaysBackAsAScript) {
+  std::string path = host_path("rec.txt");
+  rec_start(path);
+  rec_key(0x1E, 'a');
+  ticks(3);
+  rec_press(10, 20, false);
+  rec_move(11, 21);
+  ticks(1);
+  rec_release();
+  rec_key(0x3B, 0);
+  rec_key(0x39, ' ');
+  ASSERT_TRUE(rec_finish());
+  std::vector<ScriptCmd> cmds;
+  std::string err;
+  ASSERT_TRUE(script_load(path, &cmds, &err)) << err << "\n" << read_file("rec.txt");
+  ASSERT_EQ(cmds.size(), 8u) << read_file("rec.txt");
+  EXPECT_EQ(cmds[0].kind, SC_KEY);
+  EXPECT_EQ(cmds[0].ch, 'a');
+  EXPECT_EQ(cmds[1].kind, SC_WAIT);
+  EXPECT_EQ(cmds[1].n, 3);
+  EXPECT_EQ(cmds[2].kind, SC_PRESS);
+  EXPECT_EQ(cmds[3].kind, SC_MOVE);
+  EXPECT_EQ(cmds[4].n, 1);
+  EXPECT_EQ(cmds[5].kind, SC_RELEASE);
+  EXPECT_EQ(cmds[6].scan, 0x3B);
+  EXPECT_EQ(cmds[7].ch, ' ');
+}
+
+TEST_F(Host, GameDirectoryChoice) {
+  HostOptions o;
+  std::string d, err;
+  o.dir = host_path("none");
+  EXPECT_FALSE(host_game_dir(o, "mirda", &d, &err));
+  o.dir = dir;
+  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err));
+  EXPECT_EQ(d, dir);
+  // The current directory when it holds MIRDA (in any case).
+  o.dir.clear();
+  mkdirs("cwd/Mirda");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(host_path("cwd").c_str()), 0);
+  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err));
+  EXPECT_EQ(d, host_path("cwd"));
+  // Else the data directory.
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  setenv("XDG_DATA_HOME", host_path("xdg").c_str(), 1);
+  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err)) << err;
+  EXPECT_EQ(d, host_path("xdg") + "/talvo-mirda");
+  struct stat st;
+  EXPECT_EQ(stat(d.c_str(), &st), 0);
+  ASSERT_EQ(chdir(old), 0);
+  // Seeding copies the tree and keeps the player's own files.
+  write_file("seed/MIRDA/A.PDA", "seed");
+  write_file("seed/MIRDA/SPIELDAT/B.USD", "seed");
+  write_file("play/MIRDA/A.PDA", "mine");
+  ASSERT_TRUE(host_copy_tree(host_path("seed"), host_path("play")));
+  EXPECT_EQ(read_file("play/MIRDA/A.PDA"), "mine");
+  EXPECT_EQ(read_file("play/MIRDA/SPIELDAT/B.USD"), "seed");
+}
