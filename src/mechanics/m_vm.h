@@ -23,6 +23,8 @@
 // statistics are counted.
 // art 5: request display sequence `gewinn` (4 no-win show, 5-9 attract shows, 10 speech
 // bubble show); win index and statistics stay as they are.
+// Any other art (or art 5 without a sequence number) requests nothing and leaves
+// `aussp_gewinn` at 0xFFFF, so that no prize is credited.
 // The caller then runs paus_spiel once per cycle until it returns 0.
 void aussp_set(int autnum, int art, int gewinn);
 
