@@ -1,9 +1,14 @@
 // The dialogs: settings, output settings, program information, manual.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "data/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
+#include "ui/anleit.h"
 #include "ui/dialoge.h"
 #include "ui_env.h"
 
@@ -142,4 +147,52 @@ TEST_F(DialogeTest, ManualDialogKeepsThePrintSelection) {
   ui_plan({ui_zeichen('b', 6), ui_zeichen('b', 7), ui_zeichen('B', 8), ui_taste(0x1C, 13, 10)});
   EXPECT_EQ(dia_hlp(1), 0);
   EXPECT_EQ(+dynaut.anleit_dru_def, 2);
+}
+
+namespace {
+
+// A manual of lines 0..100 ("Zeile n"); line 2 refers to line 50.
+void handbuch_schreiben(const std::string& verz) {
+  std::filesystem::create_directories(verz + "/MIRDA");
+  const int n = 101;
+  std::string text;
+  std::vector<uint32_t> off;
+  for (int i = 0; i < n; ++i) {
+    off.push_back(uint32_t(text.size()));
+    const std::string t = "Zeile " + std::to_string(i);
+    const uint16_t kopf[3] = {uint16_t(i == 0 ? 2 : 0), uint16_t(i == 2 ? 50 : 0xFFFF),
+                              uint16_t(t.size())};
+    text.append(reinterpret_cast<const char*>(kopf), 6);
+    text += t;
+    text += '\0';
+  }
+  ANLEIT_KOPF k{};
+  k.kopflen = uint32_t(sizeof k + 4 * n);
+  k.textlen = uint32_t(text.size());
+  k.zeil_anz = n - 1;
+  k.zeil_len = 60;
+  k.mark_anf = k.mark_end = ANL_KEIN_MARK;
+  std::FILE* f = std::fopen((verz + "/MIRDA/MIRDA.ANL").c_str(), "wb");
+  std::fwrite(&k, sizeof k, 1, f);
+  std::fwrite(off.data(), 4, off.size(), f);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace
+
+TEST_F(DialogeTest, ManualDialogScrollsAndKeepsTheTopLine) {
+  handbuch_schreiben(ui_env_verz());
+  dynaut.anleit_zeil_angez = 0;
+  // Page down twice, line up once, then Ok: 17 lines fit, so the top line is 33.
+  const uint32_t t = ui_tick();
+  ui_plan({ui_taste(0x51, 0, t + 2), ui_taste(0x51, 0, t + 3), ui_taste(0x48, 0, t + 4),
+           ui_taste(0x1C, 13, t + 8)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(dynaut.anleit_zeil_angez, 33);
+  EXPECT_EQ(dynaut.anleit_status, 0);  // released when the dialog closed
+  // Opening it again starts at line 33.
+  ui_plan({ui_taste(0x50, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(dynaut.anleit_zeil_angez, 34);
 }
