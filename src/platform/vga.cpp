@@ -429,19 +429,24 @@ void pc_host_render(uint32_t* rgb, bool pointer) {
   uint32_t lut[16];
   for (int c = 0; c < 16; ++c) lut[c] = pc_host_colour_rgb(c);
   if (g_mode == 0x12) {
-    // Planes to colour numbers, eight pixels per byte.
-    for (int y = 0; y < PC_SCREEN_H; ++y) {
-      const unsigned row = unsigned(y) * 80;
-      uint8_t* out = cn + y * PC_SCREEN_W;
-      for (int bx = 0; bx < 80; ++bx) {
-        uint32_t b0 = g_plane[0][row + bx], b1 = g_plane[1][row + bx];
-        uint32_t b2 = g_plane[2][row + bx], b3 = g_plane[3][row + bx];
-        for (int i = 0; i < 8; ++i) {
-          int s = 7 - i;
-          out[bx * 8 + i] = uint8_t(((b0 >> s) & 1) | (((b1 >> s) & 1) << 1) |
-                                    (((b2 >> s) & 1) << 2) | (((b3 >> s) & 1) << 3));
+    // Planes to colour numbers, eight pixels per byte: each plane byte spreads to eight
+    // bytes holding its bit p.
+    static uint64_t spread[4][256];
+    static bool spread_done = false;
+    if (!spread_done) {
+      for (int p = 0; p < 4; ++p)
+        for (int b = 0; b < 256; ++b) {
+          uint64_t v = 0;
+          for (int i = 0; i < 8; ++i)
+            if (b >> (7 - i) & 1) v |= uint64_t(1u << p) << (8 * i);
+          spread[p][b] = v;
         }
-      }
+      spread_done = true;
+    }
+    for (unsigned off = 0; off < 80u * PC_SCREEN_H; ++off) {
+      uint64_t v = spread[0][g_plane[0][off]] | spread[1][g_plane[1][off]] |
+                   spread[2][g_plane[2][off]] | spread[3][g_plane[3][off]];
+      std::memcpy(cn + off * 8, &v, 8);
     }
   } else {
     std::memset(cn, 0, sizeof cn);

@@ -1,0 +1,105 @@
+// The stand-in PC: presenting one changed frame (planes -> attribute palette -> DAC ->
+// RGB), and the CPU the window front-end uses while the program waits.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+void set_mode12() {
+  pc_host_reset();
+  PC_REGS r{};
+  r.x.ax = 0x12;
+  pc_int86(0x10, &r);
+  // a busy picture: every plane different
+  for (int p = 0; p < 4; ++p) {
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, uint8_t(1 << p));
+    for (int i = 0; i < 80 * 480; ++i) pc_vram_write(uint16_t(i), uint8_t(i * (p + 3)));
+  }
+}
+
+void BM_PresentChangedFrame(benchmark::State& state) {
+  set_mode12();
+  std::vector<uint32_t> rgb(640 * 480);
+  bool pointer = state.range(0) != 0;
+  if (pointer) {
+    PC_REGS r{};
+    r.x.ax = 1;
+    pc_int86(0x33, &r);
+  }
+  uint8_t v = 0;
+  for (auto _ : state) {
+    pc_vram_write(1000, v++);
+    pc_host_render(rgb.data(), pointer);
+    benchmark::DoNotOptimize(rgb.data());
+  }
+  state.SetLabel(pointer ? "with pointer" : "planes only");
+}
+BENCHMARK(BM_PresentChangedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentTextScreen(benchmark::State& state) {
+  pc_host_reset();
+  for (int i = 0; i < 24; ++i) pc_printf("Zeile %d: TALVO-MIRDA Textbildschirm\n", i);
+  std::vector<uint32_t> rgb(640 * 480);
+  for (auto _ : state) {
+    pc_host_render(rgb.data(), false);
+    benchmark::DoNotOptimize(rgb.data());
+  }
+}
+BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
+
+double cpu_seconds() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The window front-end in real time while the program waits in its game loop (a key
+// poll, the mouse, the clock once a pass) and in an input wait (keyboard and mouse
+// only). Reported: CPU seconds per wall-clock second, in percent of one core. Uses the
+// display of DISPLAY, or SDL's dummy driver without one.
+void BM_WindowIdleCpu(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  pc_host_reset();
+  std::string err;
+  if (!window_open(1, false, &err)) {
+    state.SkipWithError(("no window: " + err).c_str());
+    return;
+  }
+  pc_host_set_realtime(true);
+  pc_host_set_pump(window_pump);
+  bool game_loop = state.range(0) == 0;
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    double c0 = cpu_seconds();
+    auto w0 = std::chrono::steady_clock::now();
+    uint32_t t_end = pc_ticks() + 36;  // two seconds
+    PC_TIME t;
+    while (pc_ticks() < t_end) {
+      PC_REGS r{};
+      r.h.ah = 1;
+      pc_int86(0x16, &r);
+      r.x.ax = 3;
+      pc_int86(0x33, &r);
+      if (game_loop) pc_gettime(&t);
+    }
+    cpu += cpu_seconds() - c0;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+  }
+  state.counters["cpu_percent"] = 100.0 * cpu / wall;
+  state.SetLabel(game_loop ? "game loop" : "input wait");
+  pc_host_set_pump(nullptr);
+  window_close();
+}
+BENCHMARK(BM_WindowIdleCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
