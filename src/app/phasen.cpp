@@ -131,7 +131,7 @@ void phase_start(int autnum, T_SPIEL_ZUST* zs) {
 
     zs->sek1 = zs->sek2;
 
-    // The records may have been replaced by nothing here, but the save may have reported.
+    // Records are reached afresh after the save (no pointers are kept across calls).
     dyn = autsa.autodyn[autnum];
     usr = autsa.autouser[autnum];
     if (usr->muenzsp_akt < prj->spiel_kosten) {

@@ -112,6 +112,12 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
   if (autnum >= 0 && autnum < AUT_MAX) anleit_kopf_rt[autnum] = nullptr;
   dyn->anleit_status = 0;
   dyn->spiel_zeit_akt = 0;
+  // The sequencer is idle at the start, also when the dynamic data comes from a run that
+  // ended in the middle of a sequence: the start-up show then begins with its first stage
+  // (a block still in its start phase would not take the new request).
+  dyn->ps_akt_phase = 0x8000;
+  dyn->ps_set_phase = 0x8000;
+  dyn->ps_akt_zyk = 0;
 
   s_m_ab();
   zs->mx = m_xpos;
@@ -324,7 +330,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
 
   spiel_ereig_bearb(autnum, zs);
 
-  // The dialogs may have replaced nothing of the records, but read them afresh anyway.
+  // Records are reached afresh after the dialogs (no pointers are kept across calls).
   dyn = autsa.autodyn[autnum];
   prj = autsa.autoprj[autnum];
 

@@ -147,6 +147,33 @@ TEST_F(Anzeige, VorspielInVierStufen) {
   EXPECT_EQ(gezeigt(2), Folge{1});
 }
 
+TEST_F(Anzeige, VorspielNachEinemLaufDerMittenInEinerFolgeEndete) {
+  // The dynamic data of a run closed in the middle of a sequence's start phase: the next
+  // run's start-up show still begins with its first stage and plays all four.
+  dyn()->ps_akt_phase = 0x4000;
+  dyn()->ps_set_phase = 0x4000;
+  dyn()->ps_set_block = 7;
+  dyn()->ps_akt_zeig = 3;
+  dyn()->ps_akt_zyk = 5;
+  taste_name("Enter");  // program information
+  spiel_eintritt(A, &zs_);
+  taste('a');  // no game file
+  pass();
+  Folge stufen = gezeigt(12);
+  pass();  // the sequencer plays block 6, the first stage, from its header on
+  int kopf = -1;
+  for (int i = 0; i < PS_DATEN_MAX && kopf < 0; ++i)
+    if (prj()->ps_daten[i] == (0x0200 | 6)) kopf = i;
+  ASSERT_GE(kopf, 0);
+  EXPECT_EQ(ps_blz_rt[A], kopf + 1);
+  for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
+    pass();
+    for (int q : gezeigt(12)) stufen.push_back(q);
+  }
+  EXPECT_EQ(stufen, (Folge{1, 2, 3, 4, 0}));
+  EXPECT_EQ(log_text().find("paus_spiel"), std::string::npos) << log_text();
+}
+
 TEST_F(Anzeige, EintrittDerSchleife) {
   autouser.spiel_anz = 9;
   autouser.g_geld_gew = 4;
