@@ -131,7 +131,10 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
   if (bx < 0) bx = 0;
   if (by < 0) by = 0;
   const int X = 8 * bx, Y = by;
-  const int handle = s_h_ret(-1, unsigned(X), unsigned(Y), unsigned(X + ereig[0].x2),
+  // The save takes whole columns and leaves out the column of its right edge when that
+  // edge lies on a column boundary; handing it the pixel after the last one keeps the
+  // column that holds the dialog's last pixel (the manual dialog ends on such a pixel).
+  const int handle = s_h_ret(-1, unsigned(X), unsigned(Y), unsigned(X + ereig[0].x2 + 1),
                              unsigned(Y + ereig[0].y2));
   if (handle == -1) {
     s_fehl(0, "%s",

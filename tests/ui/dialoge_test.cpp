@@ -1,6 +1,7 @@
 // The dialogs: settings, output settings, program information, manual.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -152,7 +153,7 @@ TEST_F(DialogeTest, ManualDialogKeepsThePrintSelection) {
 namespace {
 
 // A manual of lines 0..100 ("Zeile n"); line 2 refers to line 50.
-void handbuch_schreiben(const std::string& verz) {
+void handbuch_schreiben(const std::string& verz, int32_t dru_ende = 0) {
   std::filesystem::create_directories(verz + "/MIRDA");
   const int n = 101;
   std::string text;
@@ -172,6 +173,7 @@ void handbuch_schreiben(const std::string& verz) {
   k.zeil_anz = n - 1;
   k.zeil_len = 60;
   k.mark_anf = k.mark_end = ANL_KEIN_MARK;
+  k.dru_mark_end[1] = dru_ende;  // print selection 1: lines 0 .. dru_ende
   std::FILE* f = std::fopen((verz + "/MIRDA/MIRDA.ANL").c_str(), "wb");
   std::fwrite(&k, sizeof k, 1, f);
   std::fwrite(off.data(), 4, off.size(), f);
@@ -195,4 +197,36 @@ TEST_F(DialogeTest, ManualDialogScrollsAndKeepsTheTopLine) {
   ui_plan({ui_taste(0x50, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
   EXPECT_EQ(dia_hlp(1), 0);
   EXPECT_EQ(dynaut.anleit_zeil_angez, 34);
+}
+
+TEST_F(DialogeTest, PrintFromTheManualDialogThroughNestedDialogs) {
+  handbuch_schreiben(ui_env_verz(), 2);
+  std::filesystem::create_directories(ui_env_verz() + "/ANLEIT.SAV");
+  prg_conf.dru_ausgabe = 2;
+  prg_conf.dru_ueb = 0;
+  prg_conf.dru_rand = 0;
+  dynaut.anleit_dru_def = 0;
+  const std::vector<uint8_t> vorher = ui_bildschirm();
+  // Selection 1 ("b"), print ("d"): the output dialog (Ok), the file selector (Ok), then
+  // the manual dialog is closed.
+  const uint32_t t = ui_tick();
+  ui_plan({ui_zeichen('b', t + 2), ui_zeichen('d', t + 4), ui_taste(0x1C, 13, t + 8),
+           ui_taste(0x1C, 13, t + 12), ui_taste(0x1C, 13, t + 16)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(dynaut.anleit_dru_def, 1);
+  std::FILE* f = std::fopen((ui_env_verz() + "/ANLEIT.SAV/DEMO.TXT").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[256] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), "Zeile 0\nZeile 1\nZeile 2\n\f");
+  const std::vector<uint8_t> nachher = ui_bildschirm();
+  int x1 = 640, y1 = 480, x2 = -1, y2 = -1;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (nachher[size_t(y) * 640 + size_t(x)] != vorher[size_t(y) * 640 + size_t(x)]) {
+        x1 = std::min(x1, x); y1 = std::min(y1, y); x2 = std::max(x2, x); y2 = std::max(y2, y);
+      }
+  EXPECT_EQ(x2, -1) << x1 << "," << y1 << " - " << x2 << "," << y2 << " colour now "
+                    << int(nachher[size_t(y1) * 640 + size_t(x1)]);
 }
