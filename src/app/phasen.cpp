@@ -24,6 +24,11 @@ void start_tasten(T_PRJAUT* prj, int16_t sperr) {
   prj->ergli[EREIG_START].sperr = sperr;
 }
 
+// a - b in 32-bit arithmetic that wraps (times read from a file may be anything).
+int32_t zeit_diff(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
 void phase_setzen(T_DYNAUT* dyn, uint16_t phase) {
   dyn->phase = phase;
   dyn->phasen_zyk = 0;
@@ -107,8 +112,8 @@ void phase_start(int autnum, T_SPIEL_ZUST* zs) {
 
     // Statistics of the game start.
     zs->sek2 = pc_time();
-    dyn->spieldauer = static_cast<int16_t>(zs->sek2 - zs->sek1);
-    dyn->spiel_zeit_akt = zs->sek2 - dyn->spiel_zeit_start;
+    dyn->spieldauer = static_cast<int16_t>(zeit_diff(zs->sek2, zs->sek1));
+    dyn->spiel_zeit_akt = zeit_diff(zs->sek2, dyn->spiel_zeit_start);
     usr->spiel_anz += 1;
     usr->g_spiel_anz += 1;
     dyn->g_spiel_anz += 1;
@@ -119,12 +124,12 @@ void phase_start(int autnum, T_SPIEL_ZUST* zs) {
       dyn->spiel_zeit_speich = zs->sek2;
       zs->sek_diff = 0;
     } else if (usr->datei_speich == 1) {
-      dyn->spiel_zeit_speich = zs->sek2 - 1;
+      dyn->spiel_zeit_speich = zeit_diff(zs->sek2, 1);
       zs->sek_diff = 0;
     } else {
       zs->sek_diff = intervall;
     }
-    if (zs->sek2 - dyn->spiel_zeit_speich > zs->sek_diff) {
+    if (zeit_diff(zs->sek2, dyn->spiel_zeit_speich) > zs->sek_diff) {
       dyn->spiel_zeit_speich = zs->sek2;
       spiel_datei_sicher(autnum);
     }
