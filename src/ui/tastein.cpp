@@ -55,6 +55,8 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
     ascii = char(r.h.al);
     scan = int16_t(r.h.ah);
     unsigned char c = r.h.al;
+    // A close request whose handler came back ends the input as Enter would.
+    if (pc_close_requested()) break;
     if (c == 8) {
       if (p > 0) {
         str[--p] = 0;
