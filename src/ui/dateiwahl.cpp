@@ -68,7 +68,10 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
 
   // 1. Count the matching files.
   char muster[PFAD_LEN];
-  std::snprintf(muster, sizeof muster, "%s*%s", pfad, ext);
+  // Directory and extension are fields of records read from files: taken within their
+  // widths.
+  std::snprintf(muster, sizeof muster, "%.*s*%.*s", int(strnlen(pfad, VERZ_LEN - 1)), pfad,
+                int(strnlen(ext, EXT_LEN - 1)), ext);
   PC_FFBLK ff;
   int anz = 0;
   for (int r = pc_findfirst(muster, &ff, 0); r == 0; r = pc_findnext(&ff)) ++anz;
@@ -103,7 +106,7 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
       zeile_bauen(ff, l.str_dat + i * l.akt_str_len, l.akt_str_len);
       char basis[DN_NAME_MAX + 1];
       basisname(ff.name, basis);
-      if (std::strcmp(basis, dnam) == 0) {
+      if (std::strncmp(basis, dnam, DN_NAME_MAX + 1) == 0) {
         l.akt_zeil_sel = int16_t(i);
         std::strcpy(dn_df1.str, basis);
       }
