@@ -31,6 +31,24 @@ TEST_F(Spiel, SpielstartMitGenauDemPreis) {
   for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(+prj()->ergli[e].sperr, 0);
 }
 
+TEST_F(Spiel, StarttasteWirktImSelbenDurchlaufAufWalzeUndAutomatik) {
+  // The start key during the first zyk_werte[0] cycles after a game start toggles the
+  // automatic start (after the phase step) and is the reel key in the same pass.
+  tast_gr_bearb(A, 1, 1);
+  guthaben(3);
+  usr()->start_auto = 1;
+  phase_neu(PHASE_START);
+  pass();
+  const int n = bis([&] { return dyn()->phase == PHASE_WALZEN && prj()->ergli[EREIG_START].sperr == 1; },
+                    500);
+  ASSERT_LT(n, 500);
+  ASSERT_LT(+dyn()->spiel_zyk, prj()->zyk_werte[0] - 1);
+  ASSERT_EQ(+dyn()->walz_tast_akt[0], 1);  // reel 0's key window is open
+  pass(EREIG_START);
+  EXPECT_EQ(+dyn()->walz_tast_akt[0], 2);  // the reel took the key
+  EXPECT_EQ(+usr()->start_auto, 0);        // and the automatic start went off
+}
+
 TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
   guthaben(2);
   phase_neu(PHASE_START);
