@@ -55,6 +55,13 @@ void zeile_bauen(const PC_FFBLK& ff, char* zeile, int len) {
                 stunde, minute);
 }
 
+// Copies at most max characters of quelle and terminates the copy.
+void text_kopie(char* ziel, const char* quelle, size_t max) {
+  const size_t n = strnlen(quelle, max);
+  std::memcpy(ziel, quelle, n);
+  ziel[n] = 0;
+}
+
 int speicher_fehlt() {
   s_fehl(0, "%s",
          "!|2|Nicht genug Arbeitsspeicher um|die Dateinamen im Dialog anzeigen zu können !|1|Abbruch"_cp437);
@@ -77,8 +84,7 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
   for (int r = pc_findfirst(muster, &ff, 0); r == 0; r = pc_findnext(&ff)) ++anz;
 
   // 2. The name field starts with the default name.
-  std::strncpy(dn_df1.str, dnam, DN_NAME_MAX);
-  dn_df1.str[DN_NAME_MAX] = 0;
+  text_kopie(dn_df1.str, dnam, DN_NAME_MAX);
 
   l.akt_str_len = l.max_str_len;
   l.akt_zeil_sel = -1;
@@ -149,8 +155,7 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
   pc_farfree(l.str_dat);
   l.str_dat = nullptr;
   if (erg == 101) {
-    std::strncpy(dnam, dn_df1.str, DN_NAME_MAX);
-    dnam[DN_NAME_MAX] = 0;
+    text_kopie(dnam, dn_df1.str, DN_NAME_MAX);
     return 0;
   }
   return 1;

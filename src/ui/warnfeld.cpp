@@ -79,8 +79,9 @@ int s_warnfeld(const char* ustr) {
   char str[WF_STR_LEN];
   int pos[WF_POS_MAX];
   int pos_anz = 0;
-  std::strncpy(str, ustr, WF_STR_LEN - 1);
-  str[WF_STR_LEN - 1] = 0;
+  const size_t ulen = strnlen(ustr, WF_STR_LEN - 1);
+  std::memcpy(str, ustr, ulen);
+  str[ulen] = 0;
   for (int i = 0; str[i]; ++i) {
     if (str[i] == '|') {
       str[i] = 0;
