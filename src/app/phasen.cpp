@@ -274,6 +274,9 @@ void phase_blase(int autnum) {
     dyn = autsa.autodyn[autnum];
     bas_aus(autnum, 13, dyn->sprech_mode);
     tast_gr_bearb(autnum, 1, 0);
+    // The main keys are off while the bubble shows, all but the one that closes it: it
+    // belongs to the same group, and with it off the bubble could never be closed.
+    autsa.autoprj[autnum]->ergli[EREIG_BLASE_ZU].sperr = 1;
     aussp_set(autnum, 5, 10);
     return;
   }

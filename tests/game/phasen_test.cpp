@@ -163,9 +163,23 @@ TEST_F(Blase, LampeBrenntDurch) {
   EXPECT_EQ(sperre(43), 5);
   EXPECT_EQ(+dyn()->phasen_zyk, 1);
   EXPECT_EQ(+prj()->ergli[0].sperr, 0);  // main keys off during the bubble
-  EXPECT_EQ(+prj()->ergli[EREIG_BLASE_ZU].sperr, 0);
+  EXPECT_EQ(+prj()->ergli[EREIG_BLASE_ZU].sperr, 1);  // but the key that closes it
   const int n = bis([&] { return dyn()->phase != PHASE_BLASE; }, 2000);
   EXPECT_GT(n, 0);
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(+prj()->ergli[0].sperr, 1);
+}
+
+TEST_F(Blase, EingabetasteSchliesstDieBlase) {
+  dyn()->sprech_mode = 6;
+  phase_neu(PHASE_BLASE);
+  pass();
+  pass();
+  ASSERT_EQ(+dyn()->phase, PHASE_BLASE);
+  // Enter reaches the close record through the key search while the other keys are off.
+  EXPECT_EQ(spiel_taste_such(A, 'q', 0x10), EREIG_KEINS);
+  EXPECT_EQ(spiel_taste_such(A, 13, 0x1C), EREIG_BLASE_ZU);
+  pass(EREIG_BLASE_ZU);
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
