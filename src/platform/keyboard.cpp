@@ -78,7 +78,6 @@ uint16_t key_take() {
       return k;
     }
     if (check_close()) return kEsc;
-    check_close();
     wait_until(pc_host_next_tick_clock());
   }
 }
