@@ -191,12 +191,12 @@ TEST_F(DialogeTest, ManualDialogScrollsAndKeepsTheTopLine) {
   ui_plan({ui_taste(0x51, 0, t + 2), ui_taste(0x51, 0, t + 3), ui_taste(0x48, 0, t + 4),
            ui_taste(0x1C, 13, t + 8)});
   EXPECT_EQ(dia_hlp(1), 0);
-  EXPECT_EQ(dynaut.anleit_zeil_angez, 33);
-  EXPECT_EQ(dynaut.anleit_status, 0);  // released when the dialog closed
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 33);
+  EXPECT_EQ(+dynaut.anleit_status, 0);  // released when the dialog closed
   // Opening it again starts at line 33.
   ui_plan({ui_taste(0x50, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
   EXPECT_EQ(dia_hlp(1), 0);
-  EXPECT_EQ(dynaut.anleit_zeil_angez, 34);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 34);
 }
 
 TEST_F(DialogeTest, PrintFromTheManualDialogThroughNestedDialogs) {
@@ -213,7 +213,7 @@ TEST_F(DialogeTest, PrintFromTheManualDialogThroughNestedDialogs) {
   ui_plan({ui_zeichen('b', t + 2), ui_zeichen('d', t + 4), ui_taste(0x1C, 13, t + 8),
            ui_taste(0x1C, 13, t + 12), ui_taste(0x1C, 13, t + 16)});
   EXPECT_EQ(dia_hlp(1), 0);
-  EXPECT_EQ(dynaut.anleit_dru_def, 1);
+  EXPECT_EQ(+dynaut.anleit_dru_def, 1);
   std::FILE* f = std::fopen((ui_env_verz() + "/ANLEIT.SAV/DEMO.TXT").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   char buf[256] = {};
