@@ -295,3 +295,19 @@ TEST_F(DialogTest, EditFieldIsEditedInPlace) {
   EXPECT_EQ(beim_tippen, "DEMOX7");  // in colour 3 while it is edited
   EXPECT_STREQ(g_feld.str, "DEMOX7");
 }
+
+TEST_F(DialogTest, HoldingAnArrowRepeatsItsAction) {
+  // A number choice with a clickable next-value arrow; held from tick 2 to tick 14, the
+  // arrow fires at once, then after 9 ticks and then every tick until the release.
+  char liste[] = "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0";
+  T_EREIGDIA tab[4] = {el(0, 0, 0, 0, 343, 210), el(2, 0, 10, 40, 39, 55),
+                       el(10, 1, 50, 40, 62, 55, 1, 0x01), el(101, 0, 0, 0, 0, 0, 1, 0x10, 13)};
+  int16_t werte[1] = {0};
+  void* austr[1] = {liste};
+  const uint32_t t = ui_tick();
+  ui_plan({ui_beweg(X + 55, Y + 45, t + 1), ui_drueck(0, t + 2), ui_los(0, t + 14),
+           ui_taste(0x1C, 13, t + 30)});
+  EXPECT_EQ(dail_bearb(1, 15, 4, tab, austr, werte, ""), 101);
+  EXPECT_GE(werte[0], 3);
+  EXPECT_LE(werte[0], 5);
+}
