@@ -43,7 +43,8 @@ const ANLEIT_ZEIL* zeile(int autnum, const ANLEIT_KOPF* k, int64_t n) {
   if (n < 0 || n > k->zeil_anz) return nullptr;
   const uint32_t groesse = anleit_groesse[autnum];
   const uint64_t tab = ANL_ZEIL_OFFSET + uint64_t(n) * 4;
-  if (tab + 4 > groesse) return nullptr;
+  // the offset table lies between the header and the text part
+  if (tab + 4 > groesse || tab + 4 > k->kopflen) return nullptr;
   const auto* block = reinterpret_cast<const uint8_t*>(k);
   uint32_t off;
   std::memcpy(&off, block + tab, 4);
@@ -69,6 +70,12 @@ void klemme_oben(ANLEIT_KOPF* k) {
 // Loads the manual of the machine. 0 = loaded or a read error (reported), 1 = not
 // found, not opened or no memory (reported).
 int anleit_lad(int autnum, T_DYNAUT* dyn) {
+  // a block whose release was skipped (the status was reset from outside) goes first
+  if (anleit_kopf_rt[autnum] != nullptr) {
+    pc_farfree(anleit_kopf_rt[autnum]);
+    anleit_kopf_rt[autnum] = nullptr;
+    anleit_groesse[autnum] = 0;
+  }
   dyn->anleit_status = 1;
   const T_PRJAUT* prj = autsa.autoprj[autnum];
   char pfad[PFAD_LEN] = {};
@@ -313,9 +320,12 @@ int anleit_druck(int autnum, int ausgabe, T_DYNAUT* dyn) {
   } else {
     return 0;
   }
-  // a range from the file is kept within the manual's lines
+  // a range from the file is kept within the lines the block can hold
+  const int64_t tab_ende = k->kopflen < anleit_groesse[autnum] ? k->kopflen : anleit_groesse[autnum];
+  const int64_t letzte = (tab_ende - ANL_ZEIL_OFFSET) / 4 - 1;
   if (anf < 0) anf = 0;
   if (end > k->zeil_anz) end = k->zeil_anz;
+  if (end > letzte) end = letzte;
 
   if (ausgabe == 1) {
     for (;;) {

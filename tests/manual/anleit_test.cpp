@@ -160,6 +160,16 @@ TEST_F(Anleit, ReleaseKeepsTheTopLineForTheNextOpening) {
   EXPECT_EQ(zeile(0), "Zeile 40");
 }
 
+TEST_F(Anleit, StatusResetFromOutsideLoadsAgainWithoutKeepingTheOldBlock) {
+  manual(anleit_datei(nummerierte_zeilen(101), 50));
+  ASSERT_EQ(zeigen(), 0);
+  const uint32_t frei = pc_farcoreleft();
+  dynaut.anleit_status = 0;  // as the game loop does at its start
+  ASSERT_EQ(zeigen(), 0);
+  EXPECT_EQ(+dynaut.anleit_status, 2);
+  EXPECT_EQ(pc_farcoreleft(), frei);
+}
+
 TEST_F(Anleit, ActionsDoNothingWhileNotLoaded) {
   dynaut.anleit_status = 0;
   for (int art = 20; art <= 25; ++art) anleit_aktion(1, art);

@@ -200,6 +200,19 @@ TEST_F(Druck, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
             "15/3/2024 S.0 %s% %n %d\n \n" + R + "Zeile 0\n\f");
 }
 
+TEST_F(Druck, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
+  std::string b = anleit_datei(nummerierte_zeilen(5), 50, {{0, 0}, {-7, 0x7FFFFFF0}});
+  const int32_t n = 0x7FFFFFF0;
+  std::memcpy(&b[14], &n, 4);  // zeil_anz
+  manual(b);
+  zeigen();
+  dynaut.anleit_dru_def = 1;
+  prg_conf.dru_ueb = 0;
+  key("Enter");
+  EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
+  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), seiten(0, 4, 66, false));
+}
+
 TEST_F(Druck, PrintCharWritesOnlyTheChosenPlanes) {
   muster();
   EXPECT_EQ(PrintChar_pl('A', 3, 32, 0x0C, 1), 0);
