@@ -19,6 +19,9 @@ constexpr uint32_t USER_LEN = sizeof(T_DYNUSER);                 // 3193
 constexpr uint32_t USER_SUMM_LEN = offsetof(T_DYNUSER, pruefsumme);  // 3189
 constexpr int MELD_LEN = 255;
 
+// The record each machine got from its last load (owned here until the next load).
+T_DYNUSER* geladen[AUT_MAX] = {};
+
 // path = user_pfad + user_dnam + user_ext; the fields are read within their widths.
 // false when the path does not fit into its buffer.
 bool pfad_bauen(const T_DYNAUT* d, char (&pfad)[PFAD_LEN]) {
@@ -124,10 +127,11 @@ int s_userdat_lad(int autnum) {
   std::memset(u->aussp_gew, 0, sizeof u->aussp_gew);
   std::memset(u->risiko_gew, 0, sizeof u->risiko_gew);
 
-  // The record of an earlier load is released; the built-in record stays.
-  T_DYNUSER* alt = autsa.autouser[autnum];
+  // The record of the earlier load is released, also when a statistics reset has put the
+  // built-in record in its place meanwhile; nothing keeps these pointers across calls.
   autsa.autouser[autnum] = u;
-  if (alt != nullptr && alt != &autouser) pc_farfree(alt);
+  if (geladen[autnum] != nullptr) pc_farfree(geladen[autnum]);
+  geladen[autnum] = u;
   return 0;
 }
 

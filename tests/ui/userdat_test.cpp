@@ -11,6 +11,7 @@
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
+#include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui_env.h"
 
@@ -107,6 +108,16 @@ TEST_F(UserdatTest, LoadingResetsTheSessionStatisticsAndAddsThePlayTime) {
   EXPECT_EQ(+u->g_risiko_gew[2][14][14], 99);
   EXPECT_EQ(+dynaut.g_spielzeit, 600u);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
+
+  // Loading again, also after a fall-back to the built-in record, releases the record of
+  // the earlier load: the free memory stays the same.
+  const uint32_t frei = pc_farcoreleft();
+  for (int i = 0; i < 3; ++i) {
+    if (i == 1) autsa.autouser[1] = &autouser;
+    ui_plan({ui_taste(0x1C, 13, ui_tick() + 2)});
+    ASSERT_EQ(s_userdat_lad(1), 0);
+    EXPECT_EQ(pc_farcoreleft(), frei);
+  }
 }
 
 TEST_F(UserdatTest, UnusableFilesAreRefusedAndLeftAsTheyAre) {
