@@ -62,8 +62,9 @@ extern const char* const PC_HOST_SETTINGS_DEFAULT_TEXT;
 // Time
 void pc_host_set_realtime(bool realtime);
 bool pc_host_realtime();
-// Calendar time (seconds since 1970, UTC) at machine time 0; the time of day and the
-// date the program reads are local time of the host's time zone.
+// Sets the calendar to `unix_seconds` (seconds since 1970, UTC) at the current machine
+// time; the time of day and the date the program reads are local time of the host's
+// time zone. pc_host_reset sets it to the host's clock.
 void pc_host_set_epoch(int64_t unix_seconds);
 int64_t pc_host_clock();                 // machine time in timer clocks
 void pc_host_advance_clocks(int64_t n);  // virtual time: let n clocks pass (calls the pump)

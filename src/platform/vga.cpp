@@ -173,8 +173,9 @@ int64_t next_retrace_edge(int64_t t) {
 }
 
 void dac_block_written() {
+  // The retrace the program saw last is used up (also when the host woke up late).
   int64_t t = now();
-  if (retrace_active(t)) g_consumed_frame = frame_of(t);
+  if (retrace_active(t) || (g_have_status && g_last_status)) g_consumed_frame = frame_of(t);
 }
 
 uint8_t read_status1() {
@@ -183,8 +184,11 @@ uint8_t read_status1() {
   uint8_t v = retrace_active(t) ? 0x09 : 0x00;
   if (g_have_status && v == g_last_status) {
     check_close();
+    int64_t target = -1;
     if (v == 0) {
-      wait_until(next_retrace_edge(t));
+      int64_t edge = next_retrace_edge(t);
+      target = frame_of(edge);
+      wait_until(edge);
     } else if (!pc_host_realtime()) {
       int64_t end = next_retrace_edge(t);
       int64_t step = t + kRetraceStep;
@@ -192,6 +196,8 @@ uint8_t read_status1() {
     }
     t = now();
     v = retrace_active(t) ? 0x09 : 0x00;
+    // A host that wakes up late still lets the program see the retrace it waited for.
+    if (v == 0 && target >= 0 && frame_of(t) == target && target != g_consumed_frame) v = 0x09;
   }
   clock_read_seen();
   g_have_status = true;

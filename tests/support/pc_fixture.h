@@ -60,7 +60,10 @@ class PcFixture : public ::testing::Test {
   // Input played while the program waits, in the script language of the headless
   // front-end (wait N, key NAME, type TEXT, move X Y, click X Y [right], press X Y
   // [right], release, screenshot FILE.png, close). Several calls append. The end of the
-  // queued input raises no close request. Returns false on a bad line (see ADD_FAILURE).
+  // queued input raises no close request. Screenshot names without a leading '/' are
+  // files in the game directory. A click holds the button until the program has read
+  // the mouse (int 33h 0003h) at least once and a tick has passed (at most 18 ticks).
+  // Returns false on a bad line (and adds a test failure).
   bool input(const std::string& script);
   bool input_done() const;  // everything queued has been played
 
