@@ -19,8 +19,21 @@
 #include "spielverz.h"
 #include "support/pc_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace spieltest {
 namespace {
+
+// A run ended by a close request ends inside whatever wait was running; the working
+// memory of that wait (a dialog's line list, say) is not given back before the process
+// ends, which is as it should be. The leak check is therefore off in these children.
+void lauf_ohne_leckpruefung() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+}
 
 const char kMarke[] = "/LAUF.ENDE";
 
@@ -28,6 +41,7 @@ const char kMarke[] = "/LAUF.ENDE";
 // ends the process.
 [[noreturn]] void programm_lauf_ohne_bau(const std::string& dir,
                                           std::vector<SpielerSchritt> schritte) {
+  lauf_ohne_leckpruefung();
   pcfix::reset_platform(dir);
   spieler_start(std::move(schritte), 400000);
   char a0[] = "mirda";
@@ -173,6 +187,7 @@ TEST_F(Lauf, ZweiGleicheLaeufeGebenGleicheDateien) {
 // Runs the program through the headless front-end with `script`; the script's end is a
 // close request.
 [[noreturn]] void kopflos_lauf(const std::string& dir, const std::string& script) {
+  lauf_ohne_leckpruefung();
   if (!spielverz_bauen(dir)) _exit(3);
   pcfix::write_host_file(dir + "/lauf.txt", script);
   std::string d = dir, s = dir + "/lauf.txt";
