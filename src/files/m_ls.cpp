@@ -140,7 +140,7 @@ int s_farb_lad(int autnum) {
   if (dac->akt > 0) {
     dac->akt = 0;
     pc_farfree(dac->buf[0]);
-    for (auto& b : dac->buf) b = nullptr;
+    for (int i = 0; i < DAC_GRUP_MAX; ++i) dac->buf[i] = nullptr;
   }
   uint16_t anz = 0;
   // A count of no group or more groups than the table holds is refused like a file that

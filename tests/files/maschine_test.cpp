@@ -57,7 +57,8 @@ TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
   uint32_t summe;
   std::memcpy(&summe, datei.data() + 30503, 4);
   EXPECT_EQ(summe, s_pruefsum(datei.data(), 30503));
-  EXPECT_EQ(summe, prjaut.pruefsum);
+  const uint32_t eingetragen = prjaut.pruefsum;
+  EXPECT_EQ(summe, eingetragen);
 
   ASSERT_EQ(s_autoprj_lad(1), 0);
   ASSERT_NE(autsa.autoprj[1], nullptr);
@@ -221,7 +222,8 @@ TEST_F(Dyn, MissingFileFailsSilentlyWrongLengthIsLogged) {
 
 TEST_F(Dyn, BurntOutLampsAndTheirSecondImagesAreLockedAgain) {
   // The built-in lamp table: lamps 1-28, 37, 38, 39; second images for 2-9, 12-19, 22-27.
-  ASSERT_EQ(prj_->lamp_durch[0][0], 31);
+  const int16_t lampen_anz = prj_->lamp_durch[0][0];
+  ASSERT_EQ(lampen_anz, 31);
   T_DYNAUT d = dynaut;
   const int16_t lampen[] = {2, 39, 12, 27, 1, -1};
   std::memcpy(d.lamp_durch, lampen, sizeof lampen);
