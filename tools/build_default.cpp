@@ -1,8 +1,8 @@
 // mirda-tool build-default DIR: the complete default game directory.
 //
-//   RAVEDE\      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
-//   MIRDA\       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, BILDER\, SPIELDAT\
-//   ANLEIT.SAV\  print files of the manual
+//   RAVEDE      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
+//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER and SPIELDAT
+//   ANLEIT.SAV  print files of the manual
 //
 // Every file is written by the system's own routines (configuration, project, colour and
 // image files), so what the builder writes is exactly what the game reads.
@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "art/canvas.h"
+#include "art/hall.h"
 #include "data/globals.h"
+#include "data/mirda_layout.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
 #include "app/m_main.h"
+#include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "tool.h"
 
@@ -46,6 +49,45 @@ bool write_font(const art::Font& font, std::string* error) {
   s_bild_loesch(bz);
   if (rc != 0) *error = "cannot write RAVEDE\\FONT.SHB";
   return rc == 0;
+}
+
+// A colour table file: the count of groups, then 48 bytes (16 x red, green, blue) each.
+bool write_colours(const char* path, std::string* error) {
+  std::vector<uint8_t> bytes;
+  bytes.push_back(uint8_t(mirda::kFarbGruppen & 0xFF));
+  bytes.push_back(uint8_t(mirda::kFarbGruppen >> 8));
+  for (int g = 0; g < mirda::kFarbGruppen; ++g)
+    for (int f = 0; f < 16; ++f)
+      for (int a = 0; a < 3; ++a) bytes.push_back(mirda::farbwert(g, f, a));
+  PC_FILE* fp = pc_fopen(path, "w+b");
+  if (fp == nullptr) {
+    *error = std::string("cannot create ") + path;
+    return false;
+  }
+  bool ok = pc_fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  ok = pc_fclose(fp) == 0 && ok;
+  if (!ok) *error = std::string("cannot write ") + path;
+  return ok;
+}
+
+// Writes canvas pictures as images of machine `aut` (its picture path and extension).
+bool write_hall_pictures(const art::Font& font, std::string* error) {
+  for (const art::HallBild& b : art::hall_bilder(font)) {
+    T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, 0xF, b.x_col, b.y);
+    if (bz == nullptr) {
+      *error = "no memory for hall picture " + std::to_string(b.num);
+      return false;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "t%d", b.num);
+    int rc = s_bild_speich(bz, name, 0);
+    s_bild_loesch(bz);
+    if (rc != 0) {
+      *error = "cannot write hall picture " + std::to_string(b.num);
+      return false;
+    }
+  }
+  return true;
 }
 
 // The hall RAVEDE: a project whose image list gives machine 0 the system pictures (message
@@ -133,6 +175,11 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (s_autoprj_speich(1) != 0) {
     tool_error(verb, "cannot write the machine's project file");
+    return 1;
+  }
+  if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
+      !write_hall_pictures(font, &error)) {
+    tool_error(verb, error);
     return 1;
   }
   return 0;

@@ -177,8 +177,17 @@ bool load_font(const std::string& path, Font* f, std::string* error) {
   *f = Font{};
   while (std::getline(in, line_text)) {
     ++lineno;
-    if (line_text.empty() || line_text[0] == '#') continue;
+    // Inside a glyph, eight '.'/'#' characters are its next row (a row may begin with
+    // '#'); anything else starting with '#' is a comment.
+    const bool glyph_row = code >= 0 && row < 16 && line_text.size() == 8 &&
+                           line_text.find_first_not_of(".#") == std::string::npos;
+    if (line_text.empty() || (line_text[0] == '#' && !glyph_row)) continue;
     if (line_text.rfind("code ", 0) == 0) {
+      if (code >= 0 && row != 16) {
+        *error = path + ":" + std::to_string(lineno) + ": glyph " + std::to_string(code) +
+                 " has " + std::to_string(row) + " rows, not 16";
+        return false;
+      }
       code = std::atoi(line_text.c_str() + 5);
       if (code < 0 || code > 255) {
         *error = path + ":" + std::to_string(lineno) + ": code out of range";
@@ -196,6 +205,11 @@ bool load_font(const std::string& path, Font* f, std::string* error) {
     for (int i = 0; i < 8; ++i)
       if (line_text[i] == '#') bits |= uint8_t(0x80 >> i);
     f->glyph[code][row++] = bits;
+  }
+  if (code >= 0 && row != 16) {
+    *error = path + ": glyph " + std::to_string(code) + " has " + std::to_string(row) +
+             " rows, not 16";
+    return false;
   }
   for (int i = 0; i < 256; ++i)
     if (!seen[i]) {
