@@ -503,7 +503,7 @@ int zeil_len_aus(int autnum, int ausgabe, int x, int y, unsigned char plane,
       PrintChar_pl(static_cast<unsigned char>(ch), x + j, y, plane, invers);
     }
   }
-  if (druck && len > 0) return dru_dat_aus(ausgabe, 10);
+  if (druck) return dru_dat_aus(ausgabe, 10);
   return 0;
 }
 

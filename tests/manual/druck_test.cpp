@@ -45,6 +45,7 @@ TEST_F(Druck, LineGetsMarginAndLineFeed) {
   EXPECT_EQ(zeile_drucken("Hallo", 50), R + "Hallo\n");
   EXPECT_EQ(zeile_drucken("ABCDEFGH", 4), R + "ABCD\n");
   EXPECT_EQ(zeile_drucken("", 50), R + "\n");
+  EXPECT_EQ(zeile_drucken("Hallo", 0), R + "\n");  // a width never laid out
   prg_conf.dru_rand = 0;
   EXPECT_EQ(zeile_drucken("x", 1), "x\n");
 }
