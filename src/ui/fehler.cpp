@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/cp437.h"
@@ -21,6 +22,45 @@ namespace {
 PC_FILE* fehl_fp = nullptr;
 
 constexpr int kAusgabeLen = 255;
+
+// True while the screen is in the graphics mode of the game (video BIOS: get mode).
+bool graphik_an() {
+  PC_REGS r;
+  std::memset(&r, 0, sizeof r);
+  r.h.ah = 0x0F;
+  pc_int86(0x10, &r);
+  return r.h.al == 0x12;
+}
+
+// Copies the field of a message string that starts at p into teil; returns the start of
+// the next field, or nullptr after the last one.
+const char* feld(const char* p, char (&teil)[kAusgabeLen]) {
+  const char* e = std::strchr(p, '|');
+  size_t n = e ? size_t(e - p) : std::strlen(p);
+  if (n >= sizeof teil) n = sizeof teil - 1;
+  std::memcpy(teil, p, n);
+  teil[n] = '\0';
+  return e ? e + 1 : nullptr;
+}
+
+// Before graphics mode is on, a message meant for the box is shown the way all messages
+// of that time are: the title and the text lines of the message string as lines on
+// standard output, then a wait for a key.
+void text_meldung(const char* ausgabe) {
+  char teil[kAusgabeLen];
+  const char* p = feld(ausgabe, teil);
+  pc_printf("%s\n", teil);
+  int zeilen = 0;
+  if (p) {
+    p = feld(p, teil);
+    zeilen = std::atoi(teil);
+  }
+  for (int i = 0; i < zeilen && p; ++i) {
+    p = feld(p, teil);
+    pc_printf("%s\n", teil);
+  }
+  pc_getch();
+}
 
 }  // namespace
 
@@ -72,7 +112,10 @@ int s_fehl(int level, const char* string, ...) {
   }
 
   if (flag_box == 1) {
-    s_warnfeld(ausgabe);
+    if (graphik_an())
+      s_warnfeld(ausgabe);
+    else
+      text_meldung(ausgabe);
   }
 
   if (flag_zeile == 1) {

@@ -113,6 +113,19 @@ TEST_F(Ems, EveryStatusOfTheTableHasItsText) {
   }
 }
 
+TEST_F(Ems, DriverErrorBeforeGraphicsIsShownAsTextLinesWithAKeyWait) {
+  // The output table as built: kind 0 is logged and shown.
+  ausg_steu[0][0][1] = 1;
+  pc_host_ems_install(8);
+  pc_host_ems_inject(0x43, 0x88);
+  taste();
+  EXPECT_EQ(ems_alloc(20), -1);
+  EXPECT_EQ(konsole(), "EMS-Fehler in Routine ems_alloc\nmehr Seiten angefordert\nals noch frei sind\n");
+  EXPECT_EQ(pc_host_keys_waiting(), 0);
+  EXPECT_EQ(letzte_meldung(), "EMS-Fehler in Routine ems_alloc|2|mehr Seiten angefordert|als noch frei sind|1|Abbruch");
+  EXPECT_EQ(pc_host_video_mode(), 0x03);
+}
+
 // ---------------------------------------------------------------------------------------
 // Memory preparation.
 
