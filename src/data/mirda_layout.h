@@ -45,13 +45,15 @@ inline constexpr uint8_t kFarben[16][3] = {
     {63, 63, 63},  {46, 46, 50},  {63, 56, 0},   {63, 63, 57},
 };
 
-// The colour table file holds 50 groups: group 0 the picture as drawn, groups 1..49 ever
-// darker versions of it (group k at (50 - k) / 50 of the brightness), for darkening and
-// for the fades.
+// The colour table file holds 50 groups. Group 0 is the picture as drawn; group 1 is
+// black (the game loop builds the picture in it before fading in); group 2 is the fade's
+// working group (black until a fade overwrites it); groups 3..49 are ever darker versions
+// of group 0 (group k at (50 - k) / 48 of its brightness) for darkening the picture.
 inline constexpr int kFarbGruppen = 50;
 constexpr uint8_t farbwert(int gruppe, int farbe, int anteil) {
-  return uint8_t((kFarben[farbe][anteil] * (kFarbGruppen - gruppe) + kFarbGruppen / 2) /
-                 kFarbGruppen);
+  if (gruppe == 0) return kFarben[farbe][anteil];
+  if (gruppe < 3) return 0;
+  return uint8_t((kFarben[farbe][anteil] * (kFarbGruppen - gruppe) + 24) / 48);
 }
 
 // Text colour pairs the system uses (foreground on background), each of which must read
