@@ -27,3 +27,21 @@ constexpr T_DYNAUT bau_dynaut() {
 }  // namespace
 
 constinit T_DYNAUT dynaut = bau_dynaut();
+
+namespace {
+
+// The reels start on the first symbol of each reel of the built-in project, so the first
+// run without a dynamic data file shows real symbols. prjaut is constant-initialised, so
+// it holds its values before this runs.
+const bool walzen_gesetzt = [] {
+  const unsigned anz = prjaut.walz_anz_akt < WALZ_MAX ? prjaut.walz_anz_akt : WALZ_MAX;
+  for (unsigned r = 0; r < anz; ++r) {
+    const uint16_t erst = prjaut.walz_bereich[r][0];
+    dynaut.walz_start[r] = erst;
+    dynaut.walz_end[r] = erst;
+    dynaut.walz_akt[r] = erst;
+  }
+  return true;
+}();
+
+}  // namespace

@@ -330,6 +330,15 @@ TEST(BuiltinDynamic, Values) {
   EXPECT_EQ(+dynaut.anleit_dru_def, 1);
   EXPECT_EQ(+dynaut.walz_gewinn, 0xFFFF);
   EXPECT_EQ(+dynaut.phase, 0);
+  // the reels stand on symbols of the built-in reels
+  for (int r = 0; r < prjaut.walz_anz_akt; ++r) {
+    const int erst = prjaut.walz_bereich[r][0], letzt = prjaut.walz_bereich[r][1];
+    for (int bild : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
+      EXPECT_GE(bild, erst) << "reel " << r;
+      EXPECT_LE(bild, letzt) << "reel " << r;
+      EXPECT_TRUE(im_bildliste(bild)) << "reel " << r;
+    }
+  }
   EXPECT_EQ(+dynaut.g_spiel_anz, 0u);
 }
 
