@@ -74,6 +74,16 @@ TEST_F(Anleit, LooksOfNormalEmphasisedAndMarkedLines) {
   EXPECT_EQ(ebene(3, XA, YA + 16 * 17), 0);
 }
 
+TEST_F(Anleit, StatisticsLineShowsItsFiguresWithoutTheDollar) {
+  std::vector<AnlZeile> z = {{0, 0xFFFF, "$Spiele $01,00,00,00 weg"}};
+  manual(anleit_datei(z, 50));
+  autouser.spiel_anz = 12;
+  autouser.g_spiel_anz = 345;
+  dynaut.g_spiel_anz = 67890;
+  ASSERT_EQ(zeigen(), 0);
+  EXPECT_EQ(zeile(0), "Spiele" + std::string(9, ' ') + "12          345        67890");
+}
+
 TEST_F(Anleit, ScrollActionsAndTheirClamps) {
   manual(anleit_datei(nummerierte_zeilen(101), 50));
   ASSERT_EQ(zeigen(), 0);
