@@ -21,6 +21,8 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"build-default", verb_build_default, "build-default DIR   write the default game directory"},
+    {"simulate", verb_simulate, "simulate [--dir DIR] [--games N] ...   play games headless, report the payout"},
+    {"check", verb_check, "check [--dir DIR] [FILE.PDA]   check a machine, list every finding"},
 };
 
 void usage(FILE* out) {

@@ -7,6 +7,8 @@
 // Each verb gets its own arguments (without the verb) and returns the exit status:
 // 0 success, 1 findings or failure, 2 misuse.
 int verb_build_default(const std::vector<std::string>& args);
+int verb_simulate(const std::vector<std::string>& args);
+int verb_check(const std::vector<std::string>& args);
 
 // The repository's assets folder (sources of the default machine and hall).
 std::string tool_assets_dir();

@@ -1,0 +1,1080 @@
+// mirda-tool check: every check the game makes when it loads and plays a machine, made at
+// once and listed, and the ones it leaves to luck.
+//
+// The files are read by the system's own loaders (project, colour table, pictures); their
+// reports are switched off while the check runs and each failure is explained here
+// instead. Everything the game only relies on (list ends, indices, references between
+// tables, the sequencer and display programs) is checked against the rules of the routines
+// that read it. A finding names the file, the field with its index and what is wrong.
+#include <sys/stat.h>
+
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "app/bilali.h"
+#include "app/m_main.h"
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "display/bild.h"
+#include "files/m_ls.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "tool.h"
+#include "ui/anleit.h"
+
+namespace {
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
+  return buf;
+}
+
+struct Pruefung {
+  std::vector<CheckFinding>* out;
+  std::string datei;  // the file the findings are about
+
+  void add(const std::string& field, const std::string& text) const {
+    out->push_back(CheckFinding{datei, field, text});
+  }
+};
+
+// Size of a file of the game directory, -1 when it is missing.
+long datei_groesse(const std::string& dos) {
+  std::string host;
+  if (!pc_host_resolve(dos.c_str(), &host)) return -1;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return long(st.st_size);
+}
+
+bool datei_lesen(const std::string& dos, std::vector<uint8_t>* data) {
+  PC_FILE* f = pc_fopen(dos.c_str(), "rb");
+  if (f == nullptr) return false;
+  data->clear();
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = pc_fread(buf, 1, sizeof buf, f)) > 0) data->insert(data->end(), buf, buf + n);
+  pc_fclose(f);
+  return true;
+}
+
+// Why an image file does not load, by looking at it.
+std::string bild_grund(const std::string& dos) {
+  long n = datei_groesse(dos);
+  if (n < 0) return "the file is missing";
+  std::vector<uint8_t> d;
+  if (!datei_lesen(dos, &d)) return "the file cannot be opened";
+  if (d.size() < sizeof(T_BILD))
+    return fmt("the file has %ld bytes, shorter than the 42-byte image header", n);
+  T_BILD k;
+  std::memcpy(&k, d.data(), sizeof k);
+  long want = 42;
+  if (k.sp_mode == 0) want += long(uint16_t(k.b * k.h * k.pl_anz));
+  if (k.sp_mode == 1)
+    for (int p = 0; p < 4; ++p)
+      if (k.dat_pl[p] != 0) want += long(uint16_t(k.b * k.h));
+  if (n < want) return fmt("the file has %ld bytes, its header asks for %ld", n, want);
+  return "the image loader refuses it (no memory for its size?)";
+}
+
+// ---------------------------------------------------------------------------------------
+// The image set as the set-up builds it, with the headers of the pictures.
+
+struct Slot {
+  bool eingetragen = false;  // entered into the image set
+  int eintrag = -1;          // list position
+  int bsp = -1;
+  int mode = 0;
+  int verw = -1;
+  int x_off = 0, y_off = 0;
+  bool bild = false;         // a loadable picture (own or shared)
+  T_BILD kopf{};
+  std::string datei;         // the picture file
+};
+
+struct Maschine {
+  int autnum = 1;
+  std::string pda;        // project file (DOS path)
+  T_PRJAUT* prj = nullptr;
+  bool halle = false;
+  Slot slot[BILD_MAX];
+  std::vector<CheckFinding>* out = nullptr;
+};
+
+std::string bild_datei(const T_PRJAUT* prj, const char* name) {
+  return std::string(prj->bild_pfad, strnlen(prj->bild_pfad, VERZ_LEN)) +
+         std::string(name, strnlen(name, BILD_NAM_LEN)) +
+         std::string(prj->bild_ext, strnlen(prj->bild_ext, EXT_LEN));
+}
+
+// Loads a picture with the system's loader; keeps its header.
+bool bild_laden(Maschine& m, const char* name, T_BILD* kopf) {
+  char n[BILD_NAM_LEN + 1] = {};
+  std::memcpy(n, name, BILD_NAM_LEN);
+  T_BILD* bz = s_bild_lad(n, m.autnum);
+  if (bz == nullptr) return false;
+  *kopf = *bz;
+  s_bild_loesch(bz);
+  return true;
+}
+
+void pruef_text(const Pruefung& p, const char* name, const char* s, size_t n) {
+  if (strnlen(s, n) == n)
+    p.add(name, fmt("the text fills all %zu bytes without a terminator", n));
+}
+
+// ---------------------------------------------------------------------------------------
+// Image list (set-up rules and what the display needs).
+
+void pruef_bilali(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  T_PRJAUT* prj = m.prj;
+  int ende = -1;
+  for (int a = 0; a < BILD_MAX; ++a)
+    if (prj->bilali[a].num == -2) {
+      ende = a;
+      break;
+    }
+  int n = ende;
+  if (ende < 0) {
+    n = prj->bilali_akt <= BILD_MAX ? prj->bilali_akt : BILD_MAX;
+    p.add("bilali", fmt("the list has no end mark (num -2); the set-up then walks to "
+                        "bilali_akt = %u",
+                        unsigned(prj->bilali_akt)));
+  }
+  std::map<int, int> erst;  // image number -> first entry
+  for (int a = 0; a < n; ++a) {
+    const T_BILALI& e = prj->bilali[a];
+    const std::string f = fmt("bilali[%d]", a);
+    if (e.num == -1) continue;
+    if (e.num < -2) {
+      p.add(f + ".num", fmt("%d is neither an image number nor -1 (empty) or -2 (end)", e.num));
+      continue;
+    }
+    if (e.num >= BILD_MAX) {
+      p.add(f + ".num", fmt("%d is not below BILD_MAX (%d); the set-up skips the entry", e.num,
+                            BILD_MAX));
+      continue;
+    }
+    if (e.num != a)
+      p.add(f + ".num", fmt("entry %d describes image %d; shared pictures (verw) rely on entry "
+                            "k describing image k",
+                            a, e.num));
+    if (erst.count(e.num) != 0) {
+      p.add(f + ".num", fmt("image %d is described a second time (first by bilali[%d])", e.num,
+                            erst[e.num]));
+      continue;
+    }
+    erst[e.num] = a;
+    pruef_text(p, (f + ".name").c_str(), e.name, BILD_NAM_LEN);
+    const int bsp = e.bsp;
+    const bool bsp_ok = bsp == -1 || (bsp >= 0 && bsp <= 3) || (bsp >= 10 && bsp <= 13);
+    if (!bsp_ok)
+      p.add(f + ".bsp", fmt("storage mode %d is none of -1, 0-3, 10-13", bsp));
+    if (e.mode != 0 && e.mode != 2)
+      p.add(f + ".mode", fmt("raster mode %d is neither 0 (opaque) nor 2 (overlay)", e.mode));
+    Slot& s = m.slot[e.num];
+    s.eintrag = a;
+    s.bsp = bsp;
+    s.mode = e.mode;
+    s.verw = e.verw;
+    s.x_off = e.x_off;
+    s.y_off = e.y_off;
+    bool fehl = false;
+    if (e.verw == -1) {
+      if (bsp >= 0) {
+        if (e.name[0] == 0) {
+          p.add(f + ".name", "no file name for an image with its own picture (verw -1)");
+          fehl = bsp <= 2;
+        } else {
+          s.datei = bild_datei(prj, e.name);
+          // Pictures of storage modes 0-2 are loaded by the set-up; the others when shown.
+          if (bild_laden(m, e.name, &s.kopf)) {
+            s.bild = true;
+          } else {
+            Pruefung pb{m.out, s.datei};
+            pb.add(fmt("image %d (bilali[%d])", e.num, a),
+                   "cannot be loaded: " + bild_grund(s.datei));
+            fehl = bsp <= 2;
+          }
+        }
+      }
+    } else if (bsp >= 0 && bsp <= 2) {
+      // A shared picture: the set-up's three rules.
+      if (bsp != 2)
+        p.add(f + ".bsp", fmt("%d, but a shared picture (verw %d) needs storage mode 2", bsp,
+                              e.verw)),
+            fehl = true;
+      if (e.verw < 0 || e.verw >= BILD_MAX) {
+        p.add(f + ".verw", fmt("%d is no image number", e.verw));
+        fehl = true;
+      } else {
+        const Slot& z = m.slot[e.verw];
+        const T_BILALI& ze = prj->bilali[e.verw];
+        if (ze.bsp != 2)
+          p.add(f + ".verw", fmt("points at bilali[%d], whose storage mode is %d, not 2",
+                                 int(e.verw), int(ze.bsp))),
+              fehl = true;
+        if (!(z.eingetragen && z.bild && z.eintrag < a))
+          p.add(f + ".verw",
+                fmt("image %d has no picture in memory when this entry is set up (it must be "
+                    "an earlier entry whose picture loads)",
+                    int(e.verw))),
+              fehl = true;
+        if (z.bild) {
+          s.bild = true;
+          s.kopf = z.kopf;
+          s.datei = z.datei;
+        }
+      }
+    } else if (bsp >= 0) {
+      p.add(f + ".verw", fmt("%d, but only storage modes 0-2 can share a picture (bsp %d)",
+                             int(e.verw), bsp));
+      fehl = true;
+    }
+    if (!fehl && bsp >= 0) s.eingetragen = true;
+    if (s.eingetragen && s.bild) {
+      const int x = s.kopf.x + s.x_off, y = s.kopf.y + s.y_off;
+      if (x < 0 || y < 0 || x + s.kopf.b > 80 || y + s.kopf.h > 480)
+        p.add(f, fmt("image %d lies at columns %d-%d, lines %d-%d, outside the screen "
+                     "(0-79, 0-479)",
+                     e.num, x, x + s.kopf.b - 1, y, y + s.kopf.h - 1));
+    }
+  }
+}
+
+// An image number a table names: it must be in the image set.
+bool bild_da(const Maschine& m, int bild) {
+  return bild >= 0 && bild < BILD_MAX && m.slot[bild].eintrag >= 0 && m.slot[bild].bsp >= 0;
+}
+
+void braucht_bild(const Maschine& m, const std::string& field, int bild,
+                  const char* wozu = "image") {
+  Pruefung p{m.out, m.pda};
+  if (bild < 0 || bild >= BILD_MAX)
+    p.add(field, fmt("%s %d is no image number (0-299)", wozu, bild));
+  else if (m.slot[bild].eintrag < 0 || m.slot[bild].bsp < 0)
+    p.add(field, fmt("%s %d is not in the image list (bilali) as an image to show", wozu, bild));
+  // (an entry that fails its own checks is reported once, at the entry)
+}
+
+// ---------------------------------------------------------------------------------------
+// Display sequences (bas_daten): where the game finds a block and a sequence.
+
+struct BasFund {
+  int block_pos = -1;  // word of the block marker
+  int seq_pos = -1;    // word of the sequence marker
+  int seq_block = -1;  // block the sequence lies in
+};
+
+BasFund bas_such(const T_PRJAUT* prj, int block, int sequenz) {
+  BasFund f;
+  unsigned bloecke = 0;
+  int i = 0;
+  for (; i < BAS_DATEN_MAX; ++i) {
+    if ((prj->bas_daten[i] & 0x200) == 0) continue;
+    ++bloecke;
+    if (bloecke > prj->bas_block_anz) return f;
+    if (int(prj->bas_daten[i] & uint16_t(~0x200)) == block) break;
+  }
+  if (i >= BAS_DATEN_MAX) return f;
+  f.block_pos = i;
+  int zaehl = 0, akt_block = block;
+  for (++i; i < BAS_DATEN_MAX; ++i) {
+    uint16_t w = prj->bas_daten[i];
+    if (w & 0x200) akt_block = int(w & uint16_t(~0x200));
+    if (w != 0x400) continue;
+    if (zaehl == sequenz) {
+      f.seq_pos = i;
+      f.seq_block = akt_block;
+      return f;
+    }
+    ++zaehl;
+  }
+  return f;
+}
+
+void braucht_bas(const Maschine& m, const std::string& field, int block, int sequenz,
+                 const char* wozu) {
+  Pruefung p{m.out, m.pda};
+  BasFund f = bas_such(m.prj, block, sequenz);
+  if (f.block_pos < 0)
+    p.add(field, fmt("display block %d (%s) is not in bas_daten", block, wozu));
+  else if (f.seq_pos < 0)
+    p.add(field, fmt("display block %d has no sequence %d (%s)", block, sequenz, wozu));
+  else if (f.seq_block != block)
+    p.add(field, fmt("display block %d has no sequence %d (%s): the game would show a "
+                     "sequence of block %d instead",
+                     block, sequenz, wozu, f.seq_block));
+}
+
+void pruef_bas(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  const T_PRJAUT* prj = m.prj;
+  unsigned bloecke = 0;
+  std::set<int> gesehen;
+  int block = -1;
+  bool ende = false;
+  for (int i = 0; i < BAS_DATEN_MAX && !ende;) {
+    const uint16_t w = prj->bas_daten[i];
+    if (w & 0x200) {
+      ++bloecke;
+      if (bloecke > prj->bas_block_anz) {
+        ende = true;
+        break;
+      }
+      block = int(w & uint16_t(~0x200));
+      if (!gesehen.insert(block).second)
+        p.add(fmt("bas_daten[%d]", i),
+              fmt("display block %d is stored a second time; the game finds the first", block));
+      ++i;
+      continue;
+    }
+    if (w == 0x400) {
+      if (i + 1 >= BAS_DATEN_MAX) {
+        p.add(fmt("bas_daten[%d]", i), "a sequence marker without a length word");
+        break;
+      }
+      const uint16_t L = prj->bas_daten[i + 1];
+      if (L < 2 || (L - 2) % 5 != 0) {
+        p.add(fmt("bas_daten[%d]", i + 1),
+              fmt("length %u of a sequence of block %d is not 2 + 5 x entries", unsigned(L),
+                  block));
+      }
+      const int n = L >= 2 ? (L - 2) / 5 : 0;
+      if (i + L > BAS_DATEN_MAX) {
+        p.add(fmt("bas_daten[%d]", i + 1),
+              fmt("the sequence of block %d runs past the end of the list", block));
+        break;
+      }
+      for (int k = 0; k < n; ++k) {
+        const int e = i + 2 + 5 * k;
+        for (int j = 0; j < 5; ++j) {
+          const uint16_t v = prj->bas_daten[e + j];
+          if (v == 0x400 || (v & 0x200))
+            p.add(fmt("bas_daten[%d]", e + j),
+                  fmt("entry word %u of block %d looks like a marker (0x400 or bit 9)",
+                      unsigned(v), block));
+        }
+        const int bild = prj->bas_daten[e], mode = prj->bas_daten[e + 3],
+                  zyk = prj->bas_daten[e + 4];
+        braucht_bild(m, fmt("bas_daten[%d] (block %d)", e, block), bild);
+        if (mode > 6)
+          p.add(fmt("bas_daten[%d] (block %d)", e + 3, block),
+                fmt("display kind %d is none of 0-6", mode));
+        if ((mode == 0 || mode == 1) && zyk > bild)
+          for (int b = bild + 1; b <= zyk; ++b)
+            if (!bild_da(m, b)) {
+              braucht_bild(m, fmt("bas_daten[%d] (block %d, random range %d-%d)", e + 4, block,
+                                  bild, zyk),
+                           b);
+              break;
+            }
+      }
+      i += L >= 2 ? L : 2;
+      continue;
+    }
+    if (w != 0 && block >= 0)
+      p.add(fmt("bas_daten[%d]", i),
+            fmt("word %u of block %d is neither a marker nor part of a sequence", unsigned(w),
+                block));
+    ++i;
+  }
+  if (!ende)
+    p.add("bas_daten", fmt("the list lacks the closing block marker after its %u blocks "
+                           "(bas_block_anz)",
+                           unsigned(prj->bas_block_anz)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Sequencer program (ps_daten).
+
+constexpr uint16_t PS_S = 0x4000, PS_A = 0x2000, PS_E = 0x1000, PS_K = 0x8000,
+                   PS_EINTR = 0x0400, PS_VAR = 0x0800;
+
+bool ps_marke(uint16_t w) { return w == PS_S || w == PS_A || w == PS_E || w == PS_K; }
+
+struct PsBlock {
+  int kopf = -1;       // word of the header
+  int schleife = 0;    // entries in the loop phase
+  std::vector<std::pair<int, int>> paare_a, paare_e;  // literal pairs of loop and end phase
+};
+
+// The block the sequencer finds for a request, or kopf -1.
+PsBlock ps_such(const T_PRJAUT* prj, int block) {
+  PsBlock b;
+  unsigned kopf_anz = 0;
+  for (int i = 0; i < PS_DATEN_MAX && kopf_anz < prj->ps_block_anz; ++i) {
+    const uint16_t w = prj->ps_daten[i];
+    if ((w & 0x200) == 0) continue;
+    if (int(w & uint16_t(~0x200)) == block) {
+      b.kopf = i;
+      return b;
+    }
+    ++kopf_anz;
+  }
+  return b;
+}
+
+// Walks one block, reports what the sequencer would stumble over, collects its pairs.
+void ps_block_pruef(Maschine& m, PsBlock* b) {
+  Pruefung p{m.out, m.pda};
+  const T_PRJAUT* prj = m.prj;
+  const int nr = prj->ps_daten[b->kopf] & ~0x200;
+  const uint16_t erwartet[4] = {PS_S, PS_A, PS_E, PS_K};
+  const char* namen[4] = {"S (0x4000)", "A (0x2000)", "E (0x1000)", "K (0x8000)"};
+  int phase = -1;  // index of the last marker seen
+  int i = b->kopf + 1;
+  auto wort_ok = [&](int pos, const char* was) {
+    const uint16_t v = prj->ps_daten[pos];
+    if ((v & 0xFF00) == PS_VAR) {
+      if ((v & 0xFF) > 9)
+        p.add(fmt("ps_daten[%d] (block %d)", pos, nr),
+              fmt("%s refers to variable %d; there are 0-9", was, v & 0xFF));
+      return false;  // a variable: its value is not known here
+    }
+    if (v >= 512 || ps_marke(v))
+      p.add(fmt("ps_daten[%d] (block %d)", pos, nr),
+            fmt("%s %u is not below 512 (or equals a marker): a later block search counts it "
+                "as a header",
+                was, unsigned(v)));
+    return true;
+  };
+  while (i < PS_DATEN_MAX) {
+    const uint16_t w = prj->ps_daten[i];
+    if (ps_marke(w)) {
+      int k = 0;
+      while (erwartet[k] != w) ++k;
+      if (k != phase + 1) {
+        p.add(fmt("ps_daten[%d] (block %d)", i, nr),
+              fmt("marker %s where %s is expected (order S, A, E, K, each once)", namen[k],
+                  phase + 1 < 4 ? namen[phase + 1] : "nothing"));
+        if (k <= phase) return;
+      }
+      phase = k;
+      ++i;
+      if (w == PS_K) return;
+      continue;
+    }
+    if (w == PS_EINTR && phase >= 0) {
+      if (i + 2 >= PS_DATEN_MAX) break;
+      if (!wort_ok(i + 1, "the length")) return;  // a length from a variable: not followed
+      const uint16_t L = prj->ps_daten[i + 1];
+      if (L < 3 || (L - 3) % 2 != 0) {
+        p.add(fmt("ps_daten[%d] (block %d)", i + 1, nr),
+              fmt("entry length %u is not 3 + 2 x pairs", unsigned(L)));
+        if (L < 3) return;
+      }
+      wort_ok(i + 2, "the wait");
+      if (i + L > PS_DATEN_MAX) break;
+      if (phase == 1) ++b->schleife;
+      for (int k = i + 3; k + 1 < i + L; k += 2) {
+        const bool bild_lit = wort_ok(k, "the image");
+        const bool kop_lit = wort_ok(k + 1, "the display kind");
+        const int bild = prj->ps_daten[k], kop = prj->ps_daten[k + 1];
+        if (bild_lit) braucht_bild(m, fmt("ps_daten[%d] (block %d)", k, nr), bild);
+        if (kop_lit && kop > 6)
+          p.add(fmt("ps_daten[%d] (block %d)", k + 1, nr),
+                fmt("display kind %d is none of 0-6", kop));
+        if (bild_lit && kop_lit) {
+          if (phase == 1) b->paare_a.push_back({bild, kop});
+          if (phase == 2) b->paare_e.push_back({bild, kop});
+        }
+      }
+      i += L;
+      continue;
+    }
+    p.add(fmt("ps_daten[%d] (block %d)", i, nr),
+          fmt("word %u is neither a marker nor an entry header: the sequencer reports an "
+              "unknown block code and stops",
+              unsigned(w)));
+    return;
+  }
+  p.add(fmt("ps_daten (block %d)", nr), "the block runs to the end of the list without K");
+}
+
+void pruef_ps(Maschine& m, std::map<int, PsBlock>* bloecke) {
+  Pruefung p{m.out, m.pda};
+  const T_PRJAUT* prj = m.prj;
+  unsigned kopf_anz = 0;
+  for (int i = 0; i < PS_DATEN_MAX; ++i) {
+    const uint16_t w = prj->ps_daten[i];
+    if ((w & 0x200) == 0) continue;
+    if (kopf_anz >= prj->ps_block_anz) break;
+    ++kopf_anz;
+    const int nr = w & ~0x200;
+    if (bloecke->count(nr) != 0) {
+      p.add(fmt("ps_daten[%d]", i),
+            fmt("sequencer block %d is stored a second time; the game plays the first", nr));
+      continue;
+    }
+    PsBlock b;
+    b.kopf = i;
+    ps_block_pruef(m, &b);
+    (*bloecke)[nr] = b;
+    // skip to the block's K so that its data words are not taken for headers here
+    for (++i; i < PS_DATEN_MAX && prj->ps_daten[i] != PS_K; ++i) {
+    }
+  }
+  if (kopf_anz < prj->ps_block_anz)
+    p.add("ps_block_anz", fmt("%u blocks are announced, %u are stored",
+                              unsigned(prj->ps_block_anz), kopf_anz));
+}
+
+// A block the game requests, with the laps it asks for.
+void braucht_ps(Maschine& m, std::map<int, PsBlock>& bloecke, int block, int runden,
+                const char* wozu) {
+  Pruefung p{m.out, m.pda};
+  PsBlock f = ps_such(m.prj, block);
+  if (f.kopf < 0 || bloecke.count(block) == 0) {
+    p.add("ps_daten", fmt("sequencer block %d (%s) is not stored within ps_block_anz blocks",
+                          block, wozu));
+    return;
+  }
+  if (runden > 0 && bloecke[block].schleife == 0)
+    p.add(fmt("ps_daten[%d] (block %d)", f.kopf, block),
+          fmt("the loop phase is repeated (%d extra laps, %s) but has no entries", runden,
+              wozu));
+}
+
+// ---------------------------------------------------------------------------------------
+// The machine's tables.
+
+bool gewinn_ok(int g) { return g == -1 || (g >= 0 && g < GWERM_MAX); }
+
+void pruef_tabellen(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  T_PRJAUT* prj = m.prj;
+
+  // Texts.
+  pruef_text(p, "aut_name", prj->aut_name, AUT_NAME_LEN);
+  pruef_text(p, "bild_pfad", prj->bild_pfad, VERZ_LEN);
+  pruef_text(p, "bild_ext", prj->bild_ext, EXT_LEN);
+  pruef_text(p, "farb_pfadnam", prj->farb_pfadnam, PFAD_LEN);
+  pruef_text(p, "sdat_pfadnam", prj->sdat_pfadnam, PFAD_LEN);
+  pruef_text(p, "qbid_pfad", prj->qbid_pfad, VERZ_LEN);
+  pruef_text(p, "qbid_ext", prj->qbid_ext, EXT_LEN);
+  pruef_text(p, "anleit_pfad", prj->anleit_pfad, PFAD_LEN);
+
+  // Base pictures.
+  braucht_bild(m, "base picture", 189);
+  braucht_bild(m, "base picture", 190);
+
+  // Event list.
+  if (prj->ergli_akt > ERGLI_MAX)
+    p.add("ergli_akt", fmt("%u events in use, the list holds %d", unsigned(prj->ergli_akt),
+                           ERGLI_MAX));
+  else if (prj->ergli_akt < 31)
+    p.add("ergli_akt", fmt("%u events in use: the game's events %u-30 can never fire",
+                           unsigned(prj->ergli_akt), unsigned(prj->ergli_akt)));
+  const int n_ereig = prj->ergli_akt < ERGLI_MAX ? prj->ergli_akt : ERGLI_MAX;
+  for (int e = 0; e < n_ereig; ++e) {
+    const T_EREIGSA& r = prj->ergli[e];
+    const std::string f = fmt("ergli[%d]", e);
+    if (r.art & ~0x33u) p.add(f + ".art", fmt("unknown trigger bits 0x%X", r.art & ~0x33u));
+    if ((r.art & 0x03) && (r.x1 > r.x2 || r.y1 > r.y2))
+      p.add(f, fmt("the hot rectangle %d,%d-%d,%d is empty", r.x1, r.y1, r.x2, r.y2));
+    if (r.c_code[2] != 0) p.add(f + ".c_code", "the third byte is not the terminator");
+    if ((r.art & 0x20) && r.s_code == 0) p.add(f + ".s_code", "scan code trigger without a scan code");
+  }
+  if (n_ereig > 0 && (prj->ergli[0].sperr != 1 || (prj->ergli[0].art & 0x33) == 0))
+    p.add("ergli[0]", "event 0 (end the program) is not enabled with a trigger: the program "
+                      "cannot be ended");
+
+  // Lamps that can burn out.
+  const int nl = prj->lamp_durch[0][0];
+  if (nl < 0 || nl >= LAMP_MAX) {
+    p.add("lamp_durch[0][0]", fmt("%d lamps; the table has room for 0-%d", nl, LAMP_MAX - 1));
+  } else {
+    for (int k = 1; k <= nl; ++k) {
+      braucht_bild(m, fmt("lamp_durch[0][%d]", k), prj->lamp_durch[0][k], "lamp");
+      if (prj->lamp_durch[1][k] != -1)
+        braucht_bild(m, fmt("lamp_durch[1][%d]", k), prj->lamp_durch[1][k], "second image");
+    }
+  }
+
+  // Phase waits.
+  int k_end = -1;
+  for (int k = 0; k < PHW_MAX; ++k)
+    if (prj->phw_zyk[k].gew_phase == -1) {
+      k_end = k;
+      break;
+    }
+  if (k_end < 0) p.add("phw_zyk", "no entry with gew_phase -1 ends the list");
+  for (int k = 0; k < (k_end < 0 ? PHW_MAX : k_end); ++k) {
+    const T_PHWZYK& w = prj->phw_zyk[k];
+    if (w.zyk_min < 0 || w.zyk_max < w.zyk_min)
+      p.add(fmt("phw_zyk[%d]", k), fmt("cycles %d-%d are no range", w.zyk_min, w.zyk_max));
+    if (w.gew_phase < 0 || w.gew_phase > 3)
+      p.add(fmt("phw_zyk[%d].gew_phase", k), fmt("%d is no win-report stage (0-3)", w.gew_phase));
+  }
+
+  // Reels.
+  if (prj->walz_anz_akt > WALZ_MAX)
+    p.add("walz_anz_akt", fmt("%u reels, at most %d", unsigned(prj->walz_anz_akt), WALZ_MAX));
+  const int nw = prj->walz_anz_akt < WALZ_MAX ? prj->walz_anz_akt : WALZ_MAX;
+  for (int r = 0; r < nw; ++r) {
+    const int la = prj->walz_lauf_akt[r];
+    if (la < 1 || la > WALZ_LAUF_MAX)
+      p.add(fmt("walz_lauf_akt[%d]", r), fmt("%d spinning images, 1-%d are used", la,
+                                             WALZ_LAUF_MAX));
+    for (int i = 0; i < la && i < WALZ_LAUF_MAX; ++i)
+      braucht_bild(m, fmt("walz_lauf_num[%d][%d]", r, i), prj->walz_lauf_num[r][i],
+                   "spinning image");
+    const int b0 = prj->walz_bereich[r][0], b1 = prj->walz_bereich[r][1];
+    const int anz = b1 - b0 + 1;
+    if (anz < 1 || anz > WALZ_POS_MAX) {
+      p.add(fmt("walz_bereich[%d]", r), fmt("symbols %d-%d: 1-%d symbols are possible", b0, b1,
+                                            WALZ_POS_MAX));
+    } else {
+      if (prj->walz_art[r] == 1 && anz < 2)
+        p.add(fmt("walz_bereich[%d]", r), "a kind-1 reel needs at least two symbols");
+      for (int s = 0; s < anz; ++s)
+        if (!bild_da(m, b0 + s)) {
+          braucht_bild(m, fmt("walz_bereich[%d] (symbol %d)", r, s), b0 + s, "symbol image");
+        }
+    }
+    int ende = -1;
+    for (int ph = 0; ph < WALZ_PHASE_MAX; ++ph)
+      if (prj->walz_zyk_prj[r][ph][2] & 0x8000) {
+        ende = ph;
+        break;
+      }
+    if (ende < 0)
+      p.add(fmt("walz_zyk_prj[%d]", r), "no end entry (flag 0x8000) among the 10 phase entries");
+    for (int ph = 0; ph < (ende < 0 ? WALZ_PHASE_MAX : ende); ++ph)
+      if (prj->walz_zyk_prj[r][ph][0] > prj->walz_zyk_prj[r][ph][1])
+        p.add(fmt("walz_zyk_prj[%d][%d]", r, ph),
+              fmt("least cycles %u above the greatest %u", unsigned(prj->walz_zyk_prj[r][ph][0]),
+                  unsigned(prj->walz_zyk_prj[r][ph][1])));
+  }
+  for (int g = 0; g < WALZ_GRUP_MAX; ++g)
+    for (int i = 0; i < WALZ_MAX; ++i) {
+      const uint16_t e = prj->walz_ereig_num[g][i];
+      if (e == 0xFFFF) break;
+      if (e >= ERGLI_MAX || e >= prj->ergli_akt)
+        p.add(fmt("walz_ereig_num[%d][%d]", g, i), fmt("event %u is not in the event list", e));
+    }
+  for (int k = 0; k < 22; ++k) {
+    const int g = prj->walz_usl[k];
+    if (!gewinn_ok(g))
+      p.add(fmt("walz_usl[%d]", k), fmt("win index %d is outside the win table (0-99)", g));
+  }
+
+  // Win table.
+  for (int z = 0; z < GWERM_MAX; ++z)
+    for (int s = 0; s < GWERM_SPALT; ++s) {
+      const T_GWERM& w = prj->gwerm[z][s];
+      const std::string f = fmt("gwerm[%d][%d]", z, s);
+      if (w.geld_anz < 0) p.add(f + ".geld_anz", fmt("negative money %d", w.geld_anz));
+      if (w.sond_anz < 0) p.add(f + ".sond_anz", fmt("negative special games %d", w.sond_anz));
+      const uint16_t a = w.bearb_art;
+      if (a & 0x2000) {
+        if (a & 0xC000)
+          p.add(f + ".bearb_art", fmt("0x%04X: a display sequence together with a follow-up "
+                                      "game gives display block %d",
+                                      a, a & 0xDFFF));
+        else
+          braucht_bas(m, f + ".bearb_art", a & 0xDFFF, w.bearb_para, "a win display");
+      }
+      if (a & 0x8000) {
+        const int b = a & 0x7FFF;
+        if (b >= AUSSP_MAX)
+          p.add(f + ".bearb_art", fmt("payout block %d does not exist (0-4)", b));
+        else if (prj->aussp_gew_wert[b][0].bildnum == -1)
+          p.add(f + ".bearb_art", fmt("payout block %d is empty", b));
+      } else if (a & 0x4000) {
+        const int l = a & 0xBFFF;
+        if (l >= RISIKO_MAX)
+          p.add(f + ".bearb_art", fmt("risk ladder %d does not exist (0-4)", l));
+        else if (w.bearb_para < 0 || prj->risiko_zuli_eintr[l] <= w.bearb_para + 1)
+          p.add(f + ".bearb_para",
+                fmt("risk ladder %d has %d steps: start step %d has no step above, the game "
+                    "would wait for the ladder forever",
+                    l, prj->risiko_zuli_eintr[l], w.bearb_para));
+      }
+    }
+
+  // Payout blocks.
+  for (int b = 0; b < AUSSP_MAX; ++b) {
+    int summe = 0, n = 0;
+    for (; n < AUSSP_EINTR_MAX && prj->aussp_gew_wert[b][n].bildnum != -1; ++n) {
+      const T_AUSSP_ZL& e = prj->aussp_gew_wert[b][n];
+      const std::string f = fmt("aussp_gew_wert[%d][%d]", b, n);
+      braucht_bild(m, f + ".bildnum", e.bildnum, "prize image");
+      if (e.gew_war < 0) p.add(f + ".gew_war", fmt("negative weight %d", e.gew_war));
+      summe += e.gew_war;
+      if (!gewinn_ok(e.gew_ind))
+        p.add(f + ".gew_ind", fmt("win index %d is outside the win table", e.gew_ind));
+    }
+    if (n > 0 && summe != 1000)
+      p.add(fmt("aussp_gew_wert[%d]", b),
+            fmt("the weights of the %d entries add up to %d, not 1000", n, summe));
+  }
+
+  // Risk ladders.
+  for (int l = 0; l < RISIKO_MAX; ++l) {
+    const int n = prj->risiko_zuli_eintr[l];
+    if (n < 0 || n > RISIKO_STUF_MAX) {
+      p.add(fmt("risiko_zuli_eintr[%d]", l), fmt("%d steps, at most %d", n, RISIKO_STUF_MAX));
+      continue;
+    }
+    if (n == 0) continue;
+    for (int k = 0; k < n; ++k) {
+      const T_ZULI_BG& e = prj->risiko_zuli[l][k];
+      const std::string f = fmt("risiko_zuli[%d][%d]", l, k);
+      braucht_bild(m, f + ".bild_nl", e.bild_nl);
+      braucht_bild(m, f + ".bild_l", e.bild_l, "lamp");
+      braucht_bild(m, f + ".bild_sl", e.bild_sl);
+      if (k > 0 && e.sond_gew < prj->risiko_zuli[l][k - 1].sond_gew)
+        p.add(f + ".sond_gew", fmt("%d is below the step beneath (%d); the values count up from "
+                                   "the bottom",
+                                   e.sond_gew, prj->risiko_zuli[l][k - 1].sond_gew));
+      if (k == 0 && e.teil_bearb != 0)
+        p.add(f + ".teil_bearb", "a split on the bottom step would read the step below the ladder");
+      if (e.autr_bearb < 0 || e.autr_bearb > 2)
+        p.add(f + ".autr_bearb", fmt("%d is none of 0, 1, 2", e.autr_bearb));
+      if (!gewinn_ok(e.gew_ind))
+        p.add(f + ".gew_ind", fmt("win index %d is outside the win table", e.gew_ind));
+    }
+    for (int t = 0; t < 8; ++t) {
+      const int lo = prj->risiko_zyk_werte[l][t][0], hi = prj->risiko_zyk_werte[l][t][1];
+      const std::string f = fmt("risiko_zyk_werte[%d][%d]", l, t);
+      if (lo < 0 || hi < lo) p.add(f, fmt("timer %d: %d-%d cycles is no range", t, lo, hi));
+      else if ((t == 6 || t == 7) && lo < 1)
+        p.add(f, fmt("timer %d must be at least 1 cycle (a 0 never runs out)", t));
+    }
+    for (const char* nm : {"risiko_teil_anz", "risiko_stuf_anz", "risiko_sond_anz"}) {
+      const int16_t* arr = std::strcmp(nm, "risiko_teil_anz") == 0   ? prj->risiko_teil_anz
+                           : std::strcmp(nm, "risiko_stuf_anz") == 0 ? prj->risiko_stuf_anz
+                                                                      : prj->risiko_sond_anz;
+      if (arr[l] < 0) p.add(fmt("%s[%d]", nm, l), fmt("negative limit %d", arr[l]));
+    }
+  }
+
+  // Counters.
+  if (prj->zahl_anz_akt < 2 || prj->zahl_anz_akt > ZAHL_MAX)
+    p.add("zahl_anz_akt", fmt("%u counters; the game shows counters 0 (special games) and 1 "
+                              "(credit), at most %d",
+                              unsigned(prj->zahl_anz_akt), ZAHL_MAX));
+  const int nz = prj->zahl_anz_akt < ZAHL_MAX ? prj->zahl_anz_akt : ZAHL_MAX;
+  for (int z = 0; z < nz; ++z) {
+    const int st = prj->zahl_anz_zahl[z];
+    if (st < 1 || st > ZAHL_STELL_MAX) {
+      p.add(fmt("zahl_anz_zahl[%d]", z), fmt("%d digits, 1-%d are possible", st, ZAHL_STELL_MAX));
+      continue;
+    }
+    for (int a = 0; a < st; ++a)
+      for (int d = 0; d < 10; ++d) {
+        const int bild = prj->zahl_erst_bnr[z][a] + d;
+        if (!bild_da(m, bild)) {
+          braucht_bild(m, fmt("zahl_erst_bnr[%d][%d] (digit %d)", z, a, d), bild, "digit image");
+          break;
+        }
+        const Slot& s = m.slot[bild];
+        if (s.bild) {
+          const int x = s.kopf.x + s.x_off + prj->zahl_x_pos[z][a];
+          const int y = s.kopf.y + s.y_off + prj->zahl_y_pos[z][a];
+          if (x + s.kopf.b > 80 || y + s.kopf.h > 480) {
+            p.add(fmt("zahl_x_pos[%d][%d]", z, a),
+                  fmt("digit image %d is drawn at column %d, line %d, outside the screen", bild,
+                      x, y));
+            break;
+          }
+        }
+      }
+    // Modes the game uses: counter 0 modes 1-3, counter 1 modes 1-5.
+    const int bis = z == 0 ? 3 : (z == 1 ? 5 : 0);
+    for (int mode = 1; mode <= bis; ++mode) {
+      if (prj->zahl_zyk_werte[z][mode][0] < 1)
+        p.add(fmt("zahl_zyk_werte[%d][%d][0]", z, mode),
+              fmt("step %d: the counter would never reach its target",
+                  prj->zahl_zyk_werte[z][mode][0]));
+      if (prj->zahl_zyk_werte[z][mode][2] < 0)
+        p.add(fmt("zahl_zyk_werte[%d][%d][2]", z, mode),
+              fmt("negative interval %d (taken as %u cycles)", prj->zahl_zyk_werte[z][mode][2],
+                  unsigned(uint16_t(prj->zahl_zyk_werte[z][mode][2]))));
+    }
+  }
+
+  // Display sequences: the list, then every sequence the game shows.
+  pruef_bas(m);
+  struct Soll {
+    int block, von, bis;
+    const char* wozu;
+  };
+  const Soll soll[] = {
+      {0, 0, 3, "reel key lamps, group 0"}, {1, 0, 3, "reel key lamps, group 1"},
+      {2, 0, 1, "automatic start"},         {3, 0, 1, "automatic gamble"},
+      {4, 0, 1, "special-game lamp"},       {5, 0, 2, "special-game kind"},
+      {6, 0, 3, "risk and end of evaluation"}, {7, 0, 0, "end of evaluation"},
+      {8, 0, 1, "end of game"},             {10, 0, 3, "money"},
+      {11, 0, 1, "insert money"},           {12, 0, 4, "start-up show"},
+      {13, 0, 7, "speech bubble"},
+  };
+  for (const Soll& s : soll)
+    for (int q = s.von; q <= s.bis; ++q)
+      braucht_bas(m, "bas_daten", s.block, q, s.wozu);
+
+  // Sequencer: the program, then every block the game plays.
+  std::map<int, PsBlock> bloecke;
+  pruef_ps(m, &bloecke);
+  for (int b = 0; b < AUSSP_MAX; ++b) {
+    if (prj->aussp_gew_wert[b][0].bildnum == -1) continue;
+    const int ps = b == 4 ? 3 : b;
+    braucht_ps(m, bloecke, ps, prj->aussp_uml[b], b == 0 ? "payout 0" : "a payout");
+    PsBlock& pb = bloecke[ps];
+    if (pb.kopf < 0) continue;
+    // The light stops on the drawn prize: block 0 in its loop phase, the others climb to it
+    // in the end phase.
+    for (int n = 0; n < AUSSP_EINTR_MAX && prj->aussp_gew_wert[b][n].bildnum != -1; ++n) {
+      const int bild = prj->aussp_gew_wert[b][n].bildnum;
+      bool da = false;
+      if (b == 0) {
+        for (auto& pr : pb.paare_a) da = da || (pr.first == bild && pr.second == 0);
+        if (!da)
+          p.add(fmt("aussp_gew_wert[%d][%d].bildnum", b, n),
+                fmt("the loop phase of sequencer block 0 never lights prize image %d, so the "
+                    "light cannot stop on it",
+                    bild));
+      }
+    }
+  }
+  const int runden[] = {0, 0, 0, 0, 0, 0, 5, 6, 8, 0};  // sequences 4-10 (index - 1)
+  for (int q = 4; q <= 10; ++q)
+    braucht_ps(m, bloecke, q, q >= 7 && q <= 9 ? runden[q - 1] : 0,
+               q == 4 ? "no-win show" : q == 10 ? "speech-bubble show" : "attract show");
+}
+
+// ---------------------------------------------------------------------------------------
+// Colour table, manual, dynamic data.
+
+void pruef_farben(Maschine& m) {
+  const std::string pfad(m.prj->farb_pfadnam, strnlen(m.prj->farb_pfadnam, PFAD_LEN));
+  Pruefung p{m.out, pfad};
+  const long n = datei_groesse(pfad);
+  if (n < 0) {
+    p.add("file", "the colour file is missing; the game makes a new table from the screen");
+    return;
+  }
+  autsa.autodac[m.autnum] = &dacaut[m.autnum];
+  const int rc = s_farb_lad(m.autnum);
+  std::vector<uint8_t> d;
+  datei_lesen(pfad, &d);
+  const int gruppen = d.size() >= 2 ? d[0] | d[1] << 8 : -1;
+  if (rc != 0 || gruppen < 1 || gruppen > DAC_GRUP_MAX || long(2 + 48 * gruppen) != n) {
+    p.add("file", fmt("%ld bytes with a count of %d groups: a colour file holds a count of "
+                      "1-%d and 48 bytes per group",
+                      n, gruppen, DAC_GRUP_MAX));
+    return;
+  }
+  for (int g = 0; g < gruppen; ++g)
+    for (int c = 0; c < 48; ++c)
+      if (d[2 + 48 * g + c] > 63) {
+        p.add(fmt("group %d colour %d", g, c / 3),
+              fmt("component %d is %d, the DAC takes 0-63", c % 3, d[2 + 48 * g + c]));
+        break;
+      }
+}
+
+void pruef_anleitung(Maschine& m) {
+  const std::string pfad(m.prj->anleit_pfad, strnlen(m.prj->anleit_pfad, PFAD_LEN));
+  Pruefung p{m.out, pfad};
+  std::vector<uint8_t> d;
+  if (datei_groesse(pfad) < 0 || !datei_lesen(pfad, &d)) {
+    p.add("file", "the manual file is missing");
+    return;
+  }
+  std::vector<CheckFinding> v;
+  anl_pruefen(d, &v);
+  for (CheckFinding& f : v) {
+    f.datei = pfad;
+    m.out->push_back(f);
+  }
+}
+
+void pruef_dyn(Maschine& m) {
+  const std::string pfad(m.prj->sdat_pfadnam, strnlen(m.prj->sdat_pfadnam, PFAD_LEN));
+  const long n = datei_groesse(pfad);
+  T_DYNAUT dyn = dynaut;
+  Pruefung p{m.out, pfad};
+  if (n >= 0) {
+    std::vector<uint8_t> d;
+    datei_lesen(pfad, &d);
+    if (d.size() != sizeof(T_DYNAUT)) {
+      p.add("file", fmt("%zu bytes, a dynamic data file has %zu; the game uses its built-in "
+                        "values",
+                        d.size(), sizeof(T_DYNAUT)));
+      return;
+    }
+    std::memcpy(&dyn, d.data(), sizeof dyn);
+    for (int k = 0; k < LAMP_MAX && dyn.lamp_durch[k] != -1; ++k) {
+      if (!bild_da(m, dyn.lamp_durch[k]))
+        p.add(fmt("lamp_durch[%d]", k), fmt("burnt-out lamp %d is not in the image set",
+                                            dyn.lamp_durch[k]));
+      if (k == LAMP_MAX - 1) p.add("lamp_durch", "the list has no end mark -1");
+    }
+  } else {
+    p.datei = m.pda + " (no " + pfad + " yet: the built-in dynamic data)";
+  }
+  const int nw = m.prj->walz_anz_akt < WALZ_MAX ? m.prj->walz_anz_akt : WALZ_MAX;
+  for (int r = 0; r < nw; ++r) {
+    const int b = dyn.walz_end[r];
+    if (b < m.prj->walz_bereich[r][0] || b > m.prj->walz_bereich[r][1])
+      p.add(fmt("walz_end[%d]", r),
+            fmt("the reel shows image %d at start, which is not one of its symbols %u-%u", b,
+                unsigned(m.prj->walz_bereich[r][0]), unsigned(m.prj->walz_bereich[r][1])));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+// Loads the project as the game does; on a checksum or reading failure the bytes are
+// still checked when the length is right.
+bool projekt_laden(Maschine& m, T_PRJAUT* roh) {
+  Pruefung p{m.out, m.pda};
+  const long n = datei_groesse(m.pda);
+  if (n < 0) {
+    p.add("file", "the project file is missing");
+    return false;
+  }
+  if (n != long(sizeof(T_PRJAUT))) {
+    p.add("file", fmt("%ld bytes, a project file has %zu", n, sizeof(T_PRJAUT)));
+    return false;
+  }
+  std::snprintf(autp_pfad[m.autnum], PFAD_LEN, "%s", m.pda.c_str());
+  std::vector<uint8_t> d;
+  if (!datei_lesen(m.pda, &d) || d.size() != sizeof(T_PRJAUT)) {
+    p.add("file", "the file cannot be read");
+    return false;
+  }
+  std::memcpy(roh, d.data(), sizeof *roh);
+  if (s_autoprj_lad(m.autnum) != 0) {
+    if (m.autnum != 0)
+      p.add("pruefsum", fmt("the stored checksum %u is not the sum %u of the record: the game "
+                            "refuses the file as damaged",
+                            unsigned(roh->pruefsum),
+                            unsigned(s_pruefsum(roh, offsetof(T_PRJAUT, pruefsum)))));
+    autsa.autoprj[m.autnum] = roh;
+  }
+  m.prj = autsa.autoprj[m.autnum];
+  return true;
+}
+
+void maschine_pruefen(Maschine& m) {
+  static T_PRJAUT roh[2];
+  if (!projekt_laden(m, &roh[m.autnum])) return;
+  pruef_bilali(m);
+  pruef_farben(m);
+  if (m.halle) {
+    // The system pictures of the hall: message box and dialogs.
+    for (int b : {10, 11, 12, 13, 15, 16, 17, 18, 19}) braucht_bild(m, "system picture", b);
+    return;
+  }
+  pruef_tabellen(m);
+  pruef_anleitung(m);
+  pruef_dyn(m);
+}
+
+const char* const kHilfe =
+    "usage: mirda-tool check [--dir DIR] [FILE.PDA]\n\n"
+    "Checks a machine at once: every check the game makes when it loads and plays it,\n"
+    "and the ones it leaves to luck: the project file, image list and pictures, event\n"
+    "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
+    "sequencer and display programs, the colour file, the manual and the dynamic data.\n"
+    "Each finding is one line: file: field[index]: what is wrong.\n\n"
+    "  --dir DIR   the game directory (default: the current directory)\n"
+    "  FILE.PDA    the project, a path inside the game directory (default: the hall\n"
+    "              RAVEDE\\RAVEDE.PDA and the machine MIRDA\\MIRDA.PDA); the hall's\n"
+    "              project is checked for its system pictures only\n\n"
+    "Exit status: 0 no findings, 1 findings, 2 misuse.\n";
+
+}  // namespace
+
+bool check_directory(const std::string& dir, const std::string& pda,
+                     std::vector<CheckFinding>* out) {
+  pc_host_reset();
+  pc_host_set_root(dir);
+  ini_inidp();
+  // The loaders' own reports stay silent: the check explains each failure itself.
+  std::memset(ausg_steu, 0, sizeof ausg_steu);
+  setgraphik(1);
+
+  std::vector<std::string> dateien;
+  if (pda.empty()) {
+    dateien = {autp_pfad[0], autp_pfad[1]};
+  } else {
+    dateien = {pda};
+  }
+  for (const std::string& datei : dateien) {
+    static Maschine m;
+    m = Maschine{};
+    m.out = out;
+    m.pda = datei;
+    m.halle = strcasecmp(datei.c_str(), "RAVEDE\\RAVEDE.PDA") == 0;
+    m.autnum = m.halle ? 0 : 1;
+    autsa.projek = m.halle ? 1 : 0;  // (only for the image-set rules; nothing is set up)
+    maschine_pruefen(m);
+  }
+  setgraphik(0);
+  return true;
+}
+
+int verb_check(const std::vector<std::string>& args) {
+  const std::string verb = "check";
+  std::string dir = ".", pda;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHilfe, stdout);
+      return 0;
+    }
+    if (a == "--dir") {
+      if (i + 1 >= args.size()) {
+        tool_error(verb, "--dir needs a directory");
+        return 2;
+      }
+      dir = args[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      tool_error(verb, "unknown option " + a + " (see --help)");
+      return 2;
+    } else if (pda.empty()) {
+      pda = a;
+    } else {
+      tool_error(verb, "more than one project file given");
+      return 2;
+    }
+  }
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    tool_error(verb, "no game directory " + dir);
+    return 2;
+  }
+  for (char& c : pda)
+    if (c == '/') c = '\\';
+  std::vector<CheckFinding> out;
+  check_directory(dir, pda, &out);
+  for (const CheckFinding& f : out)
+    std::printf("%s: %s: %s\n", cp437::to_utf8(f.datei.c_str()).c_str(), f.feld.c_str(),
+                f.text.c_str());
+  if (out.empty()) {
+    std::printf("no findings\n");
+    return 0;
+  }
+  std::printf("%zu finding%s\n", out.size(), out.size() == 1 ? "" : "s");
+  return 1;
+}

@@ -1,0 +1,532 @@
+// Manual files: the text source, the canonical file layout, and the check of a file.
+#include "convert_anl.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "check.h"
+#include "data/cp437.h"
+#include "files/m_ls.h"
+#include "ui/anleit.h"
+
+namespace {
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, f);
+  std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
+  return buf;
+}
+
+constexpr int kZeilLenVorgabe = 69;
+
+// Strict UTF-8 -> CP437: false for a character the code page lacks or a broken sequence.
+bool nach_cp437(const std::string& s, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t u;
+    size_t len;
+    if (c < 0x80) u = c, len = 1;
+    else if ((c & 0xE0) == 0xC0) u = c & 0x1F, len = 2;
+    else if ((c & 0xF0) == 0xE0) u = c & 0x0F, len = 3;
+    else if ((c & 0xF8) == 0xF0) u = c & 0x07, len = 4;
+    else return false;
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char f = static_cast<unsigned char>(s[i + k]);
+      if ((f & 0xC0) != 0x80) return false;
+      u = (u << 6) | (f & 0x3F);
+    }
+    const int b = cp437::from_unicode(u);
+    if (b <= 0) return false;
+    *out += char(b);
+    i += len;
+  }
+  return true;
+}
+
+bool ist_name(const std::string& s) {
+  if (s.empty()) return false;
+  bool ziffern = true;
+  for (char c : s) {
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+      return false;
+    if (!std::isdigit(static_cast<unsigned char>(c))) ziffern = false;
+  }
+  return !ziffern;
+}
+
+bool als_zahl(const std::string& s, long long* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  *v = std::strtoll(s.c_str(), &end, 0);
+  return end != nullptr && *end == 0;
+}
+
+void put16(std::vector<uint8_t>& d, size_t pos, uint16_t v) { std::memcpy(&d[pos], &v, 2); }
+void put32(std::vector<uint8_t>& d, size_t pos, uint32_t v) { std::memcpy(&d[pos], &v, 4); }
+
+struct Zeile {
+  uint16_t art = 0;
+  std::string text;  // CP437
+  std::string verweis_name;
+  long long verweis = 0xFFFF;
+  int quelle = 0;  // source line
+};
+
+struct Druck {
+  std::string von_name, bis_name;
+  long long von = 0, bis = 0;
+  int quelle = 0;
+};
+
+// Header fields that a text may set explicitly (working fields and their kin).
+struct KopfFeld {
+  const char* name;
+  size_t off;
+  int breite;
+};
+const KopfFeld kKopf[] = {
+    {"x1", 20, 2},         {"y1", 22, 2},       {"x2", 24, 2},
+    {"y2", 26, 2},         {"xa", 28, 2},       {"ya", 30, 2},
+    {"zeil_max", 32, 4},   {"zeil_len_akt", 36, 2}, {"zeil_angez", 38, 4},
+    {"mark_anf", 42, 4},   {"mark_end", 46, 4},
+};
+int64_t kopf_vorgabe(const KopfFeld& f) {
+  return f.off == 42 || f.off == 46 ? int64_t(ANL_KEIN_MARK) : 0;
+}
+int64_t lies(const std::vector<uint8_t>& d, size_t off, int breite) {
+  if (breite == 2) {
+    int16_t v;
+    std::memcpy(&v, &d[off], 2);
+    return v;
+  }
+  int32_t v;
+  std::memcpy(&v, &d[off], 4);
+  return v;
+}
+uint32_t lies_u32(const std::vector<uint8_t>& d, size_t off) {
+  uint32_t v;
+  std::memcpy(&v, &d[off], 4);
+  return v;
+}
+uint16_t lies_u16(const std::vector<uint8_t>& d, size_t off) {
+  uint16_t v;
+  std::memcpy(&v, &d[off], 2);
+  return v;
+}
+
+}  // namespace
+
+uint32_t anl_pruefsumme(const std::vector<uint8_t>& anl) {
+  if (anl.size() < ANL_ZEIL_OFFSET) return 0;
+  const uint32_t kopflen = lies_u32(anl, 6);
+  if (kopflen >= anl.size()) return 0;
+  return s_pruefsum(anl.data() + kopflen, uint32_t(anl.size() - kopflen));
+}
+
+bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::string* error) {
+  std::vector<Zeile> zeilen;
+  std::vector<Druck> druck(20);
+  std::vector<bool> druck_gesetzt(20, false);
+  std::map<std::string, long long> marken;
+  long long version = 1, zeil_len = kZeilLenVorgabe;
+  bool pruef_gesetzt = false;
+  long long pruef = 0;
+  std::map<std::string, long long> kopf;
+
+  int nr = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t nl = text.find('\n', pos);
+    std::string z = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    pos = nl == std::string::npos ? text.size() : nl + 1;
+    ++nr;
+    if (!z.empty() && z.back() == '\r') z.pop_back();
+    auto fehler = [&](const std::string& m) {
+      *error = fmt("line %d: ", nr) + m;
+      return false;
+    };
+    Zeile zl;
+    zl.quelle = nr;
+    std::string roh;
+    if (z.rfind("@@", 0) == 0) {
+      roh = z.substr(1);
+    } else if (z.rfind("@#", 0) == 0) {
+      continue;
+    } else if (z.rfind("@[", 0) == 0) {
+      size_t zu = z.find(']');
+      if (zu == std::string::npos) return fehler("'@[' without ']'");
+      std::string attr = z.substr(2, zu - 2);
+      roh = z.substr(zu + 1);
+      if (!roh.empty()) {
+        if (roh[0] != ' ') return fehler("a blank must follow ']' before the text");
+        roh.erase(0, 1);
+      }
+      size_t a = 0;
+      while (a <= attr.size()) {
+        size_t k = attr.find(',', a);
+        std::string t = attr.substr(a, k == std::string::npos ? std::string::npos : k - a);
+        a = k == std::string::npos ? attr.size() + 1 : k + 1;
+        while (!t.empty() && t[0] == ' ') t.erase(0, 1);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (t.empty()) continue;
+        long long v;
+        if (t == "h") {
+          zl.art = 2;
+        } else if (t.rfind("art=", 0) == 0) {
+          if (!als_zahl(t.substr(4), &v) || v < 0 || v > 0xFFFF)
+            return fehler("art=N needs a number 0-65535");
+          zl.art = uint16_t(v);
+        } else if (t[0] == ':') {
+          std::string n = t.substr(1);
+          if (!ist_name(n)) return fehler("bad label '" + n + "'");
+          if (marken.count(n)) return fehler("label '" + n + "' is defined twice");
+          marken[n] = (long long)zeilen.size();
+        } else if (t[0] == '>') {
+          std::string n = t.substr(1);
+          if (als_zahl(n, &v)) {
+            if (v < 0 || v > 0xFFFF) return fehler("a reference is a line 0-65535");
+            zl.verweis = v;
+          } else if (ist_name(n)) {
+            zl.verweis_name = n;
+          } else {
+            return fehler("bad reference '" + n + "'");
+          }
+        } else {
+          return fehler("unknown line attribute '" + t + "'");
+        }
+      }
+    } else if (!z.empty() && z[0] == '@') {
+      // directives
+      std::vector<std::string> w;
+      size_t a = 1;
+      while (a < z.size()) {
+        while (a < z.size() && z[a] == ' ') ++a;
+        if (a >= z.size()) break;
+        size_t e = z.find(' ', a);
+        w.push_back(z.substr(a, e == std::string::npos ? std::string::npos : e - a));
+        a = e == std::string::npos ? z.size() : e;
+      }
+      long long v;
+      if (w.empty()) return fehler("empty directive (write '@@' for a line beginning with '@')");
+      if (w[0] == "version" && w.size() == 2 && als_zahl(w[1], &v) && v >= 0 && v <= 0xFFFF) {
+        version = v;
+      } else if (w[0] == "zeilenlaenge" && w.size() == 2 && als_zahl(w[1], &v) && v >= 1 &&
+                 v <= 32767) {
+        zeil_len = v;
+      } else if (w[0] == "pruefsumme" && w.size() == 2 && als_zahl(w[1], &v) && v >= 0 &&
+                 v <= 0xFFFFFFFFLL) {
+        pruef_gesetzt = true;
+        pruef = v;
+      } else if (w[0] == "kopf" && w.size() == 3 && als_zahl(w[2], &v)) {
+        bool gef = false;
+        for (const KopfFeld& f : kKopf) gef = gef || w[1] == f.name;
+        if (!gef) return fehler("unknown header field '" + w[1] + "'");
+        kopf[w[1]] = v;
+      } else if (w[0] == "druck" && w.size() == 4 && als_zahl(w[1], &v) && v >= 0 && v < 20) {
+        Druck d;
+        d.quelle = nr;
+        long long x;
+        if (als_zahl(w[2], &x)) d.von = x;
+        else if (ist_name(w[2])) d.von_name = w[2];
+        else return fehler("bad range start '" + w[2] + "'");
+        if (als_zahl(w[3], &x)) d.bis = x;
+        else if (ist_name(w[3])) d.bis_name = w[3];
+        else return fehler("bad range end '" + w[3] + "'");
+        druck[size_t(v)] = d;
+        druck_gesetzt[size_t(v)] = true;
+      } else {
+        return fehler("unknown or malformed directive '" + z + "'");
+      }
+      continue;
+    } else {
+      roh = z;
+    }
+    if (!nach_cp437(roh, &zl.text))
+      return fehler("a character that code page 437 cannot show, or broken UTF-8");
+    zeilen.push_back(zl);
+  }
+
+  // References and ranges by label.
+  for (Zeile& zl : zeilen)
+    if (!zl.verweis_name.empty()) {
+      if (!marken.count(zl.verweis_name)) {
+        *error = fmt("line %d: no label '%s'", zl.quelle, zl.verweis_name.c_str());
+        return false;
+      }
+      zl.verweis = marken[zl.verweis_name];
+    }
+  for (Druck& d : druck) {
+    for (auto [name, ziel] : {std::pair{&d.von_name, &d.von}, std::pair{&d.bis_name, &d.bis}})
+      if (!name->empty()) {
+        if (!marken.count(*name)) {
+          *error = fmt("line %d: no label '%s'", d.quelle, name->c_str());
+          return false;
+        }
+        *ziel = marken[*name];
+      }
+  }
+
+  // The file: header, offsets, records.
+  const uint32_t n = uint32_t(zeilen.size());
+  const uint32_t kopflen = ANL_ZEIL_OFFSET + 4 * n;
+  std::vector<uint8_t>& d = *anl;
+  d.assign(kopflen, 0);
+  std::vector<uint32_t> offs;
+  uint32_t textlen = 0;
+  for (const Zeile& zl : zeilen) {
+    offs.push_back(textlen);
+    const uint32_t len = uint32_t(sizeof(ANLEIT_ZEIL) + zl.text.size() + 1);
+    if (zl.text.size() > 0xFFFF) {
+      *error = fmt("line %d: the line is too long", zl.quelle);
+      return false;
+    }
+    d.resize(d.size() + len, 0);
+    uint8_t* r = &d[kopflen + textlen];
+    const uint16_t art = zl.art, verw = uint16_t(zl.verweis), tl = uint16_t(zl.text.size());
+    std::memcpy(r, &art, 2);
+    std::memcpy(r + 2, &verw, 2);
+    std::memcpy(r + 4, &tl, 2);
+    std::memcpy(r + 6, zl.text.data(), zl.text.size());
+    textlen += len;
+  }
+  if (d.size() >= 65536) {
+    *error = fmt("the manual would have %zu bytes; a manual file is below 65536", d.size());
+    return false;
+  }
+  put16(d, 0, uint16_t(version));
+  put32(d, 6, kopflen);
+  put32(d, 10, textlen);
+  put32(d, 14, uint32_t(int32_t(n) - 1));
+  put16(d, 18, uint16_t(zeil_len));
+  for (const KopfFeld& f : kKopf) {
+    const int64_t v = kopf.count(f.name) ? kopf[f.name] : kopf_vorgabe(f);
+    if (f.breite == 2) put16(d, f.off, uint16_t(v));
+    else put32(d, f.off, uint32_t(v));
+  }
+  for (int k = 0; k < 20; ++k) {
+    put32(d, 50 + 4 * size_t(k), uint32_t(int32_t(druck[size_t(k)].von)));
+    put32(d, 130 + 4 * size_t(k), uint32_t(int32_t(druck[size_t(k)].bis)));
+  }
+  for (uint32_t i = 0; i < n; ++i) put32(d, ANL_ZEIL_OFFSET + 4 * i, offs[i]);
+  put32(d, 2, pruef_gesetzt ? uint32_t(pruef) : anl_pruefsumme(d));
+  return true;
+}
+
+bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* error) {
+  if (d.size() < ANL_ZEIL_OFFSET) {
+    *error = fmt("%zu bytes, shorter than the %d-byte manual header", d.size(), ANL_ZEIL_OFFSET);
+    return false;
+  }
+  const uint32_t kopflen = lies_u32(d, 6), textlen = lies_u32(d, 10);
+  const int32_t zeil_anz = int32_t(lies_u32(d, 14));
+  if (zeil_anz < -1 || int64_t(kopflen) != ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) ||
+      kopflen > d.size()) {
+    *error = fmt("kopflen %u does not match %d lines: not the layout this converter writes",
+                 kopflen, zeil_anz + 1);
+    return false;
+  }
+  if (uint64_t(kopflen) + textlen != d.size()) {
+    *error = fmt("kopflen %u + textlen %u is not the file length %zu", kopflen, textlen, d.size());
+    return false;
+  }
+  struct Rec {
+    uint16_t art, verweis;
+    std::string text;
+  };
+  std::vector<Rec> recs;
+  uint32_t erwartet = 0;
+  for (int32_t i = 0; i <= zeil_anz; ++i) {
+    const uint32_t off = lies_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    if (off != erwartet || uint64_t(kopflen) + off + sizeof(ANLEIT_ZEIL) > d.size()) {
+      *error = fmt("line %d: its record is not where the previous one ends", i);
+      return false;
+    }
+    const size_t r = kopflen + off;
+    Rec rec{lies_u16(d, r), lies_u16(d, r + 2), {}};
+    const uint16_t tl = lies_u16(d, r + 4);
+    const size_t t = r + sizeof(ANLEIT_ZEIL);
+    if (t + tl >= d.size() || d[t + tl] != 0 ||
+        std::memchr(&d[t], 0, tl) != nullptr) {
+      *error = fmt("line %d: textlen %u is not the length of its text", i, tl);
+      return false;
+    }
+    rec.text.assign(reinterpret_cast<const char*>(&d[t]), tl);
+    for (char c : rec.text)
+      if (c == '\n' || c == '\r') {
+        *error = fmt("line %d: the text holds a line break", i);
+        return false;
+      }
+    recs.push_back(rec);
+    erwartet = off + uint32_t(sizeof(ANLEIT_ZEIL)) + tl + 1;
+  }
+  if (uint64_t(kopflen) + erwartet != d.size()) {
+    *error = "bytes after the last line record";
+    return false;
+  }
+
+  // Lines that get a label: reference targets and range ends inside the manual.
+  std::set<int64_t> ziele;
+  for (const Rec& r : recs)
+    if (r.verweis != 0xFFFF && r.verweis <= zeil_anz) ziele.insert(r.verweis);
+  int32_t von[20], bis[20];
+  for (int k = 0; k < 20; ++k) {
+    von[k] = int32_t(lies_u32(d, 50 + 4 * size_t(k)));
+    bis[k] = int32_t(lies_u32(d, 130 + 4 * size_t(k)));
+    if (von[k] != 0 || bis[k] != 0) {
+      if (von[k] >= 0 && von[k] <= zeil_anz) ziele.insert(von[k]);
+      if (bis[k] >= 0 && bis[k] <= zeil_anz) ziele.insert(bis[k]);
+    }
+  }
+  auto ref = [&](int64_t z) {
+    return ziele.count(z) ? fmt("L%lld", (long long)z) : fmt("%lld", (long long)z);
+  };
+
+  std::string& o = *out;
+  o = "@# manual source (mirda-tool convert); syntax in docs/manual-text.md\n";
+  o += fmt("@version %u\n", lies_u16(d, 0));
+  o += fmt("@zeilenlaenge %d\n", int(int16_t(lies_u16(d, 18))));
+  if (lies_u32(d, 2) != anl_pruefsumme(d)) o += fmt("@pruefsumme %u\n", lies_u32(d, 2));
+  for (const KopfFeld& f : kKopf) {
+    const int64_t v = lies(d, f.off, f.breite);
+    if (v != kopf_vorgabe(f)) o += fmt("@kopf %s %lld\n", f.name, (long long)v);
+  }
+  for (int k = 0; k < 20; ++k)
+    if (von[k] != 0 || bis[k] != 0)
+      o += fmt("@druck %d %s %s\n", k, ref(von[k]).c_str(), ref(bis[k]).c_str());
+  for (int32_t i = 0; i <= zeil_anz; ++i) {
+    const Rec& r = recs[size_t(i)];
+    std::vector<std::string> attr;
+    if (r.art == 2) attr.push_back("h");
+    else if (r.art != 0) attr.push_back(fmt("art=%u", r.art));
+    if (ziele.count(i)) attr.push_back(fmt(":L%d", i));
+    if (r.verweis != 0xFFFF) attr.push_back(">" + ref(r.verweis));
+    const std::string t = cp437::to_utf8(r.text.c_str());
+    if (!attr.empty()) {
+      o += "@[";
+      for (size_t k = 0; k < attr.size(); ++k) o += (k ? "," : "") + attr[k];
+      o += "]";
+      if (!t.empty()) o += " " + t;
+    } else if (!t.empty() && t[0] == '@') {
+      o += "@" + t;
+    } else {
+      o += t;
+    }
+    o += "\n";
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The check of a manual file: what the viewer and the printing rely on.
+
+void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) {
+  auto add = [&](const std::string& feld, const std::string& text) {
+    out->push_back(CheckFinding{"", feld, text});
+  };
+  if (d.size() >= 65536) {
+    add("file", fmt("%zu bytes; a manual file must be below 65536", d.size()));
+    return;
+  }
+  if (d.size() < ANL_ZEIL_OFFSET) {
+    add("file", fmt("%zu bytes, shorter than the %d-byte header", d.size(), ANL_ZEIL_OFFSET));
+    return;
+  }
+  const uint32_t kopflen = lies_u32(d, 6);
+  const int32_t zeil_anz = int32_t(lies_u32(d, 14));
+  const int16_t zeil_len = int16_t(lies_u16(d, 18));
+  if (zeil_anz < 0) add("zeil_anz", fmt("%d: the manual has no line", zeil_anz));
+  if (zeil_len < 1) add("zeil_len", fmt("line length %d", zeil_len));
+  if (int64_t(kopflen) < ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) || kopflen > d.size()) {
+    add("kopflen", fmt("%u: the header and the offsets of %d lines need %lld bytes, the file "
+                       "has %zu",
+                       kopflen, zeil_anz + 1,
+                       (long long)(ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1)), d.size()));
+    return;
+  }
+  for (const KopfFeld& f : kKopf) {
+    const int64_t v = lies(d, f.off, f.breite);
+    if (v != kopf_vorgabe(f))
+      add(f.name, fmt("%lld: a working field of the viewer, %lld in a manual file", (long long)v,
+                      (long long)kopf_vorgabe(f)));
+  }
+  bool zeilen_ok = true;
+  for (int32_t i = 0; i <= zeil_anz; ++i) {
+    const uint32_t off = lies_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    const uint64_t r = uint64_t(kopflen) + off;
+    if (r + sizeof(ANLEIT_ZEIL) > d.size()) {
+      add(fmt("zeil_offset[%d]", i), fmt("%u points outside the file", off));
+      zeilen_ok = false;
+      continue;
+    }
+    if (uint64_t(uint16_t(kopflen + off)) != r)
+      add(fmt("zeil_offset[%d]", i), "kopflen + offset exceeds 16 bits");
+    const size_t t = size_t(r) + sizeof(ANLEIT_ZEIL);
+    const void* nul = t < d.size() ? std::memchr(&d[t], 0, d.size() - t) : nullptr;
+    if (nul == nullptr) {
+      add(fmt("line %d", i), "the text is not terminated inside the file");
+      zeilen_ok = false;
+      continue;
+    }
+    const std::string text(reinterpret_cast<const char*>(&d[t]),
+                           static_cast<const uint8_t*>(nul) - &d[t]);
+    const uint16_t verweis = lies_u16(d, size_t(r) + 2);
+    if (verweis != 0xFFFF && int32_t(verweis) > zeil_anz)
+      add(fmt("line %d .verweis", i),
+          fmt("refers to line %u; the manual's last line is %d", verweis, zeil_anz));
+    if (!text.empty() && text[0] == '$') {
+      const std::string rest = text.substr(1);
+      if (rest.size() >= 70)
+        add(fmt("line %d", i), fmt("a statistics line of %zu characters; at most 69", rest.size()));
+      const size_t f = rest.find('$');
+      if (f == std::string::npos) continue;
+      if (f + 13 > rest.size()) {
+        add(fmt("line %d", i), "the statistics field is cut short (13 characters: $kk aa bb cc)");
+        continue;
+      }
+      auto zahl = [&](size_t p) {
+        const char a = rest[p], b = rest[p + 1];
+        if (!std::isdigit(static_cast<unsigned char>(a)) ||
+            !std::isdigit(static_cast<unsigned char>(b)))
+          return -1;
+        return (a - '0') * 10 + (b - '0');
+      };
+      const int kk = zahl(f + 1), aa = zahl(f + 4), bb = zahl(f + 7), cc = zahl(f + 10);
+      const std::string fld = fmt("line %d (statistics field)", i);
+      if (kk < 0 || kk > 8) {
+        add(fld, fmt("kind '%s' is none of 00-08", rest.substr(f + 1, 2).c_str()));
+        continue;
+      }
+      if (kk >= 6 && (aa < 0 || bb < 0 || cc < 0)) {
+        add(fld, "the indices aa, bb, cc are not two digits each");
+        continue;
+      }
+      if (kk == 6 && aa >= 24) add(fld, fmt("reel win index %d, below 24", aa));
+      if (kk == 7 && (aa >= 5 || bb >= 15))
+        add(fld, fmt("payout [%d][%d], the arrays are [5][15]", aa, bb));
+      if (kk == 8 && (aa >= 3 || bb >= 15 || cc >= 15))
+        add(fld, fmt("risk [%d][%d][%d], the arrays are [3][15][15]", aa, bb, cc));
+      if (f > 29) add(fld, fmt("the text before the field (%zu characters) and the figures (up "
+                               "to 40) do not fit into 69",
+                               f));
+    }
+  }
+  (void)zeilen_ok;
+  for (int k = 1; k <= 4; ++k) {
+    const int32_t von = int32_t(lies_u32(d, 50 + 4 * size_t(k)));
+    const int32_t bis = int32_t(lies_u32(d, 130 + 4 * size_t(k)));
+    if (von < 0 || bis > zeil_anz || von > bis)
+      add(fmt("dru_mark_anf[%d]..dru_mark_end[%d]", k, k),
+          fmt("print range %d-%d is not inside the lines 0-%d", von, bis, zeil_anz));
+  }
+}

@@ -1,0 +1,23 @@
+// Manual files (ANL) and their readable text source.
+//
+// The text source is UTF-8, one manual line per text line; lines beginning with "@" carry
+// directives or line attributes (docs/manual-text.md). anl_aus_text makes the manual file
+// in its canonical layout (header, line offsets, line records one after another);
+// anl_zu_text writes such a file back as text, so that text -> ANL -> text -> ANL gives the
+// same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Text source -> manual file. False with "line N: ..." in *error.
+bool anl_aus_text(const std::string& utf8_text, std::vector<uint8_t>* anl, std::string* error);
+
+// Manual file -> text source. False when the file is not a manual in the canonical layout
+// (the reason in *error), since then no text gives the same bytes back.
+bool anl_zu_text(const std::vector<uint8_t>& anl, std::string* utf8_text, std::string* error);
+
+// The checksum stored in pruefsumm of the files made here: the signed-byte sum of the
+// text part (the bytes from kopflen on).
+uint32_t anl_pruefsumme(const std::vector<uint8_t>& anl);
