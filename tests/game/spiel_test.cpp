@@ -120,6 +120,35 @@ TEST_F(Spiel, EreigniswartenTasteMausTakt) {
   EXPECT_EQ(+dyn()->raus_akt, 0);
 }
 
+TEST_F(Spiel, SchrittModusBewegtSichNurMitEingaben) {
+  // Step mode: no clock ticks; each key that fires an event is one cycle.
+  tast_gr_bearb(A, 1, 1);
+  dyn()->schritt_mode = 1;
+  dyn()->phase = PHASE_WARTEN;
+  dyn()->zzl_phase = 10000;
+  dyn()->apn_phase = PHASE_START;
+  dyn()->spiel_zyk = 0;
+  for (char c : {'0', '1', '2'}) taste(static_cast<uint8_t>(c));
+  for (int i = 0; i < 3; ++i) spiel_durchlauf(A, &zs_);
+  EXPECT_EQ(+dyn()->spiel_zyk, 3);
+  EXPECT_EQ(+usr()->muenzsp_akt, 31);  // 1 + 10 + 20
+  // Without input the machine stands still, however long the time runs: here a click
+  // comes 1000 ticks later and makes the next cycle (it hits the close-bubble record).
+  static uint32_t klick_um;
+  klick_um = pc_ticks() + 1000;
+  pc_host_set_pump([](int64_t, bool) {
+    if (pc_ticks() >= klick_um) {
+      pc_host_mouse_move(100, 100);
+      pc_host_mouse_button(0, true);
+    }
+  });
+  spiel_durchlauf(A, &zs_);
+  EXPECT_GE(pc_ticks(), klick_um);
+  EXPECT_EQ(+dyn()->ereig, EREIG_BLASE_ZU);
+  EXPECT_EQ(+dyn()->spiel_zyk, 4);
+  EXPECT_EQ(+dyn()->raus_akt, 0);  // idle polls are not counted in step mode
+}
+
 // ---------------------------------------------------------------------------------------
 // Phase waits, looked up on the pass that enters a phase.
 
