@@ -27,6 +27,8 @@ int64_t g_close_time = 0;
 void (*g_close_handler)() = nullptr;
 PcExitFn g_exit_hook = nullptr;
 bool g_in_pump = false;
+bool g_activity = false;   // work since the last clock read
+int g_free_repeats = 0;    // same-tick reads let through because of work
 
 constexpr int64_t kDayClocks = int64_t(86400) * PC_CLOCK_HZ;
 
@@ -76,6 +78,8 @@ void reset_clock() {
   g_close_handler = nullptr;
   g_exit_hook = nullptr;
   g_in_pump = false;
+  g_activity = false;
+  g_free_repeats = 0;
 }
 
 void pump_nowait() { call_pump(now(), false); }
@@ -108,6 +112,8 @@ void wait_until(int64_t deadline) {
 }
 
 void clock_read_seen() { g_idle = 0; }
+
+void note_activity() { g_activity = true; }
 
 void idle_poll() {
   if (++g_idle >= PC_IDLE_POLLS) {
@@ -143,7 +149,14 @@ void pc_gettime(PC_TIME* t) {
   using namespace pcint;
   int64_t now_c = now();
   int64_t tick = tick_of(now_c);
-  if (g_have_last_tod && tick == g_last_tod_tick) {
+  // A read that repeats the tick of the read before is a poll and waits for the next
+  // tick, unless the program did work in between (a log line, drawing): then it gets
+  // the same time at once, up to 64 times in a row.
+  bool repeat = g_have_last_tod && tick == g_last_tod_tick;
+  if (repeat && g_activity && g_free_repeats < 64) {
+    ++g_free_repeats;
+  } else if (repeat) {
+    g_free_repeats = 0;
     check_close();
     // Wait for the next tick edge: machine time where (g_base_rem + t) reaches the
     // next multiple of a tick.
@@ -152,6 +165,8 @@ void pc_gettime(PC_TIME* t) {
     now_c = now();
     tick = tick_of(now_c);
   }
+  if (!repeat) g_free_repeats = 0;
+  g_activity = false;
   clock_read_seen();
   g_have_last_tod = true;
   g_last_tod_tick = tick;

@@ -10,7 +10,9 @@
 // the time only moves when the program waits:
 //   - a read of the time of day that sees the same tick as the previous read advances
 //     the time to the next tick, so a loop reading the clock once a pass sees every
-//     tick, one per pass, none skipped;
+//     tick, one per pass, none skipped; when the program did work between the two reads
+//     (file calls, video memory writes, text output) up to 64 repeated reads in a row
+//     return at once, so that reading the clock for a log line costs no time;
 //   - a read of 3DAh that sees the same value as the previous read advances the time
 //     to the next retrace edge (start or end of the vertical retrace);
 //   - keyboard and mouse polls with nothing pending (int 16h 00h/01h with an empty

@@ -13,6 +13,7 @@ namespace pcint {
 int64_t now();                    // machine time in clocks
 void idle_poll();                 // a keyboard/mouse poll with nothing pending
 void clock_read_seen();           // a clock read happened (resets the idle count)
+void note_activity();             // the program did work (files, video memory, text output)
 void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) until deadline
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)

@@ -354,6 +354,7 @@ uint8_t pc_inp(uint16_t port) {
 }
 
 void pc_vram_write(uint16_t offset, uint8_t value) {
+  pcint::note_activity();
   write_byte(offset, value);
   pcint::touch_picture();
 }
@@ -361,6 +362,7 @@ void pc_vram_write(uint16_t offset, uint8_t value) {
 uint8_t pc_vram_read(uint16_t offset) { return read_byte(offset); }
 
 void pc_vram_write_block(uint16_t offset, const uint8_t* src, size_t n) {
+  pcint::note_activity();
   if (n == 0) return;
   if (size_t(offset) + n > 65536) n = 65536 - offset;
   if (fast_write()) {

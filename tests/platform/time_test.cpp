@@ -39,6 +39,28 @@ TEST_F(Time, AClockReadOncePerPassSeesEveryTickOnce) {
   }
 }
 
+TEST_F(Time, ReadingTheClockForWorkCostsNoTimeButABusyLoopStillMoves) {
+  hundredths_stamp();
+  uint32_t t0 = pc_ticks();
+  for (int i = 0; i < 20; ++i) {  // a burst of log lines, each with its time stamp
+    PC_FILE* f = pc_fopen("LOG.TXT", "ab");
+    pc_fputs("x\n", f);
+    pc_fclose(f);
+    hundredths_stamp();
+  }
+  EXPECT_EQ(pc_ticks(), t0);
+  // Drawing while waiting for the next tick: the wait still ends.
+  int s0 = hundredths_stamp();  // nothing done since the last read: waits a tick
+  EXPECT_EQ(pc_ticks(), t0 + 1);
+  int n = 0;
+  while (hundredths_stamp() == s0) {
+    pc_vram_write(0, uint8_t(n));
+    ++n;
+  }
+  EXPECT_EQ(pc_ticks(), t0 + 2);
+  EXPECT_LE(n, 66);
+}
+
 TEST_F(Time, TicksRunAt18Point2PerSecond) {
   // The time of day comes from the tick count: it stands at the start of the tick that
   // holds 12:00:00.
