@@ -1,0 +1,479 @@
+// mirda-tool simulate: options, the worker processes and their pipes, the progress bar,
+// and the reports of the merged results.
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/cp437.h"
+#include "simulate.h"
+#include "tool.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kHilfe[] =
+    "usage: mirda-tool simulate [--dir DIR] [--games N] [--workers W] [--seed S]\n"
+    "                           [--strategy auto|collect|gamble|random] [--json FILE]\n"
+    "                           [--plot FILE.png] [--cycle-limit C] [--draw] [--no-progress]\n"
+    "\n"
+    "Plays N games (default 100000) of the machine in the game directory DIR (default .)\n"
+    "with the game's own loop, phases and mechanics, headless in virtual time, with\n"
+    "automatic coins and automatic start, and reports what the machine pays.\n"
+    "\n"
+    "  --workers W     W worker processes (default 1), each with its own generator start\n"
+    "                  state derived from the seed; the results are merged exactly\n"
+    "  --seed S        simulation seed (default 1: worker 1 starts from the game's own\n"
+    "                  start state)\n"
+    "  --strategy      auto: the machine's automatic gamble; collect: never gamble;\n"
+    "                  gamble: always gamble to the top or the loss; random: random key\n"
+    "                  presses at random cycles (default auto)\n"
+    "  --json FILE     the report as JSON as well\n"
+    "  --plot FILE     a PNG: the payout ratio over the games, money won per game\n"
+    "  --cycle-limit C cycles one game may take before it counts as hung (default 1000000)\n"
+    "  --draw          draw into the stand-in video memory as in play (slower)\n"
+    "  --no-progress   no progress bar on standard error\n";
+
+bool zahl_lesen(const std::string& t, uint64_t* v) {
+  if (t.empty() || t.size() > 19) return false;
+  uint64_t n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + uint64_t(c - '0');
+  }
+  *v = n;
+  return true;
+}
+
+uint64_t splitmix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames on a worker's pipe: a type byte, a 32-bit length, the payload.
+constexpr char kStand = 'P';
+constexpr char kErgebnis = 'R';
+constexpr char kFehler = 'E';
+
+void frame_schreiben(int fd, char typ, const std::string& nutz) {
+  std::string b;
+  b.push_back(typ);
+  const uint32_t n = uint32_t(nutz.size());
+  for (int i = 0; i < 4; ++i) b.push_back(char((n >> (8 * i)) & 0xFF));
+  b += nutz;
+  size_t p = 0;
+  while (p < b.size()) {
+    ssize_t w = ::write(fd, b.data() + p, b.size() - p);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += size_t(w);
+  }
+}
+
+// Takes one complete frame off the front of `puffer`.
+bool frame_nehmen(std::string* puffer, char* typ, std::string* nutz) {
+  if (puffer->size() < 5) return false;
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n |= uint32_t(uint8_t((*puffer)[1 + i])) << (8 * i);
+  if (puffer->size() < 5 + size_t(n)) return false;
+  *typ = (*puffer)[0];
+  *nutz = puffer->substr(5, n);
+  puffer->erase(0, 5 + size_t(n));
+  return true;
+}
+
+std::string stand_packen(const SimStand& st) {
+  std::string b;
+  for (uint64_t v : {st.spiele, st.bezahlt, st.gewonnen})
+    for (int i = 0; i < 8; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
+  return b;
+}
+
+SimStand stand_auspacken(const std::string& b) {
+  uint64_t v[3] = {};
+  for (int k = 0; k < 3 && b.size() >= size_t(8 * (k + 1)); ++k)
+    for (int i = 0; i < 8; ++i) v[k] |= uint64_t(uint8_t(b[8 * k + i])) << (8 * i);
+  return SimStand{v[0], v[1], v[2]};
+}
+
+int g_stand_fd = -1;
+void stand_senden(const SimStand& st, void*) { frame_schreiben(g_stand_fd, kStand, stand_packen(st)); }
+
+// ---------------------------------------------------------------------------------------
+// Progress bar.
+
+std::string dauer(double s) {
+  if (s < 0 || s > 1e7) return "--:--";
+  const long t = long(s + 0.5);
+  char b[32];
+  if (t >= 3600)
+    std::snprintf(b, sizeof b, "%ld:%02ld:%02ld", t / 3600, (t / 60) % 60, t % 60);
+  else
+    std::snprintf(b, sizeof b, "%ld:%02ld", t / 60, t % 60);
+  return b;
+}
+
+void balken(uint64_t fertig, uint64_t gesamt, uint64_t bezahlt, uint64_t gewonnen, double sek) {
+  const int breite = 30;
+  const double f = gesamt ? double(fertig) / double(gesamt) : 1.0;
+  std::string bar(size_t(breite), '.');
+  for (int i = 0; i < int(f * breite) && i < breite; ++i) bar[size_t(i)] = '#';
+  const double rate = sek > 0 ? double(fertig) / sek : 0;
+  const double rest = rate > 0 ? double(gesamt - fertig) / rate : -1;
+  std::fprintf(stderr, "\r[%s] %3.0f%% %llu/%llu games  %.0f games/s  ratio %.2f%%  left %s  ",
+               bar.c_str(), 100 * f, static_cast<unsigned long long>(fertig),
+               static_cast<unsigned long long>(gesamt), rate,
+               bezahlt ? 100.0 * double(gewonnen) / double(bezahlt) : 0.0, dauer(rest).c_str());
+  std::fflush(stderr);
+}
+
+// First lines of a log file.
+std::vector<std::string> log_anfang(const fs::path& p, size_t n) {
+  std::vector<std::string> z;
+  std::ifstream f(p, std::ios::binary);
+  std::string zeile;
+  while (z.size() < n && std::getline(f, zeile)) {
+    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+    z.push_back(cp437::to_utf8(zeile.c_str(), zeile.size()));
+  }
+  return z;
+}
+
+struct Worker {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string puffer;
+  SimStand stand;
+  bool fertig = false;
+  bool ergebnis_da = false;
+  SimStat stat;
+  std::string fehler;
+  int fehler_code = 0;
+};
+
+}  // namespace
+
+const char* sim_strategie_name(SimStrategie s) {
+  switch (s) {
+    case SIM_AUTO: return "auto";
+    case SIM_SAMMELN: return "collect";
+    case SIM_RISIKO: return "gamble";
+    case SIM_ZUFALL: return "random";
+  }
+  return "?";
+}
+
+uint32_t sim_start_zustand(uint64_t saat, int w) {
+  if (w == 0) return uint32_t(saat);
+  return uint32_t(splitmix(saat * 0x100000001B3ULL + uint64_t(w)) >> 32);
+}
+
+uint64_t sim_spiele_anteil(uint64_t n, int anz, int w) {
+  if (anz <= 0) return 0;
+  const uint64_t a = uint64_t(anz);
+  return n / a + (uint64_t(w) < n % a ? 1 : 0);
+}
+
+uint64_t sim_batch_groesse(uint64_t n) {
+  const uint64_t b = n / 100;
+  return b ? b : 1;
+}
+
+bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, std::string* fehler,
+                        bool* hilfe) {
+  *hilfe = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto wert = [&](std::string* v) {
+      if (i + 1 >= args.size()) {
+        *fehler = a + " needs a value";
+        return false;
+      }
+      *v = args[++i];
+      return true;
+    };
+    std::string v;
+    uint64_t n = 0;
+    if (a == "--help" || a == "-h") {
+      *hilfe = true;
+      return true;
+    } else if (a == "--dir") {
+      if (!wert(&v)) return false;
+      o->dir = v;
+    } else if (a == "--games") {
+      if (!wert(&v)) return false;
+      if (!zahl_lesen(v, &n)) {
+        *fehler = "--games takes a whole number, not '" + v + "'";
+        return false;
+      }
+      if (n == 0) {
+        *fehler = "--games 0: there is nothing to simulate";
+        return false;
+      }
+      o->spiele = n;
+    } else if (a == "--workers") {
+      if (!wert(&v)) return false;
+      if (!zahl_lesen(v, &n) || n < 1 || n > 1024) {
+        *fehler = "--workers takes a number from 1 to 1024, not '" + v + "'";
+        return false;
+      }
+      o->worker = int(n);
+    } else if (a == "--seed") {
+      if (!wert(&v)) return false;
+      if (!zahl_lesen(v, &n)) {
+        *fehler = "--seed takes a whole number, not '" + v + "'";
+        return false;
+      }
+      o->saat = n;
+    } else if (a == "--strategy") {
+      if (!wert(&v)) return false;
+      if (v == "auto") o->strategie = SIM_AUTO;
+      else if (v == "collect") o->strategie = SIM_SAMMELN;
+      else if (v == "gamble") o->strategie = SIM_RISIKO;
+      else if (v == "random") o->strategie = SIM_ZUFALL;
+      else {
+        *fehler = "unknown strategy '" + v + "' (auto, collect, gamble or random)";
+        return false;
+      }
+    } else if (a == "--json") {
+      if (!wert(&v)) return false;
+      o->json = v;
+    } else if (a == "--plot") {
+      if (!wert(&v)) return false;
+      o->plot = v;
+    } else if (a == "--cycle-limit") {
+      if (!wert(&v)) return false;
+      if (!zahl_lesen(v, &n) || n == 0) {
+        *fehler = "--cycle-limit takes a number above 0, not '" + v + "'";
+        return false;
+      }
+      o->zyklus_grenze = n;
+    } else if (a == "--draw") {
+      o->zeichnen = true;
+    } else if (a == "--no-progress") {
+      o->fortschritt = false;
+    } else {
+      *fehler = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  if (o->spiele < uint64_t(o->worker)) o->worker = int(o->spiele);
+  return true;
+}
+
+int verb_simulate(const std::vector<std::string>& args) {
+  SimOptionen o;
+  std::string fehler;
+  bool hilfe = false;
+  if (!sim_optionen_lesen(args, &o, &fehler, &hilfe)) {
+    tool_error("simulate", fehler);
+    return 2;
+  }
+  if (hilfe) {
+    std::fputs(kHilfe, stdout);
+    return 0;
+  }
+  if (!sim_projekt_pruefen(o.dir, &fehler)) {
+    tool_error("simulate", fehler);
+    return 2;
+  }
+
+  // Every worker plays in a copy of the game directory of its own: the game's log goes
+  // there, and the directory given stays as it was.
+  std::error_code ec;
+  char muster[] = "/tmp/mirda-simulate-XXXXXX";
+  const char* basis_c = ::mkdtemp(muster);
+  if (!basis_c) {
+    tool_error("simulate", "cannot make a temporary directory");
+    return 1;
+  }
+  const fs::path basis = basis_c;
+  std::vector<fs::path> kopien;
+  for (int w = 0; w < o.worker; ++w) {
+    std::string name = "w";
+    name += std::to_string(w + 1);
+    fs::path k = basis / name;
+    fs::copy(o.dir, k, fs::copy_options::recursive, ec);
+    if (ec) {
+      tool_error("simulate", "cannot copy the game directory: " + ec.message());
+      fs::remove_all(basis, ec);
+      return 1;
+    }
+    kopien.push_back(k);
+  }
+
+  const uint64_t batch = sim_batch_groesse(o.spiele);
+  std::vector<Worker> ws(size_t(o.worker));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  for (int w = 0; w < o.worker; ++w) {
+    int p[2];
+    if (::pipe(p) != 0) {
+      tool_error("simulate", "cannot make a pipe");
+      return 1;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      tool_error("simulate", "cannot start a worker process");
+      return 1;
+    }
+    if (pid == 0) {
+      ::close(p[0]);
+      for (int v = 0; v < w; ++v) ::close(ws[size_t(v)].fd);
+      g_stand_fd = p[1];
+      SimLauf l;
+      l.dir = kopien[size_t(w)].string();
+      l.spiele = sim_spiele_anteil(o.spiele, o.worker, w);
+      l.start_zustand = sim_start_zustand(o.saat, w);
+      l.batch = batch;
+      l.strategie = o.strategie;
+      l.zeichnen = o.zeichnen;
+      l.zyklus_grenze = o.zyklus_grenze;
+      l.zufall_saat = splitmix(o.saat ^ (0xA5A5A5A5ULL + uint64_t(w)));
+      l.stand = stand_senden;
+      SimStat s;
+      SimMaschine m;
+      std::string f;
+      const int r = sim_lauf(l, &s, &m, &f);
+      if (r != 0) {
+        frame_schreiben(p[1], kFehler, std::string(1, char('0' + r)) + f);
+      } else {
+        frame_schreiben(p[1], kErgebnis, sim_stat_packen(s));
+      }
+      ::close(p[1]);
+      _exit(0);
+    }
+    ::close(p[1]);
+    ws[size_t(w)].pid = pid;
+    ws[size_t(w)].fd = p[0];
+  }
+
+  // Collect the frames; show the progress.
+  const bool zeige = o.fortschritt && ::isatty(2);
+  const auto t0 = std::chrono::steady_clock::now();
+  auto letzt = t0;
+  size_t offen = ws.size();
+  while (offen > 0) {
+    std::vector<pollfd> pf;
+    std::vector<size_t> wi;
+    for (size_t i = 0; i < ws.size(); ++i)
+      if (!ws[i].fertig) {
+        pf.push_back(pollfd{ws[i].fd, POLLIN, 0});
+        wi.push_back(i);
+      }
+    const int r = ::poll(pf.data(), nfds_t(pf.size()), 200);
+    if (r < 0 && errno != EINTR) break;
+    for (size_t k = 0; k < pf.size(); ++k) {
+      if (!(pf[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      Worker& W = ws[wi[k]];
+      char b[65536];
+      const ssize_t n = ::read(W.fd, b, sizeof b);
+      if (n > 0) {
+        W.puffer.append(b, size_t(n));
+        char typ;
+        std::string nutz;
+        while (frame_nehmen(&W.puffer, &typ, &nutz)) {
+          if (typ == kStand) {
+            W.stand = stand_auspacken(nutz);
+          } else if (typ == kErgebnis) {
+            W.ergebnis_da = sim_stat_auspacken(nutz, &W.stat);
+            if (!W.ergebnis_da) W.fehler = "a worker sent results that cannot be read";
+          } else if (typ == kFehler && !nutz.empty()) {
+            W.fehler_code = nutz[0] - '0';
+            W.fehler = nutz.substr(1);
+          }
+        }
+      } else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        W.fertig = true;
+        ::close(W.fd);
+        --offen;
+      }
+    }
+    const auto jetzt = std::chrono::steady_clock::now();
+    if (zeige && std::chrono::duration<double>(jetzt - letzt).count() >= 0.25) {
+      letzt = jetzt;
+      SimStand summe;
+      for (const Worker& W : ws) {
+        const SimStand& st = W.ergebnis_da ? SimStand{W.stat.spiele, W.stat.bezahlt, W.stat.gewonnen}
+                                           : W.stand;
+        summe.spiele += st.spiele;
+        summe.bezahlt += st.bezahlt;
+        summe.gewonnen += st.gewonnen;
+      }
+      balken(summe.spiele, o.spiele, summe.bezahlt, summe.gewonnen,
+             std::chrono::duration<double>(jetzt - t0).count());
+    }
+  }
+  for (Worker& W : ws) {
+    int status = 0;
+    ::waitpid(W.pid, &status, 0);
+    if (!W.ergebnis_da && W.fehler.empty()) {
+      W.fehler_code = 1;
+      W.fehler = WIFSIGNALED(status) ? "a worker process died (signal " +
+                                           std::to_string(WTERMSIG(status)) + ")"
+                                     : "a worker process ended without results";
+    }
+  }
+  if (zeige) std::fprintf(stderr, "\r%*s\r", 110, "");
+
+  // Merge in worker order.
+  SimStat gesamt;
+  int code = 0;
+  for (size_t i = 0; i < ws.size(); ++i) {
+    if (!ws[i].fehler.empty()) {
+      if (code == 0) {
+        tool_error("simulate", "worker " + std::to_string(i + 1) + ": " + ws[i].fehler);
+        code = ws[i].fehler_code == 2 ? 2 : 1;
+      }
+      continue;
+    }
+    sim_stat_merge(&gesamt, ws[i].stat);
+  }
+  std::vector<std::string> log_zeilen = log_anfang(kopien[0] / "RAVEDE" / "FEHLER.TXT", 5);
+  if (code != 0 && !log_zeilen.empty())
+    std::fprintf(stderr, "  first lines of the game's log:\n");
+  if (code != 0)
+    for (const std::string& z : log_zeilen) std::fprintf(stderr, "    %s\n", z.c_str());
+  fs::remove_all(basis, ec);
+  if (code != 0) return code;
+
+  // The machine's figures for the report (the project has been checked).
+  SimMaschine m;
+  sim_maschine_lesen(o.dir, &m);
+
+  std::string text = sim_bericht_text(gesamt, m, o);
+  if (gesamt.berichte && !log_zeilen.empty()) {
+    text += "  first lines of worker 1's log:\n";
+    for (const std::string& z : log_zeilen) text += "    " + z + "\n";
+  }
+  std::fputs(text.c_str(), stdout);
+  if (!o.json.empty()) {
+    std::ofstream j(o.json, std::ios::binary | std::ios::trunc);
+    j << sim_bericht_json(gesamt, m, o);
+    if (!j) {
+      tool_error("simulate", "cannot write '" + o.json + "'");
+      return 1;
+    }
+  }
+  if (!o.plot.empty()) {
+    if (!sim_plot_schreiben(o.plot, gesamt, &fehler)) {
+      tool_error("simulate", fehler);
+      return 1;
+    }
+  }
+  return 0;
+}

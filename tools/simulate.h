@@ -1,0 +1,176 @@
+// mirda-tool simulate: plays many games of a machine headless, in virtual time, with the
+// system's own game loop, phases and mechanics, and reports what the machine pays.
+//
+// The pieces: options (simulate.cpp), the statistics of a run with their exact merge,
+// their wire form between worker processes and the reports (simulate_stats.cpp), one
+// worker playing its games in the current process (simulate_run.cpp) and the plot
+// (simulate_plot.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/m_def.h"
+
+// ---------------------------------------------------------------------------------------
+// Options.
+
+enum SimStrategie {
+  SIM_AUTO = 0,     // the machine's own automatic gamble
+  SIM_SAMMELN = 1,  // never gamble: the risk ladder runs out and collects
+  SIM_RISIKO = 2,   // always gamble, up to the top or the loss
+  SIM_ZUFALL = 3,   // random key presses at random cycles
+};
+
+struct SimOptionen {
+  std::string dir = ".";
+  uint64_t spiele = 100000;
+  int worker = 1;
+  uint64_t saat = 1;
+  SimStrategie strategie = SIM_AUTO;
+  std::string json;            // empty: no JSON report
+  std::string plot;            // empty: no plot
+  bool zeichnen = false;       // drawing in the stand-in VGA
+  uint64_t zyklus_grenze = 1000000;  // cycles of one game before it counts as hung
+  bool fortschritt = true;     // progress bar on standard error when it is a terminal
+};
+
+// Parses the arguments of the verb (without the verb). False with a one-line message in
+// *fehler on bad input; *hilfe is set for --help.
+bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, std::string* fehler,
+                        bool* hilfe);
+const char* sim_strategie_name(SimStrategie s);
+
+// Generator start state of worker w for the simulation seed (worker 0 starts from the
+// seed itself, so `--seed 1` with one worker starts where the game starts).
+uint32_t sim_start_zustand(uint64_t saat, int w);
+
+// Games of worker w when n games are shared by `anz` workers.
+uint64_t sim_spiele_anteil(uint64_t n, int anz, int w);
+
+// Games per batch of the batch means (the same for every worker, so batches merge).
+uint64_t sim_batch_groesse(uint64_t n);
+
+// ---------------------------------------------------------------------------------------
+// Statistics of a run. Every figure is an exact count; merging two runs adds them (the
+// longest run without a win takes the maximum: workers play separate games).
+
+struct SimHisto {
+  std::vector<uint64_t> n;  // n[v] = how often value v occurred
+  void zaehle(uint64_t v, uint64_t k = 1);
+  uint64_t summe() const;        // number of values
+  uint64_t wert_summe() const;   // sum of the values
+  uint64_t quantil(double q) const;  // smallest v with at least q of the values <= v
+  uint64_t max() const;
+};
+
+struct SimBatch {
+  uint64_t bezahlt = 0;  // money paid for the batch's games
+  uint64_t gewonnen = 0; // money won in them
+};
+
+struct SimStat {
+  uint64_t spiele = 0;
+  uint64_t zyklen = 0;        // passes of the game loop in the games
+  uint64_t takte = 0;         // clock ticks of virtual time in the games
+  uint64_t eingeworfen = 0;   // money inserted (units of 10 Pfennig)
+  uint64_t bezahlt = 0;       // money paid for games
+  uint64_t gewonnen = 0;      // money won
+  uint64_t entnommen = 0;     // money taken out (credit above the limit, cash-out)
+  int64_t guthaben_diff = 0;  // credit at the end minus credit at the start
+  uint64_t treffer = 0;       // games that credited money or special games
+  uint64_t laengste_niete = 0;  // longest run of games without a win
+  // Special games.
+  uint64_t sonder_norm = 0;   // normal special games credited
+  uint64_t sonder_mult = 0;   // multiplied special games credited
+  uint64_t serien = 0;        // special-game series begun
+  uint64_t serien_spiele = 0; // games played as special games
+  uint64_t serien_gewonnen = 0;  // money won in special games
+  // Wins per win index: reel results, payout prizes, risk results (index GWERM_MAX: none).
+  uint64_t walz_ind[GWERM_MAX + 1] = {};
+  uint64_t aussp_ind[GWERM_MAX + 1] = {};
+  uint64_t risiko_ind[GWERM_MAX + 1] = {};
+  // Payout draws per block and entry; risk results per ladder, start step, end step.
+  uint64_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  uint64_t risiko[RISIKO_STAT_LEIT][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
+  uint64_t risiko_spiele[RISIKO_MAX + 1] = {};  // risk games per ladder (last: other)
+  uint64_t berichte = 0;      // reports the system logged
+  SimHisto spiel_zyklen;      // cycles per game
+  SimHisto spiel_takte;       // clock ticks per game
+  SimHisto spiel_gewinn;      // money won per game
+  std::vector<SimBatch> batches;  // complete batches only
+  std::vector<int32_t> worker_batches;  // batches of each worker, in worker order
+  double wand_sekunden = 0;   // host time of the play (sum over workers)
+  double wand_max = 0;        // host time of the slowest worker
+};
+
+void sim_stat_merge(SimStat* ziel, const SimStat& q);
+
+// Wire form between a worker and the parent (exact, little-endian, versioned).
+std::string sim_stat_packen(const SimStat& s);
+bool sim_stat_auspacken(const std::string& b, SimStat* s);
+
+// What the reports need to know of the machine besides the counts.
+struct SimMaschine {
+  std::string name;
+  int spiel_kosten = 0;
+  int aussp_bild[AUSSP_MAX][AUSSP_EINTR_MAX] = {};     // -1 ends a block
+  int aussp_promille[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  int aussp_gew_ind[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  int risiko_eintr[RISIKO_MAX] = {};
+};
+
+// Batch-means estimate of the payout ratio: mean of the batch ratios and the half width
+// of the 95 % confidence interval (0 when fewer than two batches).
+struct SimQuote {
+  double quote = 0;      // money won / money paid, whole run
+  double batch_mittel = 0;
+  double halbbreite = 0;
+  size_t batches = 0;
+};
+SimQuote sim_quote(const SimStat& s);
+
+std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+
+// Writes the plot: payout ratio converging over the games, distribution of the money won
+// per game. False with a message on failure.
+bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* fehler);
+
+// ---------------------------------------------------------------------------------------
+// One worker, in the current process (the system's globals are per process: one worker
+// per process). `dir` is the game directory it plays in (the caller gives each worker a
+// copy of its own: the run writes the log there).
+
+// Progress of a running worker.
+struct SimStand {
+  uint64_t spiele = 0;
+  uint64_t bezahlt = 0;
+  uint64_t gewonnen = 0;
+};
+using SimStandFn = void (*)(const SimStand& st, void* ctx);
+
+struct SimLauf {
+  std::string dir;
+  uint64_t spiele = 0;
+  uint32_t start_zustand = 1;
+  uint64_t batch = 1;
+  SimStrategie strategie = SIM_AUTO;
+  bool zeichnen = false;
+  uint64_t zyklus_grenze = 1000000;
+  uint64_t zufall_saat = 1;    // the player's own random keys (strategy random)
+  SimStandFn stand = nullptr;  // called now and then with the progress
+  void* stand_ctx = nullptr;
+};
+
+// Result: 0 done; 1 the game hung (message in *fehler); 2 no usable project (message).
+int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler);
+
+// Checks that DIR holds a usable machine (the project file of machine 1 with the right
+// length and checksum). False with a one-line message.
+bool sim_projekt_pruefen(const std::string& dir, std::string* fehler);
+
+// The names and tables of the machine in DIR that the reports list. False when the
+// project cannot be read.
+bool sim_maschine_lesen(const std::string& dir, SimMaschine* m);

@@ -1,0 +1,206 @@
+// The plot of a simulation: above, the payout ratio converging over the games (the batch
+// sums merged across the workers), with the final ratio and its confidence band; below,
+// the distribution of the money won per game on a logarithmic count scale.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/pc_host.h"
+#include "simulate.h"
+
+namespace {
+
+constexpr int W = 800;
+constexpr int H = 620;
+
+struct Bild {
+  std::vector<uint32_t> px = std::vector<uint32_t>(size_t(W) * H, 0xFFFFFF);
+  void punkt(int x, int y, uint32_t c) {
+    if (x >= 0 && x < W && y >= 0 && y < H) px[size_t(y) * W + size_t(x)] = c;
+  }
+  void rechteck(int x1, int y1, int x2, int y2, uint32_t c) {
+    for (int y = std::max(0, y1); y <= std::min(H - 1, y2); ++y)
+      for (int x = std::max(0, x1); x <= std::min(W - 1, x2); ++x) px[size_t(y) * W + size_t(x)] = c;
+  }
+  void linie(int x0, int y0, int x1, int y1, uint32_t c) {
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int e = dx + dy;
+    for (;;) {
+      punkt(x0, y0, c);
+      if (x0 == x1 && y0 == y1) break;
+      const int e2 = 2 * e;
+      if (e2 >= dy) { e += dy; x0 += sx; }
+      if (e2 <= dx) { e += dx; y0 += sy; }
+    }
+  }
+  // Text in the stand-in's 8 x 16 font.
+  void text(int x, int y, const std::string& t, uint32_t c) {
+    for (unsigned char ch : t) {
+      const uint8_t* g = pc_font8x16 + 16 * ch;
+      for (int r = 0; r < 16; ++r)
+        for (int b = 0; b < 8; ++b)
+          if (g[r] & (0x80 >> b)) punkt(x + b, y + r, c);
+      x += 8;
+    }
+  }
+};
+
+std::string zahl(double v, int nachkomma) {
+  char b[48];
+  std::snprintf(b, sizeof b, "%.*f", nachkomma, v);
+  return b;
+}
+
+std::string ganz(uint64_t v) { return std::to_string(static_cast<unsigned long long>(v)); }
+
+// The running ratio after i batches of every worker (worker order of the merge).
+std::vector<double> verlauf(const SimStat& s, std::vector<uint64_t>* bezahlt_bis) {
+  std::vector<double> r;
+  const size_t wn = s.worker_batches.size();
+  std::vector<size_t> anfang(wn, 0);
+  size_t p = 0, maxn = 0;
+  for (size_t w = 0; w < wn; ++w) {
+    anfang[w] = p;
+    p += size_t(std::max(0, s.worker_batches[w]));
+    maxn = std::max(maxn, size_t(std::max(0, s.worker_batches[w])));
+  }
+  uint64_t bez = 0, gew = 0;
+  for (size_t i = 0; i < maxn; ++i) {
+    for (size_t w = 0; w < wn; ++w) {
+      if (i >= size_t(s.worker_batches[w]) || anfang[w] + i >= s.batches.size()) continue;
+      bez += s.batches[anfang[w] + i].bezahlt;
+      gew += s.batches[anfang[w] + i].gewonnen;
+    }
+    r.push_back(bez ? double(gew) / double(bez) : 0.0);
+    bezahlt_bis->push_back(bez);
+  }
+  return r;
+}
+
+}  // namespace
+
+bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* fehler) {
+  Bild b;
+  const uint32_t schwarz = 0x000000, grau = 0xC8C8C8, blau = 0x1F4FBF, rot = 0xC02020,
+                 gruen = 0x2F8F2F, band = 0xE4ECFA;
+  const SimQuote q = sim_quote(s);
+
+  // Above: the ratio over the games.
+  const int ox = 80, oy = 40, bw = W - 120, bh = 240;
+  b.text(ox, 12, "Payout ratio over the games (" + ganz(s.spiele) + " games)", schwarz);
+  std::vector<uint64_t> bez;
+  const std::vector<double> v = verlauf(s, &bez);
+  double lo = q.quote, hi = q.quote;
+  for (size_t i = v.size() / 20; i < v.size(); ++i) {
+    lo = std::min(lo, v[i]);
+    hi = std::max(hi, v[i]);
+  }
+  lo = std::min(lo, q.batch_mittel - q.halbbreite);
+  hi = std::max(hi, q.batch_mittel + q.halbbreite);
+  if (hi - lo < 0.02) {
+    lo -= 0.01;
+    hi += 0.01;
+  }
+  const double rand_ = (hi - lo) * 0.1;
+  lo = std::max(0.0, lo - rand_);
+  hi += rand_;
+  auto ypos = [&](double r) {
+    const double t = (r - lo) / (hi - lo);
+    return oy + bh - int(std::lround(std::clamp(t, 0.0, 1.0) * bh));
+  };
+  if (q.batches >= 2) b.rechteck(ox, ypos(q.batch_mittel + q.halbbreite), ox + bw, ypos(q.batch_mittel - q.halbbreite), band);
+  for (int k = 0; k <= 4; ++k) {
+    const double r = lo + (hi - lo) * k / 4;
+    const int y = ypos(r);
+    b.linie(ox, y, ox + bw, y, grau);
+    b.text(8, y - 8, zahl(100 * r, 2) + "%", schwarz);
+  }
+  b.linie(ox, ypos(q.quote), ox + bw, ypos(q.quote), rot);
+  if (!v.empty()) {
+    int px = -1, py = -1;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const int x = ox + int(double(i + 1) / double(v.size()) * bw);
+      const int y = ypos(v[i]);
+      if (px >= 0) b.linie(px, py, x, y, blau);
+      else b.punkt(x, y, blau);
+      px = x;
+      py = y;
+    }
+  }
+  b.linie(ox, oy, ox, oy + bh, schwarz);
+  b.linie(ox, oy + bh, ox + bw, oy + bh, schwarz);
+  b.text(ox, oy + bh + 4, "0", schwarz);
+  const std::string ende = ganz(s.spiele) + " games";
+  b.text(ox + bw - 8 * int(ende.size()), oy + bh + 4, ende, schwarz);
+  b.text(ox + 120, oy + bh + 4, "final " + zahl(100 * q.quote, 2) + "% (red), 95% band (shaded)", rot);
+
+  // Below: money won per game.
+  const int uy = 360, uh = 200;
+  b.text(ox, uy - 30, "Money won per game (units of 0.10 DM), games on a log scale", schwarz);
+  const SimHisto& h = s.spiel_gewinn;
+  const uint64_t maxw = h.max();
+  const int balken = int(std::min<uint64_t>(maxw + 1, 100));
+  const double je = double(maxw + 1) / balken;
+  std::vector<uint64_t> n(size_t(balken), 0);
+  for (size_t w = 0; w < h.n.size(); ++w) {
+    const int k = std::min(balken - 1, int(double(w) / je));
+    n[size_t(k)] += h.n[w];
+  }
+  double lmax = 1;
+  for (uint64_t c : n) lmax = std::max(lmax, std::log10(double(c) + 1));
+  for (int k = 0; k <= int(lmax); ++k) {
+    const int y = uy + uh - int(k / lmax * uh);
+    b.linie(ox, y, ox + bw, y, grau);
+    b.text(8, y - 8, "1e" + std::to_string(k), schwarz);
+  }
+  const int bb = std::max(1, bw / balken);
+  for (int k = 0; k < balken; ++k) {
+    if (!n[size_t(k)]) continue;
+    const int hoehe = int(std::log10(double(n[size_t(k)]) + 1) / lmax * uh);
+    b.rechteck(ox + k * bb + 1, uy + uh - hoehe, ox + (k + 1) * bb - 1, uy + uh, gruen);
+  }
+  b.linie(ox, uy, ox, uy + uh, schwarz);
+  b.linie(ox, uy + uh, ox + bw, uy + uh, schwarz);
+  b.text(ox, uy + uh + 4, "0", schwarz);
+  const std::string mx = ganz(maxw);
+  b.text(ox + balken * bb - 8 * int(mx.size()), uy + uh + 4, mx, schwarz);
+
+  // Write.
+  FILE* f = std::fopen(pfad.c_str(), "wb");
+  if (!f) {
+    *fehler = "cannot write '" + pfad + "'";
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    *fehler = "cannot encode the plot '" + pfad + "'";
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> zeile(size_t(W) * 3);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const uint32_t c = b.px[size_t(y) * W + size_t(x)];
+      zeile[size_t(x) * 3] = uint8_t(c >> 16);
+      zeile[size_t(x) * 3 + 1] = uint8_t(c >> 8);
+      zeile[size_t(x) * 3 + 2] = uint8_t(c);
+    }
+    png_write_row(png, zeile.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  const bool ok = std::fclose(f) == 0;
+  if (!ok) *fehler = "cannot write '" + pfad + "'";
+  return ok;
+}

@@ -1,0 +1,551 @@
+// One simulation worker: sets the system up in the current process as the program's
+// start does (without the memory message and the start-up show), puts the machine into
+// the state the end of the start-up show leaves when no game file is chosen, and then
+// drives the game loop pass by pass, watching the machine's state to count what the
+// games pay.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "simulate.h"
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "app/tastgr.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "display/autbild.h"
+#include "display/basaus.h"
+#include "display/bild.h"
+#include "display/zykl.h"
+#include "files/m_ls.h"
+#include "graphics/mouse.h"
+#include "graphics/palette.h"
+#include "graphics/vga.h"
+#include "mechanics/m_vm.h"
+#include "mechanics/zufall.h"
+#include "memory/m_sp.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "ui/fehler.h"
+
+namespace {
+
+constexpr int A = 1;  // the machine played
+
+// Machine time one pass may take before the run counts as stuck in a wait of its own
+// (a message box or dialog waiting for a key nobody presses): ten minutes.
+constexpr int64_t kWarteGrenze = 10 * 60 * PC_CLOCK_HZ;
+
+// ---------------------------------------------------------------------------------------
+// Files of the game directory, checked before the system reads them (its loaders stop the
+// program with a key wait on a missing hall or configuration).
+
+bool datei_laenge(const std::string& dir, const char* dos, uintmax_t* len) {
+  std::string host;
+  pc_host_set_root(dir);
+  if (!pc_host_resolve(dos, &host)) return false;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(host, ec)) return false;
+  *len = std::filesystem::file_size(host, ec);
+  return !ec;
+}
+
+bool datei_lesen(const std::string& dir, const char* dos, std::string* inhalt) {
+  std::string host;
+  pc_host_set_root(dir);
+  if (!pc_host_resolve(dos, &host)) return false;
+  std::ifstream f(host, std::ios::binary);
+  if (!f) return false;
+  inhalt->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The run's state (one run per process).
+
+const SimLauf* g_lauf = nullptr;
+int64_t g_pass_start = 0;
+bool g_im_lauf = false;
+
+[[noreturn]] void abbruch(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
+
+std::string phase_text() {
+  const T_DYNAUT* dyn = autsa.autodyn[A];
+  if (!dyn) return "before the machine was set up";
+  char b[96];
+  std::snprintf(b, sizeof b, "phase %u (step %u, cycle %u of the phase)", unsigned(dyn->phase),
+                unsigned(dyn->phasen_stat), unsigned(dyn->phasen_zyk));
+  return b;
+}
+
+// Called whenever machine time moves: a pass that waits much longer than the game loop
+// ever does sits in a wait of its own.
+void pumpe(int64_t deadline, bool) {
+  if (!g_im_lauf) return;
+  if (deadline - g_pass_start > kWarteGrenze)
+    abbruch("mirda-tool simulate: the game waits for input within one pass (" + phase_text() +
+            "): a message box or dialog was opened; see the log RAVEDE\\FEHLER.TXT");
+}
+
+void ende_haken(int status) {
+  abbruch("mirda-tool simulate: the program ended itself (status " + std::to_string(status) +
+          ", " + phase_text() + ")");
+}
+
+// The player's own random keys (strategy random): a generator of the tool, never the
+// system's, so that the machine's draws stay the machine's.
+uint64_t g_zufall = 1;
+uint64_t zufall_tool() {
+  g_zufall ^= g_zufall >> 12;
+  g_zufall ^= g_zufall << 25;
+  g_zufall ^= g_zufall >> 27;
+  return g_zufall * 0x2545F4914F6CDD1DULL;
+}
+
+// Keys of the events the strategies press (scan code, character); found = false when the
+// event has no key of its own.
+struct Taste {
+  bool da = false;
+  uint8_t scan = 0, ch = 0;
+};
+Taste g_taste[ERGLI_MAX];
+
+// The key that fires event e: its character or scan code, and no earlier record of the
+// list may take that key first.
+Taste taste_suchen(int e) {
+  Taste t;
+  T_PRJAUT* prj = autsa.autoprj[A];
+  if (e < 0 || e >= ERGLI_MAX || e >= prj->ergli_akt) return t;
+  const T_EREIGSA& r = prj->ergli[e];
+  const unsigned char c0 = static_cast<unsigned char>(r.c_code[0]);
+  const unsigned char c1 = static_cast<unsigned char>(r.c_code[1]);
+  if ((r.art & ART_ZEICHEN) && c0 != 0 && !(c0 == '?' && c1 == '?')) {
+    uint8_t sc = 0, ch = 0;
+    if (!pc_host_key_for_char(c0, &sc, &ch)) {
+      sc = 0;
+      ch = c0;
+    }
+    t.scan = sc;
+    t.ch = ch;
+    t.da = true;
+  } else if ((r.art & ART_SCANCODE) && r.s_code != 0) {
+    t.scan = static_cast<uint8_t>(r.s_code);
+    t.ch = 0;
+    t.da = true;
+  }
+  if (!t.da) return t;
+  // With every record enabled, the key search must come out at e.
+  int16_t merk[ERGLI_MAX];
+  for (int a = 0; a < ERGLI_MAX; ++a) {
+    merk[a] = prj->ergli[a].sperr;
+    prj->ergli[a].sperr = 1;
+  }
+  const int gefunden = spiel_taste_such(A, t.ch, t.scan);
+  for (int a = 0; a < ERGLI_MAX; ++a) prj->ergli[a].sperr = merk[a];
+  if (gefunden != e) t.da = false;
+  return t;
+}
+
+void druecken(int e) {
+  if (e < 0 || e >= ERGLI_MAX || !g_taste[e].da) return;
+  if (pc_host_keys_waiting() > 0) return;
+  pc_host_push_key(g_taste[e].scan, g_taste[e].ch);
+}
+
+// Keys a random player may press: the game keys (stop, start, split) and the bubble.
+// The end, the manual, the dialogs and the cash-out open modal screens or end the play.
+constexpr int kZufallTasten[] = {EREIG_STOP_L, EREIG_STOP_R, EREIG_START, EREIG_TEILEN,
+                                 EREIG_BLASE_ZU};
+constexpr uint64_t kZufallJeZyklen = 50;  // one key in this many passes on average
+
+void strategie_vor_pass(SimStrategie st) {
+  const T_DYNAUT* dyn = autsa.autodyn[A];
+  const T_PRJAUT* prj = autsa.autoprj[A];
+  switch (st) {
+    case SIM_RISIKO:
+      // Gamble as soon as the ladder takes a key: the input lock runs out in this pass.
+      if (dyn->phase == PHASE_RISIKO && dyn->risiko_phase == 2 &&
+          dyn->risiko_akt_zyk_werte[4] <= 1) {
+        if (prj->ergli[EREIG_STOP_L].sperr == 1 && g_taste[EREIG_STOP_L].da)
+          druecken(EREIG_STOP_L);
+        else if (prj->ergli[EREIG_STOP_R].sperr == 1)
+          druecken(EREIG_STOP_R);
+      }
+      break;
+    case SIM_ZUFALL:
+      if (zufall_tool() % kZufallJeZyklen == 0) {
+        const int n = int(sizeof kZufallTasten / sizeof kZufallTasten[0]);
+        druecken(kZufallTasten[zufall_tool() % uint64_t(n)]);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The entry of the game loop without the program information, followed by the end of
+// the start-up show when no game file is chosen: the built-in user record with cleared
+// statistics plays on.
+void eintritt(T_SPIEL_ZUST* zs, SimStrategie st) {
+  spiel_zust_init(zs);
+  tast_gr_bearb(A, 0, 0);
+  T_DYNAUT* dyn = autsa.autodyn[A];
+  dyn->phase = PHASE_VORSPIEL;
+  dyn->phasen_stat = 0;
+  tast_gr_bearb(A, 1, 0);
+  dyn->apn_phase = PHASE_VORSPIEL;
+  dyn->spiel_zyk = 0;
+  dyn->phasen_zyk = 0;
+  dyn->raus_akt = 0;
+  dyn->raus_leer = 0;
+  dyn->anleit_zeig = 0;
+  anleit_kopf_rt[A] = nullptr;
+  dyn->anleit_status = 0;
+  dyn->spiel_zeit_akt = 0;
+
+  s_m_ab();
+  zs->mx = m_xpos;
+  zs->my = m_ypos;
+  zs->mb = m_butt;
+  pc_gettime(&zs->t1);
+
+  s_farb_ein(1);
+  aut_bild_anz(A, 189, 0, 0, ABA_EIN);
+  aut_bild_anz(A, 190, 0, 0, ABA_EIN);
+  const T_PRJAUT* prj = autsa.autoprj[A];
+  for (int r = 0; r < prj->walz_anz_akt && r < WALZ_MAX; ++r)
+    aut_bild_anz(A, autsa.autodyn[A]->walz_end[r], 0, 0, ABA_EIN);
+  s_farb_blend(1, 10, 0, 2);
+  s_farb_ein(0);
+
+  stat_reset(A);
+  zs->sek1 = pc_time();
+  dyn = autsa.autodyn[A];
+  dyn->spiel_zeit_start = zs->sek1;
+  dyn->spiel_zeit_speich = zs->sek1;
+
+  // End of the start-up show.
+  bas_aus(A, 12, 0);
+  for (int r = 0; r < prj->walz_anz_akt && r < WALZ_MAX; ++r)
+    zykl_eintr(A, dyn->walz_end[r], 0, 0, 0, 0);
+  dyn->phase = PHASE_START;
+  dyn->phasen_zyk = 0;
+  tast_gr_bearb(A, 1, 1);
+  stat_reset(A);
+
+  // The player's settings: automatic coins and start, no automatic saves, the gamble by
+  // the strategy.
+  T_DYNUSER* usr = autsa.autouser[A];
+  usr->auto_geldeinw = 1;
+  usr->start_auto = 1;
+  usr->datei_speich = 0;
+  usr->risiko_auto = st == SIM_AUTO ? 1 : 0;
+  bas_aus(A, 3, usr->risiko_auto == 1 ? 1 : 0);
+  bas_aus(A, 2, 1);
+  zaehl_set(A, 0, 0, 0);
+  zaehl_set(A, 1, 0, 0);
+  zs->phasen_merk = PHASE_VORSPIEL;
+  spiel_phasen_wart(A);
+  zykl_bearb(A);
+}
+
+// The system's own start-up up to the machine's image set, with every report going to
+// the log only (a message box would wait for a key).
+int aufbauen(const SimLauf& l, std::string* fehler) {
+  pc_host_reset();
+  pc_host_set_root(l.dir);
+  pc_host_set_realtime(false);
+  pc_host_set_pump(pumpe);
+  pc_host_set_exit_hook(ende_haken);
+  pc_host_set_echo_stdout(false);
+  for (int k = 0; k < AUSG_STEU_ANZ; ++k) {
+    uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
+    t[0] = 1;
+    t[1] = 0;
+    t[2] = 0;
+  }
+
+  ini_inidp();
+  pc_remove(fehl_dat);
+  uintmax_t len = 0;
+  if (datei_laenge(l.dir, prgc_dat, &len) && len == sizeof(T_PRG_CONF)) s_pconf_lad();
+  speich_vorb();
+  if (setgraphik(1) != 0) {
+    *fehler = "the stand-in VGA refused graphics mode";
+    return 1;
+  }
+  if (datei_laenge(l.dir, "RAVEDE\\FONT.SHB", &len)) font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
+  maus_vorh = static_cast<int16_t>(s_maus_test());
+  s_farb_init();
+
+  // The hall supplies the system pictures and background slots; without a usable one the
+  // built-in project stands in.
+  if (!datei_laenge(l.dir, autp_pfad[0], &len) || len != sizeof(T_PRJAUT))
+    std::strcpy(autp_pfad[0], "INTERN");
+  if (init_auto(0) != 0) {
+    *fehler = "the hall's image set cannot be set up";
+    return 1;
+  }
+  autsa.akt = A;
+  autsa.angez = A;
+  autsa.bearb = A;
+  autsa.projek = 0;
+  if (init_auto(A) != 0) {
+    *fehler = "the machine's image set cannot be set up";
+    return 1;
+  }
+  return 0;
+}
+
+// Counters of the user record at the last game boundary.
+struct Schnapp {
+  uint16_t eingew, gew, norm, mult;
+  uint16_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX];
+  uint16_t risiko[RISIKO_STAT_LEIT][RISIKO_STUF_MAX][RISIKO_STUF_MAX];
+};
+
+void schnapp(const T_DYNUSER* u, Schnapp* s) {
+  s->eingew = u->geld_eingew;
+  s->gew = u->geld_gew;
+  s->norm = u->sondersp_norm_gew;
+  s->mult = u->sondersp_mult_gew;
+  for (int b = 0; b < AUSSP_MAX; ++b)
+    for (int e = 0; e < AUSSP_EINTR_MAX; ++e) s->aussp[b][e] = u->aussp_gew[b][e];
+  for (int l = 0; l < RISIKO_STAT_LEIT; ++l)
+    for (int v = 0; v < RISIKO_STUF_MAX; ++v)
+      for (int n = 0; n < RISIKO_STUF_MAX; ++n) s->risiko[l][v][n] = u->risiko_gew[l][v][n];
+}
+
+uint16_t diff16(uint16_t neu, uint16_t alt) { return static_cast<uint16_t>(neu - alt); }
+
+int eff_phase(const T_DYNAUT* d) {
+  return d->phase == PHASE_WARTEN ? d->apn_phase : int(d->phase);
+}
+
+size_t log_zeilen(const std::string& dir) {
+  std::string t;
+  if (!datei_lesen(dir, "RAVEDE\\FEHLER.TXT", &t)) return 0;
+  size_t n = 0;
+  for (char c : t)
+    if (c == '\n') ++n;
+  return n;
+}
+
+}  // namespace
+
+bool sim_projekt_pruefen(const std::string& dir, std::string* fehler) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *fehler = "'" + dir + "' is not a directory";
+    return false;
+  }
+  std::string inhalt;
+  if (!datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt)) {
+    *fehler = "'" + dir + "' holds no machine project (MIRDA\\MIRDA.PDA)";
+    return false;
+  }
+  if (inhalt.size() != sizeof(T_PRJAUT)) {
+    *fehler = "the machine project in '" + dir + "' has " + std::to_string(inhalt.size()) +
+              " bytes instead of " + std::to_string(sizeof(T_PRJAUT));
+    return false;
+  }
+  T_PRJAUT* prj = new T_PRJAUT;
+  std::memcpy(prj, inhalt.data(), sizeof(T_PRJAUT));
+  const bool summe_gut = s_pruefsum(prj, uint32_t(offsetof(T_PRJAUT, pruefsum))) == prj->pruefsum;
+  bool ok = summe_gut;
+  if (!summe_gut) *fehler = "the machine project in '" + dir + "' is damaged (checksum)";
+  if (ok && (prj->walz_anz_akt < 1 || prj->walz_anz_akt > WALZ_MAX || prj->spiel_kosten == 0)) {
+    *fehler = "the machine project in '" + dir + "' has no reels or no game price";
+    ok = false;
+  }
+  delete prj;
+  return ok;
+}
+
+bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
+  std::string inhalt;
+  if (!datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt) || inhalt.size() != sizeof(T_PRJAUT))
+    return false;
+  T_PRJAUT* prj = new T_PRJAUT;
+  std::memcpy(prj, inhalt.data(), sizeof(T_PRJAUT));
+  m->name.assign(prj->aut_name, strnlen(prj->aut_name, AUT_NAME_LEN));
+  m->spiel_kosten = prj->spiel_kosten;
+  for (int b = 0; b < AUSSP_MAX; ++b)
+    for (int e = 0; e < AUSSP_EINTR_MAX; ++e) {
+      m->aussp_bild[b][e] = prj->aussp_gew_wert[b][e].bildnum;
+      m->aussp_promille[b][e] = prj->aussp_gew_wert[b][e].gew_war;
+      m->aussp_gew_ind[b][e] = prj->aussp_gew_wert[b][e].gew_ind;
+    }
+  for (int r = 0; r < RISIKO_MAX; ++r) m->risiko_eintr[r] = prj->risiko_zuli_eintr[r];
+  delete prj;
+  return true;
+}
+
+int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) {
+  *s = SimStat{};
+  if (!sim_projekt_pruefen(l.dir, fehler)) return 2;
+  g_lauf = &l;
+  g_zufall = l.zufall_saat ? l.zufall_saat : 0x9E3779B97F4A7C15ULL;
+  g_im_lauf = true;
+  g_pass_start = pc_host_clock();
+  if (aufbauen(l, fehler) != 0) {
+    g_im_lauf = false;
+    return 2;
+  }
+  (void)l.zeichnen;
+
+  const T_PRJAUT* prj = autsa.autoprj[A];
+  sim_maschine_lesen(l.dir, m);
+
+  for (int e = 0; e < ERGLI_MAX; ++e) g_taste[e] = taste_suchen(e);
+  if (l.strategie == SIM_RISIKO && !g_taste[EREIG_STOP_L].da && !g_taste[EREIG_STOP_R].da) {
+    *fehler = "strategy gamble: the machine has no key for its gamble events 10 and 11";
+    g_im_lauf = false;
+    return 2;
+  }
+
+  T_SPIEL_ZUST zs;
+  g_pass_start = pc_host_clock();
+  eintritt(&zs, l.strategie);
+  zufall_setze_zustand(l.start_zustand);
+
+  Schnapp alt;
+  schnapp(autsa.autouser[A], &alt);
+  const int64_t guthaben_start = autsa.autouser[A]->muenzsp_akt;
+  uint32_t spiel_anz = autsa.autouser[A]->spiel_anz;
+
+  // The open game.
+  bool offen = false;
+  bool sonder = false, sonder_vorher = false;
+  uint64_t zyk = 0, bezahlt = 0;
+  uint32_t takt0 = 0;
+  uint64_t niete = 0;
+  SimBatch batch;
+  uint64_t im_batch = 0;
+  int phase_vorher = eff_phase(autsa.autodyn[A]);
+  const uint64_t kosten = prj->spiel_kosten;
+  const auto t0 = std::chrono::steady_clock::now();
+
+  auto spiel_schliessen_ = [&]() {
+    const T_DYNUSER* u = autsa.autouser[A];
+    const uint64_t gew = diff16(u->geld_gew, alt.gew);
+    const uint64_t norm = diff16(u->sondersp_norm_gew, alt.norm);
+    const uint64_t mult = diff16(u->sondersp_mult_gew, alt.mult);
+    s->eingeworfen += diff16(u->geld_eingew, alt.eingew);
+    s->gewonnen += gew;
+    s->bezahlt += bezahlt;
+    s->sonder_norm += norm;
+    s->sonder_mult += mult;
+    for (int b = 0; b < AUSSP_MAX; ++b)
+      for (int e = 0; e < AUSSP_EINTR_MAX; ++e) s->aussp[b][e] += diff16(u->aussp_gew[b][e], alt.aussp[b][e]);
+    for (int lt = 0; lt < RISIKO_STAT_LEIT; ++lt)
+      for (int v = 0; v < RISIKO_STUF_MAX; ++v)
+        for (int n = 0; n < RISIKO_STUF_MAX; ++n)
+          s->risiko[lt][v][n] += diff16(u->risiko_gew[lt][v][n], alt.risiko[lt][v][n]);
+    schnapp(u, &alt);
+    ++s->spiele;
+    s->zyklen += zyk;
+    const uint32_t takte = pc_ticks() - takt0;
+    s->takte += takte;
+    s->spiel_zyklen.zaehle(zyk);
+    s->spiel_takte.zaehle(takte);
+    s->spiel_gewinn.zaehle(gew);
+    if (gew > 0 || norm > 0 || mult > 0) {
+      ++s->treffer;
+      niete = 0;
+    } else if (++niete > s->laengste_niete) {
+      s->laengste_niete = niete;
+    }
+    if (sonder) {
+      ++s->serien_spiele;
+      s->serien_gewonnen += gew;
+      if (!sonder_vorher) ++s->serien;
+    }
+    sonder_vorher = sonder;
+    batch.bezahlt += bezahlt;
+    batch.gewonnen += gew;
+    if (++im_batch == l.batch) {
+      s->batches.push_back(batch);
+      batch = SimBatch{};
+      im_batch = 0;
+    }
+    if (l.stand && (s->spiele & 1023) == 0) {
+      SimStand st{s->spiele, s->bezahlt, s->gewonnen};
+      l.stand(st, l.stand_ctx);
+    }
+  };
+
+  int ergebnis = 0;
+  while (s->spiele < l.spiele) {
+    strategie_vor_pass(l.strategie);
+    g_pass_start = pc_host_clock();
+    spiel_durchlauf(A, &zs);
+    ++zyk;
+
+    const T_DYNAUT* dyn = autsa.autodyn[A];
+    const T_DYNUSER* usr = autsa.autouser[A];
+    const int ph = eff_phase(dyn);
+    if (ph != phase_vorher) {
+      if (phase_vorher == PHASE_START && ph == PHASE_WALZEN) bezahlt += kosten;
+      if (phase_vorher == PHASE_WALZEN) {
+        const uint16_t g = dyn->walz_gewinn;
+        ++s->walz_ind[g < GWERM_MAX ? g : GWERM_MAX];
+      } else if (phase_vorher == PHASE_AUSSP) {
+        const uint16_t g = dyn->aussp_gewinn;
+        ++s->aussp_ind[g < GWERM_MAX ? g : GWERM_MAX];
+      } else if (phase_vorher == PHASE_RISIKO) {
+        const int16_t g = dyn->risiko_gewinn;
+        ++s->risiko_ind[g >= 0 && g < GWERM_MAX ? g : GWERM_MAX];
+      }
+      if (ph == PHASE_RISIKO) {
+        const int lt = dyn->risiko_art;
+        ++s->risiko_spiele[lt >= 0 && lt < RISIKO_MAX ? lt : RISIKO_MAX];
+      }
+      phase_vorher = ph;
+    }
+    if (usr->spiel_anz != spiel_anz) {
+      // A game starts: the one before it is complete.
+      spiel_anz = usr->spiel_anz;
+      if (offen) spiel_schliessen_();
+      if (s->spiele >= l.spiele) break;
+      offen = true;
+      sonder = usr->sondersp_akt > 0;
+      zyk = 0;
+      bezahlt = 0;
+      takt0 = pc_ticks();
+      continue;
+    }
+    if (zyk >= l.zyklus_grenze) {
+      char b[200];
+      std::snprintf(b, sizeof b,
+                    "game %llu did not come back to phase 0: %s after %llu cycles",
+                    static_cast<unsigned long long>(s->spiele + 1), phase_text().c_str(),
+                    static_cast<unsigned long long>(zyk));
+      *fehler = b;
+      ergebnis = 1;
+      break;
+    }
+  }
+  g_im_lauf = false;
+  s->guthaben_diff = int64_t(autsa.autouser[A]->muenzsp_akt) - guthaben_start;
+  // What went out of the credit other than game prices: the rest of the balance.
+  const int64_t rest = int64_t(s->eingeworfen) + int64_t(s->gewonnen) - int64_t(s->bezahlt) -
+                       s->guthaben_diff;
+  s->entnommen = rest > 0 ? uint64_t(rest) : 0;
+  s->wand_sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  s->wand_max = s->wand_sekunden;
+  s->worker_batches.push_back(int32_t(s->batches.size()));
+  s_fehl_ende();
+  s->berichte = log_zeilen(l.dir);
+  return ergebnis;
+}
