@@ -210,24 +210,58 @@ constexpr void put_grid(Font& f, int ch, const uint8_t* g) {
   }
 }
 
-constexpr void put_box(Font& f, int ch, const uint8_t* s) {
+// A box character: double arms are pipes whose outline is drawn (so joins and corners
+// come out closed), single arms are lines from the edge to the centre or to the pipe.
+constexpr void put_box(Font& f, int ch, const uint8_t* arm) {
+  bool region[16][8] = {};
+  auto fill = [&](int r0, int r1, int c0, int c1) {
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) region[r][c] = true;
+  };
+  const int up = arm[0], down = arm[1], left = arm[2], right = arm[3];
+  if (up == 2) fill(0, 7, 2, 5);
+  if (down == 2) fill(7, 15, 2, 5);
+  if (left == 2) fill(6, 9, 0, 3);
+  if (right == 2) fill(6, 9, 3, 7);
+  if ((up == 2 || down == 2) && (left == 2 || right == 2)) fill(6, 9, 2, 5);
   uint8_t* c = &f[ch * 16];
-  // vertical parts: single at column 3, double at columns 2 and 5
-  auto vert = [&](int kind, int from, int to) {
-    for (int y = from; y <= to; ++y) {
-      if (kind == 1) c[y] |= 0x10;
-      if (kind == 2) c[y] |= 0x24;
+  for (int r = 0; r < 16; ++r)
+    for (int x = 0; x < 8; ++x) {
+      if (!region[r][x]) continue;
+      bool edge = false;
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+          int rr = r + dr, cc = x + dc;
+          if (rr < 0 || rr > 15 || cc < 0 || cc > 7) continue;  // the pipe goes on
+          if (!region[rr][cc]) edge = true;
+        }
+      if (edge) c[r] |= uint8_t(0x80 >> x);
+    }
+  // single arms: column 3, row 7
+  auto vline = [&](int from, int step) {
+    for (int r = from; r >= 0 && r <= 15; r += step) {
+      c[r] |= 0x10;
+      if (region[r][3] || r == 7) break;
     }
   };
-  // horizontal parts: single at row 7, double at rows 6 and 9
-  auto horz = [&](int kind, uint8_t mask) {
-    if (kind == 1) c[7] |= mask;
-    if (kind == 2) { c[6] |= mask; c[9] |= mask; }
+  auto hline = [&](int from, int step) {
+    for (int x = from; x >= 0 && x <= 7; x += step) {
+      c[7] |= uint8_t(0x80 >> x);
+      if (region[7][x] || x == 3) break;
+    }
   };
-  vert(s[0], 0, s[2] || s[3] ? (s[0] == 2 ? 9 : 7) : 7);
-  vert(s[1], s[2] || s[3] ? (s[1] == 2 ? 6 : 7) : 7, 15);
-  horz(s[2], s[0] == 2 || s[1] == 2 ? 0xFC : 0xF8);
-  horz(s[3], s[0] == 2 || s[1] == 2 ? 0x3F : 0x1F);
+  if (up == 1 && down == 1) {
+    for (int r = 0; r < 16; ++r) c[r] |= 0x10;  // straight through a crossing pipe
+  } else {
+    if (up == 1) vline(0, 1);
+    if (down == 1) vline(15, -1);
+  }
+  if (left == 1 && right == 1) {
+    c[7] = 0xFF;
+  } else {
+    if (left == 1) hline(0, 1);
+    if (right == 1) hline(7, -1);
+  }
 }
 
 constexpr Font build() {
