@@ -1,0 +1,223 @@
+// mirda-tool check: each kind of fault put into a copy of the default machine shows up as
+// a finding naming the file and the field; the command line's statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "tools/tool_run.h"
+
+namespace {
+
+class CheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pcfix::make_temp_dir();
+    toolrun::Result r = toolrun::run({"build-default", dir});
+    ASSERT_EQ(r.status, 0) << r.out;
+    pda = dir + "/MIRDA/MIRDA.PDA";
+    ASSERT_TRUE(toolrun::read_project(pda, &original));
+    toolrun::Result b = toolrun::run({"check", "--dir", dir});
+    ASSERT_TRUE(b.status == 0 || b.status == 1) << b.out;
+    for (const std::string& l : toolrun::lines(b.out)) baseline.insert(l);
+  }
+  void TearDown() override { pcfix::remove_tree(dir); }
+
+  // Findings of a check that the unchanged directory does not have.
+  std::vector<std::string> new_findings(int* status = nullptr) {
+    toolrun::Result r = toolrun::run({"check", "--dir", dir});
+    if (status) *status = r.status;
+    std::vector<std::string> v;
+    for (const std::string& l : toolrun::lines(r.out))
+      if (!baseline.count(l) && l.find(" finding") == std::string::npos) v.push_back(l);
+    return v;
+  }
+
+  static bool has(const std::vector<std::string>& v, const std::string& a,
+                  const std::string& b) {
+    return std::any_of(v.begin(), v.end(), [&](const std::string& l) {
+      return l.find(a) != std::string::npos && l.find(b) != std::string::npos;
+    });
+  }
+
+  static std::string all(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& l : v) s += l + "\n";
+    return s;
+  }
+
+  std::string dir, pda;
+  T_PRJAUT original{};
+  std::set<std::string> baseline;
+};
+
+struct Fault {
+  const char* name;
+  std::function<void(T_PRJAUT&)> apply;
+  const char* field;  // expected in the finding, after "MIRDA\MIRDA.PDA: "
+  const char* text;
+};
+
+TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
+  const Fault faults[] = {
+      {"shared picture without storage mode 2", [](T_PRJAUT& p) { p.bilali[196].bsp = 1; },
+       "bilali[196].bsp", "needs storage mode 2"},
+      {"shared picture pointing at a later entry",
+       [](T_PRJAUT& p) {
+         p.bilali[5].verw = 250;
+         p.bilali[5].bsp = 2;
+         p.bilali[250] = p.bilali[7];
+         p.bilali[250].num = 250;
+         p.bilali[250].bsp = 2;
+       },
+       "bilali[5].verw", "no picture in memory"},
+      {"image number above the list", [](T_PRJAUT& p) { p.bilali[5].num = 300; },
+       "bilali[5].num", "BILD_MAX"},
+      {"unknown storage mode", [](T_PRJAUT& p) { p.bilali[40].bsp = 7; }, "bilali[40].bsp",
+       "none of"},
+      {"payout weights", [](T_PRJAUT& p) { p.aussp_gew_wert[1][0].gew_war += 1; },
+       "aussp_gew_wert[1]", "not 1000"},
+      {"payout win index", [](T_PRJAUT& p) { p.aussp_gew_wert[1][2].gew_ind = 100; },
+       "aussp_gew_wert[1][2].gew_ind", "outside the win table"},
+      {"risk timer 6 of 0 cycles", [](T_PRJAUT& p) { p.risiko_zyk_werte[0][6][0] = 0; },
+       "risiko_zyk_werte[0][6]", "at least 1"},
+      {"risk start without a step above",
+       [](T_PRJAUT& p) {
+         p.gwerm[60][0].bearb_art = 0x4001;
+         p.gwerm[60][0].bearb_para = int16_t(p.risiko_zuli_eintr[1] - 1);
+       },
+       "gwerm[60][0].bearb_para", "no step above"},
+      {"risk ladder that does not exist", [](T_PRJAUT& p) { p.gwerm[61][2].bearb_art = 0x4007; },
+       "gwerm[61][2].bearb_art", "does not exist"},
+      {"split on the bottom step", [](T_PRJAUT& p) { p.risiko_zuli[0][0].teil_bearb = 1; },
+       "risiko_zuli[0][0].teil_bearb", "below the ladder"},
+      {"reel phases without end entry",
+       [](T_PRJAUT& p) {
+         for (auto& ph : p.walz_zyk_prj[1]) ph[2] = 0x0002, ph[0] = ph[1] = 1;
+       },
+       "walz_zyk_prj[1]", "no end entry"},
+      {"kind-1 reel of one symbol",
+       [](T_PRJAUT& p) { p.walz_bereich[0][1] = p.walz_bereich[0][0]; }, "walz_bereich[0]",
+       "at least two symbols"},
+      {"reel win index", [](T_PRJAUT& p) { p.walz_usl[3] = 120; }, "walz_usl[3]",
+       "outside the win table"},
+      {"reel key event outside the list", [](T_PRJAUT& p) { p.walz_ereig_num[1][0] = 40; },
+       "walz_ereig_num[1][0]", "not in the event list"},
+      {"event 0 disabled", [](T_PRJAUT& p) { p.ergli[0].sperr = 0; }, "ergli[0]",
+       "cannot be ended"},
+      {"phase waits without end",
+       [](T_PRJAUT& p) {
+         for (auto& w : p.phw_zyk) w.gew_phase = 1;
+       },
+       "phw_zyk", "ends the list"},
+      {"lamp that is no image", [](T_PRJAUT& p) { p.lamp_durch[0][3] = 299; },
+       "lamp_durch[0][3]", "lamp 299"},
+      {"counter digit of no image", [](T_PRJAUT& p) { p.zahl_erst_bnr[1][0] = 295; },
+       "zahl_erst_bnr[1][0]", "digit image"},
+      {"counter step 0", [](T_PRJAUT& p) { p.zahl_zyk_werte[1][2][0] = 0; },
+       "zahl_zyk_werte[1][2][0]", "never reach"},
+      {"win display of a missing sequence",
+       [](T_PRJAUT& p) {
+         p.gwerm[70][0].bearb_art = 0x2000 | 9;
+         p.gwerm[70][0].bearb_para = 40;
+       },
+       "gwerm[70][0].bearb_art", "no sequence 40"},
+      {"sequencer variable above 9",
+       [](T_PRJAUT& p) {
+         for (int i = 0; i < PS_DATEN_MAX; ++i)
+           if (p.ps_daten[i] == (0x0200 | 4)) {
+             // block 4: S A entry(3, wait) E K; the wait becomes variable 12
+             for (int k = i; k < i + 8; ++k)
+               if (p.ps_daten[k] == 0x0400) {
+                 p.ps_daten[k + 2] = 0x0800 | 12;
+                 break;
+               }
+             break;
+           }
+       },
+       "ps_daten[", "(block 4): the wait refers to variable 12"},
+      {"sequencer block that is not stored",
+       [](T_PRJAUT& p) {
+         for (int i = 0; i < PS_DATEN_MAX; ++i)
+           if (p.ps_daten[i] == (0x0200 | 10)) p.ps_daten[i] = 0x0200 | 30;
+       },
+       "ps_daten", "block 10 (speech-bubble show)"},
+      {"display list without its closing marker",
+       [](T_PRJAUT& p) { p.bas_block_anz = uint16_t(p.bas_block_anz + 40); }, "bas_daten",
+       "closing block marker"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    T_PRJAUT p = original;
+    f.apply(p);
+    ASSERT_TRUE(toolrun::write_project(pda, &p));
+    int status = -1;
+    std::vector<std::string> v = new_findings(&status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(has(v, std::string("MIRDA\\MIRDA.PDA: ") + f.field, f.text))
+        << "new findings:\n" << all(v);
+  }
+  // The unchanged project again: nothing new.
+  T_PRJAUT p = original;
+  ASSERT_TRUE(toolrun::write_project(pda, &p));
+  EXPECT_EQ(all(new_findings()), "");
+}
+
+TEST_F(CheckTest, DamagedFilesAreExplained) {
+  // A project whose checksum no longer fits: the game refuses it, the check says why and
+  // still looks at the rest.
+  T_PRJAUT p = original;
+  p.spiel_kosten = 4;
+  std::string bytes(reinterpret_cast<const char*>(&p), sizeof p);
+  ASSERT_TRUE(pcfix::write_host_file(pda, bytes));
+  std::vector<std::string> v = new_findings();
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.PDA: pruefsum", "refuses the file")) << all(v);
+
+  // A project one byte short.
+  ASSERT_TRUE(pcfix::write_host_file(pda, bytes.substr(1)));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.PDA: file", "30506 bytes")) << all(v);
+  ASSERT_TRUE(toolrun::write_project(pda, &original));
+
+  // The colour file with a count that does not fit its length.
+  const std::string shf = dir + "/MIRDA/MIRDA.SHF";
+  std::string farben = pcfix::read_host_file(shf);
+  ASSERT_GE(farben.size(), 2u);
+  farben[0] = char(farben[0] + 1);
+  ASSERT_TRUE(pcfix::write_host_file(shf, farben));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.SHF: file", "48 bytes per group")) << all(v);
+
+  // A hall picture cut short.
+  const std::string bild = dir + "/RAVEDE/t10.SHB";
+  std::string b = pcfix::read_host_file(bild);
+  ASSERT_GT(b.size(), 100u);
+  ASSERT_TRUE(pcfix::write_host_file(bild, b.substr(0, 100)));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "RAVEDE\\t10.SHB: image 10 (bilali[10])", "the file has 100 bytes"))
+      << all(v);
+}
+
+TEST_F(CheckTest, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"check", "--help"}, 0, "usage: mirda-tool check"},
+      {{"check", "--dir"}, 2, "--dir needs a directory"},
+      {{"check", "--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"check", "--dir", dir + "/nowhere"}, 2, "no game directory"},
+      {{"check", "--dir", dir, "A.PDA", "B.PDA"}, 2, "more than one project file"},
+      {{"check", "--dir", dir, "MIRDA/NONE.PDA"}, 1, "MIRDA\\NONE.PDA: file: the project file is missing"},
+  };
+  for (const Case& c : cases) {
+    toolrun::Result r = toolrun::run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// Running mirda-tool from the tests, and a default game directory to work on.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "files/m_ls.h"
+#include "support/pc_fixture.h"
+
+namespace toolrun {
+
+inline std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out;  // standard output and standard error together
+};
+
+// mirda-tool with the arguments (each quoted for the shell).
+inline Result run(const std::vector<std::string>& args) {
+  std::string cmd = quote(MIRDA_BINARY_DIR "/mirda-tool");
+  for (const std::string& a : args) cmd += " " + quote(a);
+  cmd += " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+inline std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> v;
+  size_t a = 0;
+  while (a < s.size()) {
+    size_t e = s.find('\n', a);
+    if (e == std::string::npos) e = s.size();
+    v.push_back(s.substr(a, e - a));
+    a = e + 1;
+  }
+  return v;
+}
+
+// The project file of a game directory, read into a record and written back with its
+// checksum.
+inline bool read_project(const std::string& path, T_PRJAUT* prj) {
+  bool ok = false;
+  std::string b = pcfix::read_host_file(path, &ok);
+  if (!ok || b.size() != sizeof(T_PRJAUT)) return false;
+  std::memcpy(prj, b.data(), sizeof *prj);
+  return true;
+}
+inline bool write_project(const std::string& path, T_PRJAUT* prj) {
+  prj->pruefsum = s_pruefsum(prj, offsetof(T_PRJAUT, pruefsum));
+  return pcfix::write_host_file(path,
+                                std::string(reinterpret_cast<const char*>(prj), sizeof *prj));
+}
+
+}  // namespace toolrun
