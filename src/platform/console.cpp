@@ -78,6 +78,7 @@ void pc_puts_raw(const char* s) {
   size_t n = std::strlen(s);
   for (size_t i = 0; i < n; ++i) pcint::text_put((uint8_t)s[i]);
   g_output.append(s, n);
+  if (g_output.size() > (1u << 20)) g_output.erase(0, g_output.size() - (1u << 19));  // keep the recent part
   echo(s, n);
 }
 

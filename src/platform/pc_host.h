@@ -174,7 +174,8 @@ using PcExitFn = void (*)(int status);
 void pc_host_set_exit_hook(PcExitFn hook);
 // Copy of the program's text output to the host's standard output (headless runs).
 void pc_host_set_echo_stdout(bool echo);
-// All text the program wrote with pc_printf / pc_puts_raw since reset (CP437).
+// The text the program wrote with pc_printf / pc_puts_raw since reset (CP437; of a very
+// long output only the last half megabyte or more).
 const std::string& pc_host_console_output();
 
 // ---------------------------------------------------------------------------------------
