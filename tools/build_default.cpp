@@ -16,6 +16,7 @@
 
 #include "art/canvas.h"
 #include "art/hall.h"
+#include "art/machine.h"
 #include "data/globals.h"
 #include "data/mirda_layout.h"
 #include "display/bild.h"
@@ -84,6 +85,26 @@ bool write_hall_pictures(const art::Font& font, std::string* error) {
     s_bild_loesch(bz);
     if (rc != 0) {
       *error = "cannot write hall picture " + std::to_string(b.num);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The machine's pictures, named "t" + number in the machine's picture directory.
+bool write_machine_pictures(const art::Font& font, std::string* error) {
+  for (const art::MaschBild& b : art::maschine_bilder(font)) {
+    T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
+    if (bz == nullptr) {
+      *error = "no memory for machine picture " + std::to_string(b.num);
+      return false;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "t%d", b.num);
+    int rc = s_bild_speich(bz, name, 1);
+    s_bild_loesch(bz);
+    if (rc != 0) {
+      *error = "cannot write machine picture " + std::to_string(b.num);
       return false;
     }
   }
@@ -178,7 +199,7 @@ int verb_build_default(const std::vector<std::string>& args) {
     return 1;
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
-      !write_hall_pictures(font, &error)) {
+      !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error)) {
     tool_error(verb, error);
     return 1;
   }
