@@ -98,6 +98,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   // Input from a script (a headless run without one ends at once with a close request).
   std::string base;
   script_play(cmds, o.headless || !o.script.empty(), base);
+  pc_host_set_input_source([] { return !script_done(); });
   if (!o.record.empty()) rec_start(o.record);
   host_install_signals();
   pc_host_set_exit_hook(at_exit);

@@ -27,8 +27,10 @@ int64_t g_close_time = 0;
 void (*g_close_handler)() = nullptr;
 PcExitFn g_exit_hook = nullptr;
 bool g_in_pump = false;
-bool g_activity = false;   // work since the last clock read
-int g_free_repeats = 0;    // same-tick reads let through because of work
+bool g_polled = false;     // an idle poll since the last clock read
+int g_repeats = 0;         // same-tick clock reads in a row without a poll between
+int64_t g_starve_since = -1;  // machine time since which the program waits for input
+bool (*g_more_input)() = nullptr;
 
 constexpr int64_t kDayClocks = int64_t(86400) * PC_CLOCK_HZ;
 
@@ -78,8 +80,10 @@ void reset_clock() {
   g_close_handler = nullptr;
   g_exit_hook = nullptr;
   g_in_pump = false;
-  g_activity = false;
-  g_free_repeats = 0;
+  g_polled = false;
+  g_repeats = 0;
+  g_starve_since = -1;
+  g_more_input = nullptr;
 }
 
 void pump_nowait() { call_pump(now(), false); }
@@ -113,12 +117,35 @@ void wait_until(int64_t deadline) {
 
 void clock_read_seen() { g_idle = 0; }
 
-void note_activity() { g_activity = true; }
+void note_poll() { g_polled = true; }
+
+void note_input() { g_starve_since = -1; }
+
+// A program that waits for input (a blocking key read, or polling with the pointer
+// shown as every modal box does) while no input is to come would wait for ever in
+// virtual time: after ten minutes of it, a close request.
+void starve_check() {
+  if (g_realtime || g_close) return;
+  bool more = g_more_input ? g_more_input() : g_pump != nullptr;
+  if (more) {
+    g_starve_since = -1;
+    return;
+  }
+  int64_t t = g_vclock;
+  if (g_starve_since < 0) {
+    g_starve_since = t;
+  } else if (t - g_starve_since > 600 * PC_CLOCK_HZ) {
+    std::fprintf(stderr, "mirda: the program waits for input and none is to come: close request\n");
+    pc_host_request_close();
+  }
+}
 
 void idle_poll() {
+  g_polled = true;
   if (++g_idle >= PC_IDLE_POLLS) {
     g_idle = 0;
     check_close();
+    if (pointer_shown()) starve_check();
     wait_until(pc_host_next_tick_clock());
   } else {
     pump_nowait();
@@ -149,14 +176,12 @@ void pc_gettime(PC_TIME* t) {
   using namespace pcint;
   int64_t now_c = now();
   int64_t tick = tick_of(now_c);
-  // A read that repeats the tick of the read before is a poll and waits for the next
-  // tick, unless the program did work in between (a log line, drawing): then it gets
-  // the same time at once, up to 64 times in a row.
+  // A read that repeats the tick of the read before waits for the next tick when the
+  // program polled in between (keyboard, mouse, 3DAh), or when it is the 32nd such read
+  // in a row: a polling loop sees every tick, a log line costs no time.
   bool repeat = g_have_last_tod && tick == g_last_tod_tick;
-  if (repeat && g_activity && g_free_repeats < 64) {
-    ++g_free_repeats;
-  } else if (repeat) {
-    g_free_repeats = 0;
+  if (repeat && (g_polled || ++g_repeats >= 32)) {
+    g_repeats = 0;
     check_close();
     // Wait for the next tick edge: machine time where (g_base_rem + t) reaches the
     // next multiple of a tick.
@@ -165,8 +190,9 @@ void pc_gettime(PC_TIME* t) {
     now_c = now();
     tick = tick_of(now_c);
   }
-  if (!repeat) g_free_repeats = 0;
-  g_activity = false;
+  if (!repeat) g_repeats = 0;
+  g_polled = false;
+  g_starve_since = -1;  // a program that watches the clock is not stuck on input
   clock_read_seen();
   g_have_last_tod = true;
   g_last_tod_tick = tick;
@@ -245,6 +271,8 @@ void pc_host_advance_ticks(uint32_t n) {
 }
 
 void pc_host_set_pump(PcPumpFn pump) { g_pump = pump; }
+
+void pc_host_set_input_source(bool (*more_to_come)()) { g_more_input = more_to_come; }
 
 int64_t pc_host_next_tick_clock() {
   int64_t tick = tick_of(pcint::now());

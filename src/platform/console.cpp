@@ -74,7 +74,6 @@ void text_put(uint8_t c) {
 }  // namespace pcint
 
 void pc_puts_raw(const char* s) {
-  pcint::note_activity();
   size_t n = std::strlen(s);
   for (size_t i = 0; i < n; ++i) pcint::text_put((uint8_t)s[i]);
   g_output.append(s, n);

@@ -264,7 +264,6 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path) {
 }
 
 PC_FILE* pc_fopen(const char* path, const char* mode) {
-  pcint::note_activity();
   if (!mode) return nullptr;
   std::string host;
   bool exists;
@@ -288,13 +287,11 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
 }
 
 size_t pc_fread(void* buf, size_t size, size_t count, PC_FILE* f) {
-  pcint::note_activity();
   if (!f || size == 0 || count == 0) return 0;
   return std::fread(buf, size, count, f->fp);
 }
 
 size_t pc_fwrite(const void* buf, size_t size, size_t count, PC_FILE* f) {
-  pcint::note_activity();
   if (!f || size == 0 || count == 0) return 0;
   size_t n = std::fwrite(buf, size, count, f->fp);
   if (n != count) f->error = true;
@@ -315,7 +312,6 @@ int pc_fflush(PC_FILE* f) {
 }
 
 int pc_fclose(PC_FILE* f) {
-  pcint::note_activity();
   if (!f) return EOF;
   if (f->replace) return pc_fclose_replace(f, true);
   bool bad = f->error || std::ferror(f->fp);
@@ -353,7 +349,6 @@ int pc_fprintf(PC_FILE* f, const char* fmt, ...) {
 }
 
 int pc_remove(const char* path) {
-  pcint::note_activity();
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists) || !exists) return -1;
@@ -363,7 +358,6 @@ int pc_remove(const char* path) {
 }
 
 int pc_rename(const char* from, const char* to) {
-  pcint::note_activity();
   std::string hf, ht;
   bool ef, et;
   if (!pcint::resolve(from, &hf, &ef) || !ef) return -1;
@@ -383,7 +377,6 @@ int pc_mkdir(const char* path) {
 }
 
 PC_FILE* pc_fopen_replace(const char* path) {
-  pcint::note_activity();
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists)) return nullptr;
@@ -435,7 +428,6 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
 }
 
 int pc_findfirst(const char* pattern, PC_FFBLK* ff, int attrib) {
-  pcint::note_activity();
   if (!pattern || !ff) return -1;
   if (std::strlen(pattern) >= sizeof ff->pattern_) return -1;
   std::snprintf(ff->pattern_, sizeof ff->pattern_, "%s", pattern);

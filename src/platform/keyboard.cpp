@@ -78,6 +78,7 @@ uint16_t key_take() {
       return k;
     }
     if (check_close()) return kEsc;
+    starve_check();
     wait_until(pc_host_next_tick_clock());
   }
 }
@@ -114,6 +115,7 @@ void int16(PC_REGS* r) {
 
 bool pc_host_push_key(uint8_t scan, uint8_t ch) {
   if (g_count >= kBufKeys) return false;
+  pcint::note_input();
   g_buf[(g_head + g_count) % kBufKeys] = uint16_t(scan << 8 | ch);
   ++g_count;
   return true;

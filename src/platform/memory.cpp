@@ -9,8 +9,10 @@ namespace {
 
 uint64_t g_limit = 600000;  // free memory at start
 uint64_t g_used = 0;
+uint32_t g_generation = 1;  // blocks of an earlier reset do not count any more
 
-// Each block carries its size in front of it (16 bytes, keeps the alignment).
+// Each block carries its size and the reset generation in front of it (16 bytes, keeps
+// the alignment).
 constexpr size_t kHeader = 16;
 
 }  // namespace
@@ -19,6 +21,7 @@ namespace pcint {
 void reset_memory() {
   g_limit = 600000;
   g_used = 0;
+  ++g_generation;
 }
 }  // namespace pcint
 
@@ -27,6 +30,7 @@ void* pc_farmalloc(uint32_t size) {
   unsigned char* p = static_cast<unsigned char*>(std::malloc(size_t(size) + kHeader));
   if (!p) return nullptr;
   std::memcpy(p, &size, sizeof size);
+  std::memcpy(p + 4, &g_generation, sizeof g_generation);
   g_used += size;
   return p + kHeader;
 }
@@ -42,9 +46,10 @@ void* pc_farcalloc(uint32_t count, uint32_t size) {
 void pc_farfree(void* p) {
   if (!p) return;
   unsigned char* b = static_cast<unsigned char*>(p) - kHeader;
-  uint32_t size;
+  uint32_t size, gen;
   std::memcpy(&size, b, sizeof size);
-  g_used -= size;
+  std::memcpy(&gen, b + 4, sizeof gen);
+  if (gen == g_generation) g_used -= size < g_used ? size : g_used;
   std::free(b);
 }
 

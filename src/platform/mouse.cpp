@@ -53,6 +53,8 @@ void reset_mouse() {
   driver_reset();
 }
 
+bool pointer_shown() { return g_present && g_show >= 0; }
+
 void int33(PC_REGS* r) {
   if (!g_present) return;  // the vector leads nowhere: registers come back unchanged
   switch (r->x.ax) {
@@ -138,6 +140,7 @@ void pc_host_mouse_move(int x, int y) {
   g_mick_x += nx - g_x;
   g_mick_y += 2 * (ny - g_y);
   if (nx != g_x || ny != g_y) {
+    pcint::note_input();
     g_x = nx;
     g_y = ny;
     if (g_show >= 0) pcint::touch_picture();
@@ -148,6 +151,7 @@ void pc_host_mouse_button(int button, bool down) {
   if (button < 0 || button > 2) return;
   int bit = 1 << button;
   bool was = g_buttons & bit;
+  if (down != was) pcint::note_input();
   if (down && !was) {
     g_buttons |= bit;
     ++g_press_count[button];

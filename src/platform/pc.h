@@ -11,9 +11,9 @@
 // time (headless). A polling loop never spins a core and never hangs in virtual time.
 // The exact rules (pc_host.h has them in full):
 //   - a read of the time of day that sees the same tick as the read before waits for
-//     the next tick: a loop that reads the clock once a pass sees every tick, one a pass.
-//     When the program did work since the read before (files, video memory, text
-//     output), up to 64 such reads in a row return at once (a log line needs no wait);
+//     the next tick when the program polled in between (keyboard, mouse, 3DAh) or after
+//     32 such reads in a row: a loop that polls and reads the clock once a pass sees
+//     every tick, one a pass; reading the clock for a log line costs no time;
 //   - a read of 3DAh outside the retrace that repeats the value of the read before waits
 //     for the start of the next retrace; inside the retrace a few reads pass before it
 //     ends; a DAC block write (int 10h 1012h) in a retrace uses that retrace up, so the

@@ -9,12 +9,13 @@
 // In virtual time (the default after pc_host_reset, used by headless runs and tests)
 // the time only moves when the program waits:
 //   - a read of the time of day that sees the same tick as the previous read advances
-//     the time to the next tick, so a loop reading the clock once a pass sees every
-//     tick, one per pass, none skipped; when the program did work between the two reads
-//     (file calls, video memory writes, text output) up to 64 repeated reads in a row
-//     return at once, so that reading the clock for a log line costs no time;
-//   - a read of 3DAh that sees the same value as the previous read advances the time
-//     to the next retrace edge (start or end of the vertical retrace);
+//     the time to the next tick when the program polled since that read (an idle
+//     keyboard or mouse poll, or a read of 3DAh), or when it is the 32nd same-tick read
+//     in a row: a loop that polls and reads the clock once a pass sees every tick, one
+//     per pass, none skipped, and reading the clock for a log line costs no time;
+//   - a read of 3DAh outside the retrace that sees the same value as the previous read
+//     advances the time to the start of the next retrace; inside the retrace a few
+//     reads pass before it ends;
 //   - keyboard and mouse polls with nothing pending (int 16h 00h/01h with an empty
 //     buffer, int 33h 0003h/0005h/0006h/000Bh) count as idle polls; after
 //     PC_IDLE_POLLS of them without a clock read in between, the time advances one tick;
@@ -23,6 +24,12 @@
 // Whenever the time advances, the host pump is called with the new time, so scripted
 // input arrives at its tick. In real time (pc_host_set_realtime(true)) the same rules
 // decide when to wait; the pump then waits for host events until the deadline.
+//
+// Waiting for input that never comes: when the program waits for input (a blocking key
+// read, or idle polls while the mouse pointer is shown, as in every message box and
+// dialog) and no input is to come (the input source says so; without one: no pump is
+// set), ten minutes of virtual time without input or clock reads raise the close
+// request. A game loop (it reads the clock) and real time are never affected.
 #pragma once
 
 #include <cstddef>
@@ -79,6 +86,9 @@ void pc_host_advance_ticks(uint32_t n);  // virtual time: let n ticks pass (to t
 // `wait` false: the pump only handles what is pending, without sleeping.
 using PcPumpFn = void (*)(int64_t deadline, bool wait);
 void pc_host_set_pump(PcPumpFn pump);
+// Whether more input is to come (a script not yet played to its end); see the rule for
+// input that never comes above. nullptr: more is to come exactly when a pump is set.
+void pc_host_set_input_source(bool (*more_to_come)());
 // The time of the next wake-up the platform wants in real time (a tick or retrace edge);
 // used by the window to sleep.
 int64_t pc_host_next_tick_clock();
@@ -120,6 +130,10 @@ void pc_host_mouse_state(PC_MOUSE_STATE* s);
 // ---------------------------------------------------------------------------------------
 // Video
 void pc_host_set_display_code(uint8_t bl);  // int 10h 1A00h answer (8 = VGA colour)
+// Drawing off: writes to video memory are dropped (reads give what is there); ports,
+// DAC, retrace and time behave as always. For simulations that need no picture.
+void pc_host_set_drawing(bool on);
+bool pc_host_drawing();
 int pc_host_video_mode();                   // 0x03 or 0x12
 // Changes counter of everything that is visible (video memory, palette, DAC, mode, text
 // screen, mouse pointer). A front-end presents a frame when it differs from the last.

@@ -13,7 +13,9 @@ namespace pcint {
 int64_t now();                    // machine time in clocks
 void idle_poll();                 // a keyboard/mouse poll with nothing pending
 void clock_read_seen();           // a clock read happened (resets the idle count)
-void note_activity();             // the program did work (files, video memory, text output)
+void note_poll();                 // an idle keyboard/mouse poll or a 3DAh read
+void note_input();                // input arrived (key, mouse)
+void starve_check();              // the program waits for input: ends an endless wait
 void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) until deadline
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)
@@ -38,6 +40,7 @@ uint16_t key_take();  // waits
 // mouse.cpp
 void reset_mouse();
 void int33(PC_REGS* r);
+bool pointer_shown();
 
 // printer.cpp
 void reset_printer();

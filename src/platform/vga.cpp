@@ -27,6 +27,7 @@ bool g_have_status = false;
 uint8_t g_last_status = 0;
 int64_t g_consumed_frame = -1;
 bool g_irq = true;
+bool g_drawing = true;
 
 // Vertical retrace: the first part of every 60 Hz frame.
 constexpr int64_t kRetraceClocks = PC_CLOCK_HZ / 60 / 14;
@@ -200,6 +201,7 @@ uint8_t read_status1() {
     if (v == 0 && target >= 0 && frame_of(t) == target && target != g_consumed_frame) v = 0x09;
   }
   clock_read_seen();
+  note_poll();
   g_have_status = true;
   g_last_status = v;
   return v;
@@ -216,6 +218,7 @@ void reset_vga() {
   g_last_status = 0;
   g_consumed_frame = -1;
   g_irq = true;
+  g_drawing = true;
   set_mode(0x03);
 }
 
@@ -354,7 +357,7 @@ uint8_t pc_inp(uint16_t port) {
 }
 
 void pc_vram_write(uint16_t offset, uint8_t value) {
-  pcint::note_activity();
+  if (!g_drawing) return;
   write_byte(offset, value);
   pcint::touch_picture();
 }
@@ -362,8 +365,7 @@ void pc_vram_write(uint16_t offset, uint8_t value) {
 uint8_t pc_vram_read(uint16_t offset) { return read_byte(offset); }
 
 void pc_vram_write_block(uint16_t offset, const uint8_t* src, size_t n) {
-  pcint::note_activity();
-  if (n == 0) return;
+  if (n == 0 || !g_drawing) return;
   if (size_t(offset) + n > 65536) n = 65536 - offset;
   if (fast_write()) {
     uint8_t mask = g_seq[2] & 0x0F;
@@ -390,6 +392,8 @@ void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n) {
 // Host side
 
 void pc_host_set_display_code(uint8_t bl) { g_display_code = bl; }
+void pc_host_set_drawing(bool on) { g_drawing = on; }
+bool pc_host_drawing() { return g_drawing; }
 int pc_host_video_mode() { return g_mode; }
 uint64_t pc_host_picture_generation() { return g_generation; }
 

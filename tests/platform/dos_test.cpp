@@ -153,4 +153,10 @@ TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
   EXPECT_EQ(pc_farcoreleft(), 285000u);
   EXPECT_EQ(pc_farmalloc(285001), nullptr);
   EXPECT_EQ(pc_farcalloc(0x10000, 0x10000), nullptr);
+  // A block from before a reset no longer counts.
+  void* old = pc_farmalloc(1000);
+  pc_host_reset();
+  pc_farfree(old);
+  EXPECT_EQ(pc_farcoreleft(), 600000u);
+  EXPECT_NE(pc_farmalloc(1000), nullptr);
 }

@@ -39,7 +39,7 @@ TEST_F(Time, AClockReadOncePerPassSeesEveryTickOnce) {
   }
 }
 
-TEST_F(Time, ReadingTheClockForWorkCostsNoTimeButABusyLoopStillMoves) {
+TEST_F(Time, ReadingTheClockWithoutPollingCostsNoTimeButAClockLoopStillMoves) {
   hundredths_stamp();
   uint32_t t0 = pc_ticks();
   for (int i = 0; i < 20; ++i) {  // a burst of log lines, each with its time stamp
@@ -49,16 +49,48 @@ TEST_F(Time, ReadingTheClockForWorkCostsNoTimeButABusyLoopStillMoves) {
     hundredths_stamp();
   }
   EXPECT_EQ(pc_ticks(), t0);
-  // Drawing while waiting for the next tick: the wait still ends.
-  int s0 = hundredths_stamp();  // nothing done since the last read: waits a tick
-  EXPECT_EQ(pc_ticks(), t0 + 1);
+  // A loop that only watches the clock (drawing on the way) gets its tick after 32 reads.
+  int s0 = hundredths_stamp();
   int n = 0;
-  while (hundredths_stamp() == s0) {
-    pc_vram_write(0, uint8_t(n));
-    ++n;
-  }
+  while (hundredths_stamp() == s0) pc_vram_write(0, uint8_t(++n));
+  EXPECT_EQ(pc_ticks(), t0 + 1);
+  EXPECT_LE(n, 32);
+  // One idle poll between two reads makes the second wait.
+  hundredths_stamp();
+  key_waiting();
+  hundredths_stamp();
   EXPECT_EQ(pc_ticks(), t0 + 2);
-  EXPECT_LE(n, 66);
+}
+
+TEST_F(Time, AWaitForInputThatNeverComesEndsInACloseRequest) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pc_getch(), 27);
+  EXPECT_TRUE(pc_close_requested());
+  EXPECT_NEAR(pc_ticks() / 18.2065, 600, 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("none is to come"), std::string::npos);
+}
+
+TEST_F(Time, AGameLoopWithoutInputRunsOnForHours) {
+  // keyboard, mouse and clock each pass, no input: an hour of virtual time
+  uint32_t end = pc_ticks() + 65543;
+  PC_REGS r{};
+  while (pc_ticks() < end) {
+    key_waiting();
+    r.x.ax = 3;
+    pc_int86(0x33, &r);
+    hundredths_stamp();
+  }
+  EXPECT_FALSE(pc_close_requested());
+  // A modal box waits with the pointer shown: that wait does end.
+  r.x.ax = 1;
+  pc_int86(0x33, &r);
+  testing::internal::CaptureStderr();
+  while (!key_waiting()) {
+    r.x.ax = 3;
+    pc_int86(0x33, &r);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(pc_close_requested());
 }
 
 TEST_F(Time, TicksRunAt18Point2PerSecond) {

@@ -181,3 +181,20 @@ TEST_F(Vga, ThePictureGenerationChangesOnlyWithTheVisibleState) {
   pc_vram_write(10, 1);
   EXPECT_NE(pc_host_picture_generation(), g);
 }
+
+TEST_F(Vga, DrawingOffDropsVideoMemoryWritesOnly) {
+  set_mode(0x12);
+  map_mask(0x0F);
+  pc_vram_write(0, 0xFF);
+  pc_host_set_drawing(false);
+  pc_vram_write(0, 0x00);
+  uint8_t z[4] = {};
+  pc_vram_write_block(0, z, 4);
+  set_dac(15, 1, 2, 3);
+  EXPECT_EQ(colour(0, 0), 15);
+  pc_outp(0x3C7, 15);
+  EXPECT_EQ(pc_inp(0x3C9), 1);
+  pc_host_set_drawing(true);
+  pc_vram_write(0, 0x00);
+  EXPECT_EQ(colour(0, 0), 0);
+}

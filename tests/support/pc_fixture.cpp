@@ -37,6 +37,7 @@ void reset_platform(const std::string& dir) {
   pc_host_set_epoch(PC_FIXTURE_EPOCH);
   script_play({}, false, std::string());
   pc_host_set_pump(script_pump);
+  pc_host_set_input_source([] { return !script_done(); });
 }
 
 std::string read_host_file(const std::string& path, bool* ok) {
