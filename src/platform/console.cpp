@@ -49,6 +49,10 @@ uint8_t* text_buffer() { return g_text; }
 int text_cursor() { return g_row * 80 + g_col; }
 
 void text_put(uint8_t c) {
+  if (pc_host_video_mode() == 0x12) {
+    gfx_teletype(c);
+    return;
+  }
   switch (c) {
     case '\r': g_col = 0; break;
     case '\n':

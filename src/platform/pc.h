@@ -159,7 +159,9 @@ int pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void pc_puts_raw(const char* s);  // CP437 bytes as they are
 int pc_getch();                   // waits for one key, returns its character (0 for a
                                   // function key, whose scan code follows on the next call)
-// Text output goes to the 80 x 25 text screen of mode 03h (line feed starts a new line).
+// Text output goes to the 80 x 25 text screen of mode 03h (line feed starts a new line);
+// in mode 12h it is drawn into the planes as the BIOS teletype does it (80 x 30 cells of
+// 8 x 16, colour 15 on 0, scrolling), without touching the VGA registers.
 
 // ---------------------------------------------------------------------------------------
 // Close request: the window was closed, a signal arrived or the script ended. The system

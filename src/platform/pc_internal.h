@@ -30,6 +30,7 @@ void touch_picture();
 bool retrace_active(int64_t t);
 int64_t next_retrace_edge(int64_t t);
 void dac_block_written();
+void gfx_teletype(uint8_t c);
 
 // keyboard.cpp
 void reset_keyboard();

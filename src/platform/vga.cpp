@@ -28,6 +28,7 @@ uint8_t g_last_status = 0;
 int64_t g_consumed_frame = -1;
 bool g_irq = true;
 bool g_drawing = true;
+int g_tty_col = 0, g_tty_row = 0;  // the BIOS teletype's cursor in mode 12h
 
 // Vertical retrace: the first part of every 60 Hz frame.
 constexpr int64_t kRetraceClocks = PC_CLOCK_HZ / 60 / 14;
@@ -77,6 +78,7 @@ void set_mode(uint8_t mode) {
   g_gc[7] = 0x0F;
   g_gc[8] = 0xFF;
   if (mode == 0x12) std::memset(g_plane, 0, sizeof g_plane);
+  g_tty_col = g_tty_row = 0;
   load_bios_palette();
   pcint::touch_picture();
 }
@@ -161,6 +163,38 @@ uint8_t attr_dac_index(int colour) {
 namespace pcint {
 
 void touch_picture() { ++g_generation; }
+
+// Text output in mode 12h, as the BIOS teletype writes it: 80 x 30 cells of 8 x 16
+// pixels, colour 15 on 0, scrolling at the bottom. The planes are written directly, so
+// the program's register settings stay as they are.
+void gfx_teletype(uint8_t c) {
+  auto newline = [] {
+    g_tty_col = 0;
+    if (++g_tty_row >= 30) {
+      for (int p = 0; p < 4; ++p) {
+        std::memmove(g_plane[p], g_plane[p] + 80 * 16, 80 * 16 * 29);
+        std::memset(g_plane[p] + 80 * 16 * 29, 0, 80 * 16);
+      }
+      g_tty_row = 29;
+    }
+  };
+  switch (c) {
+    case '\r': g_tty_col = 0; return;
+    case '\n': newline(); break;
+    case '\b': if (g_tty_col > 0) --g_tty_col; return;
+    case 7: return;
+    case '\t':
+      do gfx_teletype(' '); while (g_tty_col % 8);
+      return;
+    default:
+      for (int l = 0; l < 16; ++l) {
+        unsigned off = unsigned(g_tty_row * 16 + l) * 80 + unsigned(g_tty_col);
+        for (int p = 0; p < 4; ++p) g_plane[p][off] = pc_font8x16[c * 16 + l];
+      }
+      if (++g_tty_col >= 80) newline();
+  }
+  touch_picture();
+}
 
 bool retrace_active(int64_t t) {
   int64_t f = frame_of(t);

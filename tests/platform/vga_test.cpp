@@ -198,3 +198,21 @@ TEST_F(Vga, DrawingOffDropsVideoMemoryWritesOnly) {
   pc_vram_write(0, 0x00);
   EXPECT_EQ(colour(0, 0), 0);
 }
+
+TEST_F(Vga, TextOutputInMode12IsDrawnLikeTheBiosTeletype) {
+  set_mode(0x12);
+  map_mask(0x02);  // the program's own register state stays
+  pc_printf("\nA");
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(colour(x, 16 + y), (pc_font8x16['A' * 16 + y] >> (7 - x) & 1) ? 15 : 0) << x << "," << y;
+  pc_outp(0x3C4, 2);
+  EXPECT_EQ(pc_inp(0x3C5), 0x02);
+  for (int i = 0; i < 29; ++i) pc_printf("\n");  // the line with the A scrolls up by one
+  EXPECT_EQ(colour(1, 16 + 3), 0);
+  int lit = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) lit += colour(x, y) == 15;
+  EXPECT_GT(lit, 10);
+  EXPECT_EQ(pc_host_text_cell(0, 1) & 0xFF, ' ') << "the text screen is not written in mode 12h";
+}
