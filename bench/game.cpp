@@ -7,9 +7,9 @@
 // (189, 190), reel symbols and spinning images of 8 columns by 64 lines, lamps and the
 // rest of 2 columns by 16 lines.
 //
-// One run of the program per process (the program's start-up and end run once), so the
-// benchmark makes a single iteration; the time counted is the play from the first game to
-// the end question, without start-up, start-up show and end.
+// Each benchmark is one whole run of the program, so it makes a single iteration; the
+// time counted is the play from the first game to the end question, without start-up,
+// start-up show and end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,6 +139,8 @@ void pumpe(int64_t, bool) {
   }
 }
 
+// state.range(0): 1 = drawing on (the measure asked for), 0 = video memory writes dropped,
+// for comparison: what the game logic costs without the blitter.
 void BM_SpielKopflos(benchmark::State& state) {
   char muster[] = "/tmp/mirda-bench-XXXXXX";
   const char* d = ::mkdtemp(muster);
@@ -151,6 +153,8 @@ void BM_SpielKopflos(benchmark::State& state) {
     pc_host_reset();
     pc_host_set_root(dir);
     pc_host_set_pump(pumpe);
+    pc_host_set_drawing(state.range(0) != 0);
+    g_schritt = 0;
     autouser.auto_geldeinw = 1;  // the built-in record the run plays on
     char a0[] = "mirda";
     char* argv[] = {a0, nullptr};
@@ -166,6 +170,12 @@ void BM_SpielKopflos(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SpielKopflos)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpielKopflos)
+    ->ArgName("drawing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

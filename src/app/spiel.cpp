@@ -96,6 +96,8 @@ void spiel_zust_init(T_SPIEL_ZUST* zs) {
 void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
   spiel_zust_init(zs);
   pc_set_close_handler(spiel_schliessen);
+  // No game file belongs to the record in use before the start-up show has loaded one.
+  if (autnum >= 0 && autnum < AUT_MAX) datei_satz[autnum] = nullptr;
 
   tast_gr_bearb(autnum, 0, 0);
   T_DYNAUT* dyn = autsa.autodyn[autnum];
@@ -149,7 +151,10 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   dyn->spiel_zeit_start = zs->sek1;
   dyn->spiel_zeit_speich = zs->sek1;
-  if (autnum >= 0 && autnum < AUT_MAX) schleife_laeuft[autnum] = 1;
+  if (autnum >= 0 && autnum < AUT_MAX) {
+    schleife_laeuft[autnum] = 1;
+    ende_beantwortet[autnum] = 0;
+  }
 }
 
 // ---------------------------------------------------------------------------------------
