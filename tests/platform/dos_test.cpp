@@ -158,5 +158,8 @@ TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
   pc_host_reset();
   pc_farfree(old);
   EXPECT_EQ(pc_farcoreleft(), 600000u);
-  EXPECT_NE(pc_farmalloc(1000), nullptr);
+  void* fresh = pc_farmalloc(1000);
+  EXPECT_NE(fresh, nullptr);
+  pc_farfree(fresh);
+  EXPECT_EQ(pc_farcoreleft(), 600000u);
 }
