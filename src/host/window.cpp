@@ -141,7 +141,12 @@ void handle(const SDL_Event& e) {
       }
       uint8_t scan = pc_scan(s), ch;
       if (!scan) break;
-      if (key_without_text(s, &ch)) {
+      bool keypad_moves = s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD &&
+                          s != SDL_SCANCODE_KP_5 && !(e.key.keysym.mod & KMOD_NUM);
+      if (keypad_moves) {  // keypad without Num Lock: the cursor keys
+        flush_recorded_move();
+        push(scan, 0);
+      } else if (key_without_text(s, &ch)) {
         flush_recorded_move();
         push(scan, ch);
       } else if (e.key.keysym.mod & KMOD_CTRL && s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
