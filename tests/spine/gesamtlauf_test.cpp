@@ -58,4 +58,44 @@ TEST_F(Spielverzeichnis, KindZeroIsLoggedAndShownInTheHallsBox) {
   EXPECT_EQ(z.back().substr(20), "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
 }
 
+// Asks to close at the first wait once machine 1 is set up (the game loop's first screen),
+// or, so that a run stuck in some earlier wait fails instead of hanging, after a long time.
+int g_pumpen = 0;
+void schliessen_im_spiel(int64_t, bool) {
+  ++g_pumpen;
+  bool im_spiel = autsa.autodyn[1] != nullptr && pc_host_video_mode() == 0x12;
+  if ((im_spiel || g_pumpen > 200000) && !pc_close_requested()) pc_host_request_close();
+}
+
+int starte() {
+  char name[] = "MIRDA.EXE";
+  char* argv[] = {name, nullptr};
+  try {
+    return mirda_main(1, argv);
+  } catch (const ProgEnde& e) {
+    return e.status;
+  }
+}
+
+TEST_F(Spielverzeichnis, CloseRequestInTheGameWritesDynamicDataAndConfiguration) {
+  std::filesystem::remove(host("MIRDA\\MIRDA.SHD"));
+  std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
+  schreib("RAVEDE\\FEHLER.TXT", "vom letzten Lauf\n");
+  // The configuration is missing: its message waits for a key.
+  taste();
+  pc_host_set_pump(schliessen_im_spiel);
+  EXPECT_EQ(starte(), 0);
+  pc_host_set_pump(nullptr);
+
+  EXPECT_LT(g_pumpen, 200000) << "the run did not reach the game loop";
+  EXPECT_EQ(pc_host_video_mode(), 0x03);
+  std::string dyn = lies("MIRDA\\MIRDA.SHD");
+  EXPECT_EQ(dyn.size(), 2321u);
+  ASSERT_NE(autsa.autodyn[1], nullptr);
+  EXPECT_EQ(dyn, bytes(*autsa.autodyn[1]));
+  EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), bytes(prg_conf));
+  // The log of the last run is gone.
+  EXPECT_EQ(lies("RAVEDE\\FEHLER.TXT").find("vom letzten Lauf"), std::string::npos);
+}
+
 }  // namespace
