@@ -45,24 +45,6 @@ const char kHilfe[] =
     "  --draw          draw into the stand-in video memory as in play (slower)\n"
     "  --no-progress   no progress bar on standard error\n";
 
-bool zahl_lesen(const std::string& t, uint64_t* v) {
-  if (t.empty() || t.size() > 19) return false;
-  uint64_t n = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + uint64_t(c - '0');
-  }
-  *v = n;
-  return true;
-}
-
-uint64_t splitmix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ULL;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-  return x ^ (x >> 31);
-}
-
 // ---------------------------------------------------------------------------------------
 // Frames on a worker's pipe: a type byte, a 32-bit length, the payload.
 constexpr char kStand = 'P';
@@ -167,114 +149,6 @@ struct Worker {
 
 }  // namespace
 
-const char* sim_strategie_name(SimStrategie s) {
-  switch (s) {
-    case SIM_AUTO: return "auto";
-    case SIM_SAMMELN: return "collect";
-    case SIM_RISIKO: return "gamble";
-    case SIM_ZUFALL: return "random";
-  }
-  return "?";
-}
-
-uint32_t sim_start_zustand(uint64_t saat, int w) {
-  if (w == 0) return uint32_t(saat);
-  return uint32_t(splitmix(saat * 0x100000001B3ULL + uint64_t(w)) >> 32);
-}
-
-uint64_t sim_spiele_anteil(uint64_t n, int anz, int w) {
-  if (anz <= 0) return 0;
-  const uint64_t a = uint64_t(anz);
-  return n / a + (uint64_t(w) < n % a ? 1 : 0);
-}
-
-uint64_t sim_batch_groesse(uint64_t n) {
-  const uint64_t b = n / 100;
-  return b ? b : 1;
-}
-
-bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, std::string* fehler,
-                        bool* hilfe) {
-  *hilfe = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto wert = [&](std::string* v) {
-      if (i + 1 >= args.size()) {
-        *fehler = a + " needs a value";
-        return false;
-      }
-      *v = args[++i];
-      return true;
-    };
-    std::string v;
-    uint64_t n = 0;
-    if (a == "--help" || a == "-h") {
-      *hilfe = true;
-      return true;
-    } else if (a == "--dir") {
-      if (!wert(&v)) return false;
-      o->dir = v;
-    } else if (a == "--games") {
-      if (!wert(&v)) return false;
-      if (!zahl_lesen(v, &n)) {
-        *fehler = "--games takes a whole number, not '" + v + "'";
-        return false;
-      }
-      if (n == 0) {
-        *fehler = "--games 0: there is nothing to simulate";
-        return false;
-      }
-      o->spiele = n;
-    } else if (a == "--workers") {
-      if (!wert(&v)) return false;
-      if (!zahl_lesen(v, &n) || n < 1 || n > 1024) {
-        *fehler = "--workers takes a number from 1 to 1024, not '" + v + "'";
-        return false;
-      }
-      o->worker = int(n);
-    } else if (a == "--seed") {
-      if (!wert(&v)) return false;
-      if (!zahl_lesen(v, &n)) {
-        *fehler = "--seed takes a whole number, not '" + v + "'";
-        return false;
-      }
-      o->saat = n;
-    } else if (a == "--strategy") {
-      if (!wert(&v)) return false;
-      if (v == "auto") o->strategie = SIM_AUTO;
-      else if (v == "collect") o->strategie = SIM_SAMMELN;
-      else if (v == "gamble") o->strategie = SIM_RISIKO;
-      else if (v == "random") o->strategie = SIM_ZUFALL;
-      else {
-        *fehler = "unknown strategy '" + v + "' (auto, collect, gamble or random)";
-        return false;
-      }
-    } else if (a == "--json") {
-      if (!wert(&v)) return false;
-      o->json = v;
-    } else if (a == "--plot") {
-      if (!wert(&v)) return false;
-      o->plot = v;
-    } else if (a == "--cycle-limit") {
-      if (!wert(&v)) return false;
-      if (!zahl_lesen(v, &n) || n == 0) {
-        *fehler = "--cycle-limit takes a number above 0, not '" + v + "'";
-        return false;
-      }
-      o->zyklus_grenze = n;
-    } else if (a == "--draw") {
-      o->zeichnen = true;
-    } else if (a == "--no-progress") {
-      o->fortschritt = false;
-    } else {
-      *fehler = "unknown option '" + a + "'";
-      return false;
-    }
-  }
-  if (o->spiele < uint64_t(o->worker)) o->worker = int(o->spiele);
-  return true;
-}
-
 int verb_simulate(const std::vector<std::string>& args) {
   SimOptionen o;
   std::string fehler;
@@ -343,7 +217,7 @@ int verb_simulate(const std::vector<std::string>& args) {
       l.strategie = o.strategie;
       l.zeichnen = o.zeichnen;
       l.zyklus_grenze = o.zyklus_grenze;
-      l.zufall_saat = splitmix(o.saat ^ (0xA5A5A5A5ULL + uint64_t(w)));
+      l.zufall_saat = sim_splitmix(o.saat ^ (0xA5A5A5A5ULL + uint64_t(w)));
       l.stand = stand_senden;
       SimStat s;
       SimMaschine m;

@@ -46,6 +46,9 @@ const char* sim_strategie_name(SimStrategie s);
 // seed itself, so `--seed 1` with one worker starts where the game starts).
 uint32_t sim_start_zustand(uint64_t saat, int w);
 
+// A 64-bit mixing step (for deriving start states and the tool's own key generator).
+uint64_t sim_splitmix(uint64_t x);
+
 // Games of worker w when n games are shared by `anz` workers.
 uint64_t sim_spiele_anteil(uint64_t n, int anz, int w);
 
@@ -93,7 +96,7 @@ struct SimStat {
   uint64_t risiko_ind[GWERM_MAX + 1] = {};
   // Payout draws per block and entry; risk results per ladder, start step, end step.
   uint64_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
-  uint64_t risiko[RISIKO_STAT_LEIT][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
+  uint64_t risiko[RISIKO_MAX][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
   uint64_t risiko_spiele[RISIKO_MAX + 1] = {};  // risk games per ladder (last: other)
   uint64_t berichte = 0;      // reports the system logged
   SimHisto spiel_zyklen;      // cycles per game

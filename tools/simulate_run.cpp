@@ -311,7 +311,6 @@ int aufbauen(const SimLauf& l, std::string* fehler) {
 struct Schnapp {
   uint16_t eingew, gew, norm, mult;
   uint16_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX];
-  uint16_t risiko[RISIKO_STAT_LEIT][RISIKO_STUF_MAX][RISIKO_STUF_MAX];
 };
 
 void schnapp(const T_DYNUSER* u, Schnapp* s) {
@@ -321,9 +320,6 @@ void schnapp(const T_DYNUSER* u, Schnapp* s) {
   s->mult = u->sondersp_mult_gew;
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int e = 0; e < AUSSP_EINTR_MAX; ++e) s->aussp[b][e] = u->aussp_gew[b][e];
-  for (int l = 0; l < RISIKO_STAT_LEIT; ++l)
-    for (int v = 0; v < RISIKO_STUF_MAX; ++v)
-      for (int n = 0; n < RISIKO_STUF_MAX; ++n) s->risiko[l][v][n] = u->risiko_gew[l][v][n];
 }
 
 uint16_t diff16(uint16_t neu, uint16_t alt) { return static_cast<uint16_t>(neu - alt); }
@@ -448,10 +444,6 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
     s->sonder_mult += mult;
     for (int b = 0; b < AUSSP_MAX; ++b)
       for (int e = 0; e < AUSSP_EINTR_MAX; ++e) s->aussp[b][e] += diff16(u->aussp_gew[b][e], alt.aussp[b][e]);
-    for (int lt = 0; lt < RISIKO_STAT_LEIT; ++lt)
-      for (int v = 0; v < RISIKO_STUF_MAX; ++v)
-        for (int n = 0; n < RISIKO_STUF_MAX; ++n)
-          s->risiko[lt][v][n] += diff16(u->risiko_gew[lt][v][n], alt.risiko[lt][v][n]);
     schnapp(u, &alt);
     ++s->spiele;
     s->zyklen += zyk;
@@ -485,14 +477,46 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
     }
   };
 
+  // The risk game being watched: ladder and start step, and the ladder's state before
+  // the pass.
+  bool risiko_offen = false;
+  int risiko_leiter = 0, risiko_von = 0;
+
   int ergebnis = 0;
   while (s->spiele < l.spiele) {
     strategie_vor_pass(l.strategie);
+    const T_DYNAUT* vor = autsa.autodyn[A];
+    const int16_t rp_vor = vor->risiko_phase;
+    const int16_t stufe_vor = vor->risiko_gewinn;
+    const int16_t gewonnen_vor = vor->risiko_akt_stuf;
     g_pass_start = pc_host_clock();
     spiel_durchlauf(A, &zs);
     ++zyk;
 
     const T_DYNAUT* dyn = autsa.autodyn[A];
+    // Risk games, start step to end step. The ladder ends in the pass that leaves it in
+    // phase 4, or in phase 1 when the result at once asked for the next risk game (a
+    // request still in phase 1 has not run yet: a phase wait may stand before it).
+    const int16_t rp = dyn->risiko_phase;
+    const bool ende = rp_vor == 1 ? rp == 4 : (rp_vor == 2 || rp_vor == 3) && (rp == 4 || rp == 1);
+    if (risiko_offen && ende) {
+      int bis;
+      if (rp_vor == 1)
+        bis = risiko_von;  // no step above the start: collected at once
+      else if (dyn->sprech_mode == 4)
+        bis = 0;  // lost
+      else
+        bis = stufe_vor + (dyn->risiko_akt_stuf - gewonnen_vor);
+      if (risiko_leiter >= 0 && risiko_leiter < RISIKO_MAX && risiko_von >= 0 &&
+          risiko_von < RISIKO_STUF_MAX && bis >= 0 && bis < RISIKO_STUF_MAX)
+        ++s->risiko[risiko_leiter][risiko_von][bis];
+      risiko_offen = false;
+    }
+    if (!risiko_offen && rp == 1) {
+      risiko_offen = true;
+      risiko_leiter = dyn->risiko_art;
+      risiko_von = dyn->risiko_start;
+    }
     const T_DYNUSER* usr = autsa.autouser[A];
     const int ph = eff_phase(dyn);
     if (ph != phase_vorher) {

@@ -1,0 +1,184 @@
+// Speed of the simulation: games per second per worker and the factor over real time
+// (game time simulated / host time), with drawing off and on, and the scaling with the
+// number of worker processes.
+//
+// The game directory is made here: the built-in project as hall and machine, the system
+// font, and a picture for every image of the list (full-screen base pictures 189 and 190,
+// reel symbols of 8 columns by 64 lines, the rest 2 columns by 16 lines), so that nothing
+// is missing and everything is drawn as in play. Every worker is a process of its own
+// (the system's globals are per process) playing in its own copy of the directory.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The simulation's worker and statistics, compiled into the benchmark.
+#include "../tools/simulate_run.cpp"
+#include "../tools/simulate_stats.cpp"
+
+namespace {
+
+void bench_bild(const char* pfad, int x, int y, int b, int h, int saat) {
+  T_BILD* bz = bild_neu(0, 0xF, x, y, b, h);
+  if (!bz) return;
+  const size_t ebene = size_t(b) * h;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
+    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
+    const size_t n = bz->sp_mode == 1 ? ebene : ebene * 4;
+    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
+  }
+  s_bild_speich(bz, pfad, -1);
+  s_bild_loesch(bz);
+}
+
+// Built in a child process, so that the benchmark's own process keeps fresh globals.
+bool bench_verz(const std::string& dir) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+      ::mkdir((dir + sub).c_str(), 0755);
+    pc_host_reset();
+    pc_host_set_root(dir);
+    ini_inidp();
+    autsa.autoprj[0] = &prjaut;
+    autsa.autoprj[1] = &prjaut;
+    T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
+    if (!font) _exit(1);
+    for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
+    bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
+    s_bild_loesch(font);
+    ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
+    for (int k = 0; ok && k < BILD_MAX; ++k) {
+      const T_BILALI& e = prjaut.bilali[k];
+      if (e.num != k || e.name[0] == 0) continue;
+      char pfad[PFAD_LEN];
+      std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
+      if (k == 189 || k == 190)
+        bench_bild(pfad, 0, 0, 80, 480, k);
+      else if (k >= 101 && k < 189)
+        bench_bild(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);
+      else
+        bench_bild(pfad, (k * 2) % 78, (k / 39) * 40, 2, 16, k);
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+const std::string& bench_dir() {
+  static std::string dir;
+  if (dir.empty()) {
+    char muster[] = "/tmp/mirda-bench-sim-XXXXXX";
+    const char* d = ::mkdtemp(muster);
+    if (d && bench_verz(d)) dir = d;
+  }
+  return dir;
+}
+
+// Runs `worker` processes of `spiele` games each; the merged statistics.
+bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, double* wand) {
+  const std::string& dir = bench_dir();
+  if (dir.empty()) return false;
+  std::vector<pid_t> pids;
+  std::vector<int> fds;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int w = 0; w < worker; ++w) {
+    const std::string kopie = dir + "-w" + std::to_string(w);
+    std::error_code ec;
+    std::filesystem::remove_all(kopie, ec);
+    std::filesystem::copy(dir, kopie, std::filesystem::copy_options::recursive, ec);
+    int p[2];
+    if (ec || ::pipe(p) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(p[0]);
+      SimLauf l;
+      l.dir = kopie;
+      l.spiele = spiele;
+      l.start_zustand = sim_start_zustand(1, w);
+      l.batch = sim_batch_groesse(spiele);
+      l.zeichnen = zeichnen;
+      SimStat s;
+      SimMaschine m;
+      std::string f;
+      const int r = sim_lauf(l, &s, &m, &f);
+      const std::string b = r == 0 ? sim_stat_packen(s) : std::string();
+      size_t o = 0;
+      while (o < b.size()) {
+        const ssize_t n = ::write(p[1], b.data() + o, b.size() - o);
+        if (n <= 0) break;
+        o += size_t(n);
+      }
+      _exit(r);
+    }
+    ::close(p[1]);
+    pids.push_back(pid);
+    fds.push_back(p[0]);
+  }
+  bool ok = true;
+  for (size_t w = 0; w < pids.size(); ++w) {
+    std::string b;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fds[w], buf, sizeof buf)) > 0) b.append(buf, size_t(n));
+    ::close(fds[w]);
+    int st = 0;
+    ::waitpid(pids[w], &st, 0);
+    SimStat s;
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || !sim_stat_auspacken(b, &s)) {
+      ok = false;
+      continue;
+    }
+    sim_stat_merge(gesamt, s);
+    std::error_code ec;
+    std::filesystem::remove_all(dir + "-w" + std::to_string(w), ec);
+  }
+  *wand = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return ok;
+}
+
+void BM_Simulation(benchmark::State& state) {
+  const int worker = int(state.range(0));
+  const bool zeichnen = state.range(1) != 0;
+  const uint64_t spiele = uint64_t(state.range(2));
+  for (auto _ : state) {
+    SimStat s;
+    double wand = 0;
+    if (!bench_lauf(worker, spiele, zeichnen, &s, &wand)) {
+      state.SkipWithError("the simulation did not run");
+      return;
+    }
+    state.SetIterationTime(wand);
+    const double spielzeit = double(s.takte) * 65536.0 / 1193182.0;
+    state.counters["games"] = double(s.spiele);
+    state.counters["games_per_s_per_worker"] = s.wand_sekunden > 0 ? double(s.spiele) / s.wand_sekunden : 0;
+    state.counters["games_per_s_total"] = double(s.spiele) / wand;
+    state.counters["x_real_time_per_worker"] = s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0;
+    state.counters["x_real_time_total"] = spielzeit / wand;
+    state.counters["reports_logged"] = double(s.berichte);
+  }
+}
+// Arguments: workers, drawing (0 off, 1 on), games per worker.
+BENCHMARK(BM_Simulation)
+    ->Args({1, 0, 20000})
+    ->Args({1, 1, 5000})
+    ->Args({2, 0, 20000})
+    ->Args({4, 0, 20000})
+    ->Args({8, 0, 20000})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,520 @@
+// Tests of mirda-tool simulate: options, the exact statistics and their wire form, the
+// batch means, runs of the worker on real machines (counts that must agree, the same
+// start state giving the same games, the strategies at the risk ladder, a game that never
+// comes back), and the command itself (bad input, worker merge, JSON, plot).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The tool's statistics and worker, compiled into the test.
+#include "../../tools/simulate_run.cpp"
+#include "../../tools/simulate_stats.cpp"
+
+#include "simulate/sim_verz.h"
+#include "support/pc_fixture.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Helpers.
+
+// Runs sim_lauf in a child process (the system's globals are per process); the child's
+// result and statistics.
+struct Kind {
+  int ergebnis = -1;
+  SimStat stat;
+  std::string fehler;
+};
+
+Kind im_kind(const SimLauf& l) {
+  int p[2];
+  Kind k;
+  if (::pipe(p) != 0) return k;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(p[0]);
+    SimStat s;
+    SimMaschine m;
+    std::string f;
+    const int r = sim_lauf(l, &s, &m, &f);
+    std::string b = std::string(1, char('0' + r));
+    const std::string nutz = r == 0 ? sim_stat_packen(s) : f;
+    b += nutz;
+    size_t o = 0;
+    while (o < b.size()) {
+      const ssize_t n = ::write(p[1], b.data() + o, b.size() - o);
+      if (n <= 0) break;
+      o += size_t(n);
+    }
+    _exit(0);
+  }
+  ::close(p[1]);
+  std::string b;
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(p[0], buf, sizeof buf)) > 0) b.append(buf, size_t(n));
+  ::close(p[0]);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  if (b.empty()) return k;
+  k.ergebnis = b[0] - '0';
+  if (k.ergebnis == 0) {
+    if (!sim_stat_auspacken(b.substr(1), &k.stat)) k.ergebnis = -2;
+  } else {
+    k.fehler = b.substr(1);
+  }
+  return k;
+}
+
+SimLauf lauf(const std::string& dir, uint64_t spiele, uint32_t zustand = 1,
+             SimStrategie st = SIM_AUTO) {
+  SimLauf l;
+  l.dir = dir;
+  l.spiele = spiele;
+  l.start_zustand = zustand;
+  l.batch = sim_batch_groesse(spiele);
+  l.strategie = st;
+  return l;
+}
+
+uint64_t summe(const uint64_t* a, size_t n) {
+  uint64_t s = 0;
+  for (size_t i = 0; i < n; ++i) s += a[i];
+  return s;
+}
+
+struct Aufruf {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string datei(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs the built mirda-tool with `args` (shell words).
+Aufruf tool(const std::string& args) {
+  Aufruf a;
+  const std::string bin = std::string(MIRDA_BINARY_DIR) + "/mirda-tool";
+  const std::string tmp = pcfix::make_temp_dir();
+  const std::string cmd = "'" + bin + "' " + args + " >'" + tmp + "/out' 2>'" + tmp + "/err' </dev/null";
+  const int st = std::system(cmd.c_str());
+  a.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  a.out = datei(tmp + "/out");
+  a.err = datei(tmp + "/err");
+  pcfix::remove_tree(tmp);
+  return a;
+}
+
+size_t zeilen(const std::string& t) {
+  size_t n = 0;
+  for (char c : t) n += c == '\n';
+  return n;
+}
+
+// The number after "key": in a JSON text (keys of the report are unique).
+double json_zahl(const std::string& j, const std::string& key) {
+  const std::string k = "\"" + key + "\": ";
+  const size_t p = j.find(k);
+  if (p == std::string::npos) return NAN;
+  return std::strtod(j.c_str() + p + k.size(), nullptr);
+}
+
+class SimVerz : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::string& d : dirs_) pcfix::remove_tree(d);
+  }
+  std::string verz(bool bilder, simtest::Anpassung a = nullptr) {
+    std::string d = simtest::verz_bauen(bilder, a);
+    if (!d.empty()) dirs_.push_back(d);
+    return d;
+  }
+  std::vector<std::string> dirs_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Options.
+
+TEST(SimOptionen, Tabelle) {
+  struct Fall {
+    std::vector<std::string> args;
+    bool ok;
+    const char* meldung;  // part of the message on failure
+  };
+  const Fall faelle[] = {
+      {{}, true, ""},
+      {{"--games", "0"}, false, "nothing to simulate"},
+      {{"--games", "-5"}, false, "whole number"},
+      {{"--games", "12x"}, false, "whole number"},
+      {{"--games"}, false, "needs a value"},
+      {{"--strategy", "bold"}, false, "unknown strategy 'bold'"},
+      {{"--workers", "0"}, false, "1 to 1024"},
+      {{"--seed", "x"}, false, "whole number"},
+      {{"--cycle-limit", "0"}, false, "above 0"},
+      {{"--frobnicate"}, false, "unknown option"},
+      {{"--dir", "D", "--games", "7", "--workers", "3", "--seed", "99", "--strategy", "gamble",
+        "--json", "j", "--plot", "p.png", "--draw", "--no-progress", "--cycle-limit", "500"},
+       true, ""},
+  };
+  for (const Fall& f : faelle) {
+    SimOptionen o;
+    std::string fehler;
+    bool hilfe = false;
+    const bool ok = sim_optionen_lesen(f.args, &o, &fehler, &hilfe);
+    EXPECT_EQ(ok, f.ok) << (f.args.empty() ? "(none)" : f.args[0]);
+    if (!f.ok) {
+      EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
+    }
+  }
+  SimOptionen o;
+  std::string fehler;
+  bool hilfe = false;
+  ASSERT_TRUE(sim_optionen_lesen(faelle[10].args, &o, &fehler, &hilfe));
+  EXPECT_EQ(o.dir, "D");
+  EXPECT_EQ(o.spiele, 7u);
+  EXPECT_EQ(o.worker, 3);
+  EXPECT_EQ(o.saat, 99u);
+  EXPECT_EQ(o.strategie, SIM_RISIKO);
+  EXPECT_EQ(o.json, "j");
+  EXPECT_EQ(o.plot, "p.png");
+  EXPECT_TRUE(o.zeichnen);
+  EXPECT_FALSE(o.fortschritt);
+  EXPECT_EQ(o.zyklus_grenze, 500u);
+  // More workers than games: one game each.
+  SimOptionen w;
+  ASSERT_TRUE(sim_optionen_lesen({"--games", "2", "--workers", "8"}, &w, &fehler, &hilfe));
+  EXPECT_EQ(w.worker, 2);
+}
+
+TEST(SimOptionen, AnteileUndStartzustaende) {
+  for (uint64_t n : {1ull, 7ull, 100ull, 1000003ull})
+    for (int w : {1, 2, 3, 8}) {
+      uint64_t s = 0, lo = ~0ull, hi = 0;
+      for (int i = 0; i < w; ++i) {
+        const uint64_t a = sim_spiele_anteil(n, w, i);
+        s += a;
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+      }
+      EXPECT_EQ(s, n);
+      EXPECT_LE(hi - lo, 1u);
+    }
+  EXPECT_EQ(sim_start_zustand(1, 0), 1u);  // worker 1 starts where the game starts
+  EXPECT_EQ(sim_start_zustand(12345, 0), 12345u);
+  std::vector<uint32_t> z;
+  for (int w = 0; w < 16; ++w) z.push_back(sim_start_zustand(7, w));
+  std::sort(z.begin(), z.end());
+  EXPECT_EQ(std::unique(z.begin(), z.end()), z.end());
+  EXPECT_NE(sim_start_zustand(7, 1), sim_start_zustand(8, 1));
+}
+
+// ---------------------------------------------------------------------------------------
+// Statistics.
+
+SimStat beispiel(uint64_t k) {
+  SimStat s;
+  s.spiele = 10 * k;
+  s.zyklen = 3000 * k;
+  s.takte = 2000 * k;
+  s.eingeworfen = 50 * k;
+  s.bezahlt = 30 * k;
+  s.gewonnen = 17 * k;
+  s.guthaben_diff = -int64_t(k);
+  s.treffer = 2 * k;
+  s.laengste_niete = 4 + k;
+  s.walz_ind[3] = k;
+  s.walz_ind[GWERM_MAX] = 9 * k;
+  s.aussp[1][2] = 5 * k;
+  s.risiko[2][6][0] = k;
+  s.risiko_spiele[RISIKO_MAX] = k;
+  s.spiel_zyklen.zaehle(300, 10 * k);
+  s.spiel_gewinn.zaehle(0, 8 * k);
+  s.spiel_gewinn.zaehle(3 + k, 2 * k);
+  s.batches = {{3 * k, k}, {3 * k, 2 * k}};
+  s.worker_batches = {2};
+  s.wand_sekunden = 0.5 * double(k);
+  s.wand_max = 0.5 * double(k);
+  return s;
+}
+
+TEST(SimStatistik, DrahtformGenauUndGeprueft) {
+  const SimStat s = beispiel(3);
+  const std::string b = sim_stat_packen(s);
+  SimStat t;
+  ASSERT_TRUE(sim_stat_auspacken(b, &t));
+  EXPECT_EQ(sim_stat_packen(t), b);
+  EXPECT_EQ(t.guthaben_diff, -3);
+  EXPECT_EQ(t.spiel_gewinn.n.size(), 7u);
+  EXPECT_EQ(t.risiko[2][6][0], 3u);
+  EXPECT_DOUBLE_EQ(t.wand_sekunden, 1.5);
+  // Cut short, one byte too many, another version, a length beyond the buffer.
+  EXPECT_FALSE(sim_stat_auspacken(b.substr(0, b.size() - 1), &t));
+  EXPECT_FALSE(sim_stat_auspacken(b + "x", &t));
+  std::string v = b;
+  v[0] ^= 1;
+  EXPECT_FALSE(sim_stat_auspacken(v, &t));
+  SimStat leer;
+  std::string l = sim_stat_packen(leer);
+  // The first histogram's length word follows the fixed counts: make it huge.
+  const size_t pos = l.size() - 8 * (3 + 2 + 2);  // 3 histogram lengths, 2 list lengths, 2 times
+  for (int i = 0; i < 8; ++i) l[pos + size_t(i)] = char(0xFF);
+  EXPECT_FALSE(sim_stat_auspacken(l, &t));
+}
+
+TEST(SimStatistik, MergeAddiertGenau) {
+  SimStat z = beispiel(1);
+  sim_stat_merge(&z, beispiel(2));
+  EXPECT_EQ(z.spiele, 30u);
+  EXPECT_EQ(z.gewonnen, 51u);
+  EXPECT_EQ(z.guthaben_diff, -3);
+  EXPECT_EQ(z.laengste_niete, 6u);  // the longest of the two, not the sum
+  EXPECT_EQ(z.walz_ind[3], 3u);
+  EXPECT_EQ(z.aussp[1][2], 15u);
+  EXPECT_EQ(z.spiel_zyklen.n[300], 30u);
+  EXPECT_EQ(z.spiel_gewinn.n[4], 2u);
+  EXPECT_EQ(z.spiel_gewinn.n[5], 4u);
+  ASSERT_EQ(z.batches.size(), 4u);
+  EXPECT_EQ(z.batches[2].gewonnen, 2u);
+  EXPECT_EQ(z.worker_batches, (std::vector<int32_t>{2, 2}));
+  EXPECT_DOUBLE_EQ(z.wand_sekunden, 1.5);
+  EXPECT_DOUBLE_EQ(z.wand_max, 1.0);
+}
+
+TEST(SimStatistik, QuantileUndBatchMittel) {
+  SimHisto h;
+  for (uint64_t v = 1; v <= 100; ++v) h.zaehle(v);
+  EXPECT_EQ(h.summe(), 100u);
+  EXPECT_EQ(h.wert_summe(), 5050u);
+  EXPECT_EQ(h.quantil(0.5), 50u);
+  EXPECT_EQ(h.quantil(0.99), 99u);
+  EXPECT_EQ(h.quantil(1.0), 100u);
+  EXPECT_EQ(h.max(), 100u);
+  SimHisto e;
+  EXPECT_EQ(e.quantil(0.5), 0u);
+  SimHisto schief;
+  schief.zaehle(7, 99);
+  schief.zaehle(1000, 1);
+  EXPECT_EQ(schief.quantil(0.99), 7u);
+  EXPECT_EQ(schief.quantil(0.999), 1000u);
+
+  SimStat s;
+  s.bezahlt = 300;
+  s.gewonnen = 210;
+  s.batches = {{100, 50}, {100, 70}, {100, 90}};  // ratios 0.5, 0.7, 0.9: sd 0.2
+  const SimQuote q = sim_quote(s);
+  EXPECT_DOUBLE_EQ(q.quote, 0.7);
+  EXPECT_NEAR(q.batch_mittel, 0.7, 1e-12);
+  EXPECT_NEAR(q.halbbreite, 4.303 * 0.2 / std::sqrt(3.0), 1e-9);
+  EXPECT_EQ(q.batches, 3u);
+  s.batches.resize(1);
+  EXPECT_EQ(sim_quote(s).halbbreite, 0.0);
+}
+
+// ---------------------------------------------------------------------------------------
+// Runs of the worker.
+
+TEST_F(SimVerz, ZaehlungenStimmenUeberein) {
+  const std::string d = verz(false);
+  ASSERT_FALSE(d.empty());
+  const Kind k = im_kind(lauf(d, 300));
+  ASSERT_EQ(k.ergebnis, 0) << k.fehler;
+  const SimStat& s = k.stat;
+  EXPECT_EQ(s.spiele, 300u);
+  EXPECT_EQ(s.bezahlt, 300u * prjaut.spiel_kosten);  // automatic coins: every game is paid
+  EXPECT_EQ(summe(s.walz_ind, GWERM_MAX + 1), 300u);  // one reel run a game
+  EXPECT_EQ(s.spiel_zyklen.summe(), 300u);
+  EXPECT_EQ(s.spiel_zyklen.wert_summe(), s.zyklen);
+  EXPECT_EQ(s.spiel_takte.wert_summe(), s.takte);
+  EXPECT_EQ(s.spiel_gewinn.wert_summe(), s.gewonnen);
+  EXPECT_EQ(s.batches.size(), 100u);
+  uint64_t bb = 0, bg = 0;
+  for (const SimBatch& b : s.batches) {
+    bb += b.bezahlt;
+    bg += b.gewonnen;
+  }
+  EXPECT_EQ(bb, s.bezahlt);
+  EXPECT_EQ(bg, s.gewonnen);
+  // Every payout drawn is one payout finished; risk results of the counted ladders.
+  uint64_t draws = 0;
+  for (auto& b : s.aussp) draws += summe(b, AUSSP_EINTR_MAX);
+  EXPECT_EQ(draws, summe(s.aussp_ind, GWERM_MAX + 1));
+  uint64_t risiko = 0;
+  for (auto& l : s.risiko)
+    for (auto& v : l) risiko += summe(v, RISIKO_STUF_MAX);
+  EXPECT_EQ(risiko, summe(s.risiko_spiele, RISIKO_MAX));
+  EXPECT_EQ(summe(s.risiko_ind, GWERM_MAX + 1), summe(s.risiko_spiele, RISIKO_MAX + 1));
+  EXPECT_LE(s.laengste_niete, s.spiele - s.treffer);
+  EXPECT_GE(s.eingeworfen + s.gewonnen, s.bezahlt);
+  EXPECT_GT(s.berichte, 0u);  // no pictures: logged, not fatal
+}
+
+TEST_F(SimVerz, GleicherStartGleicheSpiele) {
+  const std::string d = verz(false);
+  ASSERT_FALSE(d.empty());
+  const Kind a = im_kind(lauf(d, 150, 4711));
+  const Kind b = im_kind(lauf(d, 150, 4711));
+  const Kind c = im_kind(lauf(d, 150, 4712));
+  ASSERT_EQ(a.ergebnis, 0);
+  ASSERT_EQ(b.ergebnis, 0);
+  ASSERT_EQ(c.ergebnis, 0);
+  SimStat x = a.stat, y = b.stat, z = c.stat;
+  for (SimStat* s : {&x, &y, &z}) s->wand_sekunden = s->wand_max = 0;
+  EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
+  EXPECT_NE(sim_stat_packen(x), sim_stat_packen(z));
+}
+
+TEST_F(SimVerz, StrategienAmRisiko) {
+  const std::string d = verz(false, simtest::risiko_jedes_spiel);
+  ASSERT_FALSE(d.empty());
+  const Kind sammeln = im_kind(lauf(d, 60, 1, SIM_SAMMELN));
+  const Kind risiko = im_kind(lauf(d, 60, 1, SIM_RISIKO));
+  ASSERT_EQ(sammeln.ergebnis, 0) << sammeln.fehler;
+  ASSERT_EQ(risiko.ergebnis, 0) << risiko.fehler;
+  // Every game ends on ladder 0 from step 1.
+  EXPECT_EQ(sammeln.stat.risiko_spiele[0], 60u);
+  EXPECT_EQ(risiko.stat.risiko_spiele[0], 60u);
+  uint64_t n = 0;
+  for (int v = 0; v < RISIKO_STUF_MAX; ++v)
+    for (int e = 0; e < RISIKO_STUF_MAX; ++e) {
+      const uint64_t c1 = sammeln.stat.risiko[0][v][e];
+      const uint64_t c2 = risiko.stat.risiko[0][v][e];
+      // Collecting: the ladder runs out where it started.
+      if (c1) {
+        EXPECT_TRUE(v == 1 && e == 1) << v << " -> " << e;
+      }
+      // Gambling: the loss or a step above the start, never the start itself.
+      if (c2) {
+        EXPECT_TRUE(v == 1 && e != 1) << v << " -> " << e;
+      }
+      n += c2;
+    }
+  EXPECT_EQ(n, 60u);
+  EXPECT_EQ(sammeln.stat.risiko[0][1][1], 60u);
+}
+
+TEST_F(SimVerz, ZufallsTastenSpielenWeiter) {
+  const std::string d = verz(false);
+  ASSERT_FALSE(d.empty());
+  SimLauf l = lauf(d, 200, 1, SIM_ZUFALL);
+  l.zufall_saat = 99;
+  const Kind k = im_kind(l);
+  ASSERT_EQ(k.ergebnis, 0) << k.fehler;
+  EXPECT_EQ(k.stat.spiele, 200u);
+  EXPECT_EQ(summe(k.stat.walz_ind, GWERM_MAX + 1), 200u);
+  // Key presses are passes without time of their own: without them every pass is a tick.
+  const Kind a = im_kind(lauf(d, 200, 1, SIM_AUTO));
+  ASSERT_EQ(a.ergebnis, 0);
+  EXPECT_LE(a.stat.zyklen, a.stat.takte);
+  EXPECT_GT(k.stat.zyklen - a.stat.zyklen, k.stat.takte - a.stat.takte);
+}
+
+TEST_F(SimVerz, SpielOhneRueckkehrWirdGemeldet) {
+  const std::string d = verz(false, simtest::risiko_ohne_ende);
+  ASSERT_FALSE(d.empty());
+  SimLauf l = lauf(d, 20, 1, SIM_SAMMELN);
+  l.zyklus_grenze = 3000;
+  const Kind k = im_kind(l);
+  EXPECT_EQ(k.ergebnis, 1);
+  EXPECT_NE(k.fehler.find("game 1 did not come back to phase 0"), std::string::npos) << k.fehler;
+  EXPECT_NE(k.fehler.find("phase 6"), std::string::npos) << k.fehler;
+  EXPECT_NE(k.fehler.find("after 3000 cycles"), std::string::npos) << k.fehler;
+  // The player who gambles gets every game to its end on the same machine.
+  l.strategie = SIM_RISIKO;
+  const Kind g = im_kind(l);
+  EXPECT_EQ(g.ergebnis, 0) << g.fehler;
+  EXPECT_EQ(g.stat.spiele, 20u);
+}
+
+// ---------------------------------------------------------------------------------------
+// The command.
+
+TEST_F(SimVerz, FalscheEingabeEineZeileStatus2) {
+  const std::string gut = verz(false);
+  const std::string leer = pcfix::make_temp_dir();
+  dirs_.push_back(leer);
+  const std::string defekt = verz(false);
+  ASSERT_FALSE(gut.empty());
+  ASSERT_FALSE(defekt.empty());
+  {
+    std::fstream f(defekt + "/MIRDA/MIRDA.PDA", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(100);
+    f.put('\x5A');
+  }
+  const std::string faelle[] = {
+      "simulate --dir '" + leer + "' --games 10",
+      "simulate --dir '" + leer + "/fehlt' --games 10",
+      "simulate --dir '" + defekt + "' --games 10",
+      "simulate --dir '" + gut + "' --games 0",
+      "simulate --dir '" + gut + "' --strategy cautious",
+      "simulate --dir '" + gut + "' --wrokers 2",
+  };
+  for (const std::string& f : faelle) {
+    const Aufruf a = tool(f);
+    EXPECT_EQ(a.status, 2) << f;
+    EXPECT_EQ(zeilen(a.err), 1u) << f << "\n" << a.err;
+    EXPECT_EQ(a.err.rfind("mirda-tool simulate: ", 0), 0u) << a.err;
+    EXPECT_TRUE(a.out.empty()) << f;
+  }
+}
+
+TEST_F(SimVerz, WorkerWerdenGenauZusammengefuehrt) {
+  const std::string d = verz(false);
+  ASSERT_FALSE(d.empty());
+  const std::string tmp = pcfix::make_temp_dir();
+  dirs_.push_back(tmp);
+  std::filesystem::remove(d + "/RAVEDE/FEHLER.TXT");
+  const Aufruf a = tool("simulate --dir '" + d + "' --games 201 --workers 2 --seed 5 --json '" +
+                        tmp + "/r.json' --plot '" + tmp + "/r.png'");
+  ASSERT_EQ(a.status, 0) << a.err;
+  // The game directory given is left as it was: the log went into the workers' copies.
+  EXPECT_FALSE(std::filesystem::exists(d + "/RAVEDE/FEHLER.TXT"));
+  // The same two workers by hand: shares, start states and batch size of the tool.
+  SimStat m;
+  for (int w = 0; w < 2; ++w) {
+    SimLauf l = lauf(d, sim_spiele_anteil(201, 2, w), sim_start_zustand(5, w));
+    l.batch = sim_batch_groesse(201);
+    const Kind k = im_kind(l);
+    ASSERT_EQ(k.ergebnis, 0) << k.fehler;
+    sim_stat_merge(&m, k.stat);
+  }
+  const std::string j = datei(tmp + "/r.json");
+  EXPECT_EQ(json_zahl(j, "games"), 201.0);
+  EXPECT_EQ(json_zahl(j, "won"), double(m.gewonnen));
+  EXPECT_EQ(json_zahl(j, "paid_for_games"), double(m.bezahlt));
+  EXPECT_EQ(json_zahl(j, "inserted"), double(m.eingeworfen));
+  EXPECT_EQ(json_zahl(j, "games_with_win"), double(m.treffer));
+  EXPECT_EQ(json_zahl(j, "longest_run_without_win"), double(m.laengste_niete));
+  EXPECT_EQ(json_zahl(j, "cycles"), double(m.zyklen));
+  EXPECT_EQ(json_zahl(j, "batches"), double(sim_quote(m).batches));
+  EXPECT_NEAR(json_zahl(j, "value"), sim_quote(m).quote, 1e-6);
+  // The text report carries the same figures.
+  EXPECT_NE(a.out.find("201 games"), std::string::npos);
+  EXPECT_NE(a.out.find("payout ratio"), std::string::npos);
+  // The plot is a PNG of the plot's size.
+  const std::string png = datei(tmp + "/r.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t o) {
+    return (uint32_t(uint8_t(png[o])) << 24) | (uint32_t(uint8_t(png[o + 1])) << 16) |
+           (uint32_t(uint8_t(png[o + 2])) << 8) | uint32_t(uint8_t(png[o + 3]));
+  };
+  EXPECT_EQ(be32(16), 800u);
+  EXPECT_EQ(be32(20), 620u);
+}
+
+}  // namespace
