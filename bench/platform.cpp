@@ -57,6 +57,24 @@ void BM_PresentTextScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
 
+// Virtual time: the platform's cost of one game-loop pass (key poll, two mouse polls,
+// a clock read that waits for the next tick), reported as virtual seconds per second.
+void BM_VirtualGameLoopPass(benchmark::State& state) {
+  pc_host_reset();
+  PC_TIME t;
+  PC_REGS r{};
+  for (auto _ : state) {
+    r.h.ah = 1;
+    pc_int86(0x16, &r);
+    r.x.ax = 3;
+    pc_int86(0x33, &r);
+    pc_int86(0x33, &r);
+    pc_gettime(&t);
+  }
+  state.counters["ticks"] = benchmark::Counter(double(pc_ticks()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VirtualGameLoopPass);
+
 double cpu_seconds() {
   timespec ts;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
