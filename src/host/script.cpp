@@ -273,6 +273,7 @@ bool g_rec = false;
 std::string g_rec_path;
 std::string g_rec_text;
 uint32_t g_rec_tick = 0;
+size_t g_rec_press_at = std::string::npos;  // where the last press line starts
 
 void rec_time() {
   uint32_t t = now_tick();
@@ -292,6 +293,7 @@ bool rec_active() { return g_rec; }
 
 void rec_key(uint8_t scan, uint8_t ch) {
   if (!g_rec) return;
+  g_rec_press_at = std::string::npos;
   std::string name = pc_host_key_name(scan, ch);
   if (name.empty()) return;
   rec_time();
@@ -304,6 +306,7 @@ void rec_key(uint8_t scan, uint8_t ch) {
 
 void rec_move(int x, int y) {
   if (!g_rec) return;
+  g_rec_press_at = std::string::npos;
   rec_time();
   g_rec_text += "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
@@ -311,11 +314,22 @@ void rec_move(int x, int y) {
 void rec_press(int x, int y, bool right) {
   if (!g_rec) return;
   rec_time();
+  g_rec_press_at = g_rec_text.size();
   g_rec_text += "press " + std::to_string(x) + " " + std::to_string(y) + (right ? " right" : "") + "\n";
 }
 
 void rec_release() {
   if (!g_rec) return;
+  uint32_t t = now_tick();
+  if (g_rec_press_at != std::string::npos && t == g_rec_tick &&
+      g_rec_text.find('\n', g_rec_press_at) + 1 == g_rec_text.size()) {
+    // Pressed and released within one tick: a click, which holds the button until the
+    // program has seen it when played back.
+    g_rec_text.replace(g_rec_press_at, 5, "click");
+    g_rec_press_at = std::string::npos;
+    return;
+  }
+  g_rec_press_at = std::string::npos;
   rec_time();
   g_rec_text += "release\n";
 }

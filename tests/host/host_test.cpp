@@ -195,11 +195,13 @@ TEST_F(Host, RecordingPlaysBackAsAScript) {
   rec_release();
   rec_key(0x3B, 0);
   rec_key(0x39, ' ');
+  rec_press(30, 40, true);  // released within the same tick: a click
+  rec_release();
   ASSERT_TRUE(rec_finish());
   std::vector<ScriptCmd> cmds;
   std::string err;
   ASSERT_TRUE(script_load(path, &cmds, &err)) << err << "\n" << read_file("rec.txt");
-  ASSERT_EQ(cmds.size(), 8u) << read_file("rec.txt");
+  ASSERT_EQ(cmds.size(), 9u) << read_file("rec.txt");
   EXPECT_EQ(cmds[0].kind, SC_KEY);
   EXPECT_EQ(cmds[0].ch, 'a');
   EXPECT_EQ(cmds[1].kind, SC_WAIT);
@@ -210,6 +212,8 @@ TEST_F(Host, RecordingPlaysBackAsAScript) {
   EXPECT_EQ(cmds[5].kind, SC_RELEASE);
   EXPECT_EQ(cmds[6].scan, 0x3B);
   EXPECT_EQ(cmds[7].ch, ' ');
+  EXPECT_EQ(cmds[8].kind, SC_CLICK);
+  EXPECT_TRUE(cmds[8].right);
 }
 
 TEST_F(Host, GameDirectoryChoice) {
