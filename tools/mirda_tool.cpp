@@ -23,6 +23,7 @@ const Verb kVerbs[] = {
     {"build-default", verb_build_default, "build-default DIR   write the default game directory"},
     {"simulate", verb_simulate, "simulate [--dir DIR] [--games N] ...   play games headless, report the payout"},
     {"check", verb_check, "check [--dir DIR] [FILE.PDA]   check a machine, list every finding"},
+    {"convert", verb_convert, "convert IN OUT [options]   pictures, manuals, projects (PNG/SHB/PCX, TXT/ANL, PDA/TXT)"},
 };
 
 void usage(FILE* out) {

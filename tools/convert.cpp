@@ -1,0 +1,563 @@
+// mirda-tool convert: pictures (PNG <-> SHB, PCX -> SHB), manuals (text <-> ANL) and
+// projects (PDA <-> readable machine description).
+//
+// Pictures go through the system's own routines on the stand-in screen: an SHB is
+// loaded with s_bild_lad and drawn with s_bild_schreib, its pixels read back with getpix;
+// a PNG is set pixel by pixel with setpix and cut with s_bild_les, then written with
+// s_bild_speich; a PCX is decoded by s_pcx_cop. A PNG made from an SHB carries the 42
+// header bytes in a text chunk, so PNG -> SHB gives back the same file.
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "convert_anl.h"
+#include "data/globals.h"
+#include "display/bild.h"
+#include "display/pcx.h"
+#include "files/m_ls.h"
+#include "graphics/palette.h"
+#include "graphics/vga.h"
+#include "machine_text.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "app/m_main.h"
+#include "tool.h"
+
+namespace {
+
+const char* const kVerb = "convert";
+const char* const kMetaSchluessel = "mirda-shb";
+
+std::string endung(const std::string& p) {
+  const size_t sl = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  if (dot == std::string::npos || (sl != std::string::npos && dot < sl)) return "";
+  std::string e = p.substr(dot + 1);
+  for (char& c : e) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+std::string verzeichnis(const std::string& p) {
+  const size_t sl = p.find_last_of('/');
+  if (sl == std::string::npos) return ".";
+  return sl == 0 ? "/" : p.substr(0, sl);
+}
+std::string dateiname(const std::string& p) {
+  const size_t sl = p.find_last_of('/');
+  return sl == std::string::npos ? p : p.substr(sl + 1);
+}
+
+bool lesen(const std::string& p, std::string* d) {
+  FILE* f = std::fopen(p.c_str(), "rb");
+  if (f == nullptr) return false;
+  d->clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, n);
+  std::fclose(f);
+  return true;
+}
+bool schreiben(const std::string& p, const void* d, size_t n) {
+  FILE* f = std::fopen(p.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(d, 1, n, f) == n;
+  return std::fclose(f) == 0 && ok;
+}
+
+struct Optionen {
+  std::string ein, aus;
+  std::string dir, pda, namen;
+  int gruppe = 0;
+  int planes = -1;  // mask, -1 = from the picture's data or all
+  int order = -1;   // kop_mode
+  int x = -1, y = -1;
+  int rect[4] = {-1, -1, -1, -1};
+  bool wandeln = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// The stand-in PC for pictures, and the 16 colours of the PNG palette.
+
+struct Farbe {
+  uint8_t r, g, b;
+};
+
+bool pc_vorbereiten(const Optionen& o, Farbe pal[16], std::string* error) {
+  pc_host_reset();
+  std::memset(ausg_steu, 0, sizeof ausg_steu);  // failures are told by the tool itself
+  setgraphik(1);
+  for (int k = 0; k < 16; ++k) {
+    const uint32_t rgb = pc_host_colour_rgb(k);
+    pal[k] = Farbe{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+  }
+  if (o.dir.empty()) return true;
+  pc_host_set_root(o.dir);
+  ini_inidp();
+  if (!o.pda.empty()) {
+    std::string p = o.pda;
+    for (char& c : p)
+      if (c == '/') c = '\\';
+    std::snprintf(autp_pfad[1], PFAD_LEN, "%s", p.c_str());
+  }
+  if (s_autoprj_lad(1) != 0) {
+    *error = std::string("cannot load the project ") + autp_pfad[1] + " of " + o.dir;
+    return false;
+  }
+  autsa.autodac[1] = &dacaut[1];
+  if (s_farb_lad(1) != 0) {
+    *error = "cannot load the colour file " + std::string(autsa.autoprj[1]->farb_pfadnam);
+    return false;
+  }
+  if (o.gruppe < 0 || o.gruppe >= int(dacaut[1].akt)) {
+    *error = "the colour file has no group " + std::to_string(o.gruppe);
+    return false;
+  }
+  const uint8_t* g = reinterpret_cast<const uint8_t*>(dacaut[1].buf[o.gruppe]);
+  for (int k = 0; k < 16; ++k) {
+    auto acht = [](uint8_t v) { return uint8_t((v << 2) | (v >> 4)); };
+    pal[k] = Farbe{acht(g[3 * k]), acht(g[3 * k + 1]), acht(g[3 * k + 2])};
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// PNG files (libpng).
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<uint8_t> index;  // colour numbers when `indiziert`
+  std::vector<uint32_t> rgba;  // 0xRRGGBBAA otherwise
+  bool indiziert = false;
+  std::string meta;  // hex of the SHB header, "" when none
+};
+
+bool png_schreiben(const std::string& pfad, int w, int h, const std::vector<uint8_t>& px,
+                   const Farbe pal[16], const std::string& meta, std::string* error) {
+  FILE* f = std::fopen(pfad.c_str(), "wb");
+  if (f == nullptr) {
+    *error = "cannot create " + pfad + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    *error = "cannot write " + pfad;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color farben[16];
+  for (int k = 0; k < 16; ++k) farben[k] = png_color{pal[k].r, pal[k].g, pal[k].b};
+  png_set_PLTE(png, info, farben, 16);
+  png_text t{};
+  t.compression = PNG_TEXT_COMPRESSION_NONE;
+  t.key = const_cast<char*>(kMetaSchluessel);
+  t.text = const_cast<char*>(meta.c_str());
+  t.text_length = meta.size();
+  if (!meta.empty()) png_set_text(png, info, &t, 1);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y)
+    png_write_row(png, const_cast<png_bytep>(&px[size_t(y) * size_t(w)]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool png_lesen(const std::string& pfad, Png* out, std::string* error) {
+  FILE* f = std::fopen(pfad.c_str(), "rb");
+  if (f == nullptr) {
+    *error = "cannot open " + pfad + ": " + std::strerror(errno);
+    return false;
+  }
+  uint8_t sig[8];
+  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::fclose(f);
+    *error = pfad + " is not a PNG file";
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    *error = "cannot read " + pfad;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  out->w = int(png_get_image_width(png, info));
+  out->h = int(png_get_image_height(png, info));
+  const int typ = png_get_color_type(png, info);
+  const int tiefe = png_get_bit_depth(png, info);
+  png_textp texte = nullptr;
+  int n_text = 0;
+  png_get_text(png, info, &texte, &n_text);
+  for (int i = 0; i < n_text; ++i)
+    if (std::strcmp(texte[i].key, kMetaSchluessel) == 0) out->meta.assign(texte[i].text, texte[i].text_length);
+  png_colorp plte = nullptr;
+  int n_plte = 0;
+  if (typ == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &plte, &n_plte);
+  out->indiziert = typ == PNG_COLOR_TYPE_PALETTE && n_plte <= 16;
+  if (out->indiziert) {
+    if (tiefe < 8) png_set_packing(png);
+  } else {
+    png_set_expand(png);
+    if (tiefe == 16) png_set_strip_16(png);
+    if (typ == PNG_COLOR_TYPE_GRAY || typ == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_read_update_info(png, info);
+  const size_t zeile = png_get_rowbytes(png, info);
+  std::vector<uint8_t> daten(zeile * size_t(out->h));
+  std::vector<png_bytep> zeilen(size_t(out->h));
+  for (int y = 0; y < out->h; ++y) zeilen[size_t(y)] = &daten[zeile * size_t(y)];
+  png_read_image(png, zeilen.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  if (out->indiziert) {
+    out->index.resize(size_t(out->w) * size_t(out->h));
+    for (int y = 0; y < out->h; ++y)
+      std::memcpy(&out->index[size_t(y) * size_t(out->w)], zeilen[size_t(y)], size_t(out->w));
+  } else {
+    out->rgba.resize(size_t(out->w) * size_t(out->h));
+    for (int y = 0; y < out->h; ++y)
+      for (int x = 0; x < out->w; ++x) {
+        const uint8_t* p = zeilen[size_t(y)] + 4 * size_t(x);
+        out->rgba[size_t(y) * size_t(out->w) + size_t(x)] =
+            uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+      }
+  }
+  return true;
+}
+
+std::string hex(const void* d, size_t n) {
+  std::string s;
+  char b[3];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, "%02X", static_cast<const uint8_t*>(d)[i]);
+    s += b;
+  }
+  return s;
+}
+bool aus_hex(const std::string& s, void* d, size_t n) {
+  if (s.size() != 2 * n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char* e = nullptr;
+    const std::string h = s.substr(2 * i, 2);
+    const long v = std::strtol(h.c_str(), &e, 16);
+    if (e == nullptr || *e != 0) return false;
+    static_cast<uint8_t*>(d)[i] = uint8_t(v);
+  }
+  return true;
+}
+
+int naechste_farbe(uint32_t rgba, const Farbe pal[16]) {
+  if ((rgba & 0xFF) < 128) return 0;  // transparent: colour 0
+  const int r = int(rgba >> 24), g = int((rgba >> 16) & 0xFF), b = int((rgba >> 8) & 0xFF);
+  int best = 0;
+  long best_d = -1;
+  for (int k = 0; k < 16; ++k) {
+    const long d = long(r - pal[k].r) * (r - pal[k].r) + long(g - pal[k].g) * (g - pal[k].g) +
+                   long(b - pal[k].b) * (b - pal[k].b);
+    if (best_d < 0 || d < best_d) best_d = d, best = k;
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------------------
+// The conversions.
+
+int shb_zu_png(const Optionen& o) {
+  Farbe pal[16];
+  std::string error;
+  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
+  pc_host_set_root(verzeichnis(o.ein));
+  T_BILD* bz = s_bild_lad(dateiname(o.ein).c_str(), -1);
+  if (bz == nullptr) return tool_error(kVerb, "cannot load the image " + o.ein), 1;
+  const T_BILD kopf = *bz;
+  if (kopf.b <= 0 || kopf.h <= 0 || kopf.b > 80 || kopf.h > 480 ||
+      (kopf.sp_mode != 0 && kopf.sp_mode != 1)) {
+    s_bild_loesch(bz);
+    tool_error(kVerb, o.ein + ": an image of " + std::to_string(kopf.b) + " columns and " +
+                          std::to_string(kopf.h) + " lines does not fit on the screen");
+    return 1;
+  }
+  s_bild_l(0);
+  s_bild_schreib(bz, -kopf.x, -kopf.y, 0);
+  s_bild_loesch(bz);
+  const int w = kopf.b * 8, h = kopf.h;
+  std::vector<uint8_t> px(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = getpix(x, y);
+  // the header as stored in the file (the loader rewrites the plane slots)
+  std::string datei;
+  lesen(o.ein, &datei);
+  const std::string meta = hex(datei.data(), sizeof(T_BILD));
+  if (!png_schreiben(o.aus, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
+  return 0;
+}
+
+// Writes bz to the host path `aus` with the system's image writer.
+bool bild_schreiben(T_BILD* bz, const std::string& aus) {
+  pc_host_set_root(verzeichnis(aus));
+  autsa.autoprj[0] = &prjaut;  // the writer wants a project record
+  return s_bild_speich(bz, dateiname(aus).c_str(), -1) == 0;
+}
+
+int png_zu_shb(const Optionen& o) {
+  Farbe pal[16];
+  std::string error;
+  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
+  Png png;
+  if (!png_lesen(o.ein, &png, &error)) return tool_error(kVerb, error), 1;
+  if (png.w % 8 != 0 || png.w > 640 || png.h > 480 || png.w == 0 || png.h == 0) {
+    tool_error(kVerb, o.ein + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
+                          " pixels; an image is up to 640 x 480, its width a multiple of 8");
+    return 1;
+  }
+  T_BILD meta{};
+  const bool hat_meta = aus_hex(png.meta, &meta, sizeof meta);
+  const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
+  const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
+  if (planes == 0) return tool_error(kVerb, "an image needs at least one plane"), 2;
+  s_bild_l(0);
+  for (int y = 0; y < png.h; ++y)
+    for (int x = 0; x < png.w; ++x) {
+      const size_t i = size_t(y) * size_t(png.w) + size_t(x);
+      const int c = png.indiziert ? png.index[i] & 0xF : naechste_farbe(png.rgba[i], pal);
+      setpix(x, y, uint8_t(c));
+    }
+  T_BILD* bz = s_bild_les(unsigned(order), unsigned(planes), 0, 0, png.w - 1, png.h - 1);
+  if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
+  bz->x = int16_t(o.x >= 0 ? o.x : hat_meta ? meta.x : 0);
+  bz->y = int16_t(o.y >= 0 ? o.y : hat_meta ? meta.y : 0);
+  const T_BILD neu = *bz;
+  const bool ok = bild_schreiben(bz, o.aus);
+  s_bild_loesch(bz);
+  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  // The same picture in the same layout: the header bytes of the original come back
+  // (its plane slots, vers and ems_block words), with the position asked for.
+  if (hat_meta && meta.b == neu.b && meta.h == neu.h && meta.pl_mask == neu.pl_mask &&
+      meta.pl_anz == neu.pl_anz && meta.kop_mode == neu.kop_mode && meta.sp_mode == neu.sp_mode) {
+    meta.x = neu.x;
+    meta.y = neu.y;
+    std::string d;
+    if (!lesen(o.aus, &d) || d.size() < sizeof meta) return tool_error(kVerb, "cannot read back " + o.aus), 1;
+    std::memcpy(&d[0], &meta, sizeof meta);
+    if (!schreiben(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  }
+  return 0;
+}
+
+int pcx_zu_shb(const Optionen& o) {
+  Farbe pal[16];
+  std::string error;
+  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
+  // The import reads qbid_pfad + name + qbid_ext of machine 0's project.
+  static T_PRJAUT quelle;
+  quelle = prjaut;
+  quelle.qbid_pfad[0] = 0;
+  const std::string name = dateiname(o.ein);
+  const size_t dot = name.find_last_of('.');
+  std::snprintf(quelle.qbid_ext, sizeof quelle.qbid_ext, "%s",
+                dot == std::string::npos ? "" : name.substr(dot).c_str());
+  autsa.autoprj[0] = &quelle;
+  pc_host_set_root(verzeichnis(o.ein));
+  s_bild_l(0);
+  // the key the import waits for: the space bar converts the colours
+  if (o.wandeln) pc_host_push_key(0x39, ' ');
+  else pc_host_push_key(0x1C, 13);
+  if (s_pcx_cop(name.substr(0, dot).c_str()) != 0)
+    return tool_error(kVerb, "cannot open the PCX file " + o.ein), 1;
+  int r[4] = {0, 0, 639, 479};
+  if (o.rect[0] >= 0) std::memcpy(r, o.rect, sizeof r);
+  if (r[0] < 0 || r[1] < 0 || r[2] > 639 || r[3] > 479 || r[2] < r[0] || r[3] < r[1])
+    return tool_error(kVerb, "the rectangle lies outside the screen 0,0,639,479"), 2;
+  const int planes = o.planes >= 0 ? o.planes : 0xF;
+  T_BILD* bz = s_bild_les(unsigned(o.order >= 0 ? o.order : 0), unsigned(planes), r[0], r[1],
+                          r[2], r[3]);
+  if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
+  if (o.x >= 0) bz->x = int16_t(o.x);
+  if (o.y >= 0) bz->y = int16_t(o.y);
+  const bool ok = bild_schreiben(bz, o.aus);
+  s_bild_loesch(bz);
+  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  return 0;
+}
+
+int anl_konvert(const Optionen& o, bool zu_text) {
+  std::string d, error;
+  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
+  if (zu_text) {
+    std::string t;
+    if (!anl_zu_text(std::vector<uint8_t>(d.begin(), d.end()), &t, &error))
+      return tool_error(kVerb, o.ein + ": " + error), 1;
+    if (!schreiben(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    return 0;
+  }
+  std::vector<uint8_t> anl;
+  if (!anl_aus_text(d, &anl, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
+  if (!schreiben(o.aus, anl.data(), anl.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  return 0;
+}
+
+int pda_konvert(const Optionen& o, bool zu_text) {
+  std::string d, error;
+  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
+  if (zu_text) {
+    if (d.size() != sizeof(T_PRJAUT)) {
+      tool_error(kVerb, o.ein + ": " + std::to_string(d.size()) + " bytes, a project file has " +
+                            std::to_string(sizeof(T_PRJAUT)));
+      return 1;
+    }
+    static T_PRJAUT prj;
+    std::memcpy(&prj, d.data(), sizeof prj);
+    MachineNamen n = machine_standard_namen();
+    if (!o.namen.empty()) {
+      std::string alt;
+      if (!lesen(o.namen, &alt)) return tool_error(kVerb, "cannot read " + o.namen), 1;
+      MachineNamen m;
+      if (!machine_namen_lesen(alt, &m, &error)) return tool_error(kVerb, o.namen + ": " + error), 1;
+      for (auto& [k, s] : m.bild) n.bild[k] = s;
+      for (auto& [k, s] : m.ereignis) {
+        for (auto it = n.ereignis.begin(); it != n.ereignis.end();)
+          it = it->second == s ? n.ereignis.erase(it) : std::next(it);
+        n.ereignis[k] = s;
+      }
+    }
+    const std::string t = machine_zu_text(prj, n);
+    if (!schreiben(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    return 0;
+  }
+  static T_PRJAUT prj;
+  if (!machine_aus_text(d, &prj, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
+  if (!schreiben(o.aus, &prj, sizeof prj)) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  return 0;
+}
+
+const char* const kHilfe =
+    "usage: mirda-tool convert IN OUT [options]\n\n"
+    "Converts by the file endings of IN and OUT:\n"
+    "  X.SHB -> X.PNG   an image as an indexed PNG (the machine's colours as palette; the\n"
+    "                   42 header bytes go along in a text chunk)\n"
+    "  X.PNG -> X.SHB   a PNG as an image: a palette PNG of up to 16 colours gives its\n"
+    "                   indices as colour numbers, any other PNG the nearest colour of the\n"
+    "                   machine's colour group (transparent pixels: colour 0)\n"
+    "  X.PCX -> X.SHB   a 16-colour PCX source picture through the system's PCX import,\n"
+    "                   cut from the screen\n"
+    "  X.TXT -> X.ANL   a manual text source as a manual file (docs/manual-text.md)\n"
+    "  X.ANL -> X.TXT   a manual file as text\n"
+    "  X.PDA -> X.TXT   a project as a readable machine description (docs/machine-text.md)\n"
+    "  X.TXT -> X.PDA   a machine description as a project file, with its checksum\n"
+    "Each way back gives the same bytes again.\n\n"
+    "Options for pictures:\n"
+    "  --dir DIR        game directory whose machine gives the colours (default: the\n"
+    "                   standard VGA colours)\n"
+    "  --pda FILE.PDA   that machine's project inside DIR (default MIRDA\\MIRDA.PDA)\n"
+    "  --gruppe N       colour group (default 0)\n"
+    "  --planes LIST    planes to store, e.g. 0123 or 23 (default: as the PNG came, or all)\n"
+    "  --order zeilen|planes   data order: line by line (0) or plane after plane (1)\n"
+    "  --pos X,Y        position: column (8 pixels) and line\n"
+    "  --rect X1,Y1,X2,Y2   PCX: the screen rectangle to cut (default the whole screen)\n"
+    "  --wandeln        PCX: convert the colours to the system's order (the space bar)\n"
+    "Options for machine descriptions:\n"
+    "  --namen FILE.TXT take the names of images and events from an earlier description\n\n"
+    "Exit status: 0 done, 1 failure, 2 misuse.\n";
+
+bool zahlen(const std::string& s, int* v, int n) {
+  size_t a = 0;
+  for (int i = 0; i < n; ++i) {
+    size_t e = s.find(',', a);
+    if ((e == std::string::npos) != (i == n - 1)) return false;
+    const std::string t = s.substr(a, e == std::string::npos ? std::string::npos : e - a);
+    char* end = nullptr;
+    v[i] = int(std::strtol(t.c_str(), &end, 10));
+    if (t.empty() || end == nullptr || *end != 0 || v[i] < 0) return false;
+    a = e + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+int verb_convert(const std::vector<std::string>& args) {
+  Optionen o;
+  std::vector<std::string> dateien;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHilfe, stdout);
+      return 0;
+    }
+    auto wert = [&](std::string* v) {
+      if (i + 1 >= args.size()) {
+        tool_error(kVerb, a + " needs a value");
+        return false;
+      }
+      *v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--dir") {
+      if (!wert(&o.dir)) return 2;
+    } else if (a == "--pda") {
+      if (!wert(&o.pda)) return 2;
+    } else if (a == "--namen") {
+      if (!wert(&o.namen)) return 2;
+    } else if (a == "--gruppe") {
+      if (!wert(&v) || !zahlen(v, &o.gruppe, 1)) return tool_error(kVerb, "--gruppe N"), 2;
+    } else if (a == "--planes") {
+      if (!wert(&v)) return 2;
+      o.planes = 0;
+      for (char c : v) {
+        if (c < '0' || c > '3') return tool_error(kVerb, "--planes takes digits 0-3"), 2;
+        o.planes |= 1 << (c - '0');
+      }
+      if (o.planes == 0) return tool_error(kVerb, "--planes takes digits 0-3"), 2;
+    } else if (a == "--order") {
+      if (!wert(&v)) return 2;
+      if (v == "zeilen" || v == "0") o.order = 0;
+      else if (v == "planes" || v == "1") o.order = 1;
+      else return tool_error(kVerb, "--order zeilen|planes"), 2;
+    } else if (a == "--pos") {
+      int p[2];
+      if (!wert(&v) || !zahlen(v, p, 2)) return tool_error(kVerb, "--pos X,Y"), 2;
+      o.x = p[0];
+      o.y = p[1];
+    } else if (a == "--rect") {
+      if (!wert(&v) || !zahlen(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
+    } else if (a == "--wandeln") {
+      o.wandeln = true;
+    } else if (!a.empty() && a[0] == '-') {
+      tool_error(kVerb, "unknown option " + a + " (see --help)");
+      return 2;
+    } else {
+      dateien.push_back(a);
+    }
+  }
+  if (dateien.size() != 2) {
+    tool_error(kVerb, "usage: mirda-tool convert IN OUT [options] (see --help)");
+    return 2;
+  }
+  o.ein = dateien[0];
+  o.aus = dateien[1];
+  const std::string e = endung(o.ein), a = endung(o.aus);
+  if (e == "shb" && a == "png") return shb_zu_png(o);
+  if (e == "png" && a == "shb") return png_zu_shb(o);
+  if (e == "pcx" && a == "shb") return pcx_zu_shb(o);
+  if (e == "anl" && a == "txt") return anl_konvert(o, true);
+  if (e == "txt" && a == "anl") return anl_konvert(o, false);
+  if (e == "pda" && a == "txt") return pda_konvert(o, true);
+  if (e == "txt" && a == "pda") return pda_konvert(o, false);
+  tool_error(kVerb, "cannot convert ." + e + " to ." + a + " (see --help)");
+  return 2;
+}

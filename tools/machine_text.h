@@ -1,0 +1,31 @@
+// The readable machine description: one text file per machine with a named section for
+// every table of the project record (docs/machine-text.md).
+//
+// machine_zu_text writes a project as text; machine_aus_text builds the record again.
+// Every byte of the record is carried, so project -> text -> project gives the same file.
+// Image and event numbers are written by name where the [namen] section names them.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "data/records.h"
+
+struct MachineNamen {
+  std::map<int, std::string> bild;      // image number -> name
+  std::map<int, std::string> ereignis;  // event number -> name
+};
+
+// The names of the system's fixed events (0 end, 1 manual, ..., 30 any key).
+MachineNamen machine_standard_namen();
+
+// Project -> text. `namen` gives the names to use (see machine_namen_lesen).
+std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& namen);
+
+// Text -> project. The checksum is computed unless the text sets pruefsum. False with
+// "line N: ..." in *error.
+bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error);
+
+// Only the [namen] section of a description (to carry the names of an edited text over to
+// a new one). False with a message on a malformed name line.
+bool machine_namen_lesen(const std::string& text, MachineNamen* namen, std::string* error);
