@@ -39,8 +39,9 @@ namespace {
 constexpr int A = 1;  // the machine played
 
 // Machine time one pass may take before the run counts as stuck in a wait of its own
-// (a message box or dialog waiting for a key nobody presses): ten minutes.
-constexpr int64_t kWarteGrenze = 10 * 60 * PC_CLOCK_HZ;
+// (a message box or dialog waiting for a key nobody presses): two minutes. A pass of the
+// game loop takes one tick; the longest waits of a pass (palette fades) take seconds.
+constexpr int64_t kWarteGrenze = 2 * 60 * PC_CLOCK_HZ;
 
 // ---------------------------------------------------------------------------------------
 // Files of the game directory, checked before the system reads them (its loaders stop the
@@ -268,6 +269,7 @@ int aufbauen(const SimLauf& l, std::string* fehler) {
   pc_host_set_pump(pumpe);
   pc_host_set_exit_hook(ende_haken);
   pc_host_set_echo_stdout(false);
+  pc_host_set_drawing(l.zeichnen);
   for (int k = 0; k < AUSG_STEU_ANZ; ++k) {
     uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
     t[0] = 1;
@@ -398,7 +400,6 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
     g_im_lauf = false;
     return 2;
   }
-  (void)l.zeichnen;
 
   const T_PRJAUT* prj = autsa.autoprj[A];
   sim_maschine_lesen(l.dir, m);

@@ -378,6 +378,24 @@ TEST_F(SimVerz, GleicherStartGleicheSpiele) {
   EXPECT_NE(sim_stat_packen(x), sim_stat_packen(z));
 }
 
+TEST_F(SimVerz, ZeichnenAendertNichts) {
+  // Pictures for every image, and a risk game in every game, so that much is drawn.
+  const std::string d = verz(true, simtest::risiko_jedes_spiel);
+  ASSERT_FALSE(d.empty());
+  SimLauf l = lauf(d, 120, 99);
+  l.zeichnen = true;
+  const Kind an = im_kind(l);
+  l.zeichnen = false;
+  const Kind aus = im_kind(l);
+  ASSERT_EQ(an.ergebnis, 0) << an.fehler;
+  ASSERT_EQ(aus.ergebnis, 0) << aus.fehler;
+  SimStat x = an.stat, y = aus.stat;
+  for (SimStat* s : {&x, &y}) s->wand_sekunden = s->wand_max = 0;
+  EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
+  EXPECT_EQ(x.risiko_spiele[0], 120u);
+  EXPECT_GT(x.treffer, 0u);
+}
+
 TEST_F(SimVerz, StrategienAmRisiko) {
   const std::string d = verz(false, simtest::risiko_jedes_spiel);
   ASSERT_FALSE(d.empty());
