@@ -58,6 +58,30 @@ TEST_F(Spielverzeichnis, KindZeroIsLoggedAndShownInTheHallsBox) {
   EXPECT_EQ(z.back().substr(20), "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
 }
 
+TEST_F(Spielverzeichnis, BoxWithoutMemoryForItsBackgroundStopsTheProgram) {
+  ini_inidp();
+  ASSERT_EQ(setgraphik(1), 0);
+  font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
+  ASSERT_NE(font_z, nullptr);
+  ASSERT_EQ(init_auto(0), 0);
+  // Too little memory left to save the screen under the box.
+  pc_host_set_free_memory(500);
+  taste();
+  try {
+    s_fehl(0, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch", "s_bild_lad");
+    FAIL() << "the program should have ended";
+  } catch (const ProgEnde& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+  EXPECT_NE(konsole().find("\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\nProgrammabbruch !\n"),
+            std::string::npos)
+      << konsole();
+  // The first report was logged before the box was tried.
+  auto z = log_zeilen();
+  ASSERT_FALSE(z.empty());
+  EXPECT_NE(z.back().find("Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !"), std::string::npos);
+}
+
 // Asks to close at the first wait once machine 1 is set up (the game loop's first screen),
 // or, so that a run stuck in some earlier wait fails instead of hanging, after a long time.
 int g_pumpen = 0;
