@@ -4,7 +4,10 @@
 // The record is built at compile time by bau_prjaut() from the tables below; each table
 // is one part of the machine (image list, event list, lamps, phase waits, reels, win
 // table, counters, risk ladders, payout blocks, sequencer and display programs).
+#include <initializer_list>
+
 #include "data/globals.h"
+#include "data/mirda_layout.h"
 
 namespace {
 
@@ -31,18 +34,33 @@ constexpr void bildname_setzen(char* ziel, int num) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Image list: storage mode by range of image numbers. Numbers outside every range are
-// empty entries. Image 299 is the end mark.
+// Image list: which images exist, with storage mode and raster mode. Numbers outside every
+// range are empty entries. Image 299 is the end mark.
+constexpr int16_t LAMPE = 2;  // raster mode of lamps: OR on, AND-NOT off
 struct BildBereich {
-  int von, bis;  // image numbers, inclusive
-  int16_t bsp;   // storage mode
+  int von, bis;   // image numbers, inclusive
+  int16_t bsp;    // storage mode
+  int16_t mode;   // raster mode
 };
 constexpr BildBereich kBildBereiche[] = {
-    {1, 188, 2},    // lamps, payout panel, risk ladders, digits, reel symbols
-    {189, 190, 3},  // the two base pictures, drawn once at the start of the loop
-    {191, 247, 2},  // payout prizes, second lamp images
-    {248, 269, 12}, // overlays that restore the background when removed
-    {270, 298, 13}, // speech bubbles: loaded on demand, background restored
+    {1, 43, 2, LAMPE},      // ladders, win plan, indicator and plate lamps, prize lamps
+    {47, 48, 2, LAMPE},     // lost-gamble marks
+    {50, 57, 2, LAMPE},     // chase bulbs of the title
+    {60, 68, 2, LAMPE},     // payout panel
+    {70, 99, 2, 0},         // counter digits
+    {101, 124, 3, 0},       // reel 0 symbols: loaded when a run needs them
+    {125, 127, 2, 0},       // reel 0 spinning
+    {128, 151, 3, 0},       // reel 1
+    {152, 154, 2, 0},
+    {155, 178, 3, 0},       // reel 2
+    {179, 181, 2, 0},
+    {189, 190, 3, 0},       // the two base pictures, drawn once at the start of the loop
+    {191, 212, 2, LAMPE},   // payout ring
+    {222, 229, 2, LAMPE},   // arrows beside the left ladder
+    {232, 239, 2, LAMPE},   // arrows beside the right ladder
+    {242, 247, 2, LAMPE},   // the win-plan lamps again
+    {250, 258, 13, 0},      // banners: loaded when shown, background restored
+    {271, 277, 13, 0},      // speech bubbles
 };
 constexpr int kBildEnde = 299;
 
@@ -135,9 +153,10 @@ constexpr PhasenWarte kPhasenWarten[] = {
 constexpr uint16_t kZykWerte[] = {80, 40, 10, 70};
 
 // ---------------------------------------------------------------------------------------
-// Reels.
+// Reels. The phase lists are the machine's timing; the symbols of each reel follow the
+// bands of the layout (symbol image = first image + position).
 constexpr int kWalzAnz = 3;
-constexpr int kWalzSymbole = 24;
+constexpr int kWalzSymbole = mirda::kBandLaenge;
 struct Walze {
   uint16_t art;
   uint16_t erst, letzt;   // symbol images
@@ -161,71 +180,84 @@ constexpr Walze kWalzen[kWalzAnz] = {
 };
 constexpr uint16_t kWalzTaste = 12;  // event of both reel key groups
 
-// Symbol kinds: symbol s of every reel is kind s % 8, and kind j carries the win-line
-// bit 31 - j, so three equal kinds win the row walz_usl[j].
-constexpr int kSymbolArten = 8;
-constexpr uint32_t kBitSprech1 = 1u << 9;
-constexpr uint32_t kBitSprech2 = 1u << 8;
-constexpr uint32_t kBitNachstart = 1u << 7;
-constexpr uint32_t kBitStopVerz = 1u << 6;
-constexpr int16_t kWalzUsl[kSymbolArten] = {0, 1, 2, 3, 4, 5, 6, 7};
+// Win lines: identifier bit 31 - k wins row walz_usl[k]. Lines 0..8 are three equal
+// symbols of kind k; line 9 two cherries on reels 0 and 1; line 10 a cherry on reel 0.
+constexpr int kLinie2Kirschen = 9, kLinie1Kirsche = 10, kLinien = 11;
+constexpr uint32_t linie(int k) { return 1u << (31 - k); }
+constexpr uint32_t kBitSprech1 = 1u << 9;     // two suns and no third: "knapp vorbei"
+constexpr uint32_t kBitSprech2 = 1u << 8;     // sevens, bars and crowns on all reels
+constexpr uint32_t kBitNachstart = 1u << 7;   // reel 0 stops that start again by themselves
+constexpr uint32_t kBitStopVerz = 1u << 6;    // suns and crowns keep reel 1 spinning
+
+constexpr uint32_t symbol_bits(int r, int art) {
+  using namespace mirda;
+  uint32_t b = linie(art);
+  const bool kirsche = art == S_KIRSCHE;
+  if (r == 0 && kirsche) b |= linie(kLinie2Kirschen) | linie(kLinie1Kirsche);
+  if (r == 1) b |= linie(kLinie1Kirsche) | (kirsche ? linie(kLinie2Kirschen) : 0);
+  if (r == 2) b |= linie(kLinie1Kirsche) | linie(kLinie2Kirschen);
+  if ((r < 2 && art == S_SONNE) || (r == 2 && art != S_SONNE)) b |= kBitSprech1;
+  if (art == S_SIEBEN || art == S_BALKEN || art == S_KRONE) b |= kBitSprech2;
+  if (r == 0 && (art == S_GLOCKE || art == S_PFLAUME || art == S_MELONE || art == S_TRAUBE))
+    b |= kBitNachstart;
+  if (art == S_SONNE || art == S_KRONE) b |= kBitStopVerz;
+  return b;
+}
 
 // ---------------------------------------------------------------------------------------
-// Win table: rows that differ from the empty cell. Column -1 fills all four columns.
+// Win table. Rows: 0..10 the reel lines; 20..48 the payout prizes; 50..58 and 60..68 the
+// results of the left and right ladders. Column -1 fills all four columns; column 13
+// the special-game columns 1..3.
+constexpr uint16_t ANZ = 0x2000, RISIKO = 0x4000, AUSSP = 0x8000;
+constexpr uint16_t kGewinnBlock = 9;  // display block of the win displays
+// Sequences of the win displays (display block 9).
+enum GewinnAnzeige : int16_t {
+  GA_SONDERSPIELE = 0, GA_SIEBEN = 1, GA_3KIRSCHEN = 2, GA_2KIRSCHEN = 3, GA_1KIRSCHE = 4,
+  GA_BALKEN = 5, GA_GEWINN = 6, GA_SONNE = 7, GA_ANZAHL = 8,
+};
+constexpr int SS = 13;  // the special-game columns
+constexpr int16_t NORMAL = 1, DOPPELT = 2;
+constexpr uint16_t anz(GewinnAnzeige) { return ANZ | kGewinnBlock; }
 struct Gewinn {
   int zeile, spalte;
   T_GWERM w;
 };
-constexpr uint16_t kBasGewinn = 0x2000 | 9;  // display block 9
+constexpr int kRingZeile = 20;    // 20..23 left ladder steps 6..9, 24..27 right steps 1..4
+constexpr int kRingPreisZeile = 28;  // 28..30 prize lamps 37..39
+constexpr int kLinksZeile = 31;   // 31..39 payout block 1: left ladder steps 1..9
+constexpr int kPanelZeile = 40;   // 40..48 payout block 2: the panel's prizes
+constexpr int kLeiterLZeile = 50; // 50..58 left ladder results, steps 1..9
+constexpr int kLeiterRZeile = 60; // 60..68 right ladder results
 constexpr Gewinn kGewinne[] = {
-    {0, 0, {3, 100, 1, kBasGewinn, 0}},
-    {0, 1, {30, 0, 0, kBasGewinn, 0}},
-    {0, 2, {30, 0, 0, kBasGewinn, 0}},
-    {0, 3, {3, 100, 2, kBasGewinn, 0}},
-    {1, -1, {10, 0, 0, 0, 0}},
-    {2, -1, {3, 0, 0, 0x8000 | 0, 0}},  // payout block 0
-    {3, 0, {3, 0, 0, 0x4000 | 2, 6}},   // risk ladder 2 from step 6
-    {3, 1, {6, 0, 0, 0x4000 | 0, 1}},
-    {3, 2, {6, 0, 0, 0x4000 | 0, 1}},
-    {3, 3, {6, 0, 0, 0x4000 | 0, 1}},
-    {4, -1, {3, 0, 0, 0x8000 | 1, 0}},  // payout block 1
-    {5, -1, {3, 0, 0, 0x8000 | 2, 0}},
-    {6, -1, {3, 0, 0, 0x8000 | 3, 0}},
-    {7, -1, {3, 0, 0, 0x8000 | 4, 0}},
-    // risk ladder 0 results
-    {50, -1, {6, 0, 0, 0, 0}},
-    {51, -1, {12, 0, 0, 0, 0}},
-    {52, -1, {24, 0, 0, 0, 0}},
-    {53, -1, {48, 0, 0, 0, 0}},
-    {54, -1, {0, 3, 1, 0, 0}},
-    {55, -1, {0, 6, 1, 0, 0}},
-    {56, -1, {0, 12, 1, 0, 0}},
-    {57, -1, {0, 25, 1, 0, 0}},
-    {58, -1, {0, 50, 1, 0, 0}},
-    // risk ladders 1 and 2 results
-    {60, -1, {6, 0, 0, 0, 0}},
-    {61, -1, {12, 0, 0, 0, 0}},
-    {62, -1, {24, 0, 0, 0, 0}},
-    {63, -1, {48, 0, 0, 0, 0}},
-    {64, -1, {0, 3, 1, 0, 0}},
-    {65, -1, {0, 6, 1, 0, 0}},
-    {66, -1, {0, 12, 1, 0, 0}},
-    {67, -1, {0, 25, 1, 0, 0}},
-    {68, -1, {0, 50, 1, 0, 0}},
-    // payout prizes: start a risk game on ladder 0 at the step of the prize
-    {80, -1, {0, 0, 0, 0x4000 | 0, 1}},
-    {81, -1, {0, 0, 0, 0x4000 | 0, 2}},
-    {82, -1, {0, 0, 0, 0x4000 | 0, 3}},
-    {83, -1, {0, 0, 0, 0x4000 | 0, 4}},
-    {84, -1, {0, 0, 0, 0x4000 | 0, 5}},
-    {85, -1, {0, 0, 0, 0x4000 | 0, 6}},
-    {86, -1, {0, 0, 0, 0x4000 | 0, 7}},
-    {87, -1, {0, 0, 0, 0x4000 | 0, 8}},
-    {88, -1, {0, 0, 0, 0x4000 | 0, 9}},
+    // three suns: 100 special games, or 3.00 DM while special games run
+    {0, 0, {3, 100, NORMAL, anz(GA_SONDERSPIELE), GA_SONDERSPIELE}},
+    {0, 1, {30, 0, 0, anz(GA_SONNE), GA_SONNE}},
+    {0, 2, {30, 0, 0, anz(GA_SONNE), GA_SONNE}},
+    {0, 3, {3, 100, DOPPELT, anz(GA_SONDERSPIELE), GA_SONDERSPIELE}},
+    // three sevens: the left ladder from 3 special games; 20 DM in special games
+    {1, 0, {0, 0, 0, RISIKO | 0, 5}},
+    {1, SS, {200, 0, 0, anz(GA_SIEBEN), GA_SIEBEN}},
+    // three crowns: the big payout
+    {2, -1, {3, 0, 0, AUSSP | 0, 0}},
+    // three bars: the automatic right ladder from 6 special games; 10 DM in special games
+    {3, 0, {3, 0, 0, RISIKO | 2, 6}},
+    {3, SS, {100, 0, 0, anz(GA_BALKEN), GA_BALKEN}},
+    // melons, grapes, bells, plums: payouts 1..4
+    {4, -1, {0, 0, 0, AUSSP | 1, 0}},
+    {5, -1, {0, 0, 0, AUSSP | 2, 0}},
+    {6, -1, {0, 0, 0, AUSSP | 3, 0}},
+    {7, -1, {0, 0, 0, AUSSP | 4, 0}},
+    // cherries: three, two, one
+    {8, 0, {0, 0, 0, RISIKO | 1, 3}},
+    {8, SS, {120, 0, 0, anz(GA_3KIRSCHEN), GA_3KIRSCHEN}},
+    {9, 0, {0, 0, 0, RISIKO | 1, 2}},
+    {9, SS, {60, 0, 0, anz(GA_2KIRSCHEN), GA_2KIRSCHEN}},
+    {10, 0, {3, 0, 0, anz(GA_1KIRSCHE), GA_1KIRSCHE}},
+    {10, SS, {30, 0, 0, anz(GA_1KIRSCHE), GA_1KIRSCHE}},
 };
 
 // ---------------------------------------------------------------------------------------
-// Counters: 0 special games (3 digits), 1 credit (4 digits).
+// Counters: 0 special games (3 digits), 1 credit (4 digits, the last one with ",x0").
 constexpr int kZahlAnz = 2;
 struct Zaehler {
   uint16_t stellen;
@@ -235,43 +267,29 @@ struct Zaehler {
   int16_t modi[6][3];  // per counting mode: step, start value, interval
 };
 constexpr Zaehler kZaehler[kZahlAnz] = {
-    {3, {70, 70, 70, 0}, {0, 2, 4, 0}, {0, 0, 0, 0},
-     {{1, 0, 0}, {1, 0, 1}, {1, 0, 1}, {1, 0, 3}, {1, 0, 0}, {1, 0, 0}}},
-    {4, {80, 80, 80, 90}, {0, 2, 4, 6}, {0, 0, 0, 0},
-     //  show       pay a game   win          coin        10 DM out     cash-out
-     {{1, 0, 0}, {1, 60, 1}, {1, 0, 1}, {1, 0, 0}, {10, 50, 1}, {10, 0, 0}}},
+    //   show       normal      multiplied  use one     -           -
+    {3, {70, 70, 70, 0}, {0, 3, 6, 0}, {0, 0, 0, 0},
+     {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 3}, {1, 0, 0}, {1, 0, 0}}},
+    //   show       pay a game   win         coin        10 DM out     cash-out
+    {4, {80, 80, 80, 90}, {0, 3, 6, 9}, {0, 0, 0, 0},
+     {{1, 0, 0}, {1, 60, 1}, {1, 0, 0}, {10, 0, 0}, {10, 50, 1}, {10, 0, 0}}},
 };
 
 // ---------------------------------------------------------------------------------------
-// Risk ladders.
-struct Stufe {
-  int16_t lampe, sond_gew, teil, autr, gew_ind;
-};
-struct Leiter {
-  int16_t eintr;
-  int16_t bild_nl;
-  Stufe stufen[10];
-  int16_t teil_anz, stuf_anz, sond_anz;
-};
+// Risk ladders: 0 on the left (lamps 1-10), 1 and 2 on the right (lamps 11, 20..12). The
+// values of the steps are those printed beside the lamps.
 constexpr int kLeiterAnz = 3;
+constexpr int16_t kTeilAb = 6;  // steps from which the split key splits
+struct Leiter {
+  bool rechts;
+  int16_t bild_nl;
+  int16_t autr;       // automatic gamble on the steps below the top
+  int16_t gew_ind0;   // win index of step 1
+};
 constexpr Leiter kLeitern[kLeiterAnz] = {
-    // ladder 0 (left): lamps 1-10
-    {10, 47,
-     {{1, 0, 0, 0, -1}, {2, 0, 0, 2, 50}, {3, 0, 0, 2, 51}, {4, 0, 0, 2, 52},
-      {5, 0, 0, 2, 53}, {6, 3, 1, 2, 54}, {7, 6, 1, 2, 55}, {8, 12, 1, 2, 56},
-      {9, 25, 1, 2, 57}, {10, 50, 1, 0, 58}},
-     3, 9, 50},
-    // ladders 1 and 2 (right): lamps 11-20
-    {10, 48,
-     {{11, 0, 0, 0, -1}, {12, 0, 0, 2, 60}, {13, 0, 0, 2, 61}, {14, 0, 0, 2, 62},
-      {15, 0, 0, 2, 63}, {16, 3, 1, 2, 64}, {17, 6, 1, 2, 65}, {18, 12, 1, 2, 66},
-      {19, 25, 1, 2, 67}, {20, 50, 1, 0, 68}},
-     3, 9, 50},
-    {10, 48,
-     {{11, 0, 0, 0, -1}, {12, 0, 0, 1, 60}, {13, 0, 0, 1, 61}, {14, 0, 0, 1, 62},
-      {15, 0, 0, 1, 63}, {16, 3, 1, 1, 64}, {17, 6, 1, 1, 65}, {18, 12, 1, 1, 66},
-      {19, 25, 1, 1, 67}, {20, 50, 1, 0, 68}},
-     3, 9, 50},
+    {false, mirda::B_VERLOREN_L, 2, kLeiterLZeile},
+    {true, mirda::B_VERLOREN_R, 2, kLeiterRZeile},
+    {true, mirda::B_VERLOREN_R, 1, kLeiterRZeile},
 };
 // Timers 0-7 (min, max), the same for every ladder.
 constexpr int16_t kRisikoZyk[8][2] = {
@@ -285,69 +303,317 @@ struct Aussp {
   T_AUSSP_ZL e[AUSSP_EINTR_MAX];
 };
 constexpr Aussp kAusspBloecke[AUSSP_MAX] = {
+    // 0: the ring; its prizes are ladder steps (risk from there) and the lamps 37-39
     {11,
-     {{212, 447, 80}, {196, 447, 80}, {211, 20, 81}, {197, 20, 81}, {210, 10, 82},
-      {198, 10, 82}, {209, 5, 83}, {199, 5, 83}, {202, 12, 84}, {206, 12, 85},
-      {204, 12, 86}}},
+     {{212, 447, kRingZeile + 4}, {196, 447, kRingZeile + 0}, {211, 20, kRingZeile + 5},
+      {197, 20, kRingZeile + 1}, {210, 10, kRingZeile + 6}, {198, 10, kRingZeile + 2},
+      {209, 5, kRingZeile + 7}, {199, 5, kRingZeile + 3}, {202, 12, kRingPreisZeile + 0},
+      {206, 12, kRingPreisZeile + 2}, {204, 12, kRingPreisZeile + 1}}},
+    // 1: the left ladder's lamps 2-10
     {9,
-     {{2, 400, 80}, {3, 250, 81}, {4, 150, 82}, {5, 80, 83}, {6, 50, 84}, {7, 30, 85},
-      {8, 20, 86}, {9, 12, 87}, {10, 8, 88}}},
+     {{2, 400, kLinksZeile + 0}, {3, 250, kLinksZeile + 1}, {4, 150, kLinksZeile + 2},
+      {5, 80, kLinksZeile + 3}, {6, 50, kLinksZeile + 4}, {7, 30, kLinksZeile + 5},
+      {8, 20, kLinksZeile + 6}, {9, 12, kLinksZeile + 7}, {10, 8, kLinksZeile + 8}}},
+    // 2: the payout panel
     {9,
-     {{2, 400, 80}, {3, 250, 81}, {4, 150, 82}, {5, 80, 83}, {6, 50, 84}, {7, 30, 85},
-      {8, 20, 86}, {9, 12, 87}, {10, 8, 88}}},
-    {9,
-     {{2, 400, 80}, {3, 250, 81}, {4, 150, 82}, {5, 80, 83}, {6, 50, 84}, {7, 30, 85},
-      {8, 20, 86}, {9, 12, 87}, {10, 8, 88}}},
-    {9,
-     {{2, 400, 80}, {3, 250, 81}, {4, 150, 82}, {5, 80, 83}, {6, 50, 84}, {7, 30, 85},
-      {8, 20, 86}, {9, 12, 87}, {10, 8, 88}}},
+     {{60, 300, kPanelZeile + 0}, {61, 250, kPanelZeile + 1}, {62, 180, kPanelZeile + 2},
+      {63, 120, kPanelZeile + 3}, {64, 70, kPanelZeile + 4}, {65, 40, kPanelZeile + 5},
+      {66, 25, kPanelZeile + 6}, {67, 10, kPanelZeile + 7}, {68, 5, kPanelZeile + 8}}},
+    // 3 and 4: the win plan; the prize is the win of the plate (4 leaves out the lowest)
+    {6, {{242, 500, 10}, {243, 250, 9}, {244, 150, 8}, {245, 60, 1}, {246, 30, 3}, {247, 10, 0}}},
+    {5, {{243, 450, 9}, {244, 300, 8}, {245, 150, 1}, {246, 70, 3}, {247, 30, 0}}},
 };
 constexpr uint16_t kAusspUml[AUSSP_MAX] = {10, 6, 6, 8, 8};
 
 // ---------------------------------------------------------------------------------------
-// Sequencer program: blocks 0-10.
+// Sequencer program (blocks 0-10) and display sequences (blocks 0-13) are written by the
+// builders below into the record.
 constexpr uint16_t PS_KOPF = 0x0200, PS_S = 0x4000, PS_A = 0x2000, PS_E = 0x1000,
                    PS_K = 0x8000, PS_EINTR = 0x0400, PS_VAR = 0x0800;
+constexpr uint16_t AN = 0, AUS = 1;
 constexpr int kPsBlockAnz = 11;
-constexpr uint16_t kPsDaten[] = {
-    // 0: payout 0; the end phase takes off the four images behind the prize
-    PS_KOPF | 0, PS_S, PS_A, PS_EINTR, 3, 1, PS_E,
-    PS_EINTR, 11, 1, PS_VAR | 0, 1, PS_VAR | 1, 1, PS_VAR | 2, 1, PS_VAR | 3, 1, PS_K,
-    // 1-3: payouts 1-4; the end phase shows the prize image (variable 0)
-    PS_KOPF | 1, PS_S, PS_A, PS_EINTR, 3, 1, PS_E, PS_EINTR, 5, 1, PS_VAR | 0, 0, PS_K,
-    PS_KOPF | 2, PS_S, PS_A, PS_EINTR, 3, 1, PS_E, PS_EINTR, 5, 1, PS_VAR | 0, 0, PS_K,
-    PS_KOPF | 3, PS_S, PS_EINTR, 3, PS_VAR | 1, PS_A, PS_EINTR, 3, 1, PS_E,
-    PS_EINTR, 5, 1, PS_VAR | 0, 0, PS_K,
-    // 4: no-win show; 5-9: attract shows; 10: speech-bubble show (wait = variable 1)
-    PS_KOPF | 4, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 5, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 6, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 7, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 8, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 9, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-    PS_KOPF | 10, PS_S, PS_A, PS_EINTR, 3, PS_VAR | 1, PS_E, PS_K,
-};
-
-// ---------------------------------------------------------------------------------------
-// Display sequences: blocks 0-13, by number of sequences; each sequence is empty.
 constexpr uint16_t BAS_BLOCK = 0x0200, BAS_SEQ = 0x0400;
 constexpr int kBasBlockAnz = 14;
-constexpr int kBasSequenzen[kBasBlockAnz] = {
-    4,  // 0 reel key group 0 lamps: off, on, off and on with automatic start
-    4,  // 1 reel key group 1 lamps
-    2,  // 2 automatic start
-    2,  // 3 automatic gamble
-    2,  // 4 special-game lamp
-    3,  // 5 special-game kind
-    4,  // 6 risk and end of evaluation
-    1,  // 7 end of evaluation
-    2,  // 8 end of game
-    1,  // 9 win displays
-    4,  // 10 money
-    2,  // 11 insert money
-    5,  // 12 start-up show
-    8,  // 13 speech bubble
+constexpr uint16_t BLINK = 2;
+
+// A writer of word lists.
+struct Worte {
+  uint16_t* w;
+  int n = 0, max;
+  constexpr void operator()(uint16_t v) {
+    if (n < max) w[n] = v;
+    ++n;
+  }
 };
+
+// Sequencer entry: wait, then pairs of (image, kind).
+struct PsPaar {
+  uint16_t bild, kop;
+};
+constexpr void ps_eintrag(Worte& o, uint16_t warte, const PsPaar* p, int anz) {
+  o(PS_EINTR);
+  o(uint16_t(3 + 2 * anz));
+  o(warte);
+  for (int i = 0; i < anz; ++i) {
+    o(p[i].bild);
+    o(p[i].kop);
+  }
+}
+constexpr void ps_eintrag(Worte& o, uint16_t warte, std::initializer_list<PsPaar> p) {
+  o(PS_EINTR);
+  o(uint16_t(3 + 2 * p.size()));
+  o(warte);
+  for (const PsPaar& q : p) {
+    o(q.bild);
+    o(q.kop);
+  }
+}
+// One entry switching a whole range of images.
+constexpr void ps_bereich(Worte& o, uint16_t warte, int von, int bis, uint16_t kop) {
+  PsPaar p[24] = {};
+  int n = 0;
+  for (int b = von; b <= bis && n < 24; ++b) p[n++] = PsPaar{uint16_t(b), kop};
+  ps_eintrag(o, warte, p, n);
+}
+
+// Payouts 1-4: a single light circles over `bilder` (lowest prize first), stops, and
+// climbs from the bottom to the prize, which the end phase shows first (variable 0).
+// Entries of the image `var1_bild` wait variable 1 (skipped when it holds 0xFFFF).
+constexpr void ps_kletter(Worte& o, int block, const int* bilder, int n, int var1_bild) {
+  o(uint16_t(PS_KOPF | block));
+  o(PS_S);
+  for (int i = 0; i < n; ++i) ps_eintrag(o, 0, {{uint16_t(bilder[i]), AUS}});
+  o(PS_A);
+  for (int i = 0; i < n; ++i) {
+    const uint16_t w = bilder[i] == var1_bild ? uint16_t(PS_VAR | 1) : uint16_t(2);
+    ps_eintrag(o, w, {{uint16_t(bilder[i]), AN}, {uint16_t(bilder[(i + n - 1) % n]), AUS}});
+  }
+  o(PS_E);
+  {
+    PsPaar p[16] = {};
+    for (int i = 0; i < n; ++i) p[i] = PsPaar{uint16_t(bilder[i]), AUS};
+    p[n] = PsPaar{uint16_t(PS_VAR | 0), AN};
+    ps_eintrag(o, 12, p, n + 1);
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint16_t w = bilder[i] == var1_bild ? uint16_t(PS_VAR | 1) : uint16_t(4);
+    if (i == 0)
+      ps_eintrag(o, w, {{uint16_t(bilder[0]), AN}});
+    else
+      ps_eintrag(o, w, {{uint16_t(bilder[i - 1]), AUS}, {uint16_t(bilder[i]), AN}});
+  }
+  o(PS_K);
+}
+
+constexpr void bau_ps(Worte& o) {
+  using namespace mirda;
+  // 0: payout 0, the ring 191..212: a light with a tail of four laps round; in the last
+  // lap it stops on the prize, and the end phase takes the tail (variables 0-3) off.
+  o(PS_KOPF | 0);
+  o(PS_S);
+  ps_bereich(o, 0, 191, 212, AUS);
+  o(PS_A);
+  for (int b = 191; b <= 212; ++b)
+    ps_eintrag(o, 1, {{uint16_t(b), AN}, {uint16_t(191 + (b - 191 + 18) % 22), AUS}});
+  o(PS_E);
+  ps_eintrag(o, 30, {{PS_VAR | 0, AUS}, {PS_VAR | 1, AUS}, {PS_VAR | 2, AUS}, {PS_VAR | 3, AUS}});
+  o(PS_K);
+  // 1-3: payouts 1-4.
+  const int links[9] = {2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ps_kletter(o, 1, links, 9, -1);
+  const int panel[9] = {60, 61, 62, 63, 64, 65, 66, 67, 68};
+  ps_kletter(o, 2, panel, 9, -1);
+  const int plan[6] = {242, 243, 244, 245, 246, 247};
+  ps_kletter(o, 3, plan, 6, 242);
+  // 4: no win: the banner for a moment.
+  o(PS_KOPF | 4);
+  o(PS_S);
+  o(PS_A);
+  ps_eintrag(o, 20, {{BN_SCHADE, AN}});
+  o(PS_E);
+  ps_eintrag(o, PS_VAR | 1, {{BN_SCHADE, AUS}});
+  o(PS_K);
+  // 5: attract show: the chase bulbs run round, the arrows of the left ladder climb.
+  o(PS_KOPF | 5);
+  o(PS_S);
+  o(PS_A);
+  for (int i = 0; i < 8; ++i)
+    ps_eintrag(o, PS_VAR | 1, {{uint16_t(L_KETTE + i), AN}, {uint16_t(L_PFEIL_L + i), AN},
+                               {uint16_t(L_KETTE + (i + 7) % 8), AUS}, {uint16_t(L_PFEIL_L + (i + 7) % 8), AUS}});
+  o(PS_E);
+  ps_eintrag(o, PS_VAR | 2, {{L_KETTE + 7, AUS}, {L_PFEIL_L + 7, AUS}});
+  o(PS_K);
+  // 6: the ladders light from the bottom to the top (start-up stage 1, attract).
+  o(PS_KOPF | 6);
+  o(PS_S);
+  o(PS_A);
+  for (int s = 0; s < kLeiterStufen; ++s)
+    ps_eintrag(o, PS_VAR | 1, {{uint16_t(lampe_links(s)), AN}, {uint16_t(lampe_rechts(s)), AN}});
+  for (int s = 0; s < kLeiterStufen; ++s)
+    ps_eintrag(o, PS_VAR | 1, {{uint16_t(lampe_links(s)), AUS}, {uint16_t(lampe_rechts(s)), AUS}});
+  o(PS_E);
+  o(PS_K);
+  // 7: the chase bulbs blink in pairs.
+  o(PS_KOPF | 7);
+  o(PS_S);
+  o(PS_A);
+  ps_eintrag(o, PS_VAR | 1, {{L_KETTE + 0, AN}, {L_KETTE + 2, AN}, {L_KETTE + 4, AN}, {L_KETTE + 6, AN},
+                             {L_KETTE + 1, AUS}, {L_KETTE + 3, AUS}, {L_KETTE + 5, AUS}, {L_KETTE + 7, AUS}});
+  ps_eintrag(o, PS_VAR | 1, {{L_KETTE + 1, AN}, {L_KETTE + 3, AN}, {L_KETTE + 5, AN}, {L_KETTE + 7, AN},
+                             {L_KETTE + 0, AUS}, {L_KETTE + 2, AUS}, {L_KETTE + 4, AUS}, {L_KETTE + 6, AUS}});
+  o(PS_E);
+  ps_bereich(o, 0, L_KETTE, L_KETTE + 7, AUS);
+  o(PS_K);
+  // 8: the payout panel and the win plan blink.
+  o(PS_KOPF | 8);
+  o(PS_S);
+  o(PS_A);
+  ps_eintrag(o, PS_VAR | 1, {{L_AUSSP + 0, AN}, {L_AUSSP + 2, AN}, {L_AUSSP + 4, AN}, {L_AUSSP + 6, AN},
+                             {L_AUSSP + 8, AN}, {L_AUSSP + 1, AUS}, {L_AUSSP + 3, AUS}, {L_AUSSP + 5, AUS},
+                             {L_AUSSP + 7, AUS}});
+  ps_eintrag(o, PS_VAR | 1, {{L_AUSSP + 1, AN}, {L_AUSSP + 3, AN}, {L_AUSSP + 5, AN}, {L_AUSSP + 7, AN},
+                             {L_AUSSP + 0, AUS}, {L_AUSSP + 2, AUS}, {L_AUSSP + 4, AUS}, {L_AUSSP + 6, AUS},
+                             {L_AUSSP + 8, AUS}});
+  o(PS_E);
+  ps_bereich(o, 0, L_AUSSP, L_AUSSP + 8, AUS);
+  o(PS_K);
+  // 9: the ring's own lamps and the arrows of the right ladder run.
+  o(PS_KOPF | 9);
+  o(PS_S);
+  o(PS_A);
+  {
+    const int eigene[11] = {191, 192, 193, 194, 195, 200, 201, 203, 205, 207, 208};
+    for (int i = 0; i < 11; ++i)
+      ps_eintrag(o, PS_VAR | 1 , {{uint16_t(eigene[i]), AN}, {uint16_t(eigene[(i + 10) % 11]), AUS}});
+    o(PS_E);
+    ps_eintrag(o, 0, {{208, AUS}});
+  }
+  o(PS_K);
+  // 10: the speech bubble stays for variable 1 cycles.
+  o(PS_KOPF | 10);
+  o(PS_S);
+  o(PS_A);
+  ps_eintrag(o, PS_VAR | 1, {});
+  o(PS_E);
+  o(PS_K);
+}
+
+// Display sequences: entries (image, x, y, kind, blink period or range end).
+struct BasEintrag {
+  uint16_t bild, kop, blk;
+};
+constexpr void bas_seq(Worte& o, std::initializer_list<BasEintrag> e) {
+  o(BAS_SEQ);
+  o(uint16_t(2 + 5 * e.size()));
+  for (const BasEintrag& q : e) {
+    o(q.bild);
+    o(0);
+    o(0);
+    o(q.kop);
+    o(q.blk);
+  }
+}
+// A sequence switching image ranges off (and the listed extra entries first).
+constexpr void bas_aus_seq(Worte& o, std::initializer_list<BasEintrag> vorher,
+                           std::initializer_list<int> bereiche) {
+  int n = int(vorher.size());
+  const int* r = bereiche.begin();
+  for (size_t i = 0; i + 1 < bereiche.size(); i += 2) n += r[i + 1] - r[i] + 1;
+  o(BAS_SEQ);
+  o(uint16_t(2 + 5 * n));
+  for (const BasEintrag& q : vorher) {
+    o(q.bild), o(0), o(0), o(q.kop), o(q.blk);
+  }
+  for (size_t i = 0; i + 1 < bereiche.size(); i += 2)
+    for (int b = r[i]; b <= r[i + 1]; ++b) {
+      o(uint16_t(b)), o(0), o(0), o(AUS), o(0);
+    }
+}
+
+constexpr void bau_bas(Worte& o) {
+  using namespace mirda;
+  auto blink = [](int bild, int periode) { return BasEintrag{uint16_t(bild), BLINK, uint16_t(periode)}; };
+  auto an = [](int bild) { return BasEintrag{uint16_t(bild), AN, 0}; };
+  auto aus = [](int bild) { return BasEintrag{uint16_t(bild), AUS, 0}; };
+  // 0, 1: the lamps of the start and stop plates while their key group may stop a reel:
+  // off, on (blinking), and the same with automatic start.
+  for (int g = 0; g < 2; ++g) {
+    const int l = g == 0 ? L_START : L_STOP;
+    o(uint16_t(BAS_BLOCK | g));
+    bas_seq(o, {blink(l, 0), aus(l)});
+    bas_seq(o, {blink(l, 3)});
+    bas_seq(o, {blink(l, 0), aus(l)});
+    bas_seq(o, {blink(l, 1)});
+  }
+  // 2 automatic start, 3 automatic gamble, 4 special games: off, on.
+  const int lampe[3] = {L_AUTOSTART, L_AUTORISIKO, L_SONDERSPIEL};
+  for (int b = 0; b < 3; ++b) {
+    o(uint16_t(BAS_BLOCK | (2 + b)));
+    bas_seq(o, {aus(lampe[b])});
+    bas_seq(o, {an(lampe[b])});
+  }
+  // 5: kind of the special games: none, normal, multiplied.
+  o(BAS_BLOCK | 5);
+  bas_seq(o, {aus(L_SS_NORMAL), aus(L_SS_MULTI)});
+  bas_seq(o, {an(L_SS_NORMAL), aus(L_SS_MULTI)});
+  bas_seq(o, {aus(L_SS_NORMAL), an(L_SS_MULTI)});
+  // 6: risk: end, start (gamble plate blinks, split plate on), and with automatic gamble.
+  o(BAS_BLOCK | 6);
+  bas_seq(o, {blink(L_RISIKO, 0), aus(L_RISIKO), aus(L_TEILEN)});
+  bas_seq(o, {blink(L_RISIKO, 2), an(L_TEILEN)});
+  bas_seq(o, {blink(L_RISIKO, 0), aus(L_RISIKO), aus(L_TEILEN)});
+  bas_seq(o, {an(L_RISIKO), an(L_TEILEN)});
+  // 7: end of the evaluation: the ladders, prize lamps, win displays and banners off.
+  o(BAS_BLOCK | 7);
+  bas_aus_seq(o,
+              {blink(L_GEWPLAN + 0, 0), blink(L_GEWPLAN + 1, 0), blink(L_GEWPLAN + 2, 0),
+               blink(L_GEWPLAN + 3, 0), blink(L_GEWPLAN + 4, 0), blink(L_GEWPLAN + 5, 0),
+               aus(BN_GEWINN), aus(BN_SONDERSPIELE), aus(B_VERLOREN_L), aus(B_VERLOREN_R)},
+              {1, 20, L_PREIS, L_PREIS + 2});
+  // 8: end of the game: the last special game is kept, or not.
+  o(BAS_BLOCK | 8);
+  bas_seq(o, {blink(L_SS_BLEIBT, 0)});
+  bas_seq(o, {blink(L_SS_BLEIBT, 4)});
+  // 9: the win displays: the plate of the win plan blinks, the banner shows.
+  o(BAS_BLOCK | 9);
+  bas_seq(o, {blink(L_GEWPLAN + 5, 3), an(BN_SONDERSPIELE)});  // 100 special games
+  bas_seq(o, {blink(L_GEWPLAN + 3, 3), an(BN_GEWINN)});        // three sevens
+  bas_seq(o, {blink(L_GEWPLAN + 2, 3), an(BN_GEWINN)});        // three cherries
+  bas_seq(o, {blink(L_GEWPLAN + 1, 3), an(BN_GEWINN)});        // two cherries
+  bas_seq(o, {blink(L_GEWPLAN + 0, 3), an(BN_GEWINN)});        // one cherry
+  bas_seq(o, {blink(L_GEWPLAN + 4, 3), an(BN_GEWINN)});        // three bars
+  bas_seq(o, {an(BN_GEWINN)});                                 // any other win
+  bas_seq(o, {blink(L_GEWPLAN + 5, 3), an(BN_GEWINN)});        // three suns in special games
+  // 10: money: above the coin limit, coins accepted (both at a game start: the prize lamps
+  // of the last payout off), credit limit reached, cash-out.
+  o(BAS_BLOCK | 10);
+  bas_aus_seq(o, {aus(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), aus(L_HOECHSTGRENZE),
+                  blink(L_AUSZAHLEN, 0), aus(L_AUSZAHLEN)},
+              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5});
+  bas_aus_seq(o, {an(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), aus(L_HOECHSTGRENZE),
+                  blink(L_AUSZAHLEN, 0), aus(L_AUSZAHLEN)},
+              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5});
+  bas_seq(o, {blink(L_HOECHSTGRENZE, 2)});
+  bas_seq(o, {blink(L_AUSZAHLEN, 2)});
+  // 11: insert money: off (and the lamps of the attract shows off), on.
+  o(BAS_BLOCK | 11);
+  bas_aus_seq(o, {blink(L_GELD_EINWERFEN, 0), aus(L_GELD_EINWERFEN)},
+              {L_KETTE, L_KETTE + 7, L_PFEIL_L, L_PFEIL_L + 7, 191, 195, 200, 201, 203, 203,
+               205, 205, 207, 208});
+  bas_seq(o, {blink(L_GELD_EINWERFEN, 4)});
+  // 12: the banners of the start-up show: end, stages 1..4.
+  o(BAS_BLOCK | 12);
+  bas_seq(o, {aus(BN_START1 + 3)});
+  bas_seq(o, {an(BN_START1)});
+  bas_seq(o, {aus(BN_START1), an(BN_START1 + 1)});
+  bas_seq(o, {aus(BN_START1 + 1), an(BN_START1 + 2)});
+  bas_seq(o, {aus(BN_START1 + 2), an(BN_START1 + 3)});
+  // 13: speech bubbles: off, modes 1..7.
+  o(BAS_BLOCK | 13);
+  bas_aus_seq(o, {}, {B_BLASE + 1, B_BLASE + 7});
+  for (int m = 1; m <= 7; ++m) bas_seq(o, {an(B_BLASE + m)});
+  o(BAS_BLOCK);  // one block marker more ends the list
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -377,6 +643,7 @@ constexpr T_PRJAUT bau_prjaut() {
       if (k >= b.von && k <= b.bis) {
         e.num = static_cast<int16_t>(k);
         e.bsp = b.bsp;
+        e.mode = b.mode;
         bildname_setzen(e.name, k);
       }
   }
@@ -433,21 +700,14 @@ constexpr T_PRJAUT bau_prjaut() {
 
   // sequencer program
   p.ps_block_anz = kPsBlockAnz;
-  n = 0;
-  for (uint16_t w : kPsDaten) p.ps_daten[n++] = w;
+  Worte ps{p.ps_daten, 0, PS_DATEN_MAX};
+  bau_ps(ps);
   for (int k = 0; k < AUSSP_MAX; ++k) p.aussp_uml[k] = kAusspUml[k];
 
   // display sequences, ended by one block marker more
   p.bas_block_anz = kBasBlockAnz;
-  n = 0;
-  for (int b = 0; b < kBasBlockAnz; ++b) {
-    p.bas_daten[n++] = static_cast<uint16_t>(BAS_BLOCK | b);
-    for (int s = 0; s < kBasSequenzen[b]; ++s) {
-      p.bas_daten[n++] = BAS_SEQ;
-      p.bas_daten[n++] = 2;
-    }
-  }
-  p.bas_daten[n] = BAS_BLOCK;
+  Worte bas{p.bas_daten, 0, BAS_DATEN_MAX};
+  bau_bas(bas);
 
   // reels
   p.walz_anz_akt = kWalzAnz;
@@ -462,26 +722,54 @@ constexpr T_PRJAUT bau_prjaut() {
     for (int ph = 0; ph < 6; ++ph)
       for (int i = 0; i < 3; ++i) p.walz_zyk_prj[r][ph][i] = w.phasen[ph][i];
     p.walz_zyk_tast[r] = w.zyk_tast;
-    for (int s = 0; s < kWalzSymbole; ++s) {
-      int art = s % kSymbolArten;
-      uint32_t bits = 1u << (31 - art);
-      if (s % 5 == 0) bits |= kBitSprech1;
-      if (s % 7 == 3) bits |= kBitSprech2;
-      if (r == 0 && s % 4 == 1) bits |= kBitNachstart;
-      if (s % 3 == 0) bits |= kBitStopVerz;
-      p.walz_bkenn[r][s] = bits;
-    }
+    for (int s = 0; s < kWalzSymbole; ++s) p.walz_bkenn[r][s] = symbol_bits(r, mirda::kBand[r][s]);
   }
   for (int g = 0; g < WALZ_GRUP_MAX; ++g) {
     p.walz_ereig_num[g][0] = kWalzTaste;
     for (int i = 1; i < WALZ_MAX; ++i) p.walz_ereig_num[g][i] = 0xFFFF;
   }
-  for (int k = 0; k < WALZ_USL_MAX; ++k) p.walz_usl[k] = k < kSymbolArten ? kWalzUsl[k] : -1;
+  for (int k = 0; k < WALZ_USL_MAX; ++k) p.walz_usl[k] = int16_t(k < kLinien ? k : -1);
 
-  // win table
+  // win table: the reel lines, then the prizes and the ladder results, which pay the same
+  // in every column
   for (const Gewinn& g : kGewinne)
     for (int s = 0; s < GWERM_SPALT; ++s)
-      if (g.spalte == -1 || g.spalte == s) p.gwerm[g.zeile][s] = g.w;
+      if (g.spalte == -1 || g.spalte == s || (g.spalte == SS && s > 0)) p.gwerm[g.zeile][s] = g.w;
+  auto ueberall = [&p](int zeile, T_GWERM w) {
+    for (int s = 0; s < GWERM_SPALT; ++s) p.gwerm[zeile][s] = w;
+  };
+  auto wert = [](mirda::Wert w) {
+    return w.sond > 0 ? T_GWERM{0, w.sond, NORMAL, 0, 0} : T_GWERM{w.geld, 0, 0, 0, 0};
+  };
+  auto risiko_ab = [](int leiter, int stufe) {
+    return T_GWERM{0, 0, 0, uint16_t(RISIKO | leiter), int16_t(stufe)};
+  };
+  for (int s = 1; s < mirda::kLeiterStufen; ++s) {
+    ueberall(kLeiterLZeile + s - 1, wert(mirda::kStufeLinks[s]));
+    ueberall(kLeiterRZeile + s - 1, wert(mirda::kStufeRechts[s]));
+  }
+  // the top step pays at once: there is no step above it to gamble for
+  const int oben = mirda::kLeiterStufen - 1;
+  for (int i = 0; i < 4; ++i) {
+    const int s = 6 + i;
+    ueberall(kRingZeile + i, s < oben ? risiko_ab(0, s) : wert(mirda::kStufeLinks[s]));
+    ueberall(kRingZeile + 4 + i, risiko_ab(1, 1 + i));
+  }
+  for (int i = 0; i < 3; ++i) {
+    T_GWERM w = wert(mirda::kRingPreis[i]);
+    if (w.sond_anz > 0) w.sond_art = DOPPELT;  // the ring's special games are multiplied
+    w.bearb_art = anz(GA_GEWINN);
+    w.bearb_para = GA_GEWINN;
+    ueberall(kRingPreisZeile + i, w);
+  }
+  for (int s = 1; s <= oben; ++s)
+    ueberall(kLinksZeile + s - 1, s < oben ? risiko_ab(0, s) : wert(mirda::kStufeLinks[s]));
+  for (int i = 0; i < 9; ++i) {
+    T_GWERM w = wert(mirda::kPanelPreis[i]);
+    w.bearb_art = anz(GA_GEWINN);
+    w.bearb_para = GA_GEWINN;
+    ueberall(kPanelZeile + i, w);
+  }
 
   // counters
   p.zahl_anz_akt = kZahlAnz;
@@ -505,15 +793,18 @@ constexpr T_PRJAUT bau_prjaut() {
   p.risiko_anz_akt = kLeiterAnz;
   for (int l = 0; l < kLeiterAnz; ++l) {
     const Leiter& L = kLeitern[l];
-    p.risiko_zuli_eintr[l] = L.eintr;
-    for (int s = 0; s < L.eintr; ++s) {
-      const Stufe& st = L.stufen[s];
-      p.risiko_zuli[l][s] =
-          T_ZULI_BG{L.bild_nl, st.lampe, st.lampe, st.sond_gew, st.teil, st.autr, 0, st.gew_ind};
+    p.risiko_zuli_eintr[l] = mirda::kLeiterStufen;
+    for (int s = 0; s < mirda::kLeiterStufen; ++s) {
+      const int16_t lampe = int16_t(L.rechts ? mirda::lampe_rechts(s) : mirda::lampe_links(s));
+      const mirda::Wert w = L.rechts ? mirda::kStufeRechts[s] : mirda::kStufeLinks[s];
+      const int16_t teil = s >= kTeilAb ? 1 : 0;
+      const int16_t autr = s == mirda::kLeiterStufen - 1 ? 0 : L.autr;
+      const int16_t ind = s == 0 ? -1 : int16_t(L.gew_ind0 + s - 1);
+      p.risiko_zuli[l][s] = T_ZULI_BG{L.bild_nl, lampe, lampe, w.sond, teil, autr, 0, ind};
     }
-    p.risiko_teil_anz[l] = L.teil_anz;
-    p.risiko_stuf_anz[l] = L.stuf_anz;
-    p.risiko_sond_anz[l] = L.sond_anz;
+    p.risiko_teil_anz[l] = 3;
+    p.risiko_stuf_anz[l] = mirda::kLeiterStufen - 1;
+    p.risiko_sond_anz[l] = 50;
     for (int t = 0; t < 8; ++t) {
       p.risiko_zyk_werte[l][t][0] = kRisikoZyk[t][0];
       p.risiko_zyk_werte[l][t][1] = kRisikoZyk[t][1];

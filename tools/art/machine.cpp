@@ -317,7 +317,8 @@ void ziffer(Canvas& c, int x, int y, int d) {
       {{L + 1, M}, {L + 1 + t, M - t / 2 - 0.5}, {R - 1 - t, M - t / 2 - 0.5}, {R - 1, M},
        {R - 1 - t, M + t / 2 + 0.5}, {L + 1 + t, M + t / 2 + 0.5}},
   };
-  for (int s = 0; s < 7; ++s) polygon(c, seg[s], solid((kSeg[d] >> s) & 1 ? ROT : DUNKELROT));
+  for (int s = 0; s < 7; ++s)
+    polygon(c, seg[s], (kSeg[d] >> s) & 1 ? solid(ROT) : mix(SCHWARZ, DUNKELROT, 5));
 }
 
 MaschBild ganz(int num, Canvas c, int pos_col, int pos_y) {
