@@ -1,0 +1,320 @@
+// mirda-tool convert: the round trips on the default machine's files, the readable machine
+// description edited and built again, pictures from PNG and PCX, manual texts, errors.
+#include <dirent.h>
+#include <strings.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/globals.h"
+#include "display/bild.h"
+#include "graphics/vga.h"
+#include "host/script.h"
+#include "tools/tool_run.h"
+#include "ui/anleit.h"
+
+namespace {
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pcfix::make_temp_dir();
+    game = dir + "/game";
+    toolrun::Result r = toolrun::run({"build-default", game});
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  void TearDown() override { pcfix::remove_tree(dir); }
+
+  std::string file(const std::string& p) const { return pcfix::read_host_file(p); }
+
+  // X -> Y -> X again; true when the last X has the bytes of the first.
+  bool round_trip(const std::string& x, const std::string& mid, const std::string& back,
+                  std::vector<std::string> opts = {}) {
+    std::vector<std::string> a = {"convert", x, mid};
+    a.insert(a.end(), opts.begin(), opts.end());
+    toolrun::Result r1 = toolrun::run(a);
+    toolrun::Result r2 = toolrun::run({"convert", mid, back});
+    EXPECT_EQ(r1.status, 0) << x << ": " << r1.out;
+    EXPECT_EQ(r2.status, 0) << mid << ": " << r2.out;
+    bool ok = false;
+    const std::string orig = pcfix::read_host_file(x, &ok);
+    return ok && !orig.empty() && orig == file(back);
+  }
+
+  static std::vector<std::string> files(const std::string& d, const char* ext) {
+    std::vector<std::string> v;
+    if (DIR* h = opendir(d.c_str())) {
+      while (dirent* e = readdir(h)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && strcasecmp(n.c_str() + n.size() - 4, ext) == 0) v.push_back(d + "/" + n);
+      }
+      closedir(h);
+    }
+    return v;
+  }
+
+  std::string dir, game;
+};
+
+TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {
+  // Projects of the machine and the hall.
+  EXPECT_TRUE(round_trip(game + "/MIRDA/MIRDA.PDA", dir + "/mirda.txt", dir + "/mirda.pda"));
+  EXPECT_TRUE(round_trip(game + "/RAVEDE/RAVEDE.PDA", dir + "/ravede.txt", dir + "/ravede.pda"));
+  // Every picture, through a PNG in the machine's colours.
+  std::vector<std::string> bilder = files(game + "/RAVEDE", ".SHB");
+  for (const std::string& b : files(game + "/MIRDA/BILDER", ".SHB")) bilder.push_back(b);
+  ASSERT_GE(bilder.size(), 10u);
+  for (const std::string& b : bilder) {
+    SCOPED_TRACE(b);
+    EXPECT_TRUE(round_trip(b, dir + "/bild.png", dir + "/bild.shb", {"--dir", game}));
+  }
+  // The manual, when the default machine has one.
+  bool da = false;
+  pcfix::read_host_file(game + "/MIRDA/MIRDA.ANL", &da);
+  if (da) {
+    EXPECT_TRUE(round_trip(game + "/MIRDA/MIRDA.ANL", dir + "/anl.txt", dir + "/anl.anl"));
+  }
+}
+
+TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
+  const std::string txt = dir + "/m.txt", pda = dir + "/m.pda";
+  ASSERT_EQ(toolrun::run({"convert", game + "/MIRDA/MIRDA.PDA", txt}).status, 0);
+  std::string t = file(txt);
+  // a changed price, and names for two symbols used in the reel range
+  const std::string alt = "spiel_kosten = 3\n";
+  ASSERT_NE(t.find(alt), std::string::npos);
+  t.replace(t.find(alt), alt.size(), "spiel_kosten = 5   # teurer\n");
+  t.replace(t.find("[namen]\n"), 8, "[namen]\nbild kirsche = 101\nbild blau = 7\n");
+  t += "\n[walzen]\nwalz_bereich[4] = kirsche kirsche+23\n";
+  ASSERT_TRUE(pcfix::write_host_file(txt, t));
+  toolrun::Result r = toolrun::run({"convert", txt, pda});
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  T_PRJAUT orig, neu;
+  ASSERT_TRUE(toolrun::read_project(game + "/MIRDA/MIRDA.PDA", &orig));
+  ASSERT_TRUE(toolrun::read_project(pda, &neu));
+  EXPECT_EQ(+neu.spiel_kosten, 5);
+  EXPECT_EQ(+neu.walz_bereich[4][0], 101);
+  EXPECT_EQ(+neu.walz_bereich[4][1], 124);
+  EXPECT_EQ(+neu.pruefsum, +s_pruefsum(&neu, offsetof(T_PRJAUT, pruefsum)));
+  // nothing else moved
+  neu.spiel_kosten = orig.spiel_kosten;
+  neu.walz_bereich[4][0] = orig.walz_bereich[4][0];
+  neu.walz_bereich[4][1] = orig.walz_bereich[4][1];
+  neu.pruefsum = orig.pruefsum;
+  EXPECT_EQ(std::memcmp(&neu, &orig, sizeof neu), 0);
+
+  // Written out again with the names of the edited text: the names stand in the tables.
+  const std::string txt2 = dir + "/m2.txt";
+  ASSERT_EQ(toolrun::run({"convert", pda, txt2, "--namen", txt}).status, 0);
+  const std::string t2 = file(txt2);
+  EXPECT_NE(t2.find("bild kirsche = 101"), std::string::npos);
+  EXPECT_NE(t2.find("walz_bereich[0] = kirsche"), std::string::npos) << t2.substr(0, 200);
+  EXPECT_NE(t2.find("bilali[7] = blau"), std::string::npos);
+  EXPECT_TRUE(round_trip(pda, dir + "/m3.txt", dir + "/m3.pda"));
+}
+
+TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"[projekt]\nspiel_kostn = 3\n", "line 2: unknown field 'spiel_kostn'"},
+      {"[projekt]\nspiel_kosten = 70000\n", "line 2: 70000 does not fit"},
+      {"[bilali]\nbilali[300] = 1\n", "line 2: index 300-300 outside 0-299"},
+      {"[bilali]\nbilali[3] = 3 0 2 -1 0 0 \"t1234567890\"\n", "longer than its 9 bytes"},
+      {"[walzen]\nwalz_bereich[0] = kirsche 3\n", "line 2: no image named 'kirsche'"},
+      {"[gewinne]\ngwerm[3] = 1\n", "gwerm takes 2 indices"},
+      {"[ps_daten]\nblock 1\n  warte 1: 5\n", "a pair is an image and a display kind"},
+      {"[bas_daten]\n  45 0 0 ein 0\n", "an entry outside a folge"},
+      {"[namen]\nbild block = 4\n", "no name"},
+      {"[irgendwas]\n", "unknown section [irgendwas]"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
+    toolrun::Result r = toolrun::run({"convert", dir + "/bad.txt", dir + "/bad.pda"});
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.text << "\n" << r.out;
+  }
+}
+
+// The picture of an SHB as colour numbers, drawn by the system at its own position.
+std::vector<int> pixels(const std::string& shb, T_BILD* kopf) {
+  pcfix::reset_platform(shb.substr(0, shb.find_last_of('/')));
+  setgraphik(1);
+  T_BILD* bz = s_bild_lad(shb.substr(shb.find_last_of('/') + 1).c_str(), -1);
+  std::vector<int> v;
+  if (bz == nullptr) return v;
+  *kopf = *bz;
+  s_bild_schreib(bz, 0, 0, 0);
+  for (int y = 0; y < bz->h; ++y)
+    for (int x = 0; x < bz->b * 8; ++x) v.push_back(getpix(bz->x * 8 + x, bz->y + y));
+  s_bild_loesch(bz);
+  return v;
+}
+
+TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
+  // 16 x 2 pixels: colour k of the standard VGA colours, slightly off, in column k.
+  std::vector<uint32_t> rgb(32);
+  pcfix::reset_platform(dir);
+  setgraphik(1);
+  for (int k = 0; k < 16; ++k) {
+    const uint32_t c = pc_host_colour_rgb(k);
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    rgb[size_t(k)] = rgb[size_t(16 + k)] =
+        uint32_t((r > 8 ? r - 7 : r + 7) << 16 | (g > 8 ? g - 5 : g + 5) << 8 | b);
+  }
+  ASSERT_TRUE(png_write(dir + "/bunt.png", rgb.data(), 16, 2));
+  toolrun::Result r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb", "--planes",
+                                    "23", "--order", "planes", "--pos", "3,40"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  T_BILD k{};
+  std::vector<int> v = pixels(dir + "/bunt.shb", &k);
+  ASSERT_EQ(v.size(), 32u);
+  EXPECT_EQ(+k.pl_mask, 0xC);
+  EXPECT_EQ(+k.kop_mode, 1);
+  EXPECT_EQ(+k.x, 3);
+  EXPECT_EQ(+k.y, 40);
+  EXPECT_EQ(+k.b, 2);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(v[size_t(i)], (i % 16) & 0xC) << "pixel " << i;
+
+  // A width that is no multiple of 8 is refused.
+  ASSERT_TRUE(png_write(dir + "/schmal.png", rgb.data(), 15, 2));
+  r = toolrun::run({"convert", dir + "/schmal.png", dir + "/schmal.shb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("multiple of 8"), std::string::npos) << r.out;
+}
+
+TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {
+  // A PCX of two screen lines, 80 bytes per plane line: every plane line one run.
+  std::string pcx(128, '\0');
+  pcx[0] = 10;
+  pcx[1] = 5;
+  pcx[2] = 1;
+  pcx[3] = 1;
+  pcx[14] = 2;  // ver_auf: 2 lines
+  pcx[65] = 4;
+  pcx[66] = 80;  // bp_zeile
+  // line 0: plane 0 all set, planes 1-3 clear -> colour 1; line 1: plane 2 set -> colour 4
+  const uint8_t planes[2][4] = {{0xFF, 0, 0, 0}, {0, 0, 0xFF, 0}};
+  for (auto& zeile : planes)
+    for (uint8_t w : zeile) {
+      // 80 bytes as runs of 63 and 17
+      pcx += char(0xC0 | 63);
+      pcx += char(w);
+      pcx += char(0xC0 | 17);
+      pcx += char(w);
+    }
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/QUELLE.PCX", pcx));
+  for (bool wandeln : {false, true}) {
+    std::vector<std::string> a = {"convert", dir + "/QUELLE.PCX", dir + "/teil.shb", "--rect",
+                                  "16,0,31,1"};
+    if (wandeln) a.push_back("--wandeln");
+    toolrun::Result r = toolrun::run(a);
+    ASSERT_EQ(r.status, 0) << r.out;
+    T_BILD k{};
+    std::vector<int> v = pixels(dir + "/teil.shb", &k);
+    ASSERT_EQ(v.size(), 32u);
+    EXPECT_EQ(+k.x, 2);  // the cut keeps its screen position
+    EXPECT_EQ(+k.y, 0);
+    // the colour conversion maps 1 -> 5 and 4 -> 10
+    EXPECT_EQ(v[0], wandeln ? 5 : 1);
+    EXPECT_EQ(v[16], wandeln ? 10 : 4);
+  }
+  toolrun::Result r = toolrun::run({"convert", dir + "/FEHLT.PCX", dir + "/x.shb"});
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
+  const std::string text =
+      "@# test manual\n"
+      "@zeilenlaenge 60\n"
+      "@druck 1 0 schluss\n"
+      "@druck 2 inhalt inhalt\n"
+      "@[h,:inhalt] Inhalt\n"
+      "@[>regeln]   1. Spielregeln\n"
+      "@@ beginnt mit Klammeraffe\n"
+      "@[h,:regeln] 1. Spielregeln\n"
+      "Münzen: ½ DM\n"
+      "@[:schluss]\n";
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/a.txt", text));
+  ASSERT_EQ(toolrun::run({"convert", dir + "/a.txt", dir + "/a.anl"}).status, 0);
+  const std::string anl = file(dir + "/a.anl");
+  ASSERT_GE(anl.size(), 210u);
+  ANLEIT_KOPF k;
+  std::memcpy(&k, anl.data(), sizeof k);
+  EXPECT_EQ(+k.zeil_anz, 5);
+  EXPECT_EQ(+k.zeil_len, 60);
+  EXPECT_EQ(+k.kopflen, 210u + 6 * 4);
+  EXPECT_EQ(+k.mark_anf, ANL_KEIN_MARK);
+  EXPECT_EQ(+k.dru_mark_anf[1], 0);
+  EXPECT_EQ(+k.dru_mark_end[1], 5);
+  EXPECT_EQ(+k.dru_mark_anf[2], 0);
+  // line 1 refers to line 3; line 2's text keeps one '@'; umlauts in code page 437
+  auto zeile = [&](int i, uint16_t* art, uint16_t* verweis) {
+    uint32_t off;
+    std::memcpy(&off, anl.data() + 210 + 4 * i, 4);
+    const char* r = anl.data() + k.kopflen + off;
+    std::memcpy(art, r, 2);
+    std::memcpy(verweis, r + 2, 2);
+    return std::string(r + 6);
+  };
+  uint16_t art, verweis;
+  EXPECT_EQ(zeile(0, &art, &verweis), "Inhalt");
+  EXPECT_EQ(art, 2);
+  EXPECT_EQ(zeile(1, &art, &verweis), "  1. Spielregeln");
+  EXPECT_EQ(verweis, 3);
+  EXPECT_EQ(zeile(2, &art, &verweis), "@ beginnt mit Klammeraffe");
+  EXPECT_EQ(verweis, 0xFFFF);
+  EXPECT_EQ(zeile(4, &art, &verweis), std::string("M\x81nzen: \xAB DM"));
+  EXPECT_TRUE(round_trip(dir + "/a.anl", dir + "/b.txt", dir + "/b.anl"));
+
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"eins\n@[>nirgends] zwei\n", "line 2: no label 'nirgends'"},
+      {"@[:a] eins\n@[:a] zwei\n", "line 2: label 'a' is defined twice"},
+      {"@[q] eins\n", "unknown line attribute 'q'"},
+      {"@[h]zwei\n", "a blank must follow ']'"},
+      {"@seitenlaenge 3\n", "unknown or malformed directive"},
+      {"Preis: 5 \xE2\x82\xAC\n", "code page 437 cannot show"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
+    toolrun::Result r = toolrun::run({"convert", dir + "/bad.txt", dir + "/bad.anl"});
+    EXPECT_EQ(r.status, 1) << c.text;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.text << "\n" << r.out;
+  }
+  // A manual in another layout has no text that gives its bytes back.
+  std::string anders = anl + std::string(4, 'x');
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/c.anl", anders));
+  toolrun::Result r = toolrun::run({"convert", dir + "/c.anl", dir + "/c.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("not the file length"), std::string::npos) << r.out;
+}
+
+TEST_F(ConvertTest, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"convert", "--help"}, 0, "usage: mirda-tool convert IN OUT"},
+      {{"convert", "a.shb"}, 2, "usage: mirda-tool convert IN OUT"},
+      {{"convert", "a.doc", "b.pdf"}, 2, "cannot convert .doc to .pdf"},
+      {{"convert", "a.png", "b.shb", "--planes", "45"}, 2, "--planes takes digits 0-3"},
+      {{"convert", "a.png", "b.shb", "--pos", "3"}, 2, "--pos X,Y"},
+      {{"convert", dir + "/fehlt.pda", dir + "/x.txt"}, 1, "cannot read"},
+  };
+  for (const Case& c : cases) {
+    toolrun::Result r = toolrun::run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
