@@ -111,6 +111,43 @@ bool write_machine_pictures(const art::Font& font, std::string* error) {
   return true;
 }
 
+// The machine MIRDA: the built-in project, with an event list that gives the plates,
+// coins and panels of the picture their own hot rectangles with the left-click bit, so
+// that the machine plays with the mouse as well as with the keys.
+T_PRJAUT machine_project() {
+  T_PRJAUT m = prjaut;
+  struct Heiss {
+    int ereignis;
+    mirda::Rechteck r;
+  };
+  using mirda::Rechteck;
+  const Heiss heiss[] = {
+      {12, {mirda::kPlatteStart.x1, mirda::kPlatteStart.y1, mirda::kPlatteStop.x2,
+            mirda::kPlatteStop.y2}},              // start and reel stop: Start and Stop
+      {11, mirda::kPlatteRisiko},                 // gamble
+      {10, Rechteck{12, 92, 143, 395}},           // gamble: a click on the left ladder
+      {13, mirda::kPlatteTeilen},                 // split
+      {6, mirda::kPlatteAuszahlen},               // cash out
+      {15, mirda::kMuenze[0]},                    // coins
+      {16, mirda::kMuenze[1]},
+      {17, mirda::kMuenze[2]},
+      {18, mirda::kMuenze[3]},
+      {19, Rechteck{8, 340, 415, 477}},           // close the speech bubble
+      {1, Rechteck{152, 388, 487, 415}},          // the win plan: the manual
+      {2, Rechteck{152, 344, 487, 385}},          // the indicator lamps: the settings
+      {5, mirda::kSchildTitel},                   // the title: program information
+  };
+  for (const Heiss& h : heiss) {
+    T_EREIGSA& e = m.ergli[h.ereignis];
+    e.x1 = h.r.x1;
+    e.y1 = h.r.y1;
+    e.x2 = h.r.x2;
+    e.y2 = h.r.y2;
+    e.art = uint16_t(e.art | 0x01);
+  }
+  return m;
+}
+
 // The hall RAVEDE: a project whose image list gives machine 0 the system pictures (message
 // box 10-13, dialogs 15-19, loaded when shown) and names the ten background-save slots
 // 0-9 (the file names of saves moved to disk). Its other tables are the machine's; the
@@ -194,6 +231,9 @@ int verb_build_default(const std::vector<std::string>& args) {
     tool_error(verb, "cannot write the hall's project file");
     return 1;
   }
+  static T_PRJAUT machine;
+  machine = machine_project();
+  autsa.autoprj[1] = &machine;
   if (s_autoprj_speich(1) != 0) {
     tool_error(verb, "cannot write the machine's project file");
     return 1;
