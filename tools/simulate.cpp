@@ -92,8 +92,15 @@ SimStand stand_auspacken(const std::string& b) {
   return SimStand{v[0], v[1], v[2]};
 }
 
+// A worker reports its progress at most five times a second.
 int g_stand_fd = -1;
-void stand_senden(const SimStand& st, void*) { frame_schreiben(g_stand_fd, kStand, stand_packen(st)); }
+void stand_senden(const SimStand& st, void*) {
+  static auto letzt = std::chrono::steady_clock::time_point{};
+  const auto jetzt = std::chrono::steady_clock::now();
+  if (jetzt - letzt < std::chrono::milliseconds(200)) return;
+  letzt = jetzt;
+  frame_schreiben(g_stand_fd, kStand, stand_packen(st));
+}
 
 // ---------------------------------------------------------------------------------------
 // Progress bar.

@@ -133,6 +133,8 @@ struct SimQuote {
   size_t batches = 0;
 };
 SimQuote sim_quote(const SimStat& s);
+// Lower end of the interval, at least 0 (a ratio is never negative).
+double sim_quote_unten(const SimQuote& q);
 
 std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
 std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
@@ -163,7 +165,7 @@ struct SimLauf {
   bool zeichnen = false;
   uint64_t zyklus_grenze = 1000000;
   uint64_t zufall_saat = 1;    // the player's own random keys (strategy random)
-  SimStandFn stand = nullptr;  // called now and then with the progress
+  SimStandFn stand = nullptr;  // called every 64 games with the progress
   void* stand_ctx = nullptr;
 };
 

@@ -472,7 +472,7 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
       batch = SimBatch{};
       im_batch = 0;
     }
-    if (l.stand && (s->spiele & 1023) == 0) {
+    if (l.stand && (s->spiele & 63) == 0) {
       SimStand st{s->spiele, s->bezahlt, s->gewonnen};
       l.stand(st, l.stand_ctx);
     }

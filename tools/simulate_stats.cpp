@@ -278,6 +278,11 @@ SimQuote sim_quote(const SimStat& s) {
   return q;
 }
 
+double sim_quote_unten(const SimQuote& q) {
+  const double u = q.batch_mittel - q.halbbreite;
+  return u > 0 ? u : 0.0;
+}
+
 // ---------------------------------------------------------------------------------------
 // Reports.
 
@@ -350,7 +355,7 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
   r += fmt("  credit at the end     %+14lld\n", static_cast<long long>(s.guthaben_diff));
   if (q.batches >= 2)
     r += fmt("  payout ratio          %13.2f %%  (95 %% confidence %.2f .. %.2f %%, %zu batches)\n",
-             100 * q.quote, 100 * (q.batch_mittel - q.halbbreite),
+             100 * q.quote, 100 * sim_quote_unten(q),
              100 * (q.batch_mittel + q.halbbreite), q.batches);
   else
     r += fmt("  payout ratio          %13.2f %%  (too few games for a confidence interval)\n",
@@ -441,7 +446,7 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
            static_cast<long long>(s.guthaben_diff));
   j += fmt("  \"payout_ratio\": {\"value\": %.6f, \"batch_mean\": %.6f, \"ci95_low\": %.6f, "
            "\"ci95_high\": %.6f, \"batches\": %zu},\n",
-           q.quote, q.batch_mittel, q.batch_mittel - q.halbbreite, q.batch_mittel + q.halbbreite,
+           q.quote, q.batch_mittel, sim_quote_unten(q), q.batch_mittel + q.halbbreite,
            q.batches);
   j += fmt("  \"hit_rate\": %.6f,\n  \"games_with_win\": %llu,\n  \"longest_run_without_win\": %llu,\n",
            anteil(s.treffer, s.spiele), ull(s.treffer), ull(s.laengste_niete));
@@ -497,6 +502,14 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
       }
   j += "\n  ],\n  \"risk_games_per_ladder\": [";
   for (int l = 0; l <= RISIKO_MAX; ++l) j += fmt("%s%llu", l ? ", " : "", ull(s.risiko_spiele[l]));
+  j += "],\n";
+  j += "  \"money_won_per_game\": [";
+  erst = true;
+  for (size_t w = 0; w < s.spiel_gewinn.n.size(); ++w) {
+    if (!s.spiel_gewinn.n[w]) continue;
+    j += fmt("%s[%zu, %llu]", erst ? "" : ", ", w, ull(s.spiel_gewinn.n[w]));
+    erst = false;
+  }
   j += "],\n";
   j += fmt("  \"cycles\": %llu,\n  \"game_time_seconds\": %.2f,\n", ull(s.zyklen), spielzeit);
   j += fmt("  \"host_seconds\": {\"slowest_worker\": %.4f, \"summed\": %.4f},\n", s.wand_max,
