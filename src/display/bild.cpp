@@ -232,7 +232,8 @@ T_BILD* s_bild_lad(const char* name, int aut) {
 
   // The header must describe the file: sizes the 16-bit blocks can hold, plane count and
   // mask in agreement, and exactly the data the file holds.
-  const int32_t plane = int32_t(kopf.b) * int32_t(kopf.h);
+  // In 64 bits: width times height times four planes does not fit 32 bits.
+  const int64_t plane = int64_t(kopf.b) * int64_t(kopf.h);
   const unsigned maske = kopf.pl_mask & 0x0Fu;
   int vorh = bits(maske);
   if (kopf.sp_mode == 1) {
@@ -241,8 +242,8 @@ T_BILD* s_bild_lad(const char* name, int aut) {
       if (kopf.dat_pl[p] != 0) slots |= 1u << p;
     if (slots != maske) vorh = -1;
   }
-  const int32_t daten = vorh > 0 ? plane * vorh : 0;
-  const int32_t block = BILD_KOPF + (kopf.sp_mode == 0 ? daten : (vorh > 0 ? plane : 0));
+  const int64_t daten = vorh > 0 ? plane * vorh : 0;
+  const int64_t block = BILD_KOPF + (kopf.sp_mode == 0 ? daten : (vorh > 0 ? plane : 0));
   const bool stimmt = kopf.b >= 0 && kopf.h >= 0 && vorh >= 0 && kopf.pl_anz == vorh &&
                       block <= 0xFFFF && laenge == long(BILD_KOPF) + daten;
   if (!stimmt) {
@@ -316,7 +317,9 @@ int s_bild_speich(T_BILD* bz, const char* name, int aut) {
     s_fehl(1, MSG_NULL, routine);
     return 1;
   }
-  PC_FILE* fp = pc_fopen(pfad, "wb");
+  // A new file beside the old one, put in its place only when every byte is on disk: a
+  // failed or interrupted write leaves the previous image file whole.
+  PC_FILE* fp = pc_fopen_replace(pfad);
   if (fp == nullptr) {
     s_fehl(1, MSG_ERZEUGEN, routine, pfad);
     return 1;
@@ -338,7 +341,7 @@ int s_bild_speich(T_BILD* bz, const char* name, int aut) {
       if (plane > 0) gut = pc_fwrite(dat, plane, 1, fp) == 1;
     }
   }
-  if (pc_fclose(fp) != 0) gut = false;
+  if (pc_fclose_replace(fp, gut) != 0) gut = false;
   if (!gut) {
     s_fehl(1, MSG_SCHREIBEN, routine, pfad);
     return 1;

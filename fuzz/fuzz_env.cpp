@@ -1,0 +1,412 @@
+// Common ground of the fuzz targets (see fuzz_env.h).
+#include "fuzz_env.h"
+
+#include <setjmp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "convert_anl.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "display/bild.h"
+#include "display/hret.h"
+#include "files/m_ls.h"
+#include "graphics/mouse.h"
+#include "graphics/palette.h"
+#include "graphics/vga.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "ui/dialoge.h"
+
+namespace fz {
+namespace {
+
+constexpr int64_t kEpoch = 1710504000;  // 15 March 2024, 12:00:00 UTC
+
+std::string g_verz;
+std::string g_anleitung;
+
+// A small manual: emphasised lines, labels and references, print ranges, and the
+// statistics lines that are filled in on output.
+const char* const kAnleitText =
+    "@zeilenlaenge 60\n"
+    "@[h] Anleitung\n"
+    "@[>stat] Zur Statistik\n"
+    "Text der ersten Seite mit Umlauten äöüß.\n"
+    "\n"
+    "@[:stat] Statistik\n"
+    "$1 Spiele\n"
+    "$2 Geld\n"
+    "$3 Zeit\n"
+    "@[>anf] Zurück\n"
+    "@[:anf] Ende\n"
+    "@druck 1 anf stat\n"
+    "@druck 2 stat anf\n";
+
+// The globals of the data model as they stand before the first input.
+struct Stand {
+  T_PRJAUT prjaut;
+  T_DYNAUT dynaut;
+  T_DYNUSER autouser;
+  T_DACAUT dacaut[DAC_AUT_MAX];
+  T_AUTSA autsa;
+  T_PRG_CONF prg_conf;
+  T_ZYKOPL zykopl;
+  T_BZU_ANZ bzu_anz[BZU_MAX];
+  T_H_RET h_ret_dat[H_RET_MAX];
+  char autp_pfad[AUT_MAX][PFAD_LEN];
+  char prgc_dat[PFAD_LEN], fehl_dat[PFAD_LEN], prot_dat[PFAD_LEN];
+  uint8_t ausg_steu[2][5][3];
+  int16_t font_art, txt_anz, fehlaus, bi_trans_ueb, maus_vorh;
+  T_EMS_SP ems_sp;
+  T_EREIGDIA ed_ereig[30], ausg_ereig[15], pi_ereig[4], hl_ereig[14];
+};
+Stand* g_stand = nullptr;
+
+template <class T>
+void kop(T& ziel, const T& quelle) {
+  std::memcpy(static_cast<void*>(&ziel), static_cast<const void*>(&quelle), sizeof ziel);
+}
+
+void stand_merken() {
+  g_stand = new Stand;
+  Stand& s = *g_stand;
+  kop(s.prjaut, prjaut);
+  kop(s.dynaut, dynaut);
+  kop(s.autouser, autouser);
+  kop(s.dacaut, dacaut);
+  kop(s.autsa, autsa);
+  kop(s.prg_conf, prg_conf);
+  kop(s.zykopl, zykopl);
+  kop(s.bzu_anz, bzu_anz);
+  kop(s.h_ret_dat, h_ret_dat);
+  kop(s.autp_pfad, autp_pfad);
+  kop(s.prgc_dat, prgc_dat);
+  kop(s.fehl_dat, fehl_dat);
+  kop(s.prot_dat, prot_dat);
+  kop(s.ausg_steu, ausg_steu);
+  s.font_art = font_art;
+  s.txt_anz = txt_anz;
+  s.fehlaus = fehlaus;
+  s.bi_trans_ueb = bi_trans_ueb;
+  s.maus_vorh = maus_vorh;
+  kop(s.ems_sp, ems_sp);
+  kop(s.ed_ereig, ed_ereig);
+  kop(s.ausg_ereig, ausg_ereig);
+  kop(s.pi_ereig, pi_ereig);
+  kop(s.hl_ereig, hl_ereig);
+}
+
+void stand_zurueck() {
+  const Stand& s = *g_stand;
+  kop(prjaut, s.prjaut);
+  kop(dynaut, s.dynaut);
+  kop(autouser, s.autouser);
+  kop(dacaut, s.dacaut);
+  kop(autsa, s.autsa);
+  kop(prg_conf, s.prg_conf);
+  kop(zykopl, s.zykopl);
+  kop(bzu_anz, s.bzu_anz);
+  kop(h_ret_dat, s.h_ret_dat);
+  kop(autp_pfad, s.autp_pfad);
+  kop(prgc_dat, s.prgc_dat);
+  kop(fehl_dat, s.fehl_dat);
+  kop(prot_dat, s.prot_dat);
+  kop(ausg_steu, s.ausg_steu);
+  font_art = s.font_art;
+  txt_anz = s.txt_anz;
+  fehlaus = s.fehlaus;
+  bi_trans_ueb = s.bi_trans_ueb;
+  maus_vorh = s.maus_vorh;
+  kop(ems_sp, s.ems_sp);
+  kop(ed_ereig, s.ed_ereig);
+  kop(ausg_ereig, s.ausg_ereig);
+  kop(pi_ereig, s.pi_ereig);
+  kop(hl_ereig, s.hl_ereig);
+  font_z = nullptr;
+  prot_fp = nullptr;
+  anleit_fp_rt = nullptr;
+  for (int i = 0; i < AUT_MAX; ++i) {
+    anleit_kopf_rt[i] = nullptr;
+    ps_blz_rt[i] = 0;
+  }
+  m_xpos = m_ypos = m_butt = 0;
+  ascii = 0;
+  scan = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Input. Each byte of the input is one action, taken when the program waits with no key
+// pending and no button held:
+//   00-7F  a key of the table below (byte modulo its size)
+//   80-BF  left click at (next byte * 640 / 256, byte after * 480 / 256)
+//   C0-DF  let (byte & 1F) + 1 waits pass without input
+//   E0-FF  right click at a position as for the left click
+const char* const kTasten[] = {
+    "Enter", "Esc", "Space", "Tab", "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home",
+    "End", "Backspace", "Delete", "Insert", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
+    "F9", "F10", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "j", "n", "q",
+    "s", "x", "z", "A", "J", "N", "+", "-", ".", ",", "\\", ":", "*", "?"};
+constexpr size_t kTastenAnz = sizeof kTasten / sizeof kTasten[0];
+
+const uint8_t* g_ein = nullptr;
+size_t g_ein_n = 0, g_ein_pos = 0;
+int g_pause = 0;
+int g_taste_los = 0;   // pump calls until the held button is released
+bool g_ersatz_enter = true;
+int64_t g_grenze_clock = 0;
+
+sigjmp_buf g_sprung;
+bool g_sprung_bereit = false;
+
+[[noreturn]] void zurueck() {
+  g_sprung_bereit = false;
+  siglongjmp(g_sprung, 1);
+}
+
+void taste(const char* name) {
+  uint8_t sc = 0, ch = 0;
+  if (pc_host_key_by_name(name, &sc, &ch)) pc_host_push_key(sc, ch);
+}
+
+void klick(bool rechts) {
+  int x = g_ein_pos < g_ein_n ? g_ein[g_ein_pos++] * 640 / 256 : 320;
+  int y = g_ein_pos < g_ein_n ? g_ein[g_ein_pos++] * 480 / 256 : 240;
+  pc_host_mouse_move(x, y);
+  pc_host_mouse_button(rechts ? 1 : 0, true);
+  g_taste_los = 3;
+}
+
+void pumpe(int64_t, bool) {
+  if (g_sprung_bereit && pc_host_clock() > g_grenze_clock) zurueck();
+  if (g_taste_los > 0) {
+    if (--g_taste_los == 0) {
+      pc_host_mouse_button(0, false);
+      pc_host_mouse_button(1, false);
+    }
+    return;
+  }
+  if (pc_host_keys_waiting() > 0) return;
+  if (g_pause > 0) {
+    --g_pause;
+    return;
+  }
+  if (g_ein_pos >= g_ein_n) {
+    taste(g_ersatz_enter ? "Enter" : "Esc");
+    g_ersatz_enter = !g_ersatz_enter;
+    return;
+  }
+  const uint8_t b = g_ein[g_ein_pos++];
+  if (b < 0x80) {
+    taste(kTasten[b % kTastenAnz]);
+  } else if (b < 0xC0) {
+    klick(false);
+  } else if (b < 0xE0) {
+    g_pause = b & 0x1F;
+  } else {
+    klick(true);
+  }
+}
+
+void schliessen() { zurueck(); }
+
+void ende(int) {
+  if (g_sprung_bereit) zurueck();
+}
+
+bool mkdirs() {
+  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV", "/BILDER"})
+    ::mkdir((g_verz + sub).c_str(), 0755);
+  return true;
+}
+
+// The game directory's files, written with the system's own routines.
+bool verz_bauen() {
+  ini_inidp();
+  autsa.autoprj[0] = &prjaut;
+  autsa.autoprj[1] = &prjaut;
+  T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
+  if (!font) return false;
+  for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
+  bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
+  s_bild_loesch(font);
+  ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
+  for (int k = 0; ok && k < BILD_MAX; ++k) {
+    const T_BILALI& e = prjaut.bilali[k];
+    if (e.num != k || e.name[0] == 0) continue;
+    char pfad[PFAD_LEN];
+    std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
+    T_BILD* b = bild_neu(0, 0xF, k % 78, (k / 78) * 100, 2, 12);
+    if (!b) return false;
+    uint8_t* daten = bild_pl_zeig(b, 0);
+    for (int i = 0; i < 4 * 2 * 12; ++i) daten[i] = uint8_t((k + i) * 29);
+    ok = s_bild_speich(b, pfad, -1) == 0;
+    s_bild_loesch(b);
+  }
+  std::vector<uint8_t> anl;
+  std::string fehler;
+  if (ok && anl_aus_text(kAnleitText, &anl, &fehler)) {
+    g_anleitung.assign(anl.begin(), anl.end());
+    std::FILE* f = std::fopen((g_verz + "/MIRDA/MIRDA.ANL").c_str(), "wb");
+    ok = f && std::fwrite(anl.data(), 1, anl.size(), f) == anl.size();
+    if (f) std::fclose(f);
+  } else {
+    std::fprintf(stderr, "fuzz: manual text: %s\n", fehler.c_str());
+  }
+  autsa.autoprj[0] = nullptr;
+  autsa.autoprj[1] = nullptr;
+  return ok;
+}
+
+// Releases what the machines of the previous input hold (the program keeps them to its
+// end): image sets with their pictures, loaded projects and dynamic data, colour tables.
+// Game-file records and the manual stay: their own routines release them at the next
+// load.
+void maschinen_frei() {
+  std::set<T_BILD*> bilder;
+  for (int a = 0; a < AUT_MAX; ++a) {
+    if (T_BIAUT* sa = autsa.autosatz[a]) {
+      for (T_BISA& b : sa->bildsatz)
+        if (b.bilddaten && b.bilddaten != H_RET_PLATTE) bilder.insert(b.bilddaten);
+      pc_farfree(sa);
+    }
+    if (autsa.autoprj[a] && autsa.autoprj[a] != &prjaut) pc_farfree(autsa.autoprj[a]);
+    if (autsa.autodyn[a] && autsa.autodyn[a] != &dynaut) pc_farfree(autsa.autodyn[a]);
+    autsa.autosatz[a] = nullptr;
+    autsa.autoprj[a] = nullptr;
+    autsa.autodyn[a] = nullptr;
+  }
+  for (int a = 0; a < DAC_AUT_MAX; ++a) {
+    if (dacaut[a].akt > 0 && dacaut[a].buf[0]) pc_farfree(dacaut[a].buf[0]);
+    dacaut[a].akt = 0;
+    dacaut[a].buf[0] = nullptr;
+  }
+  for (T_BILD* b : bilder) s_bild_loesch(b);
+}
+
+void plattform() {
+  pc_host_reset();
+  pc_host_set_root(g_verz);
+  pc_host_set_epoch(kEpoch);
+  pc_host_set_pump(pumpe);
+}
+
+}  // namespace
+
+const std::string& verz() {
+  if (g_verz.empty()) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const char* t = std::getenv("TMPDIR");
+    std::string muster = std::string(t && *t ? t : "/tmp") + "/mirda-fuzz-XXXXXX";
+    if (!mkdtemp(muster.data())) std::abort();
+    g_verz = muster;
+    stand_merken();
+    mkdirs();
+    plattform();
+    if (!verz_bauen()) {
+      std::fprintf(stderr, "fuzz: the game directory %s cannot be built\n", g_verz.c_str());
+      std::abort();
+    }
+    stand_zurueck();
+    std::atexit([] {
+      std::string befehl = "rm -rf '" + g_verz + "'";
+      if (std::system(befehl.c_str()) != 0) {}
+    });
+  }
+  return g_verz;
+}
+
+void datei(const std::string& rel, const uint8_t* d, size_t n) {
+  std::FILE* f = std::fopen((verz() + "/" + rel).c_str(), "wb");
+  if (!f) std::abort();
+  if (n && std::fwrite(d, 1, n, f) != n) std::abort();
+  std::fclose(f);
+}
+
+void loesch(const std::string& rel) { ::unlink((verz() + "/" + rel).c_str()); }
+
+void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
+  verz();
+  mkdirs();
+  maschinen_frei();
+  stand_zurueck();
+  plattform();
+  pc_set_close_handler(schliessen);
+  pc_host_set_exit_hook(ende);
+  g_ein = eingabe;
+  g_ein_n = n;
+  g_ein_pos = 0;
+  g_pause = 0;
+  g_taste_los = 0;
+  g_ersatz_enter = true;
+  g_grenze_clock = int64_t(grenze_ticks) * PC_TICK_CLOCKS;
+}
+
+bool grafik() {
+  if (setgraphik(1) != 0) return false;
+  font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
+  if (!font_z) return false;
+  maus_vorh = int16_t(s_maus_test());
+  s_farb_init();
+  return true;
+}
+
+bool maschine(int autnum, bool intern) {
+  ini_inidp();
+  if (intern) std::strcpy(autp_pfad[autnum], "INTERN");
+  s_pconf_lad();
+  if (!grafik()) return false;
+  if (autnum != 0 && init_auto(0) != 0) return false;
+  autsa.akt = int16_t(autnum);
+  autsa.angez = int16_t(autnum);
+  autsa.bearb = int16_t(autnum);
+  return init_auto(autnum) == 0;
+}
+
+void spielen(int autnum, long durchlaeufe) {
+  T_SPIEL_ZUST zs;
+  spiel_zust_init(&zs);
+  spiel_eintritt(autnum, &zs);
+  pc_set_close_handler(schliessen);
+  for (long i = 0; i < durchlaeufe && !zs.ende; ++i) spiel_durchlauf(autnum, &zs);
+}
+
+const std::string& anleitung() {
+  verz();
+  return g_anleitung;
+}
+
+bool lauf(void (*f)(void* ctx), void* ctx) {
+  if (sigsetjmp(g_sprung, 0) != 0) {
+    pc_host_set_exit_hook(nullptr);
+    pc_set_close_handler(nullptr);
+    s_bild_loesch(font_z);
+    font_z = nullptr;
+    return false;
+  }
+  g_sprung_bereit = true;
+  f(ctx);
+  g_sprung_bereit = false;
+  s_bild_loesch(font_z);
+  font_z = nullptr;
+  return true;
+}
+
+void pruefsumme_setzen(uint8_t* satz, size_t len) {
+  if (len < 4) return;
+  uint32_t s = 0;
+  for (size_t i = 0; i + 4 < len; ++i) s += uint32_t(int32_t(int8_t(satz[i])));
+  std::memcpy(satz + len - 4, &s, 4);
+}
+
+}  // namespace fz

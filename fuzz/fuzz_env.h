@@ -1,0 +1,53 @@
+// Common ground of the fuzz targets: a game directory made once per process, the
+// stand-in PC reset before every input, the data model's globals back at their start
+// values, input played from the fuzz data while the program waits, and a bounded run:
+// a reader that still waits after its budget of clock ticks, or that ends the program,
+// comes back to the target instead of ending the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fz {
+
+// The game directory (host path) with RAVEDE, MIRDA, MIRDA/BILDER, MIRDA/SPIELDAT and
+// ANLEIT.SAV; the built-in hall and machine written as project files, the program
+// configuration, a system font and a small picture for every image the built-in list
+// names. Made on the first call.
+const std::string& verz();
+
+// Writes `n` bytes as file `rel` of the game directory ('/' separated).
+void datei(const std::string& rel, const uint8_t* d, size_t n);
+void loesch(const std::string& rel);
+
+// Before every input: platform at power-on state with the game directory, virtual time
+// from a fixed calendar time, the globals of the data model as at program start, and
+// `eingabe` as the input played while the program waits (see fuzz_env.cpp for the byte
+// code). When the input is used up the pump gives Enter and Esc in turn.
+void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks = 4000);
+
+// Graphics mode, system font, mouse and attribute controller, as the start-up sets them.
+// false when they cannot be set up.
+bool grafik();
+
+// Paths and configuration as the start-up sets them, then machine autnum with its image
+// set, project (from its file, or built-in when intern), colour table and dynamic data.
+bool maschine(int autnum, bool intern);
+
+// The game loop of machine autnum from its entry, pass after pass, until `durchlaeufe`
+// passes are done or the user ends the program (the tick budget ends it too, see lauf).
+void spielen(int autnum, long durchlaeufe);
+
+// The manual file the game directory holds (MIRDA\MIRDA.ANL), as bytes.
+const std::string& anleitung();
+
+// Runs `f` so that a run past its tick budget, a close request or the program's end
+// (pc_exit) comes back here: true when f returned by itself.
+bool lauf(void (*f)(void* ctx), void* ctx);
+
+// The checksum rule of project and game files: the sum of the bytes before the last
+// four, each a signed byte, stored in those four (little-endian).
+void pruefsumme_setzen(uint8_t* satz, size_t len);
+
+}  // namespace fz

@@ -1,0 +1,69 @@
+#!/bin/sh
+# Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs each for a bounded time, starting from the seed corpora in fuzz/corpus/<target>/.
+# Fails when any target finds a crash, a sanitizer report, a leak, a hang or runs out of
+# memory; the input that shows it is kept in <build>/fuzz-funde/.
+#
+# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET ...]]   (default 60 s, all targets)
+# The build goes to $MIRDA_FUZZ_BUILD_DIR (default build-fuzz); the corpora grown there
+# are kept between runs in <build>/fuzz-korpus/.
+set -eu
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+SECS="${1:-60}"
+[ $# -gt 0 ] && shift
+BUILD="${MIRDA_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ is missing (Debian packages clang and libclang-rt-14-dev)" >&2
+  exit 1
+fi
+
+CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMIRDA_FUZZ=ON -DMIRDA_TESTS=OFF \
+  -DMIRDA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$BUILD" fuzz_targets
+
+if [ $# -gt 0 ]; then
+  TARGETS="$*"
+else
+  TARGETS="$(cd "$ROOT/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//; s/^fuzz_//' | grep -v '^env$')"
+fi
+
+FUNDE="$BUILD/fuzz-funde"
+mkdir -p "$FUNDE"
+status=0
+summary=""
+for t in $TARGETS; do
+  bin="$BUILD/fuzz/fuzz_$t"
+  korpus="$BUILD/fuzz-korpus/$t"
+  mkdir -p "$korpus"
+  [ -d "$ROOT/fuzz/corpus/$t" ] && cp -n "$ROOT/fuzz/corpus/$t"/* "$korpus"/ 2>/dev/null || true
+  # Targets that set up a whole machine leave its records to the end of the process, as
+  # the program does; their leak check would only report those.
+  leaks=1
+  case "$t" in
+    projekt|dyn|spieldatei|konfig|farbe|anleit|spiel) leaks=0 ;;
+  esac
+  log="$BUILD/fuzz-$t.log"
+  echo "== fuzz $t ($SECS s) =="
+  set +e
+  ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$bin" -max_total_time="$SECS" -timeout=30 -rss_limit_mb=2048 -max_len=40000 \
+    -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$FUNDE/$t-" \
+    "$korpus" >"$log" 2>&1
+  rc=$?
+  set -e
+  execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')"
+  ft="$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | sed 's/ft: //')"
+  if [ "$rc" -ne 0 ]; then
+    status=1
+    echo "fuzz $t: FINDING (exit $rc); the report:"
+    grep -E 'ERROR|runtime error|SUMMARY|Test unit written|#[0-9]+ 0x' "$log" | head -n 40
+    summary="$summary
+$t: FINDING, ${execs:-?} executions, coverage ${cov:-?} edges / ${ft:-?} features"
+  else
+    summary="$summary
+$t: ok, ${execs:-?} executions, coverage ${cov:-?} edges / ${ft:-?} features"
+  fi
+done
+echo "== fuzz summary ==$summary"
+exit $status
