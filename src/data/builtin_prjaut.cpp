@@ -248,9 +248,9 @@ constexpr Gewinn kGewinne[] = {
     {6, -1, {0, 0, 0, AUSSP | 3, 0}},
     {7, -1, {0, 0, 0, AUSSP | 4, 0}},
     // cherries: three, two, one
-    {8, 0, {0, 0, 0, RISIKO | 1, 3}},
+    {8, 0, {0, 0, 0, RISIKO | 1, 4}},
     {8, SS, {120, 0, 0, anz(GA_3KIRSCHEN), GA_3KIRSCHEN}},
-    {9, 0, {0, 0, 0, RISIKO | 1, 2}},
+    {9, 0, {0, 0, 0, RISIKO | 1, 3}},
     {9, SS, {60, 0, 0, anz(GA_2KIRSCHEN), GA_2KIRSCHEN}},
     {10, 0, {3, 0, 0, anz(GA_1KIRSCHE), GA_1KIRSCHE}},
     {10, SS, {30, 0, 0, anz(GA_1KIRSCHE), GA_1KIRSCHE}},
@@ -429,7 +429,7 @@ constexpr void bau_ps(Worte& o) {
   o(PS_KOPF | 4);
   o(PS_S);
   o(PS_A);
-  ps_eintrag(o, 20, {{BN_SCHADE, AN}});
+  ps_eintrag(o, 10, {{BN_SCHADE, AN}});
   o(PS_E);
   ps_eintrag(o, PS_VAR | 1, {{BN_SCHADE, AUS}});
   o(PS_K);
