@@ -23,7 +23,7 @@
 #include "host/host.h"
 #include "mechanics/m_vm.h"
 #include "platform/pc.h"
-#include "tool_session.h"
+#include "palette_session.h"
 #include "tool.h"
 #include "ui/warnfeld.h"
 

@@ -11,7 +11,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "tool.h"
-#include "tool_session.h"
+#include "palette_session.h"
 
 namespace {
 
