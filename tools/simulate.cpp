@@ -221,6 +221,7 @@ int verb_simulate(const std::vector<std::string>& args) {
       l.spiele = sim_spiele_anteil(o.spiele, o.worker, w);
       l.start_zustand = sim_start_zustand(o.saat, w);
       l.batch = batch;
+      l.spur = sim_spur_groesse(o.spiele, o.worker);
       l.strategie = o.strategie;
       l.zeichnen = o.zeichnen;
       l.zyklus_grenze = o.zyklus_grenze;

@@ -54,6 +54,8 @@ uint64_t sim_spiele_anteil(uint64_t n, int anz, int w);
 
 // Games per batch of the batch means (the same for every worker, so batches merge).
 uint64_t sim_batch_groesse(uint64_t n);
+// Games per stretch of the plot's curve for n games shared by `anz` workers.
+uint64_t sim_spur_groesse(uint64_t n, int anz);
 
 // ---------------------------------------------------------------------------------------
 // Statistics of a run. Every figure is an exact count; merging two runs adds them (the
@@ -71,6 +73,13 @@ struct SimHisto {
 struct SimBatch {
   uint64_t bezahlt = 0;  // money paid for the batch's games
   uint64_t gewonnen = 0; // money won in them
+};
+
+// A stretch of a worker's games for the plot (the last one may be shorter).
+struct SimSpur {
+  uint64_t spiele = 0;
+  uint64_t bezahlt = 0;
+  uint64_t gewonnen = 0;
 };
 
 struct SimStat {
@@ -104,6 +113,8 @@ struct SimStat {
   SimHisto spiel_gewinn;      // money won per game
   std::vector<SimBatch> batches;  // complete batches only
   std::vector<int32_t> worker_batches;  // batches of each worker, in worker order
+  std::vector<SimSpur> spur;            // stretches of the games, for the plot
+  std::vector<int32_t> worker_spur;     // stretches of each worker, in worker order
   double wand_sekunden = 0;   // host time of the play (sum over workers)
   double wand_max = 0;        // host time of the slowest worker
 };
@@ -161,6 +172,7 @@ struct SimLauf {
   uint64_t spiele = 0;
   uint32_t start_zustand = 1;
   uint64_t batch = 1;
+  uint64_t spur = 1;           // games per stretch of the plot
   SimStrategie strategie = SIM_AUTO;
   bool zeichnen = false;
   uint64_t zyklus_grenze = 1000000;

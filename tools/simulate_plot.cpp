@@ -58,26 +58,30 @@ std::string zahl(double v, int nachkomma) {
 
 std::string ganz(uint64_t v) { return std::to_string(static_cast<unsigned long long>(v)); }
 
-// The running ratio after i batches of every worker (worker order of the merge).
-std::vector<double> verlauf(const SimStat& s, std::vector<uint64_t>* bezahlt_bis) {
+// The running ratio over the games: after i stretches of every worker (worker order of
+// the merge), with the games played up to there.
+std::vector<double> verlauf(const SimStat& s, std::vector<uint64_t>* spiele_bis) {
   std::vector<double> r;
-  const size_t wn = s.worker_batches.size();
+  const size_t wn = s.worker_spur.size();
   std::vector<size_t> anfang(wn, 0);
   size_t p = 0, maxn = 0;
   for (size_t w = 0; w < wn; ++w) {
+    const size_t n = size_t(std::max(0, s.worker_spur[w]));
     anfang[w] = p;
-    p += size_t(std::max(0, s.worker_batches[w]));
-    maxn = std::max(maxn, size_t(std::max(0, s.worker_batches[w])));
+    p += n;
+    maxn = std::max(maxn, n);
   }
-  uint64_t bez = 0, gew = 0;
+  uint64_t bez = 0, gew = 0, sp = 0;
   for (size_t i = 0; i < maxn; ++i) {
     for (size_t w = 0; w < wn; ++w) {
-      if (i >= size_t(s.worker_batches[w]) || anfang[w] + i >= s.batches.size()) continue;
-      bez += s.batches[anfang[w] + i].bezahlt;
-      gew += s.batches[anfang[w] + i].gewonnen;
+      if (i >= size_t(std::max(0, s.worker_spur[w])) || anfang[w] + i >= s.spur.size()) continue;
+      const SimSpur& x = s.spur[anfang[w] + i];
+      bez += x.bezahlt;
+      gew += x.gewonnen;
+      sp += x.spiele;
     }
     r.push_back(bez ? double(gew) / double(bez) : 0.0);
-    bezahlt_bis->push_back(bez);
+    spiele_bis->push_back(sp);
   }
   return r;
 }
@@ -93,8 +97,8 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   // Above: the ratio over the games.
   const int ox = 80, oy = 40, bw = W - 120, bh = 240;
   b.text(ox, 12, "Payout ratio over the games (" + ganz(s.spiele) + " games)", schwarz);
-  std::vector<uint64_t> bez;
-  const std::vector<double> v = verlauf(s, &bez);
+  std::vector<uint64_t> bis;
+  const std::vector<double> v = verlauf(s, &bis);
   double lo = q.quote, hi = q.quote;
   for (size_t i = v.size() / 20; i < v.size(); ++i) {
     lo = std::min(lo, v[i]);
@@ -124,7 +128,7 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   if (!v.empty()) {
     int px = -1, py = -1;
     for (size_t i = 0; i < v.size(); ++i) {
-      const int x = ox + int(double(i + 1) / double(v.size()) * bw);
+      const int x = ox + int(double(bis[i]) / double(std::max<uint64_t>(1, s.spiele)) * bw);
       const int y = ypos(v[i]);
       if (px >= 0) b.linie(px, py, x, y, blau);
       else b.punkt(x, y, blau);

@@ -429,6 +429,7 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   uint64_t niete = 0;
   SimBatch batch;
   uint64_t im_batch = 0;
+  SimSpur spur;
   int phase_vorher = eff_phase(autsa.autodyn[A]);
   const uint64_t kosten = prj->spiel_kosten;
   const auto t0 = std::chrono::steady_clock::now();
@@ -467,6 +468,13 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
     sonder_vorher = sonder;
     batch.bezahlt += bezahlt;
     batch.gewonnen += gew;
+    ++spur.spiele;
+    spur.bezahlt += bezahlt;
+    spur.gewonnen += gew;
+    if (spur.spiele == l.spur) {
+      s->spur.push_back(spur);
+      spur = SimSpur{};
+    }
     if (++im_batch == l.batch) {
       s->batches.push_back(batch);
       batch = SimBatch{};
@@ -570,6 +578,8 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   s->wand_sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   s->wand_max = s->wand_sekunden;
   s->worker_batches.push_back(int32_t(s->batches.size()));
+  if (spur.spiele) s->spur.push_back(spur);
+  s->worker_spur.push_back(int32_t(s->spur.size()));
   s_fehl_ende();
   s->berichte = log_zeilen(l.dir);
   return ergebnis;

@@ -103,6 +103,8 @@ void sim_stat_merge(SimStat* z, const SimStat& q) {
   z->batches.insert(z->batches.end(), q.batches.begin(), q.batches.end());
   z->worker_batches.insert(z->worker_batches.end(), q.worker_batches.begin(),
                            q.worker_batches.end());
+  z->spur.insert(z->spur.end(), q.spur.begin(), q.spur.end());
+  z->worker_spur.insert(z->worker_spur.end(), q.worker_spur.begin(), q.worker_spur.end());
   z->wand_sekunden += q.wand_sekunden;
   z->wand_max = std::max(z->wand_max, q.wand_max);
 }
@@ -203,6 +205,14 @@ std::string sim_stat_packen(const SimStat& s0) {
   }
   w.w(s.worker_batches.size());
   for (int32_t n : s.worker_batches) w.w(uint64_t(uint32_t(n)));
+  w.w(s.spur.size());
+  for (const SimSpur& x : s.spur) {
+    w.w(x.spiele);
+    w.w(x.bezahlt);
+    w.w(x.gewonnen);
+  }
+  w.w(s.worker_spur.size());
+  for (int32_t n : s.worker_spur) w.w(uint64_t(uint32_t(n)));
   w.d(s.wand_sekunden);
   w.d(s.wand_max);
   return w.b;
@@ -227,6 +237,18 @@ bool sim_stat_auspacken(const std::string& b, SimStat* s) {
   if (r.laenge(&n)) {
     s->worker_batches.resize(n);
     for (int32_t& x : s->worker_batches) x = int32_t(uint32_t(r.r()));
+  }
+  if (r.laenge(&n, 24)) {
+    s->spur.resize(n);
+    for (SimSpur& x : s->spur) {
+      x.spiele = r.r();
+      x.bezahlt = r.r();
+      x.gewonnen = r.r();
+    }
+  }
+  if (r.laenge(&n)) {
+    s->worker_spur.resize(n);
+    for (int32_t& x : s->worker_spur) x = int32_t(uint32_t(r.r()));
   }
   s->wand_sekunden = r.d();
   s->wand_max = r.d();
@@ -566,6 +588,12 @@ uint64_t sim_spiele_anteil(uint64_t n, int anz, int w) {
   if (anz <= 0) return 0;
   const uint64_t a = uint64_t(anz);
   return n / a + (uint64_t(w) < n % a ? 1 : 0);
+}
+
+uint64_t sim_spur_groesse(uint64_t n, int anz) {
+  const uint64_t je = anz > 0 ? n / uint64_t(anz) : n;
+  const uint64_t b = je / 400;
+  return b ? b : 1;
 }
 
 uint64_t sim_batch_groesse(uint64_t n) {

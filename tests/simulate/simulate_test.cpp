@@ -84,6 +84,7 @@ SimLauf lauf(const std::string& dir, uint64_t spiele, uint32_t zustand = 1,
   l.spiele = spiele;
   l.start_zustand = zustand;
   l.batch = sim_batch_groesse(spiele);
+  l.spur = 7;
   l.strategie = st;
   return l;
 }
@@ -247,6 +248,8 @@ SimStat beispiel(uint64_t k) {
   s.spiel_gewinn.zaehle(3 + k, 2 * k);
   s.batches = {{3 * k, k}, {3 * k, 2 * k}};
   s.worker_batches = {2};
+  s.spur = {{7 * k, 21 * k, 5 * k}, {3 * k, 9 * k, 12 * k}};
+  s.worker_spur = {2};
   s.wand_sekunden = 0.5 * double(k);
   s.wand_max = 0.5 * double(k);
   return s;
@@ -271,7 +274,7 @@ TEST(SimStatistik, DrahtformGenauUndGeprueft) {
   SimStat leer;
   std::string l = sim_stat_packen(leer);
   // The first histogram's length word follows the fixed counts: make it huge.
-  const size_t pos = l.size() - 8 * (3 + 2 + 2);  // 3 histogram lengths, 2 list lengths, 2 times
+  const size_t pos = l.size() - 8 * (3 + 4 + 2);  // 3 histogram lengths, 4 list lengths, 2 times
   for (int i = 0; i < 8; ++i) l[pos + size_t(i)] = char(0xFF);
   EXPECT_FALSE(sim_stat_auspacken(l, &t));
 }
@@ -291,6 +294,9 @@ TEST(SimStatistik, MergeAddiertGenau) {
   ASSERT_EQ(z.batches.size(), 4u);
   EXPECT_EQ(z.batches[2].gewonnen, 2u);
   EXPECT_EQ(z.worker_batches, (std::vector<int32_t>{2, 2}));
+  ASSERT_EQ(z.spur.size(), 4u);
+  EXPECT_EQ(z.spur[3].gewonnen, 24u);
+  EXPECT_EQ(z.worker_spur, (std::vector<int32_t>{2, 2}));
   EXPECT_DOUBLE_EQ(z.wand_sekunden, 1.5);
   EXPECT_DOUBLE_EQ(z.wand_max, 1.0);
 }
@@ -349,6 +355,14 @@ TEST_F(SimVerz, ZaehlungenStimmenUeberein) {
   }
   EXPECT_EQ(bb, s.bezahlt);
   EXPECT_EQ(bg, s.gewonnen);
+  // The plot's stretches cover every game.
+  uint64_t ss = 0, sg = 0;
+  for (const SimSpur& x : s.spur) {
+    ss += x.spiele;
+    sg += x.gewonnen;
+  }
+  EXPECT_EQ(ss, s.spiele);
+  EXPECT_EQ(sg, s.gewonnen);
   // Every payout drawn is one payout finished; risk results of the counted ladders.
   uint64_t draws = 0;
   for (auto& b : s.aussp) draws += summe(b, AUSSP_EINTR_MAX);
@@ -506,6 +520,7 @@ TEST_F(SimVerz, WorkerWerdenGenauZusammengefuehrt) {
   for (int w = 0; w < 2; ++w) {
     SimLauf l = lauf(d, sim_spiele_anteil(201, 2, w), sim_start_zustand(5, w));
     l.batch = sim_batch_groesse(201);
+    l.spur = sim_spur_groesse(201, 2);
     const Kind k = im_kind(l);
     ASSERT_EQ(k.ergebnis, 0) << k.fehler;
     sim_stat_merge(&m, k.stat);
