@@ -11,12 +11,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "art/canvas.h"
 #include "art/hall.h"
 #include "art/machine.h"
+#include "convert_anl.h"
 #include "data/globals.h"
 #include "data/mirda_layout.h"
 #include "display/bild.h"
@@ -148,6 +151,32 @@ T_PRJAUT machine_project() {
   return m;
 }
 
+// The manual MIRDA.ANL from its German text source.
+bool write_manual(const std::string& source, const char* path, std::string* error) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + source;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<uint8_t> anl;
+  std::string why;
+  if (!anl_aus_text(text.str(), &anl, &why)) {
+    *error = source + ": " + why;
+    return false;
+  }
+  PC_FILE* fp = pc_fopen(path, "w+b");
+  if (fp == nullptr) {
+    *error = std::string("cannot create ") + path;
+    return false;
+  }
+  bool ok = pc_fwrite(anl.data(), 1, anl.size(), fp) == anl.size();
+  ok = pc_fclose(fp) == 0 && ok;
+  if (!ok) *error = std::string("cannot write ") + path;
+  return ok;
+}
+
 // The hall RAVEDE: a project whose image list gives machine 0 the system pictures (message
 // box 10-13, dialogs 15-19, loaded when shown) and names the ten background-save slots
 // 0-9 (the file names of saves moved to disk). Its other tables are the machine's; the
@@ -239,7 +268,8 @@ int verb_build_default(const std::vector<std::string>& args) {
     return 1;
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
-      !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error)) {
+      !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
+      !write_manual(tool_assets_dir() + "/manual/mirda.txt", prjaut.anleit_pfad, &error)) {
     tool_error(verb, error);
     return 1;
   }
