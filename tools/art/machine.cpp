@@ -519,28 +519,28 @@ void gewinnplan(Zeichner& z) {
     z.lampe(L_GEWPLAN + i, x, 390, 52, 24, [&] {
       fill_rect(c, x, 390, 52, 24, solid(BRAUN));
       text_centred(c, z.f, x, 400, 52, 16, g[i].t, SCHWARZ);
-    });
-    // three tiny symbols above the prize (drawn in constant colours over the plate)
-    for (int k = 0; k < 3; ++k) {
-      int cx = x + 9 + k * 17, cy = 395;
-      if (g[i].s[k] < 0) {
-        fill_rect(c, cx - 3, cy, 6, 1, solid(SCHWARZ));
-        continue;
-      }
-      Canvas mini = canvas(64, 64, 255);
-      symbol(mini, z.f, g[i].s[k], 32, 32);
-      // 64 x 64 -> 12 x 10: the commonest drawn colour of each 5 x 6 block
-      for (int yy = 0; yy < 10; ++yy)
-        for (int xx = 0; xx < 12; ++xx) {
-          int n[256] = {};
-          for (int dy = 0; dy < 6; ++dy)
-            for (int dx = 0; dx < 5; ++dx) ++n[get(mini, 2 + xx * 5 + dx, 2 + yy * 6 + dy)];
-          int best = 255, bn = 0;
-          for (int v = 0; v < 255; ++v)
-            if (n[v] > bn) bn = n[v], best = v;
-          if (best != 255 && bn >= 8) put(c, cx - 6 + xx, cy - 5 + yy, uint8_t(best));
+      // three tiny symbols above the prize
+      for (int k = 0; k < 3; ++k) {
+        int cx = x + 9 + k * 17, cy = 395;
+        if (g[i].s[k] < 0) {
+          fill_rect(c, cx - 3, cy, 6, 1, solid(SCHWARZ));
+          continue;
         }
-    }
+        Canvas mini = canvas(64, 64, 255);
+        symbol(mini, z.f, g[i].s[k], 32, 32);
+        // 64 x 64 -> 12 x 10: the commonest drawn colour of each 5 x 6 block
+        for (int yy = 0; yy < 10; ++yy)
+          for (int xx = 0; xx < 12; ++xx) {
+            int n[256] = {};
+            for (int dy = 0; dy < 6; ++dy)
+              for (int dx = 0; dx < 5; ++dx) ++n[get(mini, 2 + xx * 5 + dx, 2 + yy * 6 + dy)];
+            int best = 255, bn = 0;
+            for (int v = 0; v < 255; ++v)
+              if (n[v] > bn) bn = n[v], best = v;
+            if (best != 255 && best != CREME && bn >= 8) put(c, cx - 6 + xx, cy - 5 + yy, uint8_t(best));
+          }
+      }
+    });
   }
 }
 
@@ -558,11 +558,14 @@ void tasten(Zeichner& z) {
   for (const T& p : t) {
     int w = p.r.x2 - p.r.x1 + 1, h = p.r.y2 - p.r.y1 + 1;
     round_rect(c, p.r.x1, p.r.y1, w, h, 6, solid(SCHWARZ));
+    // The lettering (white) lies inside the lamp but keeps its colour: only colours 1..7
+    // belong to the lamp's overlay.
     z.lampe(p.lampe, p.r.x1 + 2, p.r.y1 + 2, w - 4, h - 4, [&] {
       round_rect(c, p.r.x1 + 2, p.r.y1 + 2, w - 4, h - 4, 5, solid(p.n));
       fill_rect(c, p.r.x1 + 8, p.r.y1 + 4, w - 16, 2, solid(TINTE));
+      text_centred(c, z.f, p.r.x1 + 1, p.r.y1 + 3, w, h, cp(p.t), SCHWARZ);
+      text_centred(c, z.f, p.r.x1, p.r.y1 + 2, w, h, cp(p.t), WEISS);
     });
-    text_centred(c, z.f, p.r.x1, p.r.y1 + 2, w, h, cp(p.t), CREME);
   }
   // Hot keys under the plates.
   (void)c;
