@@ -1,0 +1,361 @@
+// The German manual of the default machine (assets/mirda/anleitung.txt): it converts into
+// a manual file, its references, print ranges and statistics lines fit that file and this
+// machine's tables, and every line fits the manual dialog's text area.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "support/pc_fixture.h"
+#include "ui/anleit.h"
+#include "ui/dialoge.h"
+
+// The converter lives in the tool; its source is compiled into this test as well.
+#include "../tools/convert_anl.cpp"
+
+namespace {
+
+std::string quelle_lesen() {
+  std::ifstream f(std::string(MIRDA_SOURCE_DIR) + "/assets/mirda/anleitung.txt",
+                  std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The manual file read back field by field, independent of the converter's own reader.
+struct HZeile {
+  uint16_t art, verweis;
+  std::string text;  // CP437
+};
+struct Anleitung {
+  int32_t zeil_anz = -1;
+  int16_t zeil_len = 0;
+  int32_t von[20] = {}, bis[20] = {};
+  std::vector<HZeile> zeilen;
+};
+
+template <class T>
+T wert_bei(const std::vector<uint8_t>& d, size_t off) {
+  T v{};
+  std::memcpy(&v, d.data() + off, sizeof v);
+  return v;
+}
+
+Anleitung zerlegen(const std::vector<uint8_t>& d) {
+  Anleitung a;
+  const uint32_t kopflen = wert_bei<uint32_t>(d, 6);
+  a.zeil_anz = wert_bei<int32_t>(d, 14);
+  a.zeil_len = wert_bei<int16_t>(d, 18);
+  for (int k = 0; k < 20; ++k) {
+    a.von[k] = wert_bei<int32_t>(d, 50 + 4 * size_t(k));
+    a.bis[k] = wert_bei<int32_t>(d, 130 + 4 * size_t(k));
+  }
+  for (int32_t i = 0; i <= a.zeil_anz; ++i) {
+    const size_t r = kopflen + wert_bei<uint32_t>(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    HZeile z{wert_bei<uint16_t>(d, r), wert_bei<uint16_t>(d, r + 2),
+            std::string(reinterpret_cast<const char*>(d.data() + r + 6))};
+    a.zeilen.push_back(z);
+  }
+  return a;
+}
+
+class Handbuch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    text = quelle_lesen();
+    ASSERT_FALSE(text.empty()) << "assets/mirda/anleitung.txt is missing";
+    std::string fehler;
+    ASSERT_TRUE(anl_aus_text(text, &datei, &fehler)) << fehler;
+    anl = zerlegen(datei);
+  }
+  std::string utf8(const std::string& cp) const { return cp437::to_utf8(cp.c_str()); }
+  // Number of the first heading whose text (trimmed) begins with `anfang`, -1 none.
+  int32_t zeile_mit(const std::string& anfang) const {
+    for (size_t i = 0; i < anl.zeilen.size(); ++i) {
+      if (anl.zeilen[i].art != 2) continue;
+      std::string t = utf8(anl.zeilen[i].text);
+      t.erase(0, t.find_first_not_of(' '));
+      if (t.rfind(anfang, 0) == 0) return int32_t(i);
+    }
+    return -1;
+  }
+  bool ist_stat(const HZeile& z) const { return !z.text.empty() && z.text[0] == '$'; }
+
+  std::string text;
+  std::vector<uint8_t> datei;
+  Anleitung anl;
+};
+
+TEST_F(Handbuch, ConvertsIntoAFileTheViewerAccepts) {
+  EXPECT_LT(datei.size(), 65536u);
+  EXPECT_GT(anl.zeil_anz, 100);
+  std::vector<CheckFinding> befunde;
+  anl_pruefen(datei, &befunde);
+  for (const CheckFinding& b : befunde) ADD_FAILURE() << b.feld << ": " << b.text;
+  // text -> file -> text -> file gives the same bytes
+  std::string zurueck, fehler;
+  ASSERT_TRUE(anl_zu_text(datei, &zurueck, &fehler)) << fehler;
+  std::vector<uint8_t> nochmal;
+  ASSERT_TRUE(anl_aus_text(zurueck, &nochmal, &fehler)) << fehler;
+  EXPECT_EQ(nochmal, datei);
+}
+
+// Every character is one the font shows: CP437 from the blank up, no control codes, and
+// the source holds no tabs (they would show as a glyph, not as room).
+TEST_F(Handbuch, EveryCharacterIsAPrintableCodePageCharacter) {
+  EXPECT_EQ(text.find('\t'), std::string::npos);
+  for (size_t i = 0; i < anl.zeilen.size(); ++i)
+    for (unsigned char c : anl.zeilen[i].text)
+      EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "line " << i << ": code " << int(c);
+  // umlauts are there and come out as their CP437 codes
+  const std::string alles = [&] {
+    std::string s;
+    for (const HZeile& z : anl.zeilen) s += z.text;
+    return s;
+  }();
+  for (unsigned char c : {0x84, 0x94, 0x81, 0xE1})  // ä ö ü ß
+    EXPECT_NE(alles.find(char(c)), std::string::npos) << int(c);
+}
+
+// The dialog places its picture centred on whole columns; the text area is element 1.
+// The lines must fit into the area with its edges clear of the first and last column.
+TEST_F(Handbuch, LinesFitTheTextAreaOfTheManualDialog) {
+  const int bx = 8 * ((80 - hl_ereig[0].x2 / 8) / 2);
+  const int x1 = (bx + hl_ereig[1].x1) / 8, x2 = (bx + hl_ereig[1].x2) / 8;
+  const int breite = x2 - x1;
+  EXPECT_LT(anl.zeil_len, breite);  // the first character starts inside the area
+  EXPECT_GE(anl.zeil_len, breite - 2);
+  for (size_t i = 0; i < anl.zeilen.size(); ++i) {
+    const HZeile& z = anl.zeilen[i];
+    const size_t sichtbar = z.text.size() - (ist_stat(z) ? 1 : 0);
+    EXPECT_LE(sichtbar, size_t(anl.zeil_len)) << "line " << i << ": " << utf8(z.text);
+    EXPECT_TRUE(z.text.empty() || z.text.back() != ' ') << "line " << i << " ends in blanks";
+  }
+}
+
+// References land on emphasised headings; every line of the contents jumps somewhere,
+// and every chapter heading is reached from the contents.
+TEST_F(Handbuch, ContentsLinesJumpToTheirChapterHeadings) {
+  const int32_t von = anl.von[2], bis = anl.bis[2];
+  ASSERT_GE(von, 0);
+  EXPECT_EQ(utf8(anl.zeilen[size_t(von)].text), "Inhaltsverzeichnis");
+  std::set<int32_t> ziele;
+  int verweise = 0;
+  for (int32_t i = von + 1; i <= bis; ++i) {
+    const HZeile& z = anl.zeilen[size_t(i)];
+    if (z.text.empty() || utf8(z.text).find("──") != std::string::npos) continue;
+    ASSERT_NE(z.verweis, 0xFFFF) << "contents line without reference: " << utf8(z.text);
+    ++verweise;
+    ziele.insert(z.verweis);
+    // the target heading carries the number and title the contents line names
+    std::string eintrag = utf8(z.text), titel = utf8(anl.zeilen[z.verweis].text);
+    eintrag.erase(0, eintrag.find_first_not_of(' '));
+    const size_t luecke = eintrag.find("  ");
+    ASSERT_NE(luecke, std::string::npos) << eintrag;
+    const std::string nummer = eintrag.substr(0, luecke);
+    const std::string name = eintrag.substr(eintrag.find_first_not_of(' ', luecke));
+    EXPECT_EQ(titel, nummer + "  " + name) << "contents line '" << eintrag << "'";
+  }
+  EXPECT_GE(verweise, 10);
+  for (size_t i = 0; i < anl.zeilen.size(); ++i) {
+    const HZeile& z = anl.zeilen[i];
+    if (z.verweis == 0xFFFF) continue;
+    ASSERT_LE(int32_t(z.verweis), anl.zeil_anz) << "line " << i;
+    EXPECT_EQ(anl.zeilen[z.verweis].art, 2) << "line " << i << " jumps to a plain line";
+  }
+  // chapter headings "N  Title" outside the contents are all targets of the contents
+  for (size_t i = size_t(bis) + 1; i < anl.zeilen.size(); ++i) {
+    const HZeile& z = anl.zeilen[i];
+    if (z.art != 2 || z.text.empty() || z.text[0] < '1' || z.text[0] > '9') continue;
+    EXPECT_TRUE(ziele.count(int32_t(i))) << "chapter not in the contents: " << utf8(z.text);
+  }
+}
+
+// Print selections 1-4: the whole manual, the contents, the key assignment, the whole
+// statistics; the others are unused.
+TEST_F(Handbuch, PrintRangesCoverTheirChapters) {
+  EXPECT_EQ(anl.von[1], 0);
+  EXPECT_EQ(anl.bis[1], anl.zeil_anz);
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_LE(0, anl.von[k]) << k;
+    EXPECT_LE(anl.von[k], anl.bis[k]) << k;
+    EXPECT_LE(anl.bis[k], anl.zeil_anz) << k;
+  }
+  for (int k : {0, 5, 6, 19}) {
+    EXPECT_EQ(anl.von[k], 0) << k;
+    EXPECT_EQ(anl.bis[k], 0) << k;
+  }
+  EXPECT_EQ(anl.von[3], zeile_mit("9  Tastenbelegung"));
+  EXPECT_EQ(anl.von[4], zeile_mit("10  Spielstatistik"));
+  // the key range holds every key of the event list; the statistics range every "$" line
+  const auto im_bereich = [&](int k, const std::string& was) {
+    for (int32_t i = anl.von[k]; i <= anl.bis[k]; ++i)
+      if (utf8(anl.zeilen[size_t(i)].text).find(was) != std::string::npos) return true;
+    return false;
+  };
+  for (const char* t : {"Leertaste", "< > - _", "0 1 2 5", "Eingabetaste", "F1 bis F10",
+                        " Q ", " H ", " E ", " P ", " A "})
+    EXPECT_TRUE(im_bereich(3, t) || im_bereich(3, std::string(t).substr(1, 1) + " ")) << t;
+  for (size_t i = 0; i < anl.zeilen.size(); ++i)
+    if (ist_stat(anl.zeilen[i])) {
+      EXPECT_GE(int32_t(i), anl.von[4]);
+      EXPECT_LE(int32_t(i), anl.bis[4]);
+    }
+}
+
+// The statistics lines: one field each after a label of 24 characters, every kind 0-8,
+// and for this machine every reel win index, every payout entry and the risk results of
+// every ladder the machine plays.
+TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
+  std::set<int> arten;
+  std::set<int> walz;
+  std::set<std::pair<int, int>> aussp;
+  std::map<int, std::set<std::pair<int, int>>> risiko;
+  for (size_t i = 0; i < anl.zeilen.size(); ++i) {
+    const HZeile& z = anl.zeilen[i];
+    if (!ist_stat(z)) continue;
+    const std::string r = z.text.substr(1);
+    ASSERT_EQ(r.find('$'), 24u) << "line " << i << ": " << utf8(z.text);
+    ASSERT_GE(r.size(), 24u + 12u) << "line " << i;
+    const auto zahl = [&](size_t p) { return (r[p] - '0') * 10 + (r[p + 1] - '0'); };
+    const int kk = zahl(25), aa = zahl(28), bb = zahl(31), cc = zahl(34);
+    ASSERT_LE(kk, 8) << "line " << i;
+    arten.insert(kk);
+    if (kk == 6) {
+      EXPECT_TRUE(walz.insert(aa).second) << "reel win index " << aa << " twice";
+    } else if (kk == 7) {
+      ASSERT_LT(aa, AUSSP_MAX);
+      ASSERT_LT(bb, AUSSP_EINTR_MAX);
+      EXPECT_NE(prjaut.aussp_gew_wert[aa][bb].bildnum, -1) << "no payout entry " << aa << "/" << bb;
+      EXPECT_TRUE(aussp.insert({aa, bb}).second) << "payout " << aa << "/" << bb << " twice";
+    } else if (kk == 8) {
+      ASSERT_LT(aa, 3);
+      EXPECT_LT(bb, prjaut.risiko_zuli_eintr[aa]);
+      EXPECT_LT(cc, prjaut.risiko_zuli_eintr[aa]);
+      EXPECT_TRUE(risiko[aa].insert({bb, cc}).second) << "risk " << aa << bb << cc << " twice";
+    }
+  }
+  for (int k = 0; k <= 8; ++k) EXPECT_TRUE(arten.count(k)) << "no statistics line of kind " << k;
+
+  std::set<int> usl;
+  for (int k = 0; k < 22; ++k)  // bits 31..10 carry win lines
+    if (prjaut.walz_usl[k] >= 0) usl.insert(prjaut.walz_usl[k]);
+  EXPECT_EQ(walz, usl) << "a reel statistics line for every win index of walz_usl";
+
+  for (int b = 0; b < AUSSP_MAX; ++b)
+    for (int e = 0; e < AUSSP_EINTR_MAX && prjaut.aussp_gew_wert[b][e].bildnum != -1; ++e)
+      EXPECT_TRUE(aussp.count({b, e})) << "no statistics line for payout " << b << "/" << e;
+
+  // every ladder a win row starts has lines, among them the collect on the start step;
+  // a loss is counted under final step 0
+  std::set<int> leitern;
+  for (int g = 0; g < GWERM_MAX; ++g)
+    for (int s = 0; s < GWERM_SPALT; ++s) {
+      const uint16_t art = prjaut.gwerm[g][s].bearb_art;
+      if ((art & 0x8000) != 0 || (art & 0x4000) == 0) continue;
+      const int l = art & 0xBFFF, start = prjaut.gwerm[g][s].bearb_para;
+      leitern.insert(l);
+      EXPECT_TRUE(risiko[l].count({start, start}))
+          << "win row " << g << " starts ladder " << l << " on step " << start
+          << ", which has no statistics line";
+    }
+  for (int l : leitern) {
+    ASSERT_LT(l, 3);
+    EXPECT_FALSE(risiko[l].empty()) << "no risk statistics for ladder " << l;
+    bool verlust = false;
+    for (auto [von, bis] : risiko[l]) verlust = verlust || bis == 0;
+    EXPECT_TRUE(verlust) << "ladder " << l << " has no line for a loss";
+  }
+}
+
+// Printed through the system's own line output, every statistics line shows its label
+// and three figures under the column heads, and fits the line width.
+class HandbuchDruck : public PcFixture {};
+
+TEST_F(HandbuchDruck, StatisticsLinesPrintTheirFiguresUnderTheHeads) {
+  std::vector<uint8_t> datei;
+  std::string fehler;
+  ASSERT_TRUE(anl_aus_text(quelle_lesen(), &datei, &fehler)) << fehler;
+  const Anleitung anl = zerlegen(datei);
+  autsa.autoprj[1] = &prjaut;
+  autsa.autodyn[1] = &dynaut;
+  autsa.autouser[1] = &autouser;
+  prg_conf.dru_rand = 0;
+  // distinct values: 7 in every user figure, 88 in every user total, 999 in the machine's
+  autouser.spiel_anz = 7;
+  autouser.g_spiel_anz = 88;
+  dynaut.g_spiel_anz = 999;
+  for (uint16_t* f : {&autouser.sondersp_norm_gew, &autouser.sondersp_mult_gew,
+                      &autouser.geld_eingew, &autouser.geld_gew})
+    *f = 7;
+  for (uint16_t* f : {&autouser.g_sondersp_norm_gew, &autouser.g_sondersp_mult_gew,
+                      &autouser.g_geld_eingew, &autouser.g_geld_gew})
+    *f = 88;
+  for (uint16_t* f : {&dynaut.g_sondersp_norm_gew, &dynaut.g_sondersp_mult_gew,
+                      &dynaut.g_geld_eingew, &dynaut.g_geld_gew})
+    *f = 999;
+  for (int a = 0; a < WALZ_USL_MAX; ++a) {
+    autouser.walz_gew[a] = 7;
+    autouser.g_walz_gew[a] = 88;
+    dynaut.g_walz_gew[a] = 999;
+  }
+  for (int a = 0; a < AUSSP_MAX; ++a)
+    for (int b = 0; b < AUSSP_EINTR_MAX; ++b) {
+      autouser.aussp_gew[a][b] = 7;
+      autouser.g_aussp_gew[a][b] = 88;
+      dynaut.g_aussp_gew[a][b] = 999;
+    }
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 15; ++b)
+      for (int c = 0; c < 15; ++c) {
+        autouser.risiko_gew[a][b][c] = 7;
+        autouser.g_risiko_gew[a][b][c] = 88;
+        dynaut.g_risiko_gew[a][b][c] = 999;
+      }
+
+  int gedruckt = 0;
+  for (const HZeile& z : anl.zeilen) {
+    if (z.text.empty() || z.text[0] != '$') continue;
+    ASSERT_EQ(pc_mkdir("ANLEIT.SAV"), 0);
+    anleit_fp_rt = pc_fopen("ANLEIT.SAV\\Z.TXT", "w+b");
+    ASSERT_NE(anleit_fp_rt, nullptr);
+    EXPECT_EQ(zeil_len_aus(1, 2, 0, 0, 0, 0, z.text.c_str(), anl.zeil_len), 0);
+    pc_fclose(anleit_fp_rt);
+    anleit_fp_rt = nullptr;
+    bool ok = false;
+    std::string aus = pcfix::read_host_file(dir + "/ANLEIT.SAV/Z.TXT", &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_FALSE(aus.empty());
+    ASSERT_EQ(aus.back(), '\n');
+    aus.pop_back();
+    const std::string zeile = cp437::to_utf8(z.text.c_str());
+    EXPECT_EQ(aus.substr(0, 24), z.text.substr(1, 24)) << zeile;
+    EXPECT_LE(aus.size(), size_t(anl.zeil_len)) << zeile;
+    const int kk = (z.text[26] - '0') * 10 + (z.text[27] - '0');
+    if (kk == 0) {
+      EXPECT_EQ(aus.size(), 24u + 38u) << zeile;  // three play times
+    } else {
+      // the figures end where the heads "Sitzung", "Spieler", "Automat" end
+      const bool geld = kk == 4 || kk == 5;
+      const std::string a = geld ? "0.70 DM" : "7", b = geld ? "8.80 DM" : "88",
+                        c = geld ? "99.90 DM" : "999";
+      const size_t e1 = 24 + 10 + (geld ? 3 : 0), e2 = 24 + 23 + (geld ? 3 : 0);
+      EXPECT_EQ(aus.substr(e1 - a.size(), a.size()), a) << zeile << "\n" << aus;
+      EXPECT_EQ(aus.substr(e2 - b.size(), b.size()), b) << zeile << "\n" << aus;
+      EXPECT_EQ(aus.substr(aus.size() - c.size()), c) << zeile << "\n" << aus;
+    }
+    ++gedruckt;
+  }
+  EXPECT_GT(gedruckt, 20);
+}
+
+}  // namespace
