@@ -113,6 +113,7 @@ struct Maschine {
   bool halle = false;
   Slot slot[BILD_MAX];
   std::vector<CheckFinding>* out = nullptr;
+  std::map<int, std::string> weg;  // images taken off (display kind 1) and by what
 };
 
 std::string bild_datei(const T_PRJAUT* prj, const char* name) {
@@ -356,6 +357,7 @@ void pruef_bas(Maschine& m) {
                   block));
       }
       const int n = L >= 2 ? (L - 2) / 5 : 0;
+      int einmal = 0;  // one-shot entries of the sequence
       if (i + L > BAS_DATEN_MAX) {
         p.add(fmt("bas_daten[%d]", i + 1),
               fmt("the sequence of block %d runs past the end of the list", block));
@@ -373,6 +375,9 @@ void pruef_bas(Maschine& m) {
         const int bild = prj->bas_daten[e], mode = prj->bas_daten[e + 3],
                   zyk = prj->bas_daten[e + 4];
         braucht_bild(m, fmt("bas_daten[%d] (block %d)", e, block), bild);
+        if ((mode == 1 || mode == 2) && bild < BILD_MAX && !m.weg.count(bild))
+          m.weg[bild] = fmt("display block %d", block);
+        if (mode != 2) ++einmal;
         if (mode > 6)
           p.add(fmt("bas_daten[%d] (block %d)", e + 3, block),
                 fmt("display kind %d is none of 0-6", mode));
@@ -385,6 +390,10 @@ void pruef_bas(Maschine& m) {
               break;
             }
       }
+      if (einmal > ZYKOPL_BI_MAX)
+        p.add(fmt("bas_daten[%d]", i),
+              fmt("a sequence of block %d enters %d images at once; the cycle copy list takes %d",
+                  block, einmal, ZYKOPL_BI_MAX));
       i += L >= 2 ? L : 2;
       continue;
     }
@@ -408,10 +417,18 @@ constexpr uint16_t PS_S = 0x4000, PS_A = 0x2000, PS_E = 0x1000, PS_K = 0x8000,
 
 bool ps_marke(uint16_t w) { return w == PS_S || w == PS_A || w == PS_E || w == PS_K; }
 
+struct PsEintrag {
+  int pos;     // word of the entry header
+  int phase;   // 0 start, 1 loop, 2 end phase
+  uint16_t W;  // the wait word (a literal or a variable)
+  std::vector<uint16_t> paare;  // image and kind words
+};
+
 struct PsBlock {
   int kopf = -1;       // word of the header
   int schleife = 0;    // entries in the loop phase
   std::vector<std::pair<int, int>> paare_a, paare_e;  // literal pairs of loop and end phase
+  std::vector<PsEintrag> eintraege;
 };
 
 // The block the sequencer finds for a request, or kopf -1.
@@ -482,6 +499,12 @@ void ps_block_pruef(Maschine& m, PsBlock* b) {
       wort_ok(i + 2, "the wait");
       if (i + L > PS_DATEN_MAX) break;
       if (phase == 1) ++b->schleife;
+      PsEintrag pe{i, phase, prj->ps_daten[i + 2], {}};
+      for (int k = i + 3; k + 1 < i + L; k += 2) {
+        pe.paare.push_back(prj->ps_daten[k]);
+        pe.paare.push_back(prj->ps_daten[k + 1]);
+      }
+      if (phase >= 0 && phase <= 2) b->eintraege.push_back(pe);
       for (int k = i + 3; k + 1 < i + L; k += 2) {
         const bool bild_lit = wort_ok(k, "the image");
         const bool kop_lit = wort_ok(k + 1, "the display kind");
@@ -551,6 +574,65 @@ void braucht_ps(Maschine& m, std::map<int, PsBlock>& bloecke, int block, int run
               wozu));
 }
 
+// A block as one request plays it: the variables the request sets are known, the others
+// keep whatever an earlier request left (not looked at). Images the entries switch must be
+// in the image set; images taken off are noted for the removal check.
+struct PsVar {
+  bool bekannt[10] = {};
+  uint16_t wert[10] = {};
+  void setzen(int k, uint16_t v) { bekannt[k] = true, wert[k] = v; }
+};
+
+void ps_kontext(Maschine& m, const PsBlock& b, const PsVar& v, const std::string& wozu) {
+  Pruefung p{m.out, m.pda};
+  const int nr = m.prj->ps_daten[b.kopf] & ~0x200;
+  // value of a word: false when it is a variable the request does not set
+  auto wert = [&](uint16_t w, uint16_t* out, int* var) {
+    *var = -1;
+    if ((w & 0xFF00) == PS_VAR) {
+      *var = w & 0xFF;
+      if (*var > 9 || !v.bekannt[*var]) return false;
+      *out = v.wert[*var];
+      return true;
+    }
+    *out = w;
+    return true;
+  };
+  for (const PsEintrag& e : b.eintraege) {
+    uint16_t W;
+    int var;
+    if (wert(e.W, &W, &var) && W == 0xFFFF) continue;  // skipped entry
+    for (size_t k = 0; k + 1 < e.paare.size(); k += 2) {
+      uint16_t bild = 0, kop = 0;
+      int vb, vk;
+      const bool bb = wert(e.paare[k], &bild, &vb), kb = wert(e.paare[k + 1], &kop, &vk);
+      if (bb && vb >= 0 && !bild_da(m, bild))
+        p.add(fmt("ps_daten[%d] (block %d)", e.pos, nr),
+              fmt("%s: variable %d gives image %d, which is not in the image list", wozu.c_str(),
+                  vb, int(int16_t(bild))));
+      if (kb && vk >= 0 && kop > 6)
+        p.add(fmt("ps_daten[%d] (block %d)", e.pos, nr),
+              fmt("%s: variable %d gives display kind %u", wozu.c_str(), vk, unsigned(kop)));
+      if (bb && kb && (kop == 1 || kop == 2) && bild < BILD_MAX && !m.weg.count(bild))
+        m.weg[bild] = fmt("sequencer block %d", nr);
+    }
+  }
+}
+
+// Every image that is taken off without a saved background must be a one-plane image:
+// clearing or AND-NOT-ing several planes is no faithful removal (the game reports it).
+void pruef_entfernen(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  for (auto& [bild, wer] : m.weg) {
+    const Slot& s = m.slot[bild];
+    if (s.bild && s.bsp >= 0 && s.bsp < 10 && s.kopf.pl_anz > 1)
+      p.add(fmt("bilali[%d].bsp", s.eintrag),
+            fmt("image %d is taken off by %s, has %d planes and storage mode %d: it needs a "
+                "background save (storage mode 10-13) or a single plane",
+                bild, wer.c_str(), int(s.kopf.pl_anz), s.bsp));
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The machine's tables.
 
@@ -569,6 +651,20 @@ void pruef_tabellen(Maschine& m) {
   pruef_text(p, "qbid_pfad", prj->qbid_pfad, VERZ_LEN);
   pruef_text(p, "qbid_ext", prj->qbid_ext, EXT_LEN);
   pruef_text(p, "anleit_pfad", prj->anleit_pfad, PFAD_LEN);
+
+  // Paths: inside the game directory, their directories present.
+  const std::pair<const char*, const char*> pfade[] = {
+      {"bild_pfad", prj->bild_pfad}, {"farb_pfadnam", prj->farb_pfadnam},
+      {"sdat_pfadnam", prj->sdat_pfadnam}, {"anleit_pfad", prj->anleit_pfad}};
+  for (auto& [name, wert] : pfade) {
+    const size_t n = std::strcmp(name, "bild_pfad") == 0 ? VERZ_LEN : PFAD_LEN;
+    const std::string pfad(wert, strnlen(wert, n));
+    std::string host;
+    if (pfad.empty() || !pc_host_resolve(pfad.c_str(), &host))
+      p.add(name, "\"" + cp437::to_utf8(pfad.c_str()) +
+                      "\" is no path inside the game directory, or a directory on the way is "
+                      "missing");
+  }
 
   // Base pictures.
   braucht_bild(m, "base picture", 189);
@@ -837,27 +933,74 @@ void pruef_tabellen(Maschine& m) {
     if (prj->aussp_gew_wert[b][0].bildnum == -1) continue;
     const int ps = b == 4 ? 3 : b;
     braucht_ps(m, bloecke, ps, prj->aussp_uml[b], b == 0 ? "payout 0" : "a payout");
-    PsBlock& pb = bloecke[ps];
-    if (pb.kopf < 0) continue;
-    // The light stops on the drawn prize: block 0 in its loop phase, the others climb to it
-    // in the end phase.
+    if (bloecke.count(ps) == 0 || ps_such(prj, ps).kopf < 0) continue;
+    const PsBlock& pb = bloecke[ps];
     for (int n = 0; n < AUSSP_EINTR_MAX && prj->aussp_gew_wert[b][n].bildnum != -1; ++n) {
       const int bild = prj->aussp_gew_wert[b][n].bildnum;
-      bool da = false;
+      PsVar v;
       if (b == 0) {
+        // The light stops on the drawn prize in the loop phase; the end phase takes off the
+        // four images behind it (variables 0-3).
+        bool da = false;
         for (auto& pr : pb.paare_a) da = da || (pr.first == bild && pr.second == 0);
         if (!da)
           p.add(fmt("aussp_gew_wert[%d][%d].bildnum", b, n),
                 fmt("the loop phase of sequencer block 0 never lights prize image %d, so the "
                     "light cannot stop on it",
                     bild));
+        for (int k = 0; k < 4; ++k) v.setzen(k, uint16_t(bild - 1 - k));
+      } else {
+        v.setzen(0, uint16_t(bild));
+        if (b == 3) v.setzen(1, 2);
+        if (b == 4) v.setzen(1, 0xFFFF);
       }
+      ps_kontext(m, pb, v, fmt("payout %d, prize %d (image %d)", b, n, bild));
     }
   }
-  const int runden[] = {0, 0, 0, 0, 0, 0, 5, 6, 8, 0};  // sequences 4-10 (index - 1)
-  for (int q = 4; q <= 10; ++q)
-    braucht_ps(m, bloecke, q, q >= 7 && q <= 9 ? runden[q - 1] : 0,
-               q == 4 ? "no-win show" : q == 10 ? "speech-bubble show" : "attract show");
+  // The fixed sequences with the variables they are started with.
+  struct Fest {
+    int block, runden, var1, var2;
+    const char* wozu;
+  };
+  const Fest fest[] = {
+      {4, 0, 2, 1, "no-win show"},          {5, 0, 2, 6, "attract show"},
+      {6, 0, 3, -1, "attract show"},        {7, 5, 3, -1, "attract show"},
+      {8, 6, 3, -1, "attract show"},        {9, 8, 4, -1, "attract show"},
+      {10, 0, prj->zyk_werte[2], 1, "speech-bubble show"},
+      {10, 0, prj->zyk_werte[3], 1, "speech-bubble show"},
+  };
+  for (const Fest& f : fest) {
+    braucht_ps(m, bloecke, f.block, f.runden, f.wozu);
+    if (bloecke.count(f.block) == 0 || ps_such(prj, f.block).kopf < 0) continue;
+    PsVar v;
+    v.setzen(1, uint16_t(f.var1));
+    if (f.var2 >= 0) v.setzen(2, uint16_t(f.var2));
+    ps_kontext(m, bloecke[f.block], v, f.wozu);
+  }
+
+  // Images the risk ladders flash.
+  for (int l = 0; l < RISIKO_MAX; ++l)
+    for (int k = 0; k < prj->risiko_zuli_eintr[l] && k < RISIKO_STUF_MAX; ++k) {
+      const int b = prj->risiko_zuli[l][k].bild_l;
+      if (b >= 0 && b < BILD_MAX && !m.weg.count(b)) m.weg[b] = fmt("risk ladder %d", l);
+    }
+  pruef_entfernen(m);
+
+  // Events the player needs a key or a hot area for.
+  const std::pair<int, const char*> noetig[] = {
+      {1, "the manual"},     {2, "the settings"},   {6, "cash-out"},
+      {10, "stop / gamble"}, {12, "start"},         {13, "split"},
+      {15, "a 10 Pf coin"},  {16, "a 1 DM coin"},   {17, "a 2 DM coin"},
+      {18, "a 5 DM coin"},   {19, "closing the speech bubble"}};
+  for (auto& [e, was] : noetig) {
+    if (e >= n_ereig) continue;
+    const T_EREIGSA& r = prj->ergli[e];
+    const bool maus = (r.art & 0x03) != 0;
+    const bool zeichen = (r.art & 0x10) && (r.c_code[0] != 0 || r.c_code[1] != 0);
+    const bool scan = (r.art & 0x20) && r.s_code != 0;
+    if (!maus && !zeichen && !scan)
+      p.add(fmt("ergli[%d]", e), fmt("no key and no hot area: nothing triggers %s", was));
+  }
 }
 
 // ---------------------------------------------------------------------------------------

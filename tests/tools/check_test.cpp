@@ -143,6 +143,25 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
            if (p.ps_daten[i] == (0x0200 | 10)) p.ps_daten[i] = 0x0200 | 30;
        },
        "ps_daten", "block 10 (speech-bubble show)"},
+      {"several planes taken off without a background save",
+       [](T_PRJAUT& p) {
+         for (int i = 0; i + 2 < BAS_DATEN_MAX; ++i)
+           if (p.bas_daten[i] == 0x0400 && p.bas_daten[i + 1] >= 7) {
+             p.bas_daten[i + 2] = 189;  // the base picture, taken off
+             p.bas_daten[i + 5] = 1;
+             break;
+           }
+         p.bilali[189].bsp = 2;
+       },
+       "bilali[189].bsp", "needs a background save"},
+      {"payout 0 prize whose images behind it do not exist",
+       [](T_PRJAUT& p) { p.aussp_gew_wert[0][0].bildnum = 2; }, "ps_daten[",
+       "gives image -1, which is not in the image list"},
+      {"coin event without a key", [](T_PRJAUT& p) { p.ergli[15].art = 0; }, "ergli[15]",
+       "nothing triggers a 10 Pf coin"},
+      {"colour file outside the game directory",
+       [](T_PRJAUT& p) { std::strcpy(p.farb_pfadnam, "..\\MIRDA.SHF"); }, "farb_pfadnam",
+       "no path inside the game directory"},
       {"display list without its closing marker",
        [](T_PRJAUT& p) { p.bas_block_anz = uint16_t(p.bas_block_anz + 40); }, "bas_daten",
        "closing block marker"},
