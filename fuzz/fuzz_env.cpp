@@ -163,6 +163,8 @@ size_t g_ein_n = 0, g_ein_pos = 0;
 int g_pause = 0;
 int g_taste_los = 0;   // pump calls until the held button is released
 bool g_ersatz_enter = true;
+int g_ersatz_anz = 0;
+constexpr int kErsatzMax = 300;
 int64_t g_grenze_clock = 0;
 
 sigjmp_buf g_sprung;
@@ -201,6 +203,13 @@ void pumpe(int64_t, bool) {
     return;
   }
   if (g_ein_pos >= g_ein_n) {
+    // Input used up: a text-mode key wait or a modal screen (the mouse pointer shown; the
+    // game loop never shows it) gets Enter or Esc, the game loop nothing. A run ends after
+    // a bounded number of these keys: every one may open and close a dialog.
+    PC_MOUSE_STATE m;
+    pc_host_mouse_state(&m);
+    if (pc_host_video_mode() != 0x03 && m.show_count < 0) return;
+    if (g_sprung_bereit && ++g_ersatz_anz > kErsatzMax) zurueck();
     taste(g_ersatz_enter ? "Enter" : "Esc");
     g_ersatz_enter = !g_ersatz_enter;
     return;
@@ -349,6 +358,7 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
   g_pause = 0;
   g_taste_los = 0;
   g_ersatz_enter = true;
+  g_ersatz_anz = 0;
   g_grenze_clock = int64_t(grenze_ticks) * PC_TICK_CLOCKS;
 }
 

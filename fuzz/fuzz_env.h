@@ -24,7 +24,8 @@ void loesch(const std::string& rel);
 // Before every input: platform at power-on state with the game directory, virtual time
 // from a fixed calendar time, the globals of the data model as at program start, and
 // `eingabe` as the input played while the program waits (see fuzz_env.cpp for the byte
-// code). When the input is used up the pump gives Enter and Esc in turn.
+// code). When the input is used up, a key wait in text mode or a modal screen gets
+// Enter and Esc in turn, 300 of them, then the run ends as at its tick budget.
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks = 4000);
 
 // Graphics mode, system font, mouse and attribute controller, as the start-up sets them.

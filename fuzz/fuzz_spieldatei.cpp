@@ -9,7 +9,7 @@
 namespace {
 
 void spieldatei(void*) {
-  if (fz::maschine(1, true)) fz::spielen(1, 3000);
+  if (fz::maschine(1, true)) fz::spielen(1, 1500);
 }
 
 }  // namespace
@@ -17,7 +17,7 @@ void spieldatei(void*) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   std::vector<uint8_t> satz(d, d + n);
   if (n == 3193) fz::pruefsumme_setzen(satz.data(), n);
-  fz::neustart(nullptr, 0, 2500);
+  fz::neustart(nullptr, 0, 1800);
   fz::datei("MIRDA/SPIELDAT/DEMO.USD", satz.data(), satz.size());
   fz::lauf(spieldatei, nullptr);
   return 0;
