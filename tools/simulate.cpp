@@ -142,6 +142,10 @@ std::vector<std::string> log_anfang(const fs::path& p, size_t n) {
   return z;
 }
 
+// Interrupt or termination of the parent: the workers are ended and the copies removed.
+volatile sig_atomic_t g_abbruch = 0;
+void abbruch_signal(int sig) { g_abbruch = sig; }
+
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
@@ -201,18 +205,28 @@ int verb_simulate(const std::vector<std::string>& args) {
   std::vector<Worker> ws(size_t(o.worker));
   std::fflush(stdout);
   std::fflush(stderr);
+  auto aufgeben = [&](const std::string& text, int status) {
+    for (const Worker& W : ws)
+      if (W.pid > 0) ::kill(W.pid, SIGTERM);
+    for (const Worker& W : ws)
+      if (W.pid > 0) ::waitpid(W.pid, nullptr, 0);
+    fs::remove_all(basis, ec);
+    if (!text.empty()) tool_error("simulate", text);
+    return status;
+  };
+  struct sigaction sa {};
+  sa.sa_handler = abbruch_signal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
   for (int w = 0; w < o.worker; ++w) {
     int p[2];
-    if (::pipe(p) != 0) {
-      tool_error("simulate", "cannot make a pipe");
-      return 1;
-    }
+    if (::pipe(p) != 0) return aufgeben("cannot make a pipe", 1);
     const pid_t pid = ::fork();
-    if (pid < 0) {
-      tool_error("simulate", "cannot start a worker process");
-      return 1;
-    }
+    if (pid < 0) return aufgeben("cannot start a worker process", 1);
     if (pid == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGTERM, SIG_DFL);
       ::close(p[0]);
       for (int v = 0; v < w; ++v) ::close(ws[size_t(v)].fd);
       g_stand_fd = p[1];
@@ -258,6 +272,10 @@ int verb_simulate(const std::vector<std::string>& args) {
         wi.push_back(i);
       }
     const int r = ::poll(pf.data(), nfds_t(pf.size()), 200);
+    if (g_abbruch) {
+      if (zeige) std::fprintf(stderr, "\n");
+      return aufgeben("interrupted", 128 + int(g_abbruch));
+    }
     if (r < 0 && errno != EINTR) break;
     for (size_t k = 0; k < pf.size(); ++k) {
       if (!(pf[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
