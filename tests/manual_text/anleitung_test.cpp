@@ -323,8 +323,18 @@ TEST_F(HandbuchDruck, StatisticsLinesPrintTheirFiguresUnderTheHeads) {
       }
 
   int gedruckt = 0;
+  std::vector<size_t> kopf_enden;  // where the words of the last column head line end
   for (const HZeile& z : anl.zeilen) {
+    if (z.text.find("Sitzung") != std::string::npos &&
+        z.text.find("Spieler") != std::string::npos &&
+        z.text.find("Automat") != std::string::npos) {
+      kopf_enden.clear();
+      for (const char* w : {"Sitzung", "Spieler", "Automat"})
+        kopf_enden.push_back(z.text.find(w) + std::strlen(w));
+      continue;
+    }
     if (z.text.empty() || z.text[0] != '$') continue;
+    ASSERT_EQ(kopf_enden.size(), 3u) << "no column heads above " << z.text;
     ASSERT_EQ(pc_mkdir("ANLEIT.SAV"), 0);
     anleit_fp_rt = pc_fopen("ANLEIT.SAV\\Z.TXT", "w+b");
     ASSERT_NE(anleit_fp_rt, nullptr);
@@ -340,18 +350,24 @@ TEST_F(HandbuchDruck, StatisticsLinesPrintTheirFiguresUnderTheHeads) {
     const std::string zeile = cp437::to_utf8(z.text.c_str());
     EXPECT_EQ(aus.substr(0, 24), z.text.substr(1, 24)) << zeile;
     EXPECT_LE(aus.size(), size_t(anl.zeil_len)) << zeile;
+    // a figure ends right under the end of each column head
+    const auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t e : kopf_enden) {
+      ASSERT_LE(e, aus.size()) << zeile << "\n" << aus;
+      EXPECT_TRUE(ziffer(aus[e - 1]) && (e == aus.size() || !ziffer(aus[e])))
+          << "figure not under its head at column " << e << ":\n" << aus;
+    }
     const int kk = (z.text[26] - '0') * 10 + (z.text[27] - '0');
     if (kk == 0) {
       EXPECT_EQ(aus.size(), 24u + 38u) << zeile;  // three play times
     } else {
-      // the figures end where the heads "Sitzung", "Spieler", "Automat" end
+      // the three figures are the user's, the user's total and the machine's
       const bool geld = kk == 4 || kk == 5;
-      const std::string a = geld ? "0.70 DM" : "7", b = geld ? "8.80 DM" : "88",
-                        c = geld ? "99.90 DM" : "999";
-      const size_t e1 = 24 + 10 + (geld ? 3 : 0), e2 = 24 + 23 + (geld ? 3 : 0);
-      EXPECT_EQ(aus.substr(e1 - a.size(), a.size()), a) << zeile << "\n" << aus;
-      EXPECT_EQ(aus.substr(e2 - b.size(), b.size()), b) << zeile << "\n" << aus;
-      EXPECT_EQ(aus.substr(aus.size() - c.size()), c) << zeile << "\n" << aus;
+      const std::string a = geld ? "0.70" : "7", b = geld ? "8.80" : "88",
+                        c = geld ? "99.90" : "999";
+      EXPECT_EQ(aus.substr(kopf_enden[0] - a.size(), a.size()), a) << zeile << "\n" << aus;
+      EXPECT_EQ(aus.substr(kopf_enden[1] - b.size(), b.size()), b) << zeile << "\n" << aus;
+      EXPECT_EQ(aus.substr(kopf_enden[2] - c.size(), c.size()), c) << zeile << "\n" << aus;
     }
     ++gedruckt;
   }
