@@ -52,6 +52,12 @@ class CheckTest : public ::testing::Test {
   std::set<std::string> baseline;
 };
 
+TEST_F(CheckTest, DefaultMachineChecksClean) {
+  toolrun::Result r = toolrun::run({"check", "--dir", dir});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "no findings\n");
+}
+
 struct Fault {
   const char* name;
   std::function<void(T_PRJAUT&)> apply;
