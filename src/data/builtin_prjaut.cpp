@@ -376,9 +376,11 @@ constexpr void ps_bereich(Worte& o, uint16_t warte, int von, int bis, uint16_t k
   ps_eintrag(o, warte, p, n);
 }
 
-// Payouts 1-4: a single light circles over `bilder` (lowest prize first), stops, and
-// climbs from the bottom to the prize, which the end phase shows first (variable 0).
-// Entries of the image `var1_bild` wait variable 1 (skipped when it holds 0xFFFF).
+// Payouts 1-4: a single light circles over `bilder` (lowest prize first) and stops at
+// random; the end phase shows the prize (variable 0) and the light climbs from the bottom
+// to it, taking each lamp it leaves off again. A lamp above the prize on which the circling
+// stopped stays lit until the evaluation ends (display block 7, or block 10 at the next
+// game). Entries of the image `var1_bild` wait variable 1 (skipped when it holds 0xFFFF).
 constexpr void ps_kletter(Worte& o, int block, const int* bilder, int n, int var1_bild) {
   o(uint16_t(PS_KOPF | block));
   o(PS_S);
@@ -386,21 +388,16 @@ constexpr void ps_kletter(Worte& o, int block, const int* bilder, int n, int var
   o(PS_A);
   for (int i = 0; i < n; ++i) {
     const uint16_t w = bilder[i] == var1_bild ? uint16_t(PS_VAR | 1) : uint16_t(2);
-    ps_eintrag(o, w, {{uint16_t(bilder[i]), AN}, {uint16_t(bilder[(i + n - 1) % n]), AUS}});
+    ps_eintrag(o, w, {{uint16_t(bilder[(i + n - 1) % n]), AUS}, {uint16_t(bilder[i]), AN}});
   }
   o(PS_E);
-  {
-    PsPaar p[16] = {};
-    for (int i = 0; i < n; ++i) p[i] = PsPaar{uint16_t(bilder[i]), AUS};
-    p[n] = PsPaar{uint16_t(PS_VAR | 0), AN};
-    ps_eintrag(o, 12, p, n + 1);
-  }
+  ps_eintrag(o, 12, {{uint16_t(bilder[n - 1]), AUS}, {uint16_t(PS_VAR | 0), AN}});
   for (int i = 0; i < n; ++i) {
     const uint16_t w = bilder[i] == var1_bild ? uint16_t(PS_VAR | 1) : uint16_t(4);
     if (i == 0)
       ps_eintrag(o, w, {{uint16_t(bilder[0]), AN}});
     else
-      ps_eintrag(o, w, {{uint16_t(bilder[i - 1]), AUS}, {uint16_t(bilder[i]), AN}});
+      ps_eintrag(o, w, {{uint16_t(bilder[i]), AN}, {uint16_t(bilder[i - 1]), AUS}});
   }
   o(PS_K);
 }
