@@ -765,10 +765,23 @@ void pruef_tabellen(Maschine& m) {
       if (e >= ERGLI_MAX || e >= prj->ergli_akt)
         p.add(fmt("walz_ereig_num[%d][%d]", g, i), fmt("event %u is not in the event list", e));
     }
+  // Bits every reel can show on some symbol: only those can be common to the end symbols.
+  uint32_t moeglich = nw > 0 ? 0xFFFFFFFFu : 0;
+  for (int r = 0; r < nw; ++r) {
+    const int b0 = prj->walz_bereich[r][0], anz = prj->walz_bereich[r][1] - b0 + 1;
+    uint32_t oder = 0;
+    for (int s = 0; s < anz && s < WALZ_POS_MAX; ++s) oder |= prj->walz_bkenn[r][s];
+    moeglich &= oder;
+  }
   for (int k = 0; k < 22; ++k) {
     const int g = prj->walz_usl[k];
     if (!gewinn_ok(g))
       p.add(fmt("walz_usl[%d]", k), fmt("win index %d is outside the win table (0-99)", g));
+    else if (g >= 0 && (moeglich & (1u << (31 - k))) == 0)
+      p.add(fmt("walz_usl[%d]", k),
+            fmt("win index %d for bit %d, which no symbol of some reel carries: the win never "
+                "comes",
+                g, 31 - k));
   }
 
   // Win table.
@@ -1084,6 +1097,31 @@ void pruef_dyn(Maschine& m) {
   }
 }
 
+// The files of the program itself, checked with the hall: the font and the configuration.
+void pruef_system(Maschine& m) {
+  const std::string font = "RAVEDE\\FONT.SHB";
+  Pruefung p{m.out, font};
+  T_BILD* bz = s_bild_lad(font.c_str(), -1);
+  if (bz == nullptr) {
+    p.add("file", "the system font cannot be loaded: " + bild_grund(font) +
+                      "; the program does not start without it");
+  } else {
+    // glyph k: column k % b, lines 16 * (k / b) .. + 15 of plane data 0
+    const int b = bz->b, h = bz->h;
+    const int zeichen = b > 0 && bild_pl_zeig(bz, 0) != nullptr ? (h / 16) * b : 0;
+    if (zeichen < 256)
+      p.add("file", fmt("%d columns and %d lines hold glyphs for %d characters, not 256", b, h,
+                        zeichen < 0 ? 0 : zeichen));
+    s_bild_loesch(bz);
+  }
+  const long n = datei_groesse(prgc_dat);
+  if (n >= 0 && n != long(sizeof(T_PRG_CONF)))
+    Pruefung{m.out, prgc_dat}.add(
+        "file", fmt("%ld bytes, the configuration has %zu: the program says so at every start, "
+                    "waits for a key and goes on with its built-in values",
+                    n, sizeof(T_PRG_CONF)));
+}
+
 // ---------------------------------------------------------------------------------------
 
 // Loads the project as the game does; on a checksum or reading failure the bytes are
@@ -1126,6 +1164,7 @@ void maschine_pruefen(Maschine& m) {
   if (m.halle) {
     // The system pictures of the hall: message box and dialogs.
     for (int b : {10, 11, 12, 13, 15, 16, 17, 18, 19}) braucht_bild(m, "system picture", b);
+    pruef_system(m);
     return;
   }
   pruef_tabellen(m);

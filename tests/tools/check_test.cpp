@@ -108,6 +108,12 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
        "at least two symbols"},
       {"reel win index", [](T_PRJAUT& p) { p.walz_usl[3] = 120; }, "walz_usl[3]",
        "outside the win table"},
+      {"win line no reel can show",
+       [](T_PRJAUT& p) {
+         for (auto& bits : p.walz_bkenn[0]) bits &= ~(1u << 31);
+         p.walz_usl[0] = 5;
+       },
+       "walz_usl[0]", "the win never comes"},
       {"reel key event outside the list", [](T_PRJAUT& p) { p.walz_ereig_num[1][0] = 40; },
        "walz_ereig_num[1][0]", "not in the event list"},
       {"event 0 disabled", [](T_PRJAUT& p) { p.ergli[0].sperr = 0; }, "ergli[0]",
@@ -213,6 +219,31 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
   ASSERT_TRUE(pcfix::write_host_file(shf, farben));
   v = new_findings();
   EXPECT_TRUE(has(v, "MIRDA\\MIRDA.SHF: file", "48 bytes per group")) << all(v);
+
+  // The system font cut short, and a configuration file of the wrong length.
+  const std::string font = dir + "/RAVEDE/FONT.SHB";
+  const std::string f = pcfix::read_host_file(font);
+  ASSERT_GT(f.size(), 42u + 32 * 16);
+  ASSERT_TRUE(pcfix::write_host_file(font, f.substr(0, 41)));
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/RAVEDE/RAVEDE.PRC", std::string(379, '\0')));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "RAVEDE\\FONT.SHB: file", "does not start without it")) << all(v);
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PRC: file", "379 bytes")) << all(v);
+
+  // A manual with a reference past its end, a print range outside it and statistics
+  // fields of no kind and of indices outside the arrays.
+  const std::string anl_txt = dir + "/anl.txt";
+  ASSERT_TRUE(pcfix::write_host_file(anl_txt,
+                                     "@druck 1 0 2\n@druck 2 0 0\n@druck 3 1 7\n@druck 4 0 1\n"
+                                     "@[>500] Inhalt\n$Spiele        $09 00 00 00 \n"
+                                     "$Risiko        $08 03 00 00 \n"));
+  toolrun::Result c = toolrun::run({"convert", anl_txt, dir + "/MIRDA/MIRDA.ANL"});
+  ASSERT_EQ(c.status, 0) << c.out;
+  v = new_findings();
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: line 0 .verweis", "refers to line 500")) << all(v);
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: dru_mark_anf[3]..dru_mark_end[3]", "1-7")) << all(v);
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: line 1 (statistics field)", "kind '09'")) << all(v);
+  EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: line 2 (statistics field)", "risk [3][0][0]")) << all(v);
 
   // A hall picture cut short.
   const std::string bild = dir + "/RAVEDE/t10.SHB";
