@@ -209,10 +209,13 @@ TEST_F(Aussp, ClimbingPayouts) {
     int art, gewinn;
     uint16_t block, e_bild, e_kop, var0;
   };
+  // The prize of block 2 entry 8 depends on the machine: the end phase stops when the
+  // climbing light takes off the image just below it.
+  const uint16_t b28 = uint16_t(+prjaut.aussp_gew_wert[2][8].bildnum);
   const Fall faelle[] = {
       {1, 0, 1, 2, 0, 2},
       {1, 3, 1, 4, 1, 5},
-      {2, 8, 2, 9, 1, 10},
+      {2, 8, 2, uint16_t(b28 - 1), 1, b28},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(testing::Message() << f.art << "," << f.gewinn);

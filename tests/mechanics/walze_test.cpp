@@ -1,4 +1,5 @@
 // The reel run: phases, key groups, positions, result.
+#include <set>
 #include <array>
 #include <map>
 
@@ -319,10 +320,30 @@ TEST_F(Walze, SymbolOutsideTheIdentifierTable) {
 namespace mechtest {
 namespace {
 
+// Images that the display sequences of `block` enter (the reel key lamps of blocks 0
+// and 1 come into the cycle copy list beside the reel images).
+std::set<int> bilder_des_blocks(const T_PRJAUT& p, int block) {
+  std::set<int> bilder;
+  int i = 0;
+  while (i < BAS_DATEN_MAX && !((p.bas_daten[i] & 0x0200) && (p.bas_daten[i] & 0x01FF) == block)) ++i;
+  for (++i; i < BAS_DATEN_MAX && !(p.bas_daten[i] & 0x0200);) {
+    if (p.bas_daten[i] == 0x0400 && i + 1 < BAS_DATEN_MAX) {
+      int n = (p.bas_daten[i + 1] - 2) / 5;
+      for (int e = 0; e < n && i + 2 + 5 * e < BAS_DATEN_MAX; ++e) bilder.insert(p.bas_daten[i + 2 + 5 * e]);
+      i += 2 + 5 * n;
+    } else {
+      ++i;
+    }
+  }
+  return bilder;
+}
+
 // The supplied reels run to their end in the cycles their phases allow, with and without
-// the reel key, and every shown image belongs to its reel.
+// the reel key, and every shown image belongs to its reel or to the reel key lamps.
 TEST_F(Mech, SuppliedReelsRun) {
   *prj = prjaut;
+  std::set<int> tastenlampen = bilder_des_blocks(prjaut, 0);
+  for (int b : bilder_des_blocks(prjaut, 1)) tastenlampen.insert(b);
   for (int lauf = 0; lauf < 6; ++lauf) {
     SCOPED_TRACE(lauf);
     usr->start_auto = uint16_t(lauf % 2);
@@ -336,7 +357,7 @@ TEST_F(Mech, SuppliedReelsRun) {
       r = walz_lauf(A);
       for (int i = 0; i < zykopl.bi_akt; ++i) {
         int b = zykopl.bi_num[i];
-        bool walzenbild = false;
+        bool walzenbild = tastenlampen.count(b) > 0;
         for (int w = 0; w < prj->walz_anz_akt; ++w) {
           walzenbild |= b >= prj->walz_bereich[w][0] && b <= prj->walz_bereich[w][1];
           for (int k = 0; k < prj->walz_lauf_akt[w]; ++k) walzenbild |= b == prj->walz_lauf_num[w][k];
