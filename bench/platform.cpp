@@ -89,18 +89,31 @@ void BM_WindowIdleCpu(benchmark::State& state) {
   if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
   pc_host_reset();
   std::string err;
-  if (!window_open(1, false, &err)) {
+  if (!window_open(2, false, &err)) {
     state.SkipWithError(("no window: " + err).c_str());
     return;
   }
   pc_host_set_realtime(true);
   pc_host_set_pump(window_pump);
-  bool game_loop = state.range(0) == 0;
+  bool game_loop = state.range(0) != 1;
+  bool animate = state.range(0) == 2;  // the picture changes every tick, as in attract mode
+  if (animate) {
+    PC_REGS m{};
+    m.x.ax = 0x12;
+    pc_int86(0x10, &m);
+  }
+  // The first frames set up the renderer (shaders and the like): not part of the figure.
+  for (int i = 0; i < 3; ++i) {
+    pc_vram_write(0, uint8_t(i));
+    pc_host_advance_clocks(0);
+    window_pump(pc_host_clock() + PC_CLOCK_HZ / 20, true);
+  }
+  uint64_t frames0 = window_frames();
   double cpu = 0, wall = 0;
   for (auto _ : state) {
     double c0 = cpu_seconds();
     auto w0 = std::chrono::steady_clock::now();
-    uint32_t t_end = pc_ticks() + 36;  // two seconds
+    uint32_t t_end = pc_ticks() + 73;  // four seconds
     PC_TIME t;
     while (pc_ticks() < t_end) {
       PC_REGS r{};
@@ -109,15 +122,22 @@ void BM_WindowIdleCpu(benchmark::State& state) {
       r.x.ax = 3;
       pc_int86(0x33, &r);
       if (game_loop) pc_gettime(&t);
+      if (animate) {
+        pc_outp(0x3C4, 2);
+        pc_outp(0x3C5, 0x0F);
+        for (int i = 0; i < 80 * 40; ++i) pc_vram_write(uint16_t(i), uint8_t(pc_ticks() + i));
+      }
     }
     cpu += cpu_seconds() - c0;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
   }
   state.counters["cpu_percent"] = 100.0 * cpu / wall;
-  state.SetLabel(game_loop ? "game loop" : "input wait");
+  state.counters["frames_per_s"] = double(window_frames() - frames0) / wall;
+  state.SetLabel(animate ? "game loop, picture changing" : game_loop ? "game loop" : "input wait");
   pc_host_set_pump(nullptr);
   window_close();
 }
-BENCHMARK(BM_WindowIdleCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+// (scale 2 as the window's default)
+BENCHMARK(BM_WindowIdleCpu)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

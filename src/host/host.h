@@ -1,6 +1,7 @@
 // The front-ends: command line, game directory, window (SDL2) and headless runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct HostOptions {
@@ -40,6 +41,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**));
 bool window_open(int scale, bool fullscreen, std::string* error);
 void window_pump(int64_t deadline, bool wait);
 void window_close();
+uint64_t window_frames();  // frames presented since the window opened
 // Signals (SIGINT, SIGTERM) become a close request; a second one ends the process.
 void host_install_signals();
 bool host_signal_pending();

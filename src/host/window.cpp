@@ -20,6 +20,9 @@ SDL_Window* g_win = nullptr;
 SDL_Renderer* g_ren = nullptr;
 SDL_Texture* g_tex = nullptr;
 std::vector<uint32_t> g_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
+std::vector<uint32_t> g_shown_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
+bool g_have_shown = false;  // g_shown_rgb holds what the window shows
+uint64_t g_frames = 0;
 uint64_t g_shown_gen = 0;
 uint64_t g_last_present_ms = 0;
 int g_refresh_ms = 16;
@@ -122,8 +125,10 @@ void handle(const SDL_Event& e) {
       pc_host_request_close();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         g_shown_gen = 0;
+        g_have_shown = false;
+      }
       break;
     case SDL_KEYDOWN: {
       SDL_Scancode s = e.key.keysym.scancode;
@@ -132,6 +137,7 @@ void handle(const SDL_Event& e) {
           bool fs = SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(g_win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           g_shown_gen = 0;
+          g_have_shown = false;
         }
         break;
       }
@@ -216,12 +222,18 @@ void present_if_changed() {
   uint64_t now = SDL_GetTicks64();
   if (now - g_last_present_ms < uint64_t(g_refresh_ms)) return;
   pc_host_render(g_rgb.data(), true);
+  g_shown_gen = gen;
+  // Writes that leave the picture as it was (a lamp drawn again in the same state) need
+  // no new frame.
+  if (g_have_shown && g_rgb == g_shown_rgb) return;
+  g_shown_rgb = g_rgb;
+  g_have_shown = true;
   SDL_UpdateTexture(g_tex, nullptr, g_rgb.data(), PC_SCREEN_W * 4);
   SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
   SDL_RenderClear(g_ren);
   SDL_RenderCopy(g_ren, g_tex, nullptr, nullptr);
   SDL_RenderPresent(g_ren);
-  g_shown_gen = gen;
+  ++g_frames;
   g_last_present_ms = now;
 }
 
@@ -263,6 +275,8 @@ bool window_open(int scale, bool fullscreen, std::string* error) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   g_shown_gen = 0;
+  g_have_shown = false;
+  g_frames = 0;
   return true;
 }
 
@@ -301,6 +315,8 @@ void window_pump(int64_t deadline, bool wait) {
     if (pc_host_clock() >= deadline) return;
   }
 }
+
+uint64_t window_frames() { return g_frames; }
 
 void window_close() {
   if (!g_win) return;
