@@ -235,12 +235,12 @@ TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
     } else if (kk == 7) {
       ASSERT_LT(aa, AUSSP_MAX);
       ASSERT_LT(bb, AUSSP_EINTR_MAX);
-      EXPECT_NE(prjaut.aussp_gew_wert[aa][bb].bildnum, -1) << "no payout entry " << aa << "/" << bb;
+      EXPECT_NE(+prjaut.aussp_gew_wert[aa][bb].bildnum, -1) << "no payout entry " << aa << "/" << bb;
       EXPECT_TRUE(aussp.insert({aa, bb}).second) << "payout " << aa << "/" << bb << " twice";
     } else if (kk == 8) {
       ASSERT_LT(aa, 3);
-      EXPECT_LT(bb, prjaut.risiko_zuli_eintr[aa]);
-      EXPECT_LT(cc, prjaut.risiko_zuli_eintr[aa]);
+      EXPECT_LT(bb, +prjaut.risiko_zuli_eintr[aa]);
+      EXPECT_LT(cc, +prjaut.risiko_zuli_eintr[aa]);
       EXPECT_TRUE(risiko[aa].insert({bb, cc}).second) << "risk " << aa << bb << cc << " twice";
     }
   }
@@ -294,15 +294,12 @@ TEST_F(HandbuchDruck, StatisticsLinesPrintTheirFiguresUnderTheHeads) {
   autouser.spiel_anz = 7;
   autouser.g_spiel_anz = 88;
   dynaut.g_spiel_anz = 999;
-  for (uint16_t* f : {&autouser.sondersp_norm_gew, &autouser.sondersp_mult_gew,
-                      &autouser.geld_eingew, &autouser.geld_gew})
-    *f = 7;
-  for (uint16_t* f : {&autouser.g_sondersp_norm_gew, &autouser.g_sondersp_mult_gew,
-                      &autouser.g_geld_eingew, &autouser.g_geld_gew})
-    *f = 88;
-  for (uint16_t* f : {&dynaut.g_sondersp_norm_gew, &dynaut.g_sondersp_mult_gew,
-                      &dynaut.g_geld_eingew, &dynaut.g_geld_gew})
-    *f = 999;
+  autouser.sondersp_norm_gew = autouser.sondersp_mult_gew = 7;
+  autouser.geld_eingew = autouser.geld_gew = 7;
+  autouser.g_sondersp_norm_gew = autouser.g_sondersp_mult_gew = 88;
+  autouser.g_geld_eingew = autouser.g_geld_gew = 88;
+  dynaut.g_sondersp_norm_gew = dynaut.g_sondersp_mult_gew = 999;
+  dynaut.g_geld_eingew = dynaut.g_geld_gew = 999;
   for (int a = 0; a < WALZ_USL_MAX; ++a) {
     autouser.walz_gew[a] = 7;
     autouser.g_walz_gew[a] = 88;
