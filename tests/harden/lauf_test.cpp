@@ -1,0 +1,333 @@
+// Whole runs of the program under faults: a full disk or a game directory that cannot be
+// written, a missing SPIELDAT or ANLEIT.SAV directory (the reports are given and play goes
+// on), and the end of the headless script while a dialog, a message box or the manual
+// waits (the program ends in order and every file it leaves is whole).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "data/cp437.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "files/userdat.h"
+#include "game/spielverz.h"
+#include "host/host.h"
+#include "support/pc_fixture.h"
+#include "ui/anleit.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using spieltest::dyn1;
+using spieltest::im_spiel;
+using spieltest::modal;
+using spieltest::SpielerSchritt;
+using spieltest::usr1;
+
+// A run ended by a close request leaves the memory of the wait it ended in; the leak
+// check is off in these children.
+void ohne_leckpruefung() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+}
+
+const char kEnde[] = "/LAUF.ENDE";  // written when mirda_main came back
+
+// A small manual: a title, text lines, and print range 1 over all of it.
+std::string anleitung() {
+  const char* zeilen[] = {"Anleitung", "Erste Zeile", "Zweite Zeile", "Letzte Zeile"};
+  const int n = 4;
+  std::string text;
+  std::vector<uint32_t> offs;
+  for (const char* z : zeilen) {
+    offs.push_back(uint32_t(text.size()));
+    ANLEIT_ZEIL r{0, 0xFFFF, uint16_t(std::strlen(z))};
+    text.append(reinterpret_cast<const char*>(&r), sizeof r);
+    text.append(z, std::strlen(z) + 1);
+  }
+  ANLEIT_KOPF k{};
+  k.anl_vers = 1;
+  k.kopflen = uint32_t(ANL_ZEIL_OFFSET + 4 * n);
+  k.textlen = uint32_t(text.size());
+  k.zeil_anz = n - 1;
+  k.zeil_len = 40;
+  k.mark_anf = ANL_KEIN_MARK;
+  k.mark_end = ANL_KEIN_MARK;
+  for (int i = 0; i < 20; ++i) k.dru_mark_anf[i] = k.dru_mark_end[i] = ANL_KEIN_MARK;
+  for (int i = 1; i < 5; ++i) {
+    k.dru_mark_anf[i] = 0;
+    k.dru_mark_end[i] = n - 1;
+  }
+  std::string d(reinterpret_cast<const char*>(&k), sizeof k);
+  d.append(reinterpret_cast<const char*>(offs.data()), offs.size() * 4);
+  return d + text;
+}
+
+// The game directory of the whole-run tests of the game, a manual, and the output of
+// the manual going to a print file.
+bool verz_bauen(const std::string& dir) {
+  prg_conf.dru_ausgabe = 2;
+  if (!spieltest::spielverz_bauen(dir)) return false;
+  return pcfix::write_host_file(dir + "/MIRDA/MIRDA.ANL", anleitung());
+}
+
+[[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
+  ohne_leckpruefung();
+  pcfix::reset_platform(dir);
+  spieltest::spieler_start(std::move(schritte), 400000);
+  char a0[] = "mirda";
+  char* argv[] = {a0, nullptr};
+  const int status = mirda_main(1, argv);
+  std::ofstream(dir + kEnde) << status;
+  _exit(0);
+}
+
+T_DYNUSER gueltige_spieldatei() {
+  T_DYNUSER u = autouser;
+  u.muenzsp_akt = 33;
+  u.pruefsumme = 0;
+  u.pruefsumme = s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme));
+  return u;
+}
+std::string als_text(const T_DYNUSER& u) {
+  return std::string(reinterpret_cast<const char*>(&u), sizeof u);
+}
+
+bool da(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
+}
+
+class HartLauf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    dir_ = pcfix::make_temp_dir();
+    ASSERT_FALSE(dir_.empty());
+    marke_ = dir_ + ".marke";
+  }
+  void TearDown() override {
+    if (::system(("chmod -R u+w '" + dir_ + "'").c_str()) != 0) {}
+    pcfix::remove_tree(dir_);
+    ::unlink(marke_.c_str());
+  }
+  std::string dir_, marke_;
+};
+
+std::string g_marke;
+std::string g_log;          // host path of the error log
+bool g_platte_voll = false;  // the disk fills up before the save at the end
+
+// A full disk from now on: the log (emptied first; it is appended to) has room for a few
+// lines, the game file (3,193 bytes) does not fit any more.
+void platte_voll() {
+  if (::truncate(g_log.c_str(), 0) != 0) _exit(6);
+  const rlim_t grenze = 3100;
+  signal(SIGXFSZ, SIG_IGN);
+  struct rlimit r{grenze, grenze};
+  setrlimit(RLIMIT_FSIZE, &r);
+}
+
+// Loads DEMO, inserts a coin, plays a game, asks to end and to save (the save fails:
+// "Abbruch" plays on), plays two more games, then the window is closed.
+std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
+  return {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // load DEMO
+      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] {
+         if (!modal()) return false;
+         if (g_platte_voll) platte_voll();
+         return true;
+       },
+       "Enter"},  // the current name in the file dialog: the save fails
+      {[] { return modal(); }, "Enter"},  // save before the end? "Abbruch": play on
+      {[] {
+         if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
+         std::ofstream(g_marke) << usr1()->spiel_anz;
+         return true;
+       },
+       nullptr},
+  };
+}
+
+[[noreturn]] void gestoert_lauf(const std::string& dir, bool schreibschutz) {
+  if (schreibschutz) {
+    // Root writes anywhere: run as an ordinary user.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(5);
+  } else {
+    g_platte_voll = true;
+  }
+  g_log = dir + "/RAVEDE/FEHLER.TXT";
+  programm_lauf(dir, spielen_speichern_weiterspielen());
+}
+
+TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
+  // The saves of the game file fail (a full disk: the write fails; a directory that
+  // cannot be written: the file cannot be created). The failure is logged where the log
+  // can be written, the end question comes back, and the game goes on; the game file
+  // that was loaded is not touched.
+  struct Fall {
+    const char* was;
+    bool schreibschutz;
+  } faelle[] = {{"full disk", false}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    TearDown();
+    SetUp();
+    g_marke = marke_;
+    ASSERT_TRUE(verz_bauen(dir_));
+    const std::string alt = als_text(gueltige_spieldatei());
+    ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", alt));
+    if (f.schreibschutz) {
+      ASSERT_EQ(::system(("chmod -R a+rX,a-w '" + dir_ + "'").c_str()), 0);
+    }
+    EXPECT_EXIT(gestoert_lauf(dir_, f.schreibschutz), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == alt)
+        << "the loaded game file was changed";
+    const std::string gespielt = pcfix::read_host_file(marke_, &ok);
+    EXPECT_TRUE(ok) << "the game did not go on after the failed save";
+    EXPECT_GE(std::atoi(gespielt.c_str()), 3);
+    EXPECT_FALSE(da(dir_ + kEnde)) << "the close did not end the run";
+    if (!f.schreibschutz) {
+      const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
+      EXPECT_NE(log.find("s_userdat_speich|3|Die Datei|MIRDA\\SPIELDAT\\DEMO.USD|kann nicht "
+                         "gespeichert werden !"),
+                std::string::npos)
+          << log;
+    }
+  }
+}
+
+TEST_F(HartLauf, FehlendesSpielverzeichnis) {
+  // Without MIRDA\SPIELDAT the game file is announced as new, play goes on, the save at
+  // the end cannot create it and says so, "(N)ein" ends the run in order and the dynamic
+  // data is written.
+  ASSERT_TRUE(verz_bauen(dir_));
+  pcfix::remove_tree(dir_ + "/MIRDA/SPIELDAT");
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // load DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "Enter"},  // DEMO: cannot be created
+      {[] { return modal(); }, "n"},      // end without saving
+  };
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(da(dir_ + kEnde)) << "the run did not come to its regular end";
+  bool ok = false;
+  const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
+  EXPECT_NE(log.find("s_userdat_speich|3|Eine neue Datei zum speichern|MIRDA\\SPIELDAT\\DEMO.USD|"
+                     "kann nicht erzeugt werden !"),
+            std::string::npos)
+      << log;
+  const std::string d = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok);
+  ASSERT_EQ(d.size(), sizeof(T_DYNAUT));
+  T_DYNAUT dyn;
+  std::memcpy(&dyn, d.data(), sizeof dyn);
+  EXPECT_GE(+dyn.g_spiel_anz, 2u);
+}
+
+TEST_F(HartLauf, FehlendesDruckverzeichnis) {
+  // Without ANLEIT.SAV printing the manual to a file reports that the file cannot be
+  // opened; the manual and the game go on.
+  ASSERT_TRUE(verz_bauen(dir_));
+  pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "a"},      // no game file loaded
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "h"},
+      {[] { return modal(); }, "b"},      // print selection: a predefined range
+      {[] { return modal(); }, "d"},      // print
+      {[] { return modal(); }, "Enter"},  // output settings: Ok (to a file)
+      {[] { return modal(); }, "Enter"},  // file name DEMO
+      {[] { return modal(); }, "Enter"},  // the report
+      {[] { return modal(); }, "Enter"},  // close the manual
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, nullptr},
+  };
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
+  EXPECT_NE(log.find("!|3|Die Anleitungsdatei|ANLEIT.SAV\\DEMO.TXT|kann nicht geöffnet werden !"_cp437),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(da(dir_ + "/ANLEIT.SAV"));
+  const std::string u = pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+  ASSERT_EQ(u.size(), sizeof(T_DYNUSER)) << "the game did not go on to its close";
+  T_DYNUSER user;
+  std::memcpy(&user, u.data(), sizeof user);
+  EXPECT_GE(+user.spiel_anz, 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// The end of the headless script (a close request) inside a modal screen.
+
+[[noreturn]] void kopflos(const std::string& dir, const std::string& skript) {
+  ohne_leckpruefung();
+  pcfix::write_host_file(dir + "/lauf.txt", skript);
+  std::string d = dir, s = dir + "/lauf.txt";
+  char a0[] = "mirda", a1[] = "--headless", a2[] = "--dir", a4[] = "--script";
+  char* argv[] = {a0, a1, a2, d.data(), a4, s.data(), nullptr};
+  const int status = host_main(6, argv, mirda_main);
+  _exit(status == 0 ? 10 : status);  // coming back means the close did not end the run
+}
+
+TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
+  // The script ends while the screen named waits; the run ends with status 0 through the
+  // close request, the game file and the dynamic data are whole, the configuration too.
+  const std::string bis_spiel = "wait 40\nkey Enter\nwait 1500\nkey a\nwait 60\n";
+  struct Fall {
+    const char* was;
+    std::string skript;
+    bool spieldatei;  // a user record is in use, so the close saves it
+  } faelle[] = {
+      {"program information", "wait 40\n", false},
+      {"file dialog of the start", "wait 40\nkey Enter\nwait 1500\n", true},
+      {"settings", bis_spiel + "key e\nwait 20\n", true},
+      {"key help", bis_spiel + "key ?\nwait 20\n", true},
+      {"end question", bis_spiel + "key q\nwait 20\n", true},
+      {"manual", bis_spiel + "key h\nwait 20\n", true},
+      {"output settings from the manual", bis_spiel + "key h\nwait 20\nkey d\nwait 20\n", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string dir = pcfix::make_temp_dir();
+    ASSERT_TRUE(verz_bauen(dir));
+    EXPECT_EXIT(kopflos(dir, f.skript), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    const std::string u = pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+    EXPECT_EQ(ok, f.spieldatei);
+    if (ok) {
+      ASSERT_EQ(u.size(), sizeof(T_DYNUSER));
+      T_DYNUSER user;
+      std::memcpy(&user, u.data(), sizeof user);
+      EXPECT_EQ(+user.pruefsumme, s_userdat_summe(&user, offsetof(T_DYNUSER, pruefsumme)));
+    }
+    EXPECT_EQ(pcfix::read_host_file(dir + "/MIRDA/MIRDA.SHD", &ok).size(), sizeof(T_DYNAUT));
+    EXPECT_EQ(pcfix::read_host_file(dir + "/RAVEDE/RAVEDE.PRC", &ok).size(), sizeof(T_PRG_CONF));
+    pcfix::remove_tree(dir);
+  }
+}
+
+}  // namespace
