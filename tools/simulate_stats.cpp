@@ -366,8 +366,9 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
   std::string r;
   const SimQuote q = sim_quote(s);
   const double spielzeit = double(s.takte) / kTakteJeSekunde;
-  r += fmt("Machine \"%s\": %llu games, strategy %s, seed %llu, %d worker(s)\n", m.name.c_str(),
-           ull(s.spiele), sim_strategie_name(o.strategie), ull(o.saat), o.worker);
+  r += fmt("Machine \"%s\": %llu games, strategy %s, seed %llu, %d worker(s), drawing %s\n",
+           m.name.c_str(), ull(s.spiele), sim_strategie_name(o.strategie), ull(o.saat), o.worker,
+           o.zeichnen ? "on" : "off");
   r += "\nMoney (units of 0.10 DM)\n";
   r += fmt("  inserted              %14llu  %s\n", ull(s.eingeworfen), dm(s.eingeworfen).c_str());
   r += fmt("  paid for games        %14llu  %s  (%d a game)\n", ull(s.bezahlt), dm(s.bezahlt).c_str(),
@@ -459,8 +460,8 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
   const double spielzeit = double(s.takte) / kTakteJeSekunde;
   std::string j = "{\n";
   j += "  \"machine\": " + json_text(m.name) + ",\n";
-  j += fmt("  \"strategy\": \"%s\",\n  \"seed\": %llu,\n  \"workers\": %d,\n",
-           sim_strategie_name(o.strategie), ull(o.saat), o.worker);
+  j += fmt("  \"strategy\": \"%s\",\n  \"seed\": %llu,\n  \"workers\": %d,\n  \"drawing\": %s,\n",
+           sim_strategie_name(o.strategie), ull(o.saat), o.worker, o.zeichnen ? "true" : "false");
   j += fmt("  \"games\": %llu,\n  \"game_price\": %d,\n", ull(s.spiele), m.spiel_kosten);
   j += fmt("  \"money\": {\"inserted\": %llu, \"paid_for_games\": %llu, \"won\": %llu, "
            "\"taken_out\": %llu, \"credit_change\": %lld},\n",
