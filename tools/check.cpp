@@ -501,8 +501,8 @@ void ps_block_pruef(Maschine& m, PsBlock* b) {
       if (phase == 1) ++b->schleife;
       PsEintrag pe{i, phase, prj->ps_daten[i + 2], {}};
       for (int k = i + 3; k + 1 < i + L; k += 2) {
-        pe.paare.push_back(prj->ps_daten[k]);
-        pe.paare.push_back(prj->ps_daten[k + 1]);
+        pe.paare.push_back(uint16_t(prj->ps_daten[k]));
+        pe.paare.push_back(uint16_t(prj->ps_daten[k + 1]));
       }
       if (phase >= 0 && phase <= 2) b->eintraege.push_back(pe);
       for (int k = i + 3; k + 1 < i + L; k += 2) {
@@ -867,12 +867,11 @@ void pruef_tabellen(Maschine& m) {
       else if ((t == 6 || t == 7) && lo < 1)
         p.add(f, fmt("timer %d must be at least 1 cycle (a 0 never runs out)", t));
     }
-    for (const char* nm : {"risiko_teil_anz", "risiko_stuf_anz", "risiko_sond_anz"}) {
-      const int16_t* arr = std::strcmp(nm, "risiko_teil_anz") == 0   ? prj->risiko_teil_anz
-                           : std::strcmp(nm, "risiko_stuf_anz") == 0 ? prj->risiko_stuf_anz
-                                                                      : prj->risiko_sond_anz;
-      if (arr[l] < 0) p.add(fmt("%s[%d]", nm, l), fmt("negative limit %d", arr[l]));
-    }
+    const std::pair<const char*, int> grenzen[] = {{"risiko_teil_anz", int(prj->risiko_teil_anz[l])},
+                                                   {"risiko_stuf_anz", int(prj->risiko_stuf_anz[l])},
+                                                   {"risiko_sond_anz", int(prj->risiko_sond_anz[l])}};
+    for (auto& [nm, wert] : grenzen)
+      if (wert < 0) p.add(fmt("%s[%d]", nm, l), fmt("negative limit %d", wert));
   }
 
   // Counters.

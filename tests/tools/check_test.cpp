@@ -100,7 +100,10 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
        "risiko_zuli[0][0].teil_bearb", "below the ladder"},
       {"reel phases without end entry",
        [](T_PRJAUT& p) {
-         for (auto& ph : p.walz_zyk_prj[1]) ph[2] = 0x0002, ph[0] = ph[1] = 1;
+         for (int ph = 0; ph < WALZ_PHASE_MAX; ++ph) {
+           p.walz_zyk_prj[1][ph][2] = 0x0002;
+           p.walz_zyk_prj[1][ph][0] = p.walz_zyk_prj[1][ph][1] = 1;
+         }
        },
        "walz_zyk_prj[1]", "no end entry"},
       {"kind-1 reel of one symbol",
@@ -110,7 +113,7 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
        "outside the win table"},
       {"win line no reel can show",
        [](T_PRJAUT& p) {
-         for (auto& bits : p.walz_bkenn[0]) bits &= ~(1u << 31);
+         for (int k = 0; k < WALZ_POS_MAX; ++k) p.walz_bkenn[0][k] &= ~(1u << 31);
          p.walz_usl[0] = 5;
        },
        "walz_usl[0]", "the win never comes"},
@@ -120,7 +123,7 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
        "cannot be ended"},
       {"phase waits without end",
        [](T_PRJAUT& p) {
-         for (auto& w : p.phw_zyk) w.gew_phase = 1;
+         for (int k = 0; k < PHW_MAX; ++k) p.phw_zyk[k].gew_phase = 1;
        },
        "phw_zyk", "ends the list"},
       {"lamp that is no image", [](T_PRJAUT& p) { p.lamp_durch[0][3] = 299; },
