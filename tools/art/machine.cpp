@@ -551,9 +551,9 @@ void tasten(Zeichner& z) {
   chrom_rahmen(c, 96, 418, 408, 48, 2);
   struct T { Rechteck r; int lampe; const char* t; uint8_t n; };
   const T t[5] = {{kPlatteStart, L_START, "Start", GRUEN},
-                  {kPlatteStop, L_STOP, "Stop", DUNKELROT},
-                  {kPlatteRisiko, L_RISIKO, "Risiko", BRAUN},
-                  {kPlatteTeilen, L_TEILEN, "Teilen", BRAUN},
+                  {kPlatteStop, L_STOP, "Stop", BRAUN},
+                  {kPlatteRisiko, L_RISIKO, "Risiko", DUNKELROT},
+                  {kPlatteTeilen, L_TEILEN, "Teilen", DUNKELROT},
                   {kPlatteAuszahlen, L_AUSZAHLEN, "Auszahl.", DUNKELBLAU}};
   for (const T& p : t) {
     int w = p.r.x2 - p.r.x1 + 1, h = p.r.y2 - p.r.y1 + 1;
@@ -626,19 +626,19 @@ void figur(Zeichner& z) {
   ellipse(c, cx + 35, cy + 5, 4, 4, solid(GELB));
 }
 
-// A speech bubble from the character's mouth: white with a black rim, two lines of text.
+// A speech bubble from the character's mouth: white with a black rim, two lines of text,
+// the tail pointing down to the left; outside it the black of the middle panel.
 Canvas blase(const Font& f, const std::string& text_utf8) {
-  Canvas c = canvas(320, 72, SCHWARZ);
-  fill_rect(c, 0, 0, 320, 72, solid(DUNKELBLAU));
-  round_rect(c, 16, 0, 304, 56, 12, solid(SCHWARZ));
-  round_rect(c, 18, 2, 300, 52, 11, solid(WEISS));
-  polygon(c, {{0.0, 71.0}, {40.0, 48.0}, {60.0, 48.0}}, solid(SCHWARZ));
-  polygon(c, {{4.0, 68.0}, {42.0, 47.0}, {56.0, 47.0}}, solid(WEISS));
+  Canvas c = canvas(344, 64, SCHWARZ);
+  round_rect(c, 14, 0, 330, 52, 12, solid(SCHWARZ));
+  round_rect(c, 16, 2, 326, 48, 11, solid(WEISS));
+  polygon(c, {{0.0, 63.0}, {30.0, 40.0}, {52.0, 44.0}}, solid(SCHWARZ));
+  polygon(c, {{4.0, 60.0}, {32.0, 41.0}, {48.0, 44.0}}, solid(WEISS));
   std::string t = cp(text_utf8);
   size_t nl = t.find('\n');
   std::string a = t.substr(0, nl), b = nl == std::string::npos ? "" : t.substr(nl + 1);
-  text_centred(c, f, 18, 10, 300, 16, a, TINTE);
-  text_centred(c, f, 18, 28, 300, 16, b, TINTE);
+  text_centred(c, f, 16, 8, 326, 16, a, TINTE);
+  text_centred(c, f, 16, 26, 326, 16, b, TINTE);
   return c;
 }
 
@@ -731,7 +731,7 @@ std::vector<MaschBild> maschine_bilder(const Font& f) {
   for (const BN& b : bn) v.push_back(ganz(b.num, banner(f, b.a, b.b, b.grund, b.schrift), 22, 132));
 
   // Speech bubbles, modes 1..7, right of the character.
-  for (int m = 1; m <= 7; ++m) v.push_back(ganz(B_BLASE + m, blase(f, kBlasenText[m - 1]), 12, 340));
+  for (int m = 1; m <= 7; ++m) v.push_back(ganz(B_BLASE + m, blase(f, kBlasenText[m - 1]), 18, 338));
   (void)kSymbolName;
   return v;
 }
