@@ -80,6 +80,10 @@ uint8_t pc_vram_read(uint16_t offset);
 // The same for n consecutive bytes (offset + n <= 65536).
 void pc_vram_write_block(uint16_t offset, const uint8_t* src, size_t n);
 void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n);
+// False while the host has switched drawing off (a simulation that shows no picture):
+// writes to video memory are dropped then, so a drawing routine may skip its plane
+// loops after its checks. Not a PC service; always true on a screen.
+bool pc_vram_shown();
 // Pointer to the start of video memory as the system's `vidram` global (segment A000h);
 // not to be dereferenced directly: pass offsets to the functions above.
 inline constexpr uint32_t PC_VIDRAM_SEGMENT = 0xA000;

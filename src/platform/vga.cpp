@@ -428,6 +428,7 @@ void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n) {
 void pc_host_set_display_code(uint8_t bl) { g_display_code = bl; }
 void pc_host_set_drawing(bool on) { g_drawing = on; }
 bool pc_host_drawing() { return g_drawing; }
+bool pc_vram_shown() { return g_drawing; }
 int pc_host_video_mode() { return g_mode; }
 uint64_t pc_host_picture_generation() { return g_generation; }
 

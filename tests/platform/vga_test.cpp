@@ -186,7 +186,9 @@ TEST_F(Vga, DrawingOffDropsVideoMemoryWritesOnly) {
   set_mode(0x12);
   map_mask(0x0F);
   pc_vram_write(0, 0xFF);
+  EXPECT_TRUE(pc_vram_shown());
   pc_host_set_drawing(false);
+  EXPECT_FALSE(pc_vram_shown());
   pc_vram_write(0, 0x00);
   uint8_t z[4] = {};
   pc_vram_write_block(0, z, 4);
