@@ -23,6 +23,7 @@
 #include "app/m_main.h"
 #include "data/cp437.h"
 #include "data/globals.h"
+#include "display/basaus.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
 #include "graphics/vga.h"
@@ -141,9 +142,33 @@ void pruef_text(const Pruefung& p, const char* name, const char* s, size_t n) {
 // ---------------------------------------------------------------------------------------
 // Image list (set-up rules and what the display needs).
 
+// The game's own set-up of the image set (init_bilali) on a copy of the project: which
+// entries it enters. The rules below explain why it leaves one out.
+T_BIAUT* spiel_bildsatz(Maschine& m) {
+  auto* sa = static_cast<T_BIAUT*>(pc_farmalloc(sizeof(T_BIAUT)));
+  if (sa == nullptr) return nullptr;
+  sa->max = BILD_MAX;
+  sa->akt = sa->mode = 0;
+  sa->x_off = sa->y_off = 0;
+  for (T_BISA& b : sa->bildsatz) {
+    b = T_BISA{};
+    b.bsp = -1;
+    b.anz_sperr = 6;
+  }
+  static T_PRJAUT kopie;
+  kopie = *m.prj;  // the set-up rewrites the list's end
+  autsa.autosatz[m.autnum] = sa;
+  autsa.autoprj[m.autnum] = &kopie;
+  const int rc = init_bilali(m.autnum);
+  autsa.autoprj[m.autnum] = m.prj;
+  if (rc != 0) return nullptr;  // no memory for a colour table: the set was released
+  return sa;
+}
+
 void pruef_bilali(Maschine& m) {
   Pruefung p{m.out, m.pda};
   T_PRJAUT* prj = m.prj;
+  const T_BIAUT* spiel = spiel_bildsatz(m);
   int ende = -1;
   for (int a = 0; a < BILD_MAX; ++a)
     if (prj->bilali[a].num == -2) {
@@ -247,7 +272,13 @@ void pruef_bilali(Maschine& m) {
                              int(e.verw), bsp));
       fehl = true;
     }
-    if (!fehl && bsp >= 0) s.eingetragen = true;
+    if (bsp >= 0) {
+      // the game's verdict; the rules above name the reason when it leaves an entry out
+      const bool drin = spiel != nullptr ? spiel->bildsatz[e.num].bsp >= 0 : !fehl;
+      if (!drin && !fehl)
+        p.add(f, fmt("the set-up of the image set leaves image %d out", e.num));
+      s.eingetragen = drin;
+    }
     if (s.eingetragen && s.bild) {
       const int x = s.kopf.x + s.x_off, y = s.kopf.y + s.y_off;
       if (x < 0 || y < 0 || x + s.kopf.b > 80 || y + s.kopf.h > 480)
@@ -309,11 +340,24 @@ BasFund bas_such(const T_PRJAUT* prj, int block, int sequenz) {
   return f;
 }
 
+// Whether the system's bas_aus finds the sequence (the entries it makes are dropped again).
+bool bas_spiel(const Maschine& m, int block, int sequenz) {
+  const int rc = bas_aus(m.autnum, block, sequenz);
+  zykopl.bi_akt = 0;
+  zykopl.blk_akt = 0;
+  for (T_BZU_ANZ& z : bzu_anz) z.anf_bild = z.end_bild = z.zuf_bild = -1;
+  return rc == 0;
+}
+
 void braucht_bas(const Maschine& m, const std::string& field, int block, int sequenz,
                  const char* wozu) {
   Pruefung p{m.out, m.pda};
   BasFund f = bas_such(m.prj, block, sequenz);
-  if (f.block_pos < 0)
+  const bool gefunden = bas_spiel(m, block, sequenz);
+  if (!gefunden && f.seq_pos >= 0)
+    p.add(field, fmt("display block %d, sequence %d (%s): the display does not find it", block,
+                     sequenz, wozu));
+  else if (f.block_pos < 0)
     p.add(field, fmt("display block %d (%s) is not in bas_daten", block, wozu));
   else if (f.seq_pos < 0)
     p.add(field, fmt("display block %d has no sequence %d (%s)", block, sequenz, wozu));
