@@ -387,6 +387,8 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
   int zeilen = h - q_y;
   if (s_y + zeilen > b_hoehe) zeilen = b_hoehe - s_y;
   if (breite <= 0 || zeilen <= 0) return 0;
+  // Nothing is shown (drawing switched off): the planes need not be written.
+  if (!pc_vram_shown()) return 0;
 
   QUELLE quelle[4];
   int rang = 0;
