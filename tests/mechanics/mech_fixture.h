@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "data/cp437.h"
+#include "display/bild.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -54,6 +55,7 @@ class Mech : public ::testing::Test {
   static constexpr int A = 1;
 
   void SetUp() override {
+    if (prj != nullptr) Mech::TearDown();  // set up anew inside a test: release the last
     root_ = std::filesystem::temp_directory_path() /
             ("mirda_mech_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -95,6 +97,25 @@ class Mech : public ::testing::Test {
 
   void TearDown() override {
     s_fehl_ende();
+    // Some tests set the fixture up anew for each case of a table: every set-up's records
+    // are released here, and a second tear-down finds nothing left.
+    if (satz != nullptr)
+      for (T_BISA& s : satz->bildsatz) {
+        if (s.verw == -1) s_bild_loesch(s.bilddaten);
+        s.bilddaten = nullptr;
+      }
+    autsa.autoprj[A] = nullptr;
+    autsa.autodyn[A] = nullptr;
+    autsa.autouser[A] = nullptr;
+    autsa.autosatz[A] = nullptr;
+    pc_farfree(prj);
+    pc_farfree(dyn);
+    pc_farfree(usr);
+    pc_farfree(satz);
+    prj = nullptr;
+    dyn = nullptr;
+    usr = nullptr;
+    satz = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
