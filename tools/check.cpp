@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -1288,6 +1289,24 @@ int verb_check(const std::vector<std::string>& args) {
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     tool_error(verb, "no game directory " + dir);
     return 2;
+  }
+  // A project given as a host path that exists: its path inside the game directory.
+  if (!pda.empty()) {
+    char* voll = ::realpath(pda.c_str(), nullptr);
+    char* wurzel = ::realpath(dir.c_str(), nullptr);
+    if (voll != nullptr && wurzel != nullptr) {
+      const std::string v = voll, w = std::string(wurzel) + "/";
+      if (v.compare(0, w.size(), w) == 0) {
+        pda = v.substr(w.size());
+      } else if (pda[0] == '/') {
+        std::free(voll);
+        std::free(wurzel);
+        tool_error(verb, pda + " lies outside the game directory " + dir);
+        return 2;
+      }
+    }
+    std::free(voll);
+    std::free(wurzel);
   }
   for (char& c : pda)
     if (c == '/') c = '\\';

@@ -271,12 +271,19 @@ TEST_F(CheckTest, CommandLine) {
       {{"check", "--dir", dir + "/nowhere"}, 2, "no game directory"},
       {{"check", "--dir", dir, "A.PDA", "B.PDA"}, 2, "more than one project file"},
       {{"check", "--dir", dir, "MIRDA/NONE.PDA"}, 1, "MIRDA\\NONE.PDA: file: the project file is missing"},
+      {{"check", "--dir", dir + "/RAVEDE", pda}, 2, "lies outside the game directory"},
   };
   for (const Case& c : cases) {
     toolrun::Result r = toolrun::run(c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
   }
+  // The project named by its host path is the same project.
+  toolrun::Result dos = toolrun::run({"check", "--dir", dir, "MIRDA\\MIRDA.PDA"});
+  toolrun::Result host = toolrun::run({"check", "--dir", dir, pda});
+  EXPECT_EQ(host.status, dos.status);
+  EXPECT_EQ(host.out, dos.out);
+  EXPECT_EQ(dos.out.find("the project file is missing"), std::string::npos) << dos.out;
 }
 
 }  // namespace
