@@ -194,8 +194,17 @@ bool png_lesen(const std::string& pfad, Png* out, std::string* error) {
   png_init_io(png, f);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
-  out->w = int(png_get_image_width(png, info));
-  out->h = int(png_get_image_height(png, info));
+  const png_uint_32 breite = png_get_image_width(png, info), hoehe = png_get_image_height(png, info);
+  if (breite > 640 || hoehe > 480) {
+    // larger than the screen: refused before anything is decoded
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    *error = pfad + ": " + std::to_string(breite) + " x " + std::to_string(hoehe) +
+             " pixels; an image is up to 640 x 480";
+    return false;
+  }
+  out->w = int(breite);
+  out->h = int(hoehe);
   const int typ = png_get_color_type(png, info);
   const int tiefe = png_get_bit_depth(png, info);
   png_textp texte = nullptr;

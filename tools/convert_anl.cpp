@@ -2,6 +2,7 @@
 #include "convert_anl.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -65,11 +66,16 @@ bool ist_name(const std::string& s) {
   return !ziffern;
 }
 
+// A decimal number, or a hexadecimal one with 0x (a leading 0 is no octal mark).
 bool als_zahl(const std::string& s, long long* v) {
   if (s.empty()) return false;
+  const size_t z = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  const bool hex = s.size() > z + 2 && s[z] == '0' && (s[z + 1] == 'x' || s[z + 1] == 'X');
+  if (s.size() == z || !std::isxdigit(static_cast<unsigned char>(s[hex ? z + 2 : z]))) return false;
   char* end = nullptr;
-  *v = std::strtoll(s.c_str(), &end, 0);
-  return end != nullptr && *end == 0;
+  errno = 0;
+  *v = std::strtoll(s.c_str(), &end, hex ? 16 : 10);
+  return end != nullptr && *end == 0 && errno == 0;
 }
 
 void put16(std::vector<uint8_t>& d, size_t pos, uint16_t v) { std::memcpy(&d[pos], &v, 2); }

@@ -9,6 +9,7 @@
 #include "machine_text.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -508,11 +509,16 @@ bool zerlegen(const std::string& z, std::vector<Token>* out, std::string* error)
   return true;
 }
 
+// A decimal number, or a hexadecimal one with 0x (a leading 0 is no octal mark).
 bool zahl(const std::string& s, int64_t* v) {
   if (s.empty()) return false;
+  const size_t z = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  const bool hex = s.size() > z + 2 && s[z] == '0' && (s[z + 1] == 'x' || s[z + 1] == 'X');
+  if (s.size() == z || !std::isxdigit(static_cast<unsigned char>(s[hex ? z + 2 : z]))) return false;
   char* e = nullptr;
-  *v = std::strtoll(s.c_str(), &e, 0);
-  return e != nullptr && *e == 0;
+  errno = 0;
+  *v = std::strtoll(s.c_str(), &e, hex ? 16 : 10);
+  return e != nullptr && *e == 0 && errno == 0;
 }
 
 struct Leser {
@@ -817,17 +823,20 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       // bas_daten
       if (k == "folge") {
         folge_schliessen();
-        bas_folge = bas_pos;
-        bas_eintraege = 0;
-        bas_laenge_fest = false;
         uint16_t L = 2;
+        bool fest = false;
         if (t.size() == 3 && t[1].s == "laenge" && zahl(t[2].s, &v) && v >= 0 && v <= 65535) {
           L = uint16_t(v);
-          bas_laenge_fest = true;
+          fest = true;
         } else if (t.size() != 1) {
           return fehler = "folge stands alone (or: folge laenge L)", false;
         }
-        return bas_wort(0x0400) && bas_wort(L);
+        const int pos = bas_pos;
+        if (!bas_wort(0x0400) || !bas_wort(L)) return false;
+        bas_folge = pos;  // its length word is written when the sequence ends
+        bas_eintraege = 0;
+        bas_laenge_fest = fest;
+        return true;
       }
       if (bas_folge < 0) return fehler = "an entry outside a folge", false;
       if (t.size() != 5) return fehler = "an entry is: image x_off y_off kind zyk_blk", false;

@@ -83,7 +83,7 @@ TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
   // a changed price, and names for two symbols used in the reel range
   const std::string alt = "spiel_kosten = 3\n";
   ASSERT_NE(t.find(alt), std::string::npos);
-  t.replace(t.find(alt), alt.size(), "spiel_kosten = 5   # teurer\n");
+  t.replace(t.find(alt), alt.size(), "spiel_kosten = 05   # teurer (decimal, no octal)\n");
   t.replace(t.find("[namen]\n"), 8, "[namen]\nbild kirsche = 101\nbild blau = 7\n");
   t += "\n[walzen]\nwalz_bereich[4] = kirsche kirsche+23\n";
   ASSERT_TRUE(pcfix::write_host_file(txt, t));
@@ -178,6 +178,13 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
   EXPECT_EQ(+k.y, 40);
   EXPECT_EQ(+k.b, 2);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(v[size_t(i)], (i % 16) & 0xC) << "pixel " << i;
+
+  // A picture larger than the screen is refused before it is decoded.
+  std::vector<uint32_t> breit(648 * 2, 0);
+  ASSERT_TRUE(png_write(dir + "/breit.png", breit.data(), 648, 2));
+  r = toolrun::run({"convert", dir + "/breit.png", dir + "/breit.shb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("648 x 2 pixels; an image is up to 640 x 480"), std::string::npos) << r.out;
 
   // A width that is no multiple of 8 is refused.
   ASSERT_TRUE(png_write(dir + "/schmal.png", rgb.data(), 15, 2));
