@@ -10,10 +10,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +34,8 @@
 #include "platform/pc_host.h"
 #include "tool.h"
 #include "ui/anleit.h"
+#include "ui/dateiwahl.h"
+#include "ui/dialoge.h"
 
 namespace {
 
@@ -1141,8 +1145,42 @@ void pruef_dyn(Maschine& m) {
   }
 }
 
+// The dialog pictures of the hall against the element tables the dialogs are drawn with:
+// element 0 is the frame (its rectangle the dialog's size), every element lies inside it.
+void pruef_dialogbilder(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  struct Dialog {
+    int bild;
+    const T_EREIGDIA* tab;
+    int n;
+    const char* name;
+  };
+  const Dialog dialoge[] = {
+      {15, ed_ereig, int(std::size(ed_ereig)), "settings"},
+      {16, hl_ereig, int(std::size(hl_ereig)), "online manual"},
+      {17, dn_ereig, int(std::size(dn_ereig)), "file selection"},
+      {18, pi_ereig, int(std::size(pi_ereig)), "program information"},
+      {19, ausg_ereig, int(std::size(ausg_ereig)), "output settings"},
+  };
+  for (const Dialog& d : dialoge) {
+    const Slot& s = m.slot[d.bild];
+    if (!s.bild) continue;  // reported with the image list
+    const int w = s.kopf.b * 8, h = s.kopf.h;
+    int x2 = 0, y2 = 0;
+    for (int k = 0; k < d.n; ++k) {
+      x2 = std::max(x2, int(d.tab[k].x2));
+      y2 = std::max(y2, int(d.tab[k].y2));
+    }
+    if (w <= x2 || h <= y2)
+      p.add(fmt("bilali[%d]", s.eintrag),
+            fmt("the %s dialog's picture is %d x %d pixels; its elements reach to %d, %d", d.name,
+                w, h, x2, y2));
+  }
+}
+
 // The files of the program itself, checked with the hall: the font and the configuration.
 void pruef_system(Maschine& m) {
+  pruef_dialogbilder(m);
   const std::string font = "RAVEDE\\FONT.SHB";
   Pruefung p{m.out, font};
   T_BILD* bz = s_bild_lad(font.c_str(), -1);

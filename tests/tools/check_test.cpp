@@ -248,6 +248,15 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
   EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: line 1 (statistics field)", "kind '09'")) << all(v);
   EXPECT_TRUE(has(v, "MIRDA\\MIRDA.ANL: line 2 (statistics field)", "risk [3][0][0]")) << all(v);
 
+  // The manual dialog's picture replaced by the smaller one of the program information.
+  const std::string t16 = pcfix::read_host_file(dir + "/RAVEDE/t16.SHB");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/RAVEDE/t16.SHB",
+                                     pcfix::read_host_file(dir + "/RAVEDE/t18.SHB")));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[16]", "online manual dialog's picture is"))
+      << all(v);
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/RAVEDE/t16.SHB", t16));
+
   // A hall picture cut short.
   const std::string bild = dir + "/RAVEDE/t10.SHB";
   std::string b = pcfix::read_host_file(bild);
