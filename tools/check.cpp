@@ -36,6 +36,7 @@
 #include "ui/anleit.h"
 #include "ui/dateiwahl.h"
 #include "ui/dialoge.h"
+#include "ui/warnfeld.h"
 
 namespace {
 
@@ -1162,6 +1163,19 @@ void pruef_dialogbilder(Maschine& m) {
       {18, pi_ereig, int(std::size(pi_ereig)), "program information"},
       {19, ausg_ereig, int(std::size(ausg_ereig)), "output settings"},
   };
+  {
+    // the message box: its body picture holds the box, title, text area and buttons
+    const Slot& s = m.slot[10];
+    int x2 = 0, y2 = 0;
+    for (const RCS_DATEN& r : wf_daten.dat) {
+      x2 = std::max(x2, int(r.x2));
+      y2 = std::max(y2, int(r.y2));
+    }
+    if (s.bild && (s.kopf.b * 8 <= x2 || s.kopf.h <= y2))
+      p.add(fmt("bilali[%d]", s.eintrag),
+            fmt("the message box picture is %d x %d pixels; the box reaches to %d, %d",
+                s.kopf.b * 8, int(s.kopf.h), x2, y2));
+  }
   for (const Dialog& d : dialoge) {
     const Slot& s = m.slot[d.bild];
     if (!s.bild) continue;  // reported with the image list
@@ -1263,8 +1277,10 @@ const char* const kHilfe =
     "Each finding is one line: file: field[index]: what is wrong.\n\n"
     "  --dir DIR   the game directory (default: the current directory)\n"
     "  FILE.PDA    the project, a path inside the game directory (default: the hall\n"
-    "              RAVEDE\\RAVEDE.PDA and the machine MIRDA\\MIRDA.PDA); the hall's\n"
-    "              project is checked for its system pictures only\n\n"
+    "              RAVEDE\\RAVEDE.PDA and the machine MIRDA\\MIRDA.PDA); the hall is\n"
+    "              checked for its image list, its message box and dialog pictures\n"
+    "              against the dialogs' element tables, the system font and the\n"
+    "              program configuration\n\n"
     "Exit status: 0 no findings, 1 findings, 2 misuse.\n";
 
 }  // namespace
