@@ -114,6 +114,38 @@ TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
   EXPECT_TRUE(round_trip(pda, dir + "/m3.txt", dir + "/m3.pda"));
 }
 
+TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
+  // Records of random bytes (texts without terminators, bytes after them, program words
+  // that decode as nothing, wrong checksums) and sparse ones (mostly zero, a few words of
+  // the program markers) come back unchanged.
+  uint32_t z = 12345;
+  auto zufall = [&z]() {
+    z = z * 1103515245u + 12345u;
+    return uint8_t(z >> 16);
+  };
+  const uint16_t worte[] = {0x0200, 0x0203, 0x4000, 0x2000, 0x1000, 0x8000, 0x0400, 0x0805,
+                            3, 5, 7, 1, 0, 0xFFFF};
+  for (int fall = 0; fall < 6; ++fall) {
+    SCOPED_TRACE(fall);
+    T_PRJAUT p;
+    auto* b = reinterpret_cast<uint8_t*>(&p);
+    if (fall < 3) {
+      for (size_t i = 0; i < sizeof p; ++i) b[i] = zufall();
+    } else {
+      std::memset(&p, 0, sizeof p);
+      for (int i = 0; i < 400; ++i) {
+        const uint16_t w = worte[zufall() % std::size(worte)];
+        p.ps_daten[(zufall() << 8 | zufall()) % PS_DATEN_MAX] = w;
+        p.bas_daten[(zufall() << 8 | zufall()) % BAS_DATEN_MAX] = w;
+      }
+      for (int i = 0; i < 40; ++i) b[(size_t(zufall()) << 8 | zufall()) % 8000] = zufall();
+    }
+    const std::string pda = dir + "/zufall.pda";
+    ASSERT_TRUE(pcfix::write_host_file(pda, std::string(reinterpret_cast<char*>(&p), sizeof p)));
+    EXPECT_TRUE(round_trip(pda, dir + "/zufall.txt", dir + "/zurueck.pda"));
+  }
+}
+
 TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
   struct Case {
     const char* text;
