@@ -633,7 +633,11 @@ struct PsVar {
   void setzen(int k, uint16_t v) { bekannt[k] = true, wert[k] = v; }
 };
 
-void ps_kontext(Maschine& m, const PsBlock& b, const PsVar& v, const std::string& wozu) {
+// Returns the pairs (image, kind) each phase switches under this request (0 start, 1 loop,
+// 2 end phase), as far as the request's variables tell them.
+using PsPaare = std::vector<std::pair<int, int>>;
+void ps_kontext(Maschine& m, const PsBlock& b, const PsVar& v, const std::string& wozu,
+                PsPaare phasen[3] = nullptr) {
   Pruefung p{m.out, m.pda};
   const int nr = m.prj->ps_daten[b.kopf] & ~0x200;
   // value of a word: false when it is a variable the request does not set
@@ -665,6 +669,7 @@ void ps_kontext(Maschine& m, const PsBlock& b, const PsVar& v, const std::string
               fmt("%s: variable %d gives display kind %u", wozu.c_str(), vk, unsigned(kop)));
       if (bb && kb && (kop == 1 || kop == 2) && bild < BILD_MAX && !m.weg.count(bild))
         m.weg[bild] = fmt("sequencer block %d", nr);
+      if (bb && kb && phasen != nullptr) phasen[e.phase].push_back({bild, kop});
     }
   }
 }
@@ -1001,22 +1006,26 @@ void pruef_tabellen(Maschine& m) {
       const int bild = prj->aussp_gew_wert[b][n].bildnum;
       PsVar v;
       if (b == 0) {
-        // The light stops on the drawn prize in the loop phase; the end phase takes off the
-        // four images behind it (variables 0-3).
-        bool da = false;
-        for (auto& pr : pb.paare_a) da = da || (pr.first == bild && pr.second == 0);
-        if (!da)
-          p.add(fmt("aussp_gew_wert[%d][%d].bildnum", b, n),
-                fmt("the loop phase of sequencer block 0 never lights prize image %d, so the "
-                    "light cannot stop on it",
-                    bild));
         for (int k = 0; k < 4; ++k) v.setzen(k, uint16_t(bild - 1 - k));
       } else {
         v.setzen(0, uint16_t(bild));
         if (b == 3) v.setzen(1, 2);
         if (b == 4) v.setzen(1, 0xFFFF);
       }
-      ps_kontext(m, pb, v, fmt("payout %d, prize %d (image %d)", b, n, bild));
+      PsPaare phasen[3];
+      ps_kontext(m, pb, v, fmt("payout %d, prize %d (image %d)", b, n, bild), phasen);
+      // Where the light stops: block 0 on the prize in its loop phase; the others climb in
+      // the end phase to the prize (entry 0) or take off the image just below it.
+      const int ph = b == 0 ? 1 : 2;
+      const std::pair<int, int> stop = b == 0 || n == 0 ? std::pair{bild, 0} : std::pair{bild - 1, 1};
+      if (std::find(phasen[ph].begin(), phasen[ph].end(), stop) == phasen[ph].end())
+        p.add(fmt("aussp_gew_wert[%d][%d].bildnum", b, n),
+              b == 0 ? fmt("the loop phase of sequencer block 0 never lights prize image %d, so "
+                           "the light cannot stop on it",
+                           bild)
+                     : fmt("the end phase of sequencer block %d never %s image %d, so the light "
+                           "does not stop at prize image %d",
+                           ps, n == 0 ? "lights" : "takes off", stop.first, bild));
     }
   }
   // The fixed sequences with the variables they are started with.
