@@ -533,13 +533,14 @@ constexpr void bau_bas(Worte& o) {
   auto an = [](int bild) { return BasEintrag{uint16_t(bild), AN, 0}; };
   auto aus = [](int bild) { return BasEintrag{uint16_t(bild), AUS, 0}; };
   // 0, 1: the lamps of the start and stop plates while their key group may stop a reel:
-  // off, on (blinking), and the same with automatic start.
+  // off, on (blinking), and the same with automatic start. These lamps only ever blink,
+  // so stopping the blink takes them off.
   for (int g = 0; g < 2; ++g) {
     const int l = g == 0 ? L_START : L_STOP;
     o(uint16_t(BAS_BLOCK | g));
-    bas_seq(o, {blink(l, 0), aus(l)});
+    bas_seq(o, {blink(l, 0)});
     bas_seq(o, {blink(l, 3)});
-    bas_seq(o, {blink(l, 0), aus(l)});
+    bas_seq(o, {blink(l, 0)});
     bas_seq(o, {blink(l, 1)});
   }
   // 2 automatic start, 3 automatic gamble, 4 special games: off, on.
@@ -582,19 +583,18 @@ constexpr void bau_bas(Worte& o) {
   bas_seq(o, {an(BN_GEWINN)});                                 // any other win
   bas_seq(o, {blink(L_GEWPLAN + 5, 3), an(BN_GEWINN)});        // three suns in special games
   // 10: money: above the coin limit, coins accepted (both at a game start: the prize lamps
-  // of the last payout off), credit limit reached, cash-out.
+  // of the last payout and the ladder lamps of an attract show cut short off), credit limit
+  // reached, cash-out.
   o(BAS_BLOCK | 10);
-  bas_aus_seq(o, {aus(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), aus(L_HOECHSTGRENZE),
-                  blink(L_AUSZAHLEN, 0), aus(L_AUSZAHLEN)},
-              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5});
-  bas_aus_seq(o, {an(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), aus(L_HOECHSTGRENZE),
-                  blink(L_AUSZAHLEN, 0), aus(L_AUSZAHLEN)},
-              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5});
+  bas_aus_seq(o, {aus(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), blink(L_AUSZAHLEN, 0)},
+              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5, 1, 20});
+  bas_aus_seq(o, {an(L_MUENZANNAHME), blink(L_HOECHSTGRENZE, 0), blink(L_AUSZAHLEN, 0)},
+              {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5, 1, 20});
   bas_seq(o, {blink(L_HOECHSTGRENZE, 2)});
   bas_seq(o, {blink(L_AUSZAHLEN, 2)});
   // 11: insert money: off (and the lamps of the attract shows off), on.
   o(BAS_BLOCK | 11);
-  bas_aus_seq(o, {blink(L_GELD_EINWERFEN, 0), aus(L_GELD_EINWERFEN)},
+  bas_aus_seq(o, {blink(L_GELD_EINWERFEN, 0)},
               {L_KETTE, L_KETTE + 7, L_PFEIL_L, L_PFEIL_L + 7, 191, 195, 200, 201, 203, 203,
                205, 205, 207, 208});
   bas_seq(o, {blink(L_GELD_EINWERFEN, 4)});
@@ -699,12 +699,14 @@ constexpr T_PRJAUT bau_prjaut() {
   p.ps_block_anz = kPsBlockAnz;
   Worte ps{p.ps_daten, 0, PS_DATEN_MAX};
   bau_ps(ps);
+  if (ps.n > PS_DATEN_MAX) throw "the sequencer program does not fit into ps_daten";
   for (int k = 0; k < AUSSP_MAX; ++k) p.aussp_uml[k] = kAusspUml[k];
 
   // display sequences, ended by one block marker more
   p.bas_block_anz = kBasBlockAnz;
   Worte bas{p.bas_daten, 0, BAS_DATEN_MAX};
   bau_bas(bas);
+  if (bas.n > BAS_DATEN_MAX) throw "the display sequences do not fit into bas_daten";
 
   // reels
   p.walz_anz_akt = kWalzAnz;

@@ -207,6 +207,10 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
   std::memcpy(bas, P.bas_daten, sizeof bas);
   int seq9 = 0;
   for (int i = 0, block = -1; i < BAS_DATEN_MAX; ++i) {
+    if (bas[i] == 0x0400 && (i + 1 >= BAS_DATEN_MAX || bas[i + 1] < 2)) {
+      ADD_FAILURE() << "sequence at word " << i << " without a length";
+      break;
+    }
     if (bas[i] & 0x0200) block = bas[i] & ~0x0200;
     else if (bas[i] == 0x0400 && block == 9) {
       ++seq9;
@@ -255,6 +259,8 @@ TEST(MaschineDaten, DisplaySequencesFitIntoAPass) {
   int sequenzen = 0;
   for (int i = 0; i < BAS_DATEN_MAX; ++i) {
     if (bas[i] != 0x0400) continue;
+    ASSERT_LT(i + 1, BAS_DATEN_MAX);
+    ASSERT_GE(bas[i + 1], 2) << "sequence at word " << i;
     const int n = (bas[i + 1] - 2) / 5;
     EXPECT_LE(n, 40) << "sequence at word " << i;
     ++sequenzen;
