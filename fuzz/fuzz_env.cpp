@@ -1,6 +1,7 @@
 // Common ground of the fuzz targets (see fuzz_env.h).
 #include "fuzz_env.h"
 
+#include <errno.h>
 #include <setjmp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,8 +337,16 @@ const std::string& verz() {
 }
 
 void datei(const std::string& rel, const uint8_t* d, size_t n) {
-  std::FILE* f = std::fopen((verz() + "/" + rel).c_str(), "wb");
-  if (!f) std::abort();
+  const std::string pfad = verz() + "/" + rel;
+  std::FILE* f = std::fopen(pfad.c_str(), "wb");
+  if (!f) {
+    mkdirs();  // the directory tree may have been removed from outside: make it again
+    f = std::fopen(pfad.c_str(), "wb");
+  }
+  if (!f) {
+    std::fprintf(stderr, "fuzz: %s cannot be written: %s\n", pfad.c_str(), std::strerror(errno));
+    std::abort();
+  }
   if (n && std::fwrite(d, 1, n, f) != n) std::abort();
   std::fclose(f);
 }

@@ -29,7 +29,9 @@ else
 fi
 
 FUNDE="$BUILD/fuzz-funde"
-mkdir -p "$FUNDE"
+mkdir -p "$FUNDE" "$BUILD/fuzz-tmp"
+# The targets' game directories go below the build, out of reach of /tmp clean-ups.
+export TMPDIR="$BUILD/fuzz-tmp"
 status=0
 summary=""
 for t in $TARGETS; do

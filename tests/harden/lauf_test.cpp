@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -48,42 +49,24 @@ void ohne_leckpruefung() {
 
 const char kEnde[] = "/LAUF.ENDE";  // written when mirda_main came back
 
-// A small manual: a title, text lines, and print range 1 over all of it.
-std::string anleitung() {
-  const char* zeilen[] = {"Anleitung", "Erste Zeile", "Zweite Zeile", "Letzte Zeile"};
-  const int n = 4;
-  std::string text;
-  std::vector<uint32_t> offs;
-  for (const char* z : zeilen) {
-    offs.push_back(uint32_t(text.size()));
-    ANLEIT_ZEIL r{0, 0xFFFF, uint16_t(std::strlen(z))};
-    text.append(reinterpret_cast<const char*>(&r), sizeof r);
-    text.append(z, std::strlen(z) + 1);
-  }
-  ANLEIT_KOPF k{};
-  k.anl_vers = 1;
-  k.kopflen = uint32_t(ANL_ZEIL_OFFSET + 4 * n);
-  k.textlen = uint32_t(text.size());
-  k.zeil_anz = n - 1;
-  k.zeil_len = 40;
-  k.mark_anf = ANL_KEIN_MARK;
-  k.mark_end = ANL_KEIN_MARK;
-  for (int i = 0; i < 20; ++i) k.dru_mark_anf[i] = k.dru_mark_end[i] = ANL_KEIN_MARK;
-  for (int i = 1; i < 5; ++i) {
-    k.dru_mark_anf[i] = 0;
-    k.dru_mark_end[i] = n - 1;
-  }
-  std::string d(reinterpret_cast<const char*>(&k), sizeof k);
-  d.append(reinterpret_cast<const char*>(offs.data()), offs.size() * 4);
-  return d + text;
-}
-
-// The game directory of the whole-run tests of the game, a manual, and the output of
-// the manual going to a print file.
+// The default game directory of the build (every picture and the manual), copied, with
+// the output of the manual going to a print file.
 bool verz_bauen(const std::string& dir) {
-  prg_conf.dru_ausgabe = 2;
-  if (!spieltest::spielverz_bauen(dir)) return false;
-  return pcfix::write_host_file(dir + "/MIRDA/MIRDA.ANL", anleitung());
+  const std::string vorlage = std::string(MIRDA_BINARY_DIR) + "/game";
+  if (!host_copy_tree(vorlage, dir)) {
+    ADD_FAILURE() << "no default game directory in " << vorlage << " (target game_dir)";
+    return false;
+  }
+  bool ok = false;
+  std::string conf = pcfix::read_host_file(dir + "/RAVEDE/RAVEDE.PRC", &ok);
+  if (!ok || conf.size() != sizeof(T_PRG_CONF)) return false;
+  T_PRG_CONF c;
+  std::memcpy(&c, conf.data(), sizeof c);
+  c.dru_ausgabe = 2;
+  conf.assign(reinterpret_cast<const char*>(&c), sizeof c);
+  ::unlink((dir + "/MIRDA/SPIELDAT/DEMO.USD").c_str());
+  ::unlink((dir + "/MIRDA/MIRDA.SHD").c_str());
+  return pcfix::write_host_file(dir + "/RAVEDE/RAVEDE.PRC", conf);
 }
 
 [[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
@@ -136,7 +119,7 @@ bool g_platte_voll = false;  // the disk fills up before the save at the end
 // A full disk from now on: the log (emptied first; it is appended to) has room for a few
 // lines, the game file (3,193 bytes) does not fit any more.
 void platte_voll() {
-  if (::truncate(g_log.c_str(), 0) != 0) _exit(6);
+  if (::truncate(g_log.c_str(), 0) != 0 && errno != ENOENT) _exit(6);
   const rlim_t grenze = 3100;
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit r{grenze, grenze};
@@ -161,7 +144,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
       {[] { return modal(); }, "Enter"},  // save before the end? "Abbruch": play on
       {[] {
          if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
-         std::ofstream(g_marke) << usr1()->spiel_anz;
+         std::ofstream(g_marke) << uint32_t(usr1()->spiel_anz);  // a copy: the field is packed
          return true;
        },
        nullptr},
