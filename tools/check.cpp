@@ -813,6 +813,25 @@ void pruef_tabellen(Maschine& m) {
               fmt("least cycles %u above the greatest %u", unsigned(prj->walz_zyk_prj[r][ph][0]),
                   unsigned(prj->walz_zyk_prj[r][ph][1])));
   }
+  // Key group windows: a window a phase opens must be closed by some phase, or its keys
+  // stay enabled after the run.
+  {
+    bool auf[2] = {false, false}, zu[2] = {false, false};
+    for (int r = 0; r < nw; ++r)
+      for (int ph = 0; ph < WALZ_PHASE_MAX; ++ph) {
+        const uint16_t fl = prj->walz_zyk_prj[r][ph][2];
+        if (fl & 0x8000) break;
+        auf[0] = auf[0] || (fl & 0x20);
+        zu[0] = zu[0] || (fl & 0x80);
+        auf[1] = auf[1] || (fl & 0x10);
+        zu[1] = zu[1] || (fl & 0x40);
+      }
+    for (int g = 0; g < 2; ++g)
+      if (auf[g] && !zu[g])
+        p.add("walz_zyk_prj", fmt("a phase opens the window of key group %d (flag 0x%02X) but no "
+                                  "phase closes it (0x%02X): its keys stay enabled",
+                                  g, g == 0 ? 0x20 : 0x10, g == 0 ? 0x80 : 0x40));
+  }
   for (int g = 0; g < WALZ_GRUP_MAX; ++g)
     for (int i = 0; i < WALZ_MAX; ++i) {
       const uint16_t e = prj->walz_ereig_num[g][i];

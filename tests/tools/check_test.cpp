@@ -106,6 +106,13 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
          }
        },
        "walz_zyk_prj[1]", "no end entry"},
+      {"key group window never closed",
+       [](T_PRJAUT& p) {
+         for (int r = 0; r < WALZ_MAX; ++r)
+           for (int ph = 0; ph < WALZ_PHASE_MAX; ++ph)
+             p.walz_zyk_prj[r][ph][2] = uint16_t(p.walz_zyk_prj[r][ph][2] & ~0x40);
+       },
+       "walz_zyk_prj", "key group 1 (flag 0x10) but no phase closes it"},
       {"kind-1 reel of one symbol",
        [](T_PRJAUT& p) { p.walz_bereich[0][1] = p.walz_bereich[0][0]; }, "walz_bereich[0]",
        "at least two symbols"},
