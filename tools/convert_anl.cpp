@@ -162,6 +162,8 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
       *error = fmt("line %d: ", nr) + m;
       return false;
     };
+    // A carriage return is a line end; inside a line no manual text can hold it.
+    if (z.find('\r') != std::string::npos) return fehler("a carriage return inside the line");
     Zeile zl;
     zl.quelle = nr;
     std::string roh;

@@ -320,6 +320,7 @@ TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
       {"@[h]zwei\n", "a blank must follow ']'"},
       {"@seitenlaenge 3\n", "unknown or malformed directive"},
       {"Preis: 5 \xE2\x82\xAC\n", "code page 437 cannot show"},
+      {"eins\nzw\rei\n", "line 2: a carriage return inside the line"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
