@@ -142,6 +142,17 @@ std::vector<std::string> log_anfang(const fs::path& p, size_t n) {
   return z;
 }
 
+// A file the report can be written to (tried before the games are played).
+bool schreibbar(const std::string& pfad) {
+  std::error_code ec;
+  const bool da = fs::exists(pfad, ec);
+  FILE* f = std::fopen(pfad.c_str(), "ab");
+  if (!f) return false;
+  std::fclose(f);
+  if (!da) fs::remove(pfad, ec);
+  return true;
+}
+
 // Interrupt or termination of the parent: the workers are ended and the copies removed.
 volatile sig_atomic_t g_abbruch = 0;
 void abbruch_signal(int sig) { g_abbruch = sig; }
@@ -176,6 +187,11 @@ int verb_simulate(const std::vector<std::string>& args) {
     tool_error("simulate", fehler);
     return 2;
   }
+  for (const std::string* p : {&o.json, &o.plot})
+    if (!p->empty() && !schreibbar(*p)) {
+      tool_error("simulate", "cannot write '" + *p + "'");
+      return 2;
+    }
 
   // Every worker plays in a copy of the game directory of its own: the game's log goes
   // there, and the directory given stays as it was.

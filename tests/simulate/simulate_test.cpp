@@ -494,6 +494,7 @@ TEST_F(SimVerz, FalscheEingabeEineZeileStatus2) {
       "simulate --dir '" + gut + "' --games 0",
       "simulate --dir '" + gut + "' --strategy cautious",
       "simulate --dir '" + gut + "' --wrokers 2",
+      "simulate --dir '" + gut + "' --games 5 --json '" + leer + "/fehlt/r.json'",
   };
   for (const std::string& f : faelle) {
     const Aufruf a = tool(f);
