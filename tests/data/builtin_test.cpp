@@ -189,13 +189,16 @@ TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
   std::memcpy(d, P.bas_daten, sizeof d);
   int pos = 0;
   for (int b = 0; b < 14; ++b) {
+    ASSERT_LT(pos, BAS_DATEN_MAX) << "block " << b;
     ASSERT_EQ(d[pos], 0x0200 + b);
     ++pos;
     int n = 0;
-    while (d[pos] == 0x0400) {
+    while (pos < BAS_DATEN_MAX && d[pos] == 0x0400) {
+      ASSERT_LT(pos + 1, BAS_DATEN_MAX) << "block " << b;
       int L = d[pos + 1];
       ASSERT_GE(L, 2);
       ASSERT_EQ((L - 2) % 5, 0);
+      ASSERT_LE(pos + L, BAS_DATEN_MAX) << "block " << b << " runs past the list";
       for (int w = 2; w < L; ++w) {
         EXPECT_FALSE(d[pos + w] & 0x0200);
         EXPECT_NE(d[pos + w], 0x0400);
@@ -206,6 +209,7 @@ TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
     }
     EXPECT_GE(n, sequenzen[b]) << "block " << b;
   }
+  ASSERT_LT(pos, BAS_DATEN_MAX) << "no room for the closing marker";
   EXPECT_EQ(d[pos], 0x0200);
 }
 
