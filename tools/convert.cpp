@@ -9,6 +9,7 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -338,6 +339,12 @@ int png_zu_shb(const Optionen& o) {
   const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
   const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
   if (planes == 0) return tool_error(kVerb, "an image needs at least one plane"), 2;
+  // The picture an SHB came from, in the same planes and order: its file comes back.
+  const bool wie_vorher = hat_meta && meta.b * 8 == png.w && meta.h == png.h &&
+                          meta.pl_mask == planes && meta.pl_anz == std::popcount(unsigned(planes)) &&
+                          meta.kop_mode == order && (meta.sp_mode == 0 || meta.sp_mode == 1);
+  // Plane after plane in the file: sp_mode 1, or sp_mode 0 with kop_mode 1.
+  const bool planar = wie_vorher ? meta.sp_mode == 1 || meta.kop_mode == 1 : order == 1;
   s_bild_l(0);
   for (int y = 0; y < png.h; ++y)
     for (int x = 0; x < png.w; ++x) {
@@ -345,22 +352,29 @@ int png_zu_shb(const Optionen& o) {
       const int c = png.indiziert ? png.index[i] & 0xF : naechste_farbe(png.rgba[i], pal);
       setpix(x, y, uint8_t(c));
     }
-  T_BILD* bz = s_bild_les(unsigned(order), unsigned(planes), 0, 0, png.w - 1, png.h - 1);
+  T_BILD* bz = s_bild_les(wie_vorher ? (planar ? 1u : 0u) : unsigned(order), unsigned(planes), 0,
+                          0, png.w - 1, png.h - 1);
   if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
   bz->x = int16_t(o.x >= 0 ? o.x : hat_meta ? meta.x : 0);
   bz->y = int16_t(o.y >= 0 ? o.y : hat_meta ? meta.y : 0);
   const T_BILD neu = *bz;
+  if (wie_vorher && planar != (neu.sp_mode == 1 || neu.kop_mode == 1)) {
+    s_bild_loesch(bz);
+    tool_error(kVerb, o.ein + ": the picture came from an image stored line by line in one "
+                              "block, which an image of its size cannot be again; give --order");
+    return 1;
+  }
   const bool ok = bild_schreiben(bz, o.aus);
   s_bild_loesch(bz);
   if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
-  // The same picture in the same layout: the header bytes of the original come back
-  // (its plane slots, vers and ems_block words), with the position asked for.
-  if (hat_meta && meta.b == neu.b && meta.h == neu.h && meta.pl_mask == neu.pl_mask &&
-      meta.pl_anz == neu.pl_anz && meta.kop_mode == neu.kop_mode && meta.sp_mode == neu.sp_mode) {
+  if (wie_vorher) {
+    // the header bytes of the original (its storage mode, plane slots, vers and ems_block
+    // words), with the position asked for
     meta.x = neu.x;
     meta.y = neu.y;
     std::string d;
-    if (!lesen(o.aus, &d) || d.size() < sizeof meta) return tool_error(kVerb, "cannot read back " + o.aus), 1;
+    if (!lesen(o.aus, &d) || d.size() < sizeof meta)
+      return tool_error(kVerb, "cannot read back " + o.aus), 1;
     std::memcpy(&d[0], &meta, sizeof meta);
     if (!schreiben(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
   }

@@ -76,6 +76,34 @@ TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {
   }
 }
 
+TEST_F(ConvertTest, PicturesInEveryStoredLayoutComeBack) {
+  // A machine picture stored line by line, then the same data plane after plane in one
+  // block (kop_mode 1) and in a block per plane (sp_mode 1, which the size alone would
+  // not give): each comes back as it was.
+  const std::string d = file(game + "/MIRDA/BILDER/t101.SHB");
+  ASSERT_GT(d.size(), 42u);
+  T_BILD k;
+  std::memcpy(&k, d.data(), sizeof k);
+  ASSERT_EQ(+k.sp_mode, 0);
+  ASSERT_EQ(+k.kop_mode, 0);
+  const size_t zeile = size_t(k.b), h = size_t(k.h), n = size_t(k.pl_anz);
+  std::string planar;
+  for (size_t p = 0; p < n; ++p)
+    for (size_t y = 0; y < h; ++y) planar += d.substr(42 + (y * n + p) * zeile, zeile);
+  T_BILD kop1 = k, sp1 = k;
+  kop1.kop_mode = 1;
+  sp1.sp_mode = 1;
+  for (int p = 0, i = 0; p < 4; ++p)
+    if (k.pl_mask & (1 << p)) sp1.dat_pl[p] = 0x5000u + uint32_t(++i);
+  for (const T_BILD* kopf : {&k, &kop1, &sp1}) {
+    const std::string bytes = std::string(reinterpret_cast<const char*>(kopf), sizeof *kopf) +
+                              (kopf == &k ? d.substr(42) : planar);
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/lage.shb", bytes));
+    EXPECT_TRUE(round_trip(dir + "/lage.shb", dir + "/lage.png", dir + "/zurueck.shb"))
+        << "kop_mode " << kopf->kop_mode << ", sp_mode " << kopf->sp_mode;
+  }
+}
+
 TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
   const std::string txt = dir + "/m.txt", pda = dir + "/m.pda";
   ASSERT_EQ(toolrun::run({"convert", game + "/MIRDA/MIRDA.PDA", txt}).status, 0);
