@@ -17,10 +17,11 @@ printf 'wait 300\nkey Enter\nwait 30\nkey Enter\nwait 30\nkey Enter\nwait 60\nke
 "$BUILD/mirda" --dir "$TMP/game" --headless --script "$TMP/s.txt" >/dev/null 2>&1 || true
 G="$TMP/game"
 
-for t in anleit anltext bild dyn farbe konfig pcx projekt skript spiel spieldatei; do
+for t in anleit anltext bild dyn farbe konfig maschtext pcx projekt skript spiel spieldatei; do
   mkdir -p "$C/$t"
 done
 cp "$G/MIRDA/MIRDA.PDA" "$C/projekt/maschine.pda"
+"$BUILD/mirda-tool" convert "$G/MIRDA/MIRDA.PDA" "$C/maschtext/maschine.txt" >/dev/null
 cp "$G/RAVEDE/RAVEDE.PDA" "$C/projekt/halle.pda"
 [ -f "$G/MIRDA/MIRDA.SHD" ] && cp "$G/MIRDA/MIRDA.SHD" "$C/dyn/maschine.shd"
 [ -f "$G/MIRDA/SPIELDAT/DEMO.USD" ] && cp "$G/MIRDA/SPIELDAT/DEMO.USD" "$C/spieldatei/demo.usd"
