@@ -602,6 +602,12 @@ bool namen_zeile(const std::vector<Token>& t, MachineNamen* n, std::string* erro
       *error = "the name '" + t[1].s + "' is given twice";
       return false;
     }
+  auto alt = tab.find(int(v));
+  if (alt != tab.end() && alt->second != t[1].s) {
+    *error = fmt("%s %lld has the name '%s' already", bild ? "image" : "event", (long long)v,
+                 alt->second.c_str());
+    return false;
+  }
   tab[int(v)] = t[1].s;
   return true;
 }

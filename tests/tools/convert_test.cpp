@@ -189,6 +189,7 @@ TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
       {"[ps_daten]\nblock 1\n  warte 1: 5\n", "a pair is an image and a display kind"},
       {"[bas_daten]\n  45 0 0 ein 0\n", "an entry outside a folge"},
       {"[namen]\nbild block = 4\n", "no name"},
+      {"[namen]\nbild a = 4\nbild b = 4\n", "line 3: image 4 has the name 'a' already"},
       {"[irgendwas]\n", "unknown section [irgendwas]"},
   };
   for (const Case& c : cases) {
