@@ -269,7 +269,7 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
       !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
-      !write_manual(tool_assets_dir() + "/manual/mirda.txt", prjaut.anleit_pfad, &error)) {
+      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error)) {
     tool_error(verb, error);
     return 1;
   }
