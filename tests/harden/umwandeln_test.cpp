@@ -1,0 +1,43 @@
+// The readable manual source, given the smallest texts that once broke its round trip:
+// what converts comes back as the same bytes, what cannot come back is refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../tools/convert_anl.cpp"
+
+namespace {
+
+TEST(Umwandeln, HandbuchtextMitWagenruecklaufImInnernWirdAbgelehnt) {
+  // A carriage return inside a line was taken into the line's text, and the manual made
+  // from it was refused on the way back.
+  struct Fall {
+    const char* was;
+    std::string text;
+    bool gilt;
+  } faelle[] = {
+      {"CR inside a line", "a\rb", false},
+      {"CRs inside an emphasised line", "@zeilenlaenge 40\n@[h] Titel]\r\r\r Verweis\n", false},
+      {"CR LF line ends", "a\r\nb\r\n", true},
+      {"LF line ends", "a\nb\n", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    std::vector<uint8_t> anl;
+    std::string fehler;
+    ASSERT_EQ(anl_aus_text(f.text, &anl, &fehler), f.gilt) << fehler;
+    if (!f.gilt) {
+      EXPECT_EQ(fehler.rfind("line ", 0), 0u) << fehler;
+      continue;
+    }
+    std::string zurueck;
+    ASSERT_TRUE(anl_zu_text(anl, &zurueck, &fehler)) << fehler;
+    std::vector<uint8_t> wieder;
+    ASSERT_TRUE(anl_aus_text(zurueck, &wieder, &fehler)) << fehler;
+    EXPECT_TRUE(wieder == anl);
+  }
+}
+
+}  // namespace
