@@ -23,6 +23,9 @@
 #include "mechanics/mech_fixture.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"
+#include "ui/dateiwahl.h"
+#include "ui/dialoge.h"
+#include "ui/warnfeld.h"
 
 namespace {
 
@@ -448,6 +451,94 @@ TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
   std::memcpy(a.ergli, m.ergli, sizeof a.ergli);
   a.pruefsum = m.pruefsum;
   EXPECT_EQ(std::memcmp(&a, &m, sizeof a), 0);
+}
+
+// The colour number of pixel (x, y) of an image (relative to the image).
+int farbe_bei(const T_BILD* bz, int x, int y) {
+  int v = 0, vorher = 0;
+  for (int p = 0; p < 4; ++p) {
+    if (!(bz->pl_mask & (1 << p))) continue;
+    const uint8_t* zeile;
+    if (bz->sp_mode == 0) {
+      const uint8_t* d = bild_pl_zeig(bz, 0);
+      zeile = bz->kop_mode == 0 ? d + (size_t(y) * bz->pl_anz + vorher) * bz->b
+                                : d + (size_t(vorher) * bz->h + y) * bz->b;
+    } else {
+      zeile = bild_pl_zeig(bz, p) + size_t(y) * bz->b;
+    }
+    if (zeile[x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
+    ++vorher;
+  }
+  return v;
+}
+
+// Under every element that draws text, the dialog pictures have the colour the text
+// colours were chosen for: check-mark boxes, value fields, lists and edit fields, the
+// manual's page (planes 0 and 1 clear), the title and text areas of the message box.
+TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
+  struct Dialog {
+    int bild;
+    const T_EREIGDIA* e;
+    int n;
+  };
+  const Dialog dialoge[] = {{15, ed_ereig, 30}, {19, ausg_ereig, 15}, {18, pi_ereig, 4},
+                            {16, hl_ereig, 14}, {17, dn_ereig, 9}};
+  for (const Dialog& d : dialoge) {
+    T_BILD* bz = s_bild_lad(("t" + std::to_string(d.bild)).c_str(), 0);
+    ASSERT_NE(bz, nullptr) << d.bild;
+    EXPECT_EQ(bz->b, (d.e[0].x2 + 8) / 8) << d.bild;
+    EXPECT_EQ(bz->h, d.e[0].y2 + 1) << d.bild;
+    for (int i = 1; i < d.n; ++i) {
+      const T_EREIGDIA& e = d.e[i];
+      SCOPED_TRACE(testing::Message() << "image " << d.bild << " element " << i);
+      int soll = -1;
+      if (e.obj_art == 3) soll = mirda::kDiaHaken;
+      if (e.obj_art == 1 || e.obj_art == 2 || e.obj_art == 5 || e.obj_art == 6) soll = mirda::kDiaFeld;
+      if (e.obj_art == 8) soll = mirda::kDiaTitel;
+      if (e.obj_art == 9) soll = mirda::kDiaKoerper;
+      if (e.obj_art >= 100) soll = mirda::kDiaKoerper;  // the face of an end button
+      const int x2 = e.x2 == 0 ? e.x1 + 7 : e.x2;       // a text drawn from its corner
+      const int y2 = e.x2 == 0 ? e.y1 + 15 : e.y2;
+      const int mx = (e.x1 + x2) / 2, my = (e.y1 + y2) / 2;
+      if (e.obj_art == 7) {
+        for (int y = e.y1; y <= e.y2; y += 7)
+          for (int x = e.x1; x <= e.x2; x += 5) EXPECT_EQ(farbe_bei(bz, x, y) & 3, 0) << x << "," << y;
+        EXPECT_EQ(farbe_bei(bz, mx, my), mirda::kDiaSeite);
+      } else if (soll >= 0 && e.obj_art < 100) {
+        // the whole rectangle but its one-pixel rim
+        for (int y = e.y1 + 1; y < y2; ++y)
+          for (int x = e.x1 + 1; x < x2; ++x) ASSERT_EQ(farbe_bei(bz, x, y), soll) << x << "," << y;
+      } else if (soll >= 0) {
+        EXPECT_EQ(farbe_bei(bz, e.x1 + 4, my), soll);
+      }
+    }
+    s_bild_loesch(bz);
+  }
+  // The message box: body with title bar and text area; the button rows show their buttons
+  // at the rectangles of the layout table.
+  T_BILD* box = s_bild_lad("t10", 0);
+  ASSERT_NE(box, nullptr);
+  for (int r = 1; r <= 2; ++r) {
+    const RCS_DATEN& d = wf_daten.dat[r];
+    const int soll = r == 1 ? mirda::kDiaTitel : mirda::kDiaFeld;
+    for (int y = d.y1 + 1; y < d.y2; ++y)
+      for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(farbe_bei(box, x, y), soll) << r << ": " << x << "," << y;
+  }
+  s_bild_loesch(box);
+  const int erst[4] = {0, 3, 4, 6};
+  for (int k = 1; k <= 3; ++k) {
+    T_BILD* reihe = s_bild_lad(("t" + std::to_string(10 + k)).c_str(), 0);
+    ASSERT_NE(reihe, nullptr);
+    for (int j = 0; j < k; ++j) {
+      const RCS_DATEN& d = wf_daten.dat[erst[k] + j];
+      const int y = (d.y1 + d.y2) / 2 - reihe->y;
+      // the face inside, the black rim just outside the button
+      EXPECT_EQ(farbe_bei(reihe, (d.x1 + d.x2) / 2, y), mirda::kDiaKoerper) << k << "," << j;
+      EXPECT_EQ(farbe_bei(reihe, d.x1 - 1, y), mirda::SCHWARZ) << k << "," << j;
+      EXPECT_EQ(farbe_bei(reihe, d.x2 + 1, y), mirda::SCHWARZ) << k << "," << j;
+    }
+    s_bild_loesch(reihe);
+  }
 }
 
 // The manual: every statistics kind 0-8, emphasised headings, references inside the
