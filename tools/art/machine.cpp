@@ -558,13 +558,13 @@ void tasten(Zeichner& z) {
   for (const T& p : t) {
     int w = p.r.x2 - p.r.x1 + 1, h = p.r.y2 - p.r.y1 + 1;
     round_rect(c, p.r.x1, p.r.y1, w, h, 6, solid(SCHWARZ));
-    // The lettering (white) lies inside the lamp but keeps its colour: only colours 1..7
-    // belong to the lamp's overlay.
+    // The lettering (black, with a white edge) lies inside the lamp but keeps its colours:
+    // only colours 1..7 belong to the lamp's overlay.
     z.lampe(p.lampe, p.r.x1 + 2, p.r.y1 + 2, w - 4, h - 4, [&] {
       round_rect(c, p.r.x1 + 2, p.r.y1 + 2, w - 4, h - 4, 5, solid(p.n));
       fill_rect(c, p.r.x1 + 8, p.r.y1 + 4, w - 16, 2, solid(TINTE));
-      text_centred(c, z.f, p.r.x1 + 1, p.r.y1 + 3, w, h, cp(p.t), SCHWARZ);
-      text_centred(c, z.f, p.r.x1, p.r.y1 + 2, w, h, cp(p.t), WEISS);
+      text_centred(c, z.f, p.r.x1 - 1, p.r.y1 + 1, w, h, cp(p.t), WEISS);
+      text_centred(c, z.f, p.r.x1, p.r.y1 + 2, w, h, cp(p.t), SCHWARZ);
     });
   }
   // Hot keys under the plates.
