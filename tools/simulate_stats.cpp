@@ -449,8 +449,8 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
              s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0, spielzeit / s.wand_max);
   }
   if (s.berichte)
-    r += fmt("\nThe system logged %llu report(s) (see RAVEDE\\FEHLER.TXT of a run in the game "
-             "directory's copy).\n",
+    r += fmt("\nThe system logged %llu report(s) in its log (RAVEDE\\FEHLER.TXT of the workers'\n"
+             "copies of the game directory).\n",
              ull(s.berichte));
   return r;
 }
