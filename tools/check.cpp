@@ -8,6 +8,7 @@
 // that read it. A finding names the file, the field with its index and what is wrong.
 #include <sys/stat.h>
 
+#include <dirent.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -1164,6 +1165,47 @@ void pruef_dyn(Maschine& m) {
   } else {
     p.datei = m.pda + " (no " + pfad + " yet: the built-in dynamic data)";
   }
+  // The players' game files the file dialog offers: user_pfad + name + user_ext.
+  const std::string upfad(dyn.user_pfad, strnlen(dyn.user_pfad, VERZ_LEN));
+  const std::string uext(dyn.user_ext, strnlen(dyn.user_ext, EXT_LEN));
+  std::string host;
+  if (!upfad.empty() && pc_host_resolve(upfad.c_str(), &host)) {
+    std::vector<std::string> namen;
+    if (DIR* d = ::opendir(host.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() > uext.size() &&
+            strcasecmp(n.c_str() + n.size() - uext.size(), uext.c_str()) == 0)
+          namen.push_back(n);
+      }
+      ::closedir(d);
+    }
+    std::sort(namen.begin(), namen.end());
+    for (const std::string& n : namen) {
+      const std::string datei = upfad + n;
+      Pruefung pu{m.out, datei};
+      std::vector<uint8_t> u;
+      if (!datei_lesen(datei, &u)) continue;
+      if (u.size() != sizeof(T_DYNUSER)) {
+        pu.add("file", fmt("%zu bytes, a game file has %zu: the game refuses it and plays on the "
+                           "built-in values",
+                           u.size(), sizeof(T_DYNUSER)));
+        continue;
+      }
+      uint32_t gespeichert;
+      std::memcpy(&gespeichert, u.data() + offsetof(T_DYNUSER, pruefsumme), 4);
+      const uint32_t summe = s_pruefsum(u.data(), offsetof(T_DYNUSER, pruefsumme));
+      if (gespeichert != summe)
+        pu.add("pruefsumme", fmt("the stored checksum %u is not the sum %u: the game calls the "
+                                 "file damaged and makes a new one",
+                                 unsigned(gespeichert), unsigned(summe)));
+    }
+  } else {
+    p.add("user_pfad", "\"" + cp437::to_utf8(upfad.c_str()) +
+                           "\": the directory of the game files is missing or not inside the "
+                           "game directory");
+  }
+
   const int nw = m.prj->walz_anz_akt < WALZ_MAX ? m.prj->walz_anz_akt : WALZ_MAX;
   for (int r = 0; r < nw; ++r) {
     const int b = dyn.walz_end[r];
@@ -1301,7 +1343,8 @@ const char* const kHilfe =
     "Checks a machine at once: every check the game makes when it loads and plays it,\n"
     "and the ones it leaves to luck: the project file, image list and pictures, event\n"
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
-    "sequencer and display programs, the colour file, the manual and the dynamic data.\n"
+    "sequencer and display programs, the colour file, the manual, the dynamic data and\n"
+    "the players' game files.\n"
     "Each finding is one line: file: field[index]: what is wrong.\n\n"
     "  --dir DIR   the game directory (default: the current directory)\n"
     "  FILE.PDA    the project, a path inside the game directory (default: the hall\n"

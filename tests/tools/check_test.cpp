@@ -267,6 +267,15 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
       << all(v);
   ASSERT_TRUE(pcfix::write_host_file(dir + "/RAVEDE/t16.SHB", t16));
 
+  // Game files of the players: one damaged, one of the wrong length.
+  std::string spiel(3193, '\0');
+  spiel[40] = 7;  // the stored checksum stays 0
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/ANNA.USD", spiel));
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/BERND.USD", spiel.substr(1)));
+  v = new_findings();
+  EXPECT_TRUE(has(v, "MIRDA\\SPIELDAT\\ANNA.USD: pruefsumme", "makes a new one")) << all(v);
+  EXPECT_TRUE(has(v, "MIRDA\\SPIELDAT\\BERND.USD: file", "3192 bytes")) << all(v);
+
   // A hall picture cut short.
   const std::string bild = dir + "/RAVEDE/t10.SHB";
   std::string b = pcfix::read_host_file(bild);
