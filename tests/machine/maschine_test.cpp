@@ -385,9 +385,9 @@ TEST_F(MaschineVerzeichnis, EveryImageOfTheListExistsAndLoads) {
     if (e.num < 0 || e.verw != -1) continue;
     T_BILD* bz = s_bild_lad(e.name, 1);
     ASSERT_NE(bz, nullptr) << "image " << k << " (" << e.name << ")";
-    EXPECT_GE(bz->x, 0);
+    EXPECT_GE(+bz->x, 0);
     EXPECT_LE(bz->x + bz->b, 80) << k;
-    EXPECT_GE(bz->y, 0);
+    EXPECT_GE(+bz->y, 0);
     EXPECT_LE(bz->y + bz->h, 480) << k;
     if (e.mode == 2) { EXPECT_EQ(+bz->pl_mask, 8) << "lamp " << k << " lights by plane 3"; }
     s_bild_loesch(bz);
@@ -486,8 +486,8 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
   for (const Dialog& d : dialoge) {
     T_BILD* bz = s_bild_lad(("t" + std::to_string(d.bild)).c_str(), 0);
     ASSERT_NE(bz, nullptr) << d.bild;
-    EXPECT_EQ(bz->b, (d.e[0].x2 + 8) / 8) << d.bild;
-    EXPECT_EQ(bz->h, d.e[0].y2 + 1) << d.bild;
+    EXPECT_EQ(+bz->b, (d.e[0].x2 + 8) / 8) << d.bild;
+    EXPECT_EQ(+bz->h, d.e[0].y2 + 1) << d.bild;
     for (int i = 1; i < d.n; ++i) {
       const T_EREIGDIA& e = d.e[i];
       SCOPED_TRACE(testing::Message() << "image " << d.bild << " element " << i);
@@ -549,9 +549,9 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
   ASSERT_LT(d.size(), 65536u);
   ANLEIT_KOPF k;
   std::memcpy(&k, d.data(), sizeof k);
-  ASSERT_GT(k.zeil_anz, 100);
-  EXPECT_EQ(k.mark_anf, ANL_KEIN_MARK);
-  EXPECT_LE(k.zeil_len, 66);  // fits the manual dialog's text area
+  ASSERT_GT(+k.zeil_anz, 100);
+  EXPECT_EQ(+k.mark_anf, ANL_KEIN_MARK);
+  EXPECT_LE(+k.zeil_len, 66);  // fits the manual dialog's text area
   std::set<int> arten;
   int betont = 0, verweise = 0;
   for (int32_t i = 0; i <= k.zeil_anz; ++i) {
@@ -562,11 +562,11 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
     ANLEIT_ZEIL z;
     std::memcpy(&z, d.data() + pos, sizeof z);
     const std::string text(d.data() + pos + sizeof z);
-    EXPECT_LE(int(text.size()), k.zeil_len) << i;
+    EXPECT_LE(int(text.size()), +k.zeil_len) << i;
     if (z.zeilenart == 2) ++betont;
     if (z.verweis != 0xFFFF) {
       ++verweise;
-      EXPECT_LE(int32_t(z.verweis), k.zeil_anz) << i;
+      EXPECT_LE(int32_t(z.verweis), +k.zeil_anz) << i;
     }
     if (!text.empty() && text[0] == '$') {
       const size_t f = text.find('$', 1);
@@ -579,12 +579,12 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
   EXPECT_GE(betont, 10);
   EXPECT_GE(verweise, 10);
   for (int r = 1; r <= 4; ++r) {
-    EXPECT_GE(k.dru_mark_anf[r], 0) << r;
-    EXPECT_GE(k.dru_mark_end[r], k.dru_mark_anf[r]) << r;
-    EXPECT_LE(k.dru_mark_end[r], k.zeil_anz) << r;
+    EXPECT_GE(+k.dru_mark_anf[r], 0) << r;
+    EXPECT_GE(+k.dru_mark_end[r], +k.dru_mark_anf[r]) << r;
+    EXPECT_LE(+k.dru_mark_end[r], +k.zeil_anz) << r;
   }
-  EXPECT_EQ(k.dru_mark_anf[1], 0);
-  EXPECT_GE(k.dru_mark_end[1], k.zeil_anz - 1);
+  EXPECT_EQ(+k.dru_mark_anf[1], 0);
+  EXPECT_GE(+k.dru_mark_end[1], k.zeil_anz - 1);
 }
 
 }  // namespace
