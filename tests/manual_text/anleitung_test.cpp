@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -107,6 +108,19 @@ TEST_F(Handbuch, ConvertsIntoAFileTheViewerAccepts) {
   std::vector<uint8_t> nochmal;
   ASSERT_TRUE(anl_aus_text(zurueck, &nochmal, &fehler)) << fehler;
   EXPECT_EQ(nochmal, datei);
+}
+
+// The default game directory of the build carries this text as its machine's manual.
+TEST_F(Handbuch, GameDirectoryOfTheBuildHoldsThisManual) {
+  const std::string pfad = std::string(MIRDA_BINARY_DIR) + "/game/MIRDA/MIRDA.ANL";
+  bool ok = false;
+  const std::string inhalt = pcfix::read_host_file(pfad, &ok);
+  if (!ok) GTEST_SKIP() << pfad << " is not built";
+  const std::string quelle = std::string(MIRDA_SOURCE_DIR) + "/assets/mirda/anleitung.txt";
+  if (std::filesystem::last_write_time(pfad) < std::filesystem::last_write_time(quelle))
+    GTEST_SKIP() << pfad << " is older than its source; rebuild the game directory";
+  EXPECT_TRUE(inhalt == std::string(datei.begin(), datei.end()))
+      << pfad << " is not made from assets/mirda/anleitung.txt";
 }
 
 // Every character is one the font shows: CP437 from the blank up, no control codes, and
