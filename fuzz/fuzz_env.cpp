@@ -27,6 +27,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui/dialoge.h"
+#include "ui/fehler.h"
 
 namespace fz {
 namespace {
@@ -143,6 +144,9 @@ void stand_zurueck() {
   m_xpos = m_ypos = m_butt = 0;
   ascii = 0;
   scan = 0;
+  // A run that came back out of a report (its message box waiting) left the report's
+  // nesting count behind.
+  s_fehl_reg = 0;
 }
 
 // ---------------------------------------------------------------------------------------
