@@ -122,6 +122,20 @@ TEST(Handbuchwerte, WinPlanShowsTheWinTable) {
     EXPECT_TRUE(gleich(w[1], w[2])) << tabelle[i];
     if (mit.find('*') == std::string::npos) {
       EXPECT_TRUE(gleich(w[1], w[3])) << tabelle[i];
+    } else {
+      // the footnote below the table names what doubled special games bring
+      std::string fussnote;
+      bool drin = false;
+      for (const std::string& s : z) {
+        if (s.rfind(" *  ", 0) == 0) drin = true;
+        else if (drin && s.rfind("    ", 0) != 0) break;
+        if (drin) fussnote += " " + s;
+      }
+      for (std::string e : erwartet(w[3])) {
+        if (e.size() > 3 && e.compare(e.size() - 3, 3, " SP") == 0)
+          e = e.substr(0, e.size() - 3) + (w[3].sond_art == 1 ? " " : " doppelte");
+        EXPECT_NE(fussnote.find(e), std::string::npos) << fussnote << ": '" << e << "' missing";
+      }
     }
   }
 }
