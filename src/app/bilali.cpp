@@ -44,6 +44,17 @@ int neue_farbtabelle(int autnum) {
 
 }  // namespace
 
+// A second list entry for an image number that already holds a picture replaces it: the
+// old picture is released unless another slot shares it.
+static void alte_daten_frei(T_BIAUT* satz, int num) {
+  T_BILD* alt = satz->bildsatz[num].bilddaten;
+  if (alt == nullptr) return;
+  for (int k = 0; k < BILD_MAX; ++k)
+    if (k != num && satz->bildsatz[k].bilddaten == alt) return;
+  s_bild_loesch(alt);
+  satz->bildsatz[num].bilddaten = nullptr;
+}
+
 int init_bilali(int autnum) {
   if (autnum < 0 || autnum >= DAC_AUT_MAX || autsa.autoprj[autnum] == nullptr ||
       autsa.autosatz[autnum] == nullptr) {
@@ -91,6 +102,7 @@ int init_bilali(int autnum) {
       if (e.bsp == 0 || e.bsp == 1 || e.bsp == 2) {
         if (e.verw == -1) {
           if (unsigned(autnum) != autsa.projek) {
+            alte_daten_frei(satz, num);
             bs.bilddaten = s_bild_lad(name, autnum);
             if (bs.bilddaten == nullptr) {
               s_fehl(2,
@@ -129,6 +141,7 @@ int init_bilali(int autnum) {
                    "int_bilali", autnum, a, int(e.verw));
             fehl = true;
           }
+          if (e.verw != num) alte_daten_frei(satz, num);
           bs.bilddaten = satz->bildsatz[e.verw].bilddaten;
         }
       }

@@ -140,6 +140,43 @@ TEST_F(Bilali, LoadsSharesAndShowsOnce) {
   EXPECT_EQ(bs(5).bsp, 11);
 }
 
+// Two entries for one image number: the second picture replaces the first, and the
+// first is released (the far heap ends where a single entry leaves it), unless another
+// slot shares it.
+TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
+  bilddatei("ALT", 3);
+  bilddatei("NEU", 4);
+  eintrag(0, 7, 2, "NEU");
+  ende(1);
+  ASSERT_EQ(init_bilali(1), 0);
+  s_bild_loesch(bs(7).bilddaten);
+  bs(7).bilddaten = nullptr;
+  const uint32_t frei = pc_farcoreleft();
+  ASSERT_EQ(init_bilali(1), 0);
+  const uint32_t einzeln = frei - pc_farcoreleft();
+  s_bild_loesch(bs(7).bilddaten);
+  bs(7).bilddaten = nullptr;
+
+  const uint32_t frei2 = pc_farcoreleft();
+  eintrag(0, 7, 2, "ALT");
+  eintrag(1, 7, 2, "NEU");
+  ende(2);
+  ASSERT_EQ(init_bilali(1), 0);
+  EXPECT_EQ(frei2 - pc_farcoreleft(), einzeln);
+  ASSERT_NE(bs(7).bilddaten, nullptr);
+  EXPECT_EQ(bs(7).bilddaten->x, 4);  // the picture of the second entry
+
+  // A picture that another slot shares stays when its own slot is entered again.
+  eintrag(0, 2, 2, "ALT");
+  eintrag(1, 3, 2, "", 2);
+  eintrag(2, 2, 2, "NEU");
+  ende(3);
+  ASSERT_EQ(init_bilali(1), 0);
+  ASSERT_NE(bs(3).bilddaten, nullptr);
+  EXPECT_EQ(bs(3).bilddaten->x, 3);
+  EXPECT_EQ(bs(2).bilddaten->x, 4);
+}
+
 // The machine in configuration loads no pictures, but its entries are entered and
 // storage mode 0 is still shown (read on demand).
 TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
