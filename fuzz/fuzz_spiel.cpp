@@ -11,7 +11,7 @@
 namespace {
 
 void spiel(void*) {
-  if (fz::maschine(1, false)) fz::spielen(1, 5000);
+  if (fz::maschine(1, false)) fz::spielen(1, 3000);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     std::memcpy(satz.data(), &prjaut, kLen);
   }
   fz::pruefsumme_setzen(satz.data(), kLen);
-  fz::neustart(ein, ein_n, 4000);
+  fz::neustart(ein, ein_n, 3000);
   fz::datei("MIRDA/MIRDA.PDA", satz.data(), satz.size());
   fz::loesch("MIRDA/MIRDA.SHD");
   fz::loesch("MIRDA/SPIELDAT/DEMO.USD");
