@@ -1,5 +1,5 @@
-// Program configuration: any bytes as the configuration file, then the memory
-// preparation, the output settings dialog with the input that follows the record, and
+// Program configuration: any bytes as the configuration file, then (with an EMS driver)
+// the memory preparation, the output settings dialog with the input that follows the record, and
 // the manual printed the way the configuration says.
 #include <cstdint>
 
@@ -9,10 +9,13 @@
 #include "memory/m_sp.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
+#include "platform/pc_host.h"
 
 namespace {
 
 void konfig(void*) {
+  // An EMS driver, so that the configuration's EMS settings have something to work on.
+  pc_host_ems_install(128);
   if (!fz::maschine(1, true)) return;
   speich_vorb();
   dia_ausg(1);
