@@ -33,20 +33,9 @@ constexpr int kZeilLenVorgabe = 69;
 bool nach_cp437(const std::string& s, std::string* out) {
   out->clear();
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t u;
     size_t len;
-    if (c < 0x80) u = c, len = 1;
-    else if ((c & 0xE0) == 0xC0) u = c & 0x1F, len = 2;
-    else if ((c & 0xF0) == 0xE0) u = c & 0x0F, len = 3;
-    else if ((c & 0xF8) == 0xF0) u = c & 0x07, len = 4;
-    else return false;
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      const unsigned char f = static_cast<unsigned char>(s[i + k]);
-      if ((f & 0xC0) != 0x80) return false;
-      u = (u << 6) | (f & 0x3F);
-    }
+    if (!cp437::utf8_next(s, i, &u, &len)) return false;
     const int b = cp437::from_unicode(u);
     if (b <= 0) return false;
     *out += char(b);

@@ -110,19 +110,43 @@ inline std::string to_utf8(const char* s, std::size_t n = std::string::npos) {
   return out;
 }
 
+// One UTF-8 sequence of outside text at s[i]: its code point and length. False for a
+// broken sequence, an overlong form (which would smuggle in control characters such as
+// CR or NUL), a surrogate or a value above U+10FFFF.
+inline bool utf8_next(const std::string& s, std::size_t i, char32_t* u, std::size_t* len) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  char32_t v;
+  std::size_t n;
+  if (c < 0x80) { v = c; n = 1; }
+  else if ((c & 0xE0) == 0xC0) { v = c & 0x1F; n = 2; }
+  else if ((c & 0xF0) == 0xE0) { v = c & 0x0F; n = 3; }
+  else if ((c & 0xF8) == 0xF0) { v = c & 0x07; n = 4; }
+  else return false;
+  if (i + n > s.size()) return false;
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char f = static_cast<unsigned char>(s[i + k]);
+    if ((f & 0xC0) != 0x80) return false;
+    v = (v << 6) | (f & 0x3F);
+  }
+  constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (v < kLeast[n] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+  *u = v;
+  *len = n;
+  return true;
+}
+
 // UTF-8 text typed at run time (host keyboard, script files) to CP437; characters the
-// code page lacks become '?'.
+// code page lacks, and broken sequences (byte by byte), become '?'.
 inline std::string from_utf8(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t u; std::size_t len;
-    if (c < 0x80) { u = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { u = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { u = c & 0x0F; len = 3; }
-    else { u = c & 0x07; len = 4; }
-    if (i + len > s.size()) break;
-    for (std::size_t k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    char32_t u;
+    std::size_t len;
+    if (!utf8_next(s, i, &u, &len)) {
+      out += '?';
+      ++i;
+      continue;
+    }
     int b = from_unicode(u);
     out += b < 0 ? '?' : char(b);
     i += len;
