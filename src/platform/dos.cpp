@@ -56,11 +56,11 @@ bool inside_root(const std::string& p) {
   return rp.size() > rr.size() && rp.compare(0, rr.size(), rr) == 0 && rp[rr.size()] == '/';
 }
 
-// Finds `name` in directory `dir` ignoring case (an exact match first).
-std::string find_entry(const std::string& dir, const std::string& name) {
-  struct stat st;
+// Finds `name` in directory `dir` ignoring case (an exact match first); *st gets the
+// entry's own status (lstat: a link is seen as the link).
+std::string find_entry(const std::string& dir, const std::string& name, struct stat* st) {
   std::string exact = dir + "/" + name;
-  if (lstat(exact.c_str(), &st) == 0) return name;
+  if (lstat(exact.c_str(), st) == 0) return name;
   DIR* d = opendir(dir.c_str());
   if (!d) return std::string();
   std::vector<std::string> hits;
@@ -71,6 +71,8 @@ std::string find_entry(const std::string& dir, const std::string& name) {
   closedir(d);
   if (hits.empty()) return std::string();
   std::sort(hits.begin(), hits.end());
+  // Gone since the listing: followed like a link, which refuses it.
+  if (lstat((dir + "/" + hits.front()).c_str(), st) != 0) st->st_mode = S_IFLNK;
   return hits.front();
 }
 
@@ -228,21 +230,25 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
     *exists = true;
     return true;
   }
+  // Every component taken so far is a plain entry (no link, no "..") below the game
+  // directory, so the path stays inside it; only a link has to be followed and checked.
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
-    std::string found = find_entry(cur, parts[i]);
+    struct stat st;
+    std::string found = find_entry(cur, parts[i], &st);
     if (found.empty()) {
       if (!last) return false;
       *host = cur + "/" + parts[i];
       return true;
     }
     std::string next = cur + "/" + found;
-    struct stat st;
-    if (stat(next.c_str(), &st) != 0) {
-      // A dangling link: refused.
-      return false;
+    if (S_ISLNK(st.st_mode)) {
+      if (stat(next.c_str(), &st) != 0) {
+        // A dangling link: refused.
+        return false;
+      }
+      if (!inside_root(next)) return false;
     }
-    if (!inside_root(next)) return false;
     if (!last && !S_ISDIR(st.st_mode)) return false;
     cur = next;
   }

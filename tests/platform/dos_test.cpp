@@ -39,11 +39,16 @@ TEST_F(Dos, PathsThatLeaveTheGameDirectoryAreRefused) {
   ASSERT_EQ(symlink(outside.c_str(), host_path("RAVEDE/OUT").c_str()), 0);
   ASSERT_EQ(symlink((outside + "/SECRET.TXT").c_str(), host_path("RAVEDE/LINK.TXT").c_str()), 0);
   ASSERT_EQ(symlink("X.TXT", host_path("RAVEDE/INSIDE.TXT").c_str()), 0);
+  // Through a link that stays inside to a directory holding a link that leads out.
+  write_file("MIRDA/Y.TXT", "y");
+  ASSERT_EQ(symlink("../MIRDA", host_path("RAVEDE/HIN").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), host_path("MIRDA/RAUS").c_str()), 0);
   const std::string rel_out = std::string("..\\") + outside.substr(outside.rfind('/') + 1) + "\\SECRET.TXT";
   for (const std::string& p : {rel_out, std::string("RAVEDE\\..\\..\\x"), outside + "/SECRET.TXT",
                                std::string("\\etc\\passwd"), std::string("C:\\RAVEDE\\X.TXT"),
                                std::string("c:RAVEDE\\X.TXT"), std::string("RAVEDE\\OUT\\SECRET.TXT"),
-                               std::string("RAVEDE\\LINK.TXT"), std::string("")}) {
+                               std::string("RAVEDE\\LINK.TXT"), std::string("ravede\\hin\\raus\\secret.txt"),
+                               std::string("")}) {
     EXPECT_EQ(pc_fopen(p.c_str(), "rb"), nullptr) << p;
     EXPECT_EQ(pc_fopen(p.c_str(), "r+b"), nullptr) << p;
     EXPECT_NE(pc_remove(p.c_str()), 0) << p;
@@ -55,6 +60,9 @@ TEST_F(Dos, PathsThatLeaveTheGameDirectoryAreRefused) {
   EXPECT_NE(pc_findfirst("RAVEDE\\OUT\\*.*", &ff, 0), 0);
   // A link that stays inside is followed.
   PC_FILE* f = pc_fopen("ravede\\inside.txt", "rb");
+  ASSERT_NE(f, nullptr);
+  pc_fclose(f);
+  f = pc_fopen("RAVEDE\\HIN\\Y.TXT", "rb");
   ASSERT_NE(f, nullptr);
   pc_fclose(f);
   EXPECT_EQ(pcfix::read_host_file(outside + "/SECRET.TXT"), "secret");
