@@ -10,9 +10,10 @@
 
 namespace {
 
-TEST(Umwandeln, HandbuchtextMitWagenruecklaufImInnernWirdAbgelehnt) {
-  // A carriage return inside a line was taken into the line's text, and the manual made
-  // from it was refused on the way back.
+TEST(Umwandeln, HandbuchtextMitSteuerzeichenImInnernWirdAbgelehnt) {
+  // A carriage return inside a line, written as it is or as an overlong UTF-8 sequence,
+  // was taken into the line's text, and the manual made from it was refused on the way
+  // back.
   struct Fall {
     const char* was;
     std::string text;
@@ -20,6 +21,14 @@ TEST(Umwandeln, HandbuchtextMitWagenruecklaufImInnernWirdAbgelehnt) {
   } faelle[] = {
       {"CR inside a line", "a\rb", false},
       {"CRs inside an emphasised line", "@zeilenlaenge 40\n@[h] Titel]\r\r\r Verweis\n", false},
+      // Overlong and other invalid UTF-8 that decoded to a control character or to nothing
+      // the code page has.
+      {"overlong CR", "\xC0\x8D", false},
+      {"overlong LF", "a\xE0\x80\x8A" "b", false},
+      {"overlong NUL", "a\xC0\x80" "b", false},
+      {"surrogate", "a\xED\xA0\x80" "b", false},
+      {"beyond U+10FFFF", "a\xF4\x90\x80\x80" "b", false},
+      {"umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\n", true},
       {"CR LF line ends", "a\r\nb\r\n", true},
       {"LF line ends", "a\nb\n", true},
   };
