@@ -329,8 +329,8 @@ bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
   const int32_t zeil_anz = int32_t(lies_u32(d, 14));
   if (zeil_anz < -1 || int64_t(kopflen) != ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) ||
       kopflen > d.size()) {
-    *error = fmt("kopflen %u does not match %d lines: not the layout this converter writes",
-                 kopflen, zeil_anz + 1);
+    *error = fmt("kopflen %u does not match %lld lines: not the layout this converter writes",
+                 kopflen, (long long)zeil_anz + 1);
     return false;
   }
   if (uint64_t(kopflen) + textlen != d.size()) {
@@ -445,9 +445,9 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
   if (zeil_anz < 0) add("zeil_anz", fmt("%d: the manual has no line", zeil_anz));
   if (zeil_len < 1) add("zeil_len", fmt("line length %d", zeil_len));
   if (int64_t(kopflen) < ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) || kopflen > d.size()) {
-    add("kopflen", fmt("%u: the header and the offsets of %d lines need %lld bytes, the file "
+    add("kopflen", fmt("%u: the header and the offsets of %lld lines need %lld bytes, the file "
                        "has %zu",
-                       kopflen, zeil_anz + 1,
+                       kopflen, (long long)zeil_anz + 1,
                        (long long)(ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1)), d.size()));
     return;
   }

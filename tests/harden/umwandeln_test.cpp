@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,22 @@ TEST(Umwandeln, HandbuchtextMitSteuerzeichenImInnernWirdAbgelehnt) {
     std::vector<uint8_t> wieder;
     ASSERT_TRUE(anl_aus_text(zurueck, &wieder, &fehler)) << fehler;
     EXPECT_TRUE(wieder == anl);
+  }
+}
+
+TEST(Umwandeln, HandbuchdateiMitGroesstemZeilenzaehlerWirdAbgelehnt) {
+  // A header whose number of the last line is the largest 32-bit value: the count of
+  // lines in the refusal (and in the check's finding) overflowed.
+  for (uint32_t zeil_anz : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu}) {
+    SCOPED_TRACE(zeil_anz);
+    std::vector<uint8_t> anl(ANL_ZEIL_OFFSET + 8, 0);
+    std::memcpy(anl.data() + 14, &zeil_anz, 4);
+    std::string text, fehler;
+    EXPECT_FALSE(anl_zu_text(anl, &text, &fehler));
+    EXPECT_FALSE(fehler.empty());
+    std::vector<CheckFinding> befunde;  // the check of the tool reports it too
+    anl_pruefen(anl, &befunde);
+    EXPECT_FALSE(befunde.empty());
   }
 }
 
