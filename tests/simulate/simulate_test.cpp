@@ -536,6 +536,15 @@ TEST_F(SimVerz, WorkerWerdenGenauZusammengefuehrt) {
   EXPECT_EQ(json_zahl(j, "cycles"), double(m.zyklen));
   EXPECT_EQ(json_zahl(j, "batches"), double(sim_quote(m).batches));
   EXPECT_NEAR(json_zahl(j, "value"), sim_quote(m).quote, 1e-6);
+  // Every figure of the report is in the JSON.
+  for (const char* k : {"\"inserted\"", "\"paid_for_games\"", "\"won\"", "\"payout_ratio\"",
+                        "\"ci95_low\"", "\"ci95_high\"", "\"hit_rate\"", "\"series\"",
+                        "\"mean_series_length\"", "\"share_of_payout\"", "\"wins_per_index\"",
+                        "\"payout_draws\"", "\"configured_per_mille\"", "\"risk_results\"",
+                        "\"game_cycles\"", "\"game_seconds\"", "\"median\"", "\"p99\"",
+                        "\"longest_run_without_win\"", "\"times_real_time_per_worker\""}) {
+    EXPECT_NE(j.find(k), std::string::npos) << k;
+  }
   // The text report carries the same figures.
   EXPECT_NE(a.out.find("201 games"), std::string::npos);
   EXPECT_NE(a.out.find("payout ratio"), std::string::npos);
