@@ -70,7 +70,6 @@ bool datei_lesen(const std::string& dir, const char* dos, std::string* inhalt) {
 // ---------------------------------------------------------------------------------------
 // The run's state (one run per process).
 
-const SimLauf* g_lauf = nullptr;
 int64_t g_pass_start = 0;
 bool g_im_lauf = false;
 
@@ -392,7 +391,6 @@ bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
 int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) {
   *s = SimStat{};
   if (!sim_projekt_pruefen(l.dir, fehler)) return 2;
-  g_lauf = &l;
   g_zufall = l.zufall_saat ? l.zufall_saat : 0x9E3779B97F4A7C15ULL;
   g_im_lauf = true;
   g_pass_start = pc_host_clock();
