@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -77,14 +78,23 @@ bool bench_verz(const std::string& dir) {
   return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
+std::string g_bench_dir;
+void bench_dir_weg() {
+  std::error_code ec;
+  if (!g_bench_dir.empty()) std::filesystem::remove_all(g_bench_dir, ec);
+}
+
+// Made once for all benchmarks of the run, removed at the end.
 const std::string& bench_dir() {
-  static std::string dir;
-  if (dir.empty()) {
+  if (g_bench_dir.empty()) {
     char muster[] = "/tmp/mirda-bench-sim-XXXXXX";
     const char* d = ::mkdtemp(muster);
-    if (d && bench_verz(d)) dir = d;
+    if (d && bench_verz(d)) {
+      g_bench_dir = d;
+      std::atexit(bench_dir_weg);
+    }
   }
-  return dir;
+  return g_bench_dir;
 }
 
 // Runs `worker` processes of `spiele` games each; the merged statistics.
