@@ -24,6 +24,7 @@
 #include "graphics/mouse.h"
 #include "graphics/palette.h"
 #include "graphics/vga.h"
+#include "memory/m_sp.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui/dialoge.h"
@@ -388,6 +389,7 @@ bool maschine(int autnum, bool intern) {
   ini_inidp();
   if (intern) std::strcpy(autp_pfad[autnum], "INTERN");
   s_pconf_lad();
+  speich_vorb();
   if (!grafik()) return false;
   if (autnum != 0 && init_auto(0) != 0) return false;
   autsa.akt = int16_t(autnum);

@@ -32,7 +32,8 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks = 4000);
 // false when they cannot be set up.
 bool grafik();
 
-// Paths and configuration as the start-up sets them, then machine autnum with its image
+// Paths, configuration and memory preparation (EMS) as the start-up sets them, then (for
+// a machine other than the hall, the hall first) machine autnum with its image
 // set, project (from its file, or built-in when intern), colour table and dynamic data.
 bool maschine(int autnum, bool intern);
 

@@ -17,7 +17,6 @@ void konfig(void*) {
   // An EMS driver, so that the configuration's EMS settings have something to work on.
   pc_host_ems_install(128);
   if (!fz::maschine(1, true)) return;
-  speich_vorb();
   dia_ausg(1);
   anleit_ausg(1, 0, 16, 48, 623, 431);
   anleit_ausg(1, prg_conf.dru_ausgabe == 2 ? 2 : 1, 0, 0, 0, 0);
