@@ -180,6 +180,9 @@ void pumpe(int64_t, bool) {
     if (g_ende_schritt == 1 && im_spiel) {
       taste("q");
       g_ende_schritt = 2;
+    } else if (g_ende_schritt == 2 && im_spiel && g_ende_warten > 2000) {
+      g_ende_schritt = 1;  // the end key was not taken (disabled in this phase): again
+      g_ende_warten = 0;
     } else if (g_ende_schritt >= 2 && g_ende_schritt <= 4 && ist_modal) {
       taste(g_ende_schritt == 2 ? "Enter" : g_ende_schritt == 3 ? "a" : "n");
       ++g_ende_schritt;
