@@ -197,42 +197,10 @@ void strategie_vor_pass(SimStrategie st) {
 // the start-up show when no game file is chosen: the built-in user record with cleared
 // statistics plays on.
 void eintritt(T_SPIEL_ZUST* zs, SimStrategie st) {
-  spiel_zust_init(zs);
-  tast_gr_bearb(A, 0, 0);
+  spiel_eintritt(A, zs, false);
+  pc_set_close_handler(nullptr);  // a worker keeps no game file: nothing to save on a close
   T_DYNAUT* dyn = autsa.autodyn[A];
-  dyn->phase = PHASE_VORSPIEL;
-  dyn->phasen_stat = 0;
-  tast_gr_bearb(A, 1, 0);
-  dyn->apn_phase = PHASE_VORSPIEL;
-  dyn->spiel_zyk = 0;
-  dyn->phasen_zyk = 0;
-  dyn->raus_akt = 0;
-  dyn->raus_leer = 0;
-  dyn->anleit_zeig = 0;
-  anleit_kopf_rt[A] = nullptr;
-  dyn->anleit_status = 0;
-  dyn->spiel_zeit_akt = 0;
-
-  s_m_ab();
-  zs->mx = m_xpos;
-  zs->my = m_ypos;
-  zs->mb = m_butt;
-  pc_gettime(&zs->t1);
-
-  s_farb_ein(1);
-  aut_bild_anz(A, 189, 0, 0, ABA_EIN);
-  aut_bild_anz(A, 190, 0, 0, ABA_EIN);
   const T_PRJAUT* prj = autsa.autoprj[A];
-  for (int r = 0; r < prj->walz_anz_akt && r < WALZ_MAX; ++r)
-    aut_bild_anz(A, autsa.autodyn[A]->walz_end[r], 0, 0, ABA_EIN);
-  s_farb_blend(1, 10, 0, 2);
-  s_farb_ein(0);
-
-  stat_reset(A);
-  zs->sek1 = pc_time();
-  dyn = autsa.autodyn[A];
-  dyn->spiel_zeit_start = zs->sek1;
-  dyn->spiel_zeit_speich = zs->sek1;
 
   // End of the start-up show.
   bas_aus(A, 12, 0);

@@ -93,7 +93,7 @@ void spiel_zust_init(T_SPIEL_ZUST* zs) {
   zs->phasen_merk = PHASE_SPIELENDE;
 }
 
-void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
+void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   spiel_zust_init(zs);
   pc_set_close_handler(spiel_schliessen);
   // No game file belongs to the record in use before the start-up show has loaded one.
@@ -137,7 +137,7 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs) {
   s_farb_blend(1, 10, 0, 2);
   s_farb_ein(0);
 
-  pi_ein(autsa.akt);
+  if (prg_info) pi_ein(autsa.akt);
 
   stat_reset(autnum);
 

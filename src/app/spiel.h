@@ -79,9 +79,10 @@ int s_men_spiel(int autnum);
 void spiel_zust_init(T_SPIEL_ZUST* zs);
 
 // Entry of the loop: key groups, start-up show requested, machine picture built and faded
-// in, program information shown once, built-in user record with cleared statistics,
+// in, program information shown once (unless `prg_info` is false, as for the simulation,
+// which has nobody to answer it), built-in user record with cleared statistics,
 // automatic-mode lamps and counters shown, play-time clocks started.
-void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs);
+void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info = true);
 
 // Key search over the event list for a key with character `zeichen` and scan code
 // `scan`: the number of the first matching enabled record, or EREIG_KEINS when no record
