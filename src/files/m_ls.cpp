@@ -44,6 +44,10 @@ void pfad_kop(char (&ziel)[PFAD_LEN], const char* quelle, size_t feld_len) {
   ziel[n] = '\0';
 }
 
+// The loads open their files for reading only: a game directory that cannot be written
+// (installed read-only, a write-protected medium) still loads; saves go through a
+// replacement file.
+
 // Looks an ordinary file up; its length or -1 when there is none.
 long datei_laenge(const char* pfad) {
   PC_FFBLK ff;
@@ -96,7 +100,7 @@ int s_pconf_lad() {
     pc_getch();
     return 1;
   }
-  PC_FILE* fp = pc_fopen(prgc_dat, "r+b");
+  PC_FILE* fp = pc_fopen(prgc_dat, "rb");
   if (!fp) {
     pc_printf("Die Programmkonfigurationsdatendatei %s\nkann nicht geöffnet werden !\nWeiter mit "
               "internen Werten !\n"_cp437,
@@ -132,7 +136,7 @@ int s_farb_lad(int autnum) {
   char pfad[PFAD_LEN];
   pfad_kop(pfad, autsa.autoprj[autnum]->farb_pfadnam, sizeof autsa.autoprj[autnum]->farb_pfadnam);
 
-  PC_FILE* fp = pc_fopen(pfad, "r+b");
+  PC_FILE* fp = pc_fopen(pfad, "rb");
   if (!fp) {
     s_fehl(1, kNichtGeoeffnet, "s_farb_lad", pfad);
     return 1;
@@ -245,7 +249,7 @@ int s_autoprj_lad(int autnum) {
     }
     return 1;
   }
-  PC_FILE* fp = pc_fopen(pfad, "r+b");
+  PC_FILE* fp = pc_fopen(pfad, "rb");
   if (!fp) {
     if (halle) {
       pc_printf("Die Projektierungsdatendatei %s konnte nicht geöffnet werden ! Programmabbruch !\n"_cp437,
@@ -322,7 +326,7 @@ int s_autodyn_lad(int autnum) {
     s_fehl(1, kZuWenigSpeicher, "s_autodyn_lad");
     return 1;
   }
-  PC_FILE* fp = pc_fopen(pfad, "r+b");
+  PC_FILE* fp = pc_fopen(pfad, "rb");
   if (!fp) {
     s_fehl(1, kNichtGeoeffnet, "s_autodyn_lad", pfad);
     pc_farfree(dyn);

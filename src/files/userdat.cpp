@@ -87,8 +87,8 @@ int s_userdat_lad(int autnum) {
     s_fehl(1, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch", rout);
     return 1;
   }
-  // 5./6. Read it.
-  PC_FILE* f = pc_fopen(pfad, "r+b");
+  // 5./6. Read it (for reading only, so a game file that cannot be written still loads).
+  PC_FILE* f = pc_fopen(pfad, "rb");
   if (f == nullptr) {
     s_fehl(1, "Fehler in Routine %s|3|Die Datei|%s|kann nicht geöffnet werden !|1|Abbruch"_cp437,
            rout, pfad);

@@ -170,7 +170,7 @@ TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
   struct Fall {
     const char* was;
     bool schreibschutz;
-  } faelle[] = {{"full disk", false}};
+  } faelle[] = {{"full disk", false}, {"read-only game directory", true}};
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
     TearDown();
