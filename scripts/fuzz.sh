@@ -5,6 +5,8 @@
 # memory; the input that shows it is kept in <build>/fuzz-funde/.
 #
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET ...]]   (default 60 s, all targets)
+# With MIRDA_FUZZ_RUNS=N each target instead makes N executions from a fixed seed, so a run
+# repeats exactly (CI uses this: what passed on one machine passes on the next).
 # The build goes to $MIRDA_FUZZ_BUILD_DIR (default build-fuzz); the corpora grown there
 # are kept between runs in <build>/fuzz-korpus/.
 set -eu
@@ -37,6 +39,8 @@ summary=""
 for t in $TARGETS; do
   bin="$BUILD/fuzz/fuzz_$t"
   korpus="$BUILD/fuzz-korpus/$t"
+  # A repeatable run starts from the seed corpus alone.
+  [ -n "${MIRDA_FUZZ_RUNS:-}" ] && rm -rf "$korpus"
   mkdir -p "$korpus"
   [ -d "$ROOT/fuzz/corpus/$t" ] && cp -n "$ROOT/fuzz/corpus/$t"/* "$korpus"/ 2>/dev/null || true
   # Targets that set up a whole machine leave its records to the end of the process, as
@@ -46,9 +50,19 @@ for t in $TARGETS; do
     projekt|dyn|spieldatei|konfig|farbe|anleit|spiel) leaks=0 ;;
   esac
   log="$BUILD/fuzz-$t.log"
-  echo "== fuzz $t ($SECS s) =="
+  if [ -n "${MIRDA_FUZZ_RUNS:-}" ]; then
+    runs="$MIRDA_FUZZ_RUNS"
+    # The game target plays thousands of passes an execution: a twentieth of the runs.
+    [ "$t" = spiel ] && runs=$((runs / 20 + 1))
+    limit="-runs=$runs -seed=1"
+    echo "== fuzz $t ($runs runs) =="
+  else
+    limit="-max_total_time=$SECS"
+    echo "== fuzz $t ($SECS s) =="
+  fi
   set +e
-  ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$bin" -max_total_time="$SECS" -timeout=30 -rss_limit_mb=2048 -max_len=40000 \
+  # shellcheck disable=SC2086
+  ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$bin" $limit -timeout=30 -rss_limit_mb=2048 -max_len=40000 \
     -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$FUNDE/$t-" \
     "$korpus" >"$log" 2>&1
   rc=$?

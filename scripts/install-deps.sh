@@ -1,10 +1,15 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages TALVO-MIRDA needs to build and test, when any of
 # them is missing: compiler, CMake, Ninja, pkg-config, SDL2, libpng, GoogleTest,
-# Google Benchmark. Uses apt-get, through sudo when not run as root.
+# Google Benchmark (with --fuzz also clang and its runtimes). Uses apt-get, through sudo
+# when not run as root.
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
+# --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do
