@@ -22,55 +22,20 @@
 #include <unistd.h>
 
 // The simulation's worker and statistics, compiled into the benchmark.
+#include "support/musterverz.h"
 #include "../tools/simulate_run.cpp"
 #include "../tools/simulate_stats.cpp"
 
 namespace {
-
-void bench_bild(const char* pfad, int x, int y, int b, int h, int saat) {
-  T_BILD* bz = bild_neu(0, 0xF, x, y, b, h);
-  if (!bz) return;
-  const size_t ebene = size_t(b) * h;
-  for (int p = 0; p < 4; ++p) {
-    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
-    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
-    const size_t n = bz->sp_mode == 1 ? ebene : ebene * 4;
-    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
-  }
-  s_bild_speich(bz, pfad, -1);
-  s_bild_loesch(bz);
-}
 
 // Built in a child process, so that the benchmark's own process keeps fresh globals.
 bool bench_verz(const std::string& dir) {
   const pid_t pid = ::fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
-      ::mkdir((dir + sub).c_str(), 0755);
     pc_host_reset();
     pc_host_set_root(dir);
-    ini_inidp();
-    autsa.autoprj[0] = &prjaut;
-    autsa.autoprj[1] = &prjaut;
-    T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
-    if (!font) _exit(1);
-    for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
-    bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
-    s_bild_loesch(font);
-    ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-    for (int k = 0; ok && k < BILD_MAX; ++k) {
-      const T_BILALI& e = prjaut.bilali[k];
-      if (e.num != k || e.name[0] == 0) continue;
-      char pfad[PFAD_LEN];
-      std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
-      if (k == 189 || k == 190)
-        bench_bild(pfad, 0, 0, 80, 480, k);
-      else if (k >= 101 && k < 189)
-        bench_bild(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);
-      else
-        bench_bild(pfad, (k * 2) % 78, (k / 39) * 40, 2, 16, k);
-    }
+    const bool ok = musterverz::schreiben(dir, prjaut, true);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

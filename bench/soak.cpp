@@ -30,55 +30,17 @@
 #include "files/m_ls.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "support/musterverz.h"
 
 namespace {
 
 constexpr uint32_t kFrei = 600000;        // free memory of the stand-in PC
 constexpr uint32_t kAufwaermen = 20000;   // cycles before the measurement starts
 
-void bild_datei(const char* pfad, int x, int y, int b, int h, int saat) {
-  T_BILD* bz = bild_neu(0, 0xF, x, y, b, h);
-  if (!bz) return;
-  const size_t ebene = size_t(b) * h;
-  for (int p = 0; p < 4; ++p) {
-    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
-    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
-    const size_t n = bz->sp_mode == 1 ? ebene : ebene * 4;
-    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
-  }
-  s_bild_speich(bz, pfad, -1);
-  s_bild_loesch(bz);
-}
-
 bool verz_bauen(const std::string& dir) {
-  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
-    ::mkdir((dir + sub).c_str(), 0755);
   pc_host_reset();
   pc_host_set_root(dir);
-  ini_inidp();
-  autsa.autoprj[0] = &prjaut;
-  autsa.autoprj[1] = &prjaut;
-  T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
-  if (!font) return false;
-  for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
-  bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
-  s_bild_loesch(font);
-  ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-  for (int k = 0; ok && k < BILD_MAX; ++k) {
-    const T_BILALI& e = prjaut.bilali[k];
-    if (e.num != k || e.name[0] == 0) continue;
-    char pfad[PFAD_LEN];
-    std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
-    if (k == 189 || k == 190)
-      bild_datei(pfad, 0, 0, 80, 480, k);
-    else if (k >= 101 && k < 189)
-      bild_datei(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);
-    else
-      bild_datei(pfad, (k * 2) % 78, (k / 39) * 40, 2, 16, k);
-  }
-  autsa.autoprj[0] = nullptr;
-  autsa.autoprj[1] = nullptr;
-  return ok;
+  return musterverz::schreiben(dir, prjaut, true);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -19,23 +19,10 @@
 #include "files/m_ls.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "support/musterverz.h"
 #include "support/pc_fixture.h"
 
 namespace simtest {
-
-inline void bild_schreiben(const char* pfad, int x, int y, int b, int h, int saat) {
-  T_BILD* bz = bild_neu(0, 0xF, x, y, b, h);
-  if (!bz) return;
-  const size_t ebene = size_t(b) * h;
-  for (int p = 0; p < 4; ++p) {
-    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
-    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
-    const size_t n = bz->sp_mode == 1 ? ebene : ebene * 4;
-    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
-  }
-  s_bild_speich(bz, pfad, -1);
-  s_bild_loesch(bz);
-}
 
 using Anpassung = void (*)(T_PRJAUT* prj);
 
@@ -45,32 +32,11 @@ inline std::string verz_bauen(bool bilder, Anpassung anpassen = nullptr) {
   const pid_t pid = ::fork();
   if (pid < 0) return "";
   if (pid == 0) {
-    for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
-      ::mkdir((dir + sub).c_str(), 0755);
     pcfix::reset_platform(dir);
-    ini_inidp();
     static T_PRJAUT maschine;
     std::memcpy(&maschine, &prjaut, sizeof maschine);
     if (anpassen) anpassen(&maschine);
-    autsa.autoprj[0] = &prjaut;
-    autsa.autoprj[1] = &maschine;
-    T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
-    if (!font) _exit(1);
-    bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
-    s_bild_loesch(font);
-    ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-    for (int k = 0; bilder && ok && k < BILD_MAX; ++k) {
-      const T_BILALI& e = maschine.bilali[k];
-      if (e.num != k || e.name[0] == 0) continue;
-      char pfad[PFAD_LEN];
-      std::snprintf(pfad, sizeof pfad, "%s%.8s%s", maschine.bild_pfad, e.name, maschine.bild_ext);
-      if (k == 189 || k == 190)
-        bild_schreiben(pfad, 0, 0, 80, 480, k);
-      else if (k >= 101 && k < 189)
-        bild_schreiben(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);
-      else
-        bild_schreiben(pfad, (k * 2) % 78, (k / 39) * 40, 2, 16, k);
-    }
+    const bool ok = musterverz::schreiben(dir, maschine, bilder);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

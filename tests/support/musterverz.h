@@ -1,0 +1,71 @@
+// A game directory for runs that need the whole program but not the default machine's
+// art: the built-in project as hall and machine, the system configuration, a patterned
+// system font and, if asked, a patterned picture for every image of the machine's list
+// (full-screen base pictures, reel-sized symbols, small lamps). Used by the benchmarks
+// and the simulation tests; header only, so a benchmark needs no test library.
+//
+// The platform must be set up with `dir` as its game directory before the call.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "app/m_main.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "display/bild.h"
+#include "files/m_ls.h"
+
+namespace musterverz {
+
+// A four-plane picture at (x columns, y lines) of b x h with a pattern from `saat`.
+inline void bild_schreiben(const char* pfad, int x, int y, int b, int h, int saat) {
+  T_BILD* bz = bild_neu(0, 0xF, x, y, b, h);
+  if (!bz) return;
+  const size_t ebene = size_t(b) * h;
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
+    if (!d || (bz->sp_mode == 0 && p > 0)) continue;
+    const size_t n = bz->sp_mode == 1 ? ebene : ebene * 4;
+    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
+  }
+  s_bild_speich(bz, pfad, -1);
+  s_bild_loesch(bz);
+}
+
+// Writes the directory tree and files; `maschine` is the machine's project (machine 1),
+// the hall is the built-in project. The machine set's project pointers are cleared again.
+inline bool schreiben(const std::string& dir, const T_PRJAUT& maschine, bool bilder) {
+  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+    ::mkdir((dir + sub).c_str(), 0755);
+  ini_inidp();
+  autsa.autoprj[0] = &prjaut;
+  autsa.autoprj[1] = const_cast<T_PRJAUT*>(&maschine);
+  bool ok = false;
+  if (T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128)) {
+    for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
+    ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
+    s_bild_loesch(font);
+  }
+  ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
+  for (int k = 0; bilder && ok && k < BILD_MAX; ++k) {
+    const T_BILALI& e = maschine.bilali[k];
+    if (e.num != k || e.name[0] == 0) continue;
+    char pfad[PFAD_LEN];
+    std::snprintf(pfad, sizeof pfad, "%s%.8s%s", maschine.bild_pfad, e.name, maschine.bild_ext);
+    if (k == 189 || k == 190)
+      bild_schreiben(pfad, 0, 0, 80, 480, k);
+    else if (k >= 101 && k < 189)
+      bild_schreiben(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);
+    else
+      bild_schreiben(pfad, (k * 2) % 78, (k / 39) * 40, 2, 16, k);
+  }
+  autsa.autoprj[0] = nullptr;
+  autsa.autoprj[1] = nullptr;
+  return ok;
+}
+
+}  // namespace musterverz
