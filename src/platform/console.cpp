@@ -16,6 +16,7 @@ int g_row = 0, g_col = 0;
 bool g_echo = false;
 std::string g_output;
 int g_pending_scan = -1;  // pc_getch: scan code of a function key for the next call
+PcNotifyFn g_notify = nullptr;
 
 void scroll() {
   std::memmove(g_text, g_text + 160, 160 * 24);
@@ -43,6 +44,7 @@ namespace pcint {
 void reset_console() {
   g_row = g_col = 0;
   g_pending_scan = -1;
+  g_notify = nullptr;
 }
 
 uint8_t* text_buffer() { return g_text; }
@@ -129,4 +131,10 @@ const bool g_console_power_on = [] {
 
 namespace pcint {
 void clear_console_output() { g_output.clear(); g_echo = false; }
+}
+
+void pc_host_set_notify(PcNotifyFn fn) { g_notify = fn; }
+
+void pc_notify(const char* text) {
+  if (g_notify && text) g_notify(cp437::to_utf8(text));
 }

@@ -178,5 +178,11 @@ int pc_getch();                   // waits for one key, returns its character (0
 bool pc_close_requested();
 void pc_set_close_handler(void (*handler)());
 
+// A short message for the person at the machine that must not touch the picture (a
+// screenshot written, a print job done, an amount paid out). CP437 text; the front-end
+// shows it where the picture stays untouched (the window title for a few seconds, the
+// terminal in headless runs). Without a front-end hook it is dropped.
+void pc_notify(const char* text);
+
 // Program end through the platform (flushes the host, writes the recording).
 [[noreturn]] void pc_exit(int status);

@@ -192,6 +192,10 @@ void pc_host_set_echo_stdout(bool echo);
 // long output only the last half megabyte or more).
 const std::string& pc_host_console_output();
 
+// Messages of pc_notify, as UTF-8. nullptr (the default after pc_host_reset): dropped.
+using PcNotifyFn = void (*)(const std::string& utf8);
+void pc_host_set_notify(PcNotifyFn fn);
+
 // ---------------------------------------------------------------------------------------
 // Host paths
 // The host path a DOS path names, resolved inside the game directory as pc_fopen does;

@@ -165,3 +165,20 @@ TEST_F(Settings, ValuesAreAppliedAndABadLineIsNamed) {
   EXPECT_EQ(pc_farcoreleft(), 284999u);
   EXPECT_EQ(lpt(2, 1), 0x28);
 }
+
+class Notify : public PcFixture {};
+
+std::string g_notified;
+void record_notify(const std::string& utf8) { g_notified += utf8 + "|"; }
+
+TEST_F(Notify, MessagesReachTheHookAsUtf8AndResetDropsTheHook) {
+  g_notified.clear();
+  pc_notify("dropped without a hook");
+  pc_host_set_notify(record_notify);
+  pc_notify("Gedruckt nach LPT1.PRN");
+  pc_notify("\x81" "ber");  // CP437 u-umlaut
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+  pc_host_reset();
+  pc_notify("after reset");
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+}
