@@ -21,10 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The simulation's worker and statistics, compiled into the benchmark.
+#include "platform/pc_host.h"
+#include "simulate.h"
 #include "support/musterverz.h"
-#include "../tools/simulate_run.cpp"
-#include "../tools/simulate_stats.cpp"
 
 namespace {
 

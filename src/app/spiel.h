@@ -133,6 +133,9 @@ void spiel_ende_frage(int autnum, T_SPIEL_ZUST* zs);
 // save that succeeded).
 void spiel_datei_merk(int autnum);
 
+// The record in use belongs to no game file (a new run of the loop).
+void spiel_datei_vergiss(int autnum);
+
 // 1 = the current game file belongs to the record in use, 0 = not.
 int spiel_datei_eigen(int autnum);
 
