@@ -73,6 +73,11 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
     return 1;
   }
+  // One program per game directory: a second one stops here, before touching anything.
+  if (!pc_host_lock_dir(dir, &err)) {
+    std::fprintf(stderr, "mirda: %s\n", err.c_str());
+    return 1;
+  }
   pc_host_reset();
   pc_host_set_root(dir);
   PC_HOST_SETTINGS settings;
@@ -85,6 +90,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     if (!window_open(scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
                    err.c_str());
+      pc_host_unlock_dir();
       return 1;
     }
     g_window = true;
@@ -114,5 +120,6 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   at_exit(status);
   std::fflush(stdout);
   if (status == 0 && shot_failed) status = 1;
+  pc_host_unlock_dir();
   return status;
 }
