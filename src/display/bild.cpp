@@ -398,39 +398,45 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     quelle[p] = plane_quelle(bz, p, rang++);
   }
 
-  static const uint8_t nullen[256] = {};
-  uint8_t puffer[256];
+  auto quell_zeile = [&](int p, int l) -> const uint8_t* {
+    return quelle[p].basis + int32_t(q_y + l) * quelle[p].schritt + q_x;
+  };
+  const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
 
-  // One plane line: `breite` bytes from src to the screen at `ziel`.
+  if (mode <= 1) {
+    // Copy and clear: each plane's rectangle in one go. The planes are independent, so
+    // the order of the lines between planes does not change the picture.
+    static const uint8_t nullen[0x10000] = {};
+    for (int p = 0; p < 4; ++p) {
+      if (quelle[p].basis == nullptr) continue;
+      vga_map_mask(uint8_t(1u << p));
+      if (ziel0 > 0xFFFFu) continue;
+      if (mode == 0)
+        pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), quell_zeile(p, 0),
+                           size_t(quelle[p].schritt), size_t(breite), size_t(zeilen));
+      else
+        pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), nullen, 0, size_t(breite),
+                           size_t(zeilen));
+    }
+    return 0;
+  }
+
+  uint8_t puffer[256];
+  // One plane line combined with the screen: `breite` bytes from src at `ziel`.
   auto zeile = [&](int p, const uint8_t* src, uint32_t ziel) {
     if (ziel + uint32_t(breite) > 0x10000u) return;
     for (int n = 0; n < breite;) {
       const int stueck = breite - n < 256 ? breite - n : 256;
       const uint16_t adr = uint16_t(ziel + uint32_t(n));
-      switch (mode) {
-        case 0:
-          pc_vram_write_block(adr, src + n, size_t(stueck));
-          break;
-        case 1:
-          pc_vram_write_block(adr, nullen, size_t(stueck));
-          break;
-        default:
-          vga_read_map(uint8_t(p));
-          pc_vram_read_block(adr, puffer, size_t(stueck));
-          for (int i = 0; i < stueck; ++i)
-            puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i])
-                                  : uint8_t(puffer[i] & ~src[n + i]);
-          vga_map_mask(uint8_t(1u << p));
-          pc_vram_write_block(adr, puffer, size_t(stueck));
-          break;
-      }
+      vga_read_map(uint8_t(p));
+      pc_vram_read_block(adr, puffer, size_t(stueck));
+      for (int i = 0; i < stueck; ++i)
+        puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i]) : uint8_t(puffer[i] & ~src[n + i]);
+      vga_map_mask(uint8_t(1u << p));
+      pc_vram_write_block(adr, puffer, size_t(stueck));
       n += stueck;
     }
   };
-  auto quell_zeile = [&](int p, int l) -> const uint8_t* {
-    return quelle[p].basis + int32_t(q_y + l) * quelle[p].schritt + q_x;
-  };
-  const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
 
   if (bz->kop_mode == 0) {
     for (int l = 0; l < zeilen; ++l) {
@@ -459,18 +465,13 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
   T_BILD* bz = bild_anlegen("s_bild_les", kop_m, pl_m & 0xFFFFu, erste_sp, y1, b, h);
   if (bz == nullptr || kop_m > 1 || b == 0 || h == 0) return bz;
 
-  // One plane line from the screen; bytes outside the screen area read as 0.
-  auto zeile = [&](uint8_t* dst, int l) {
-    const int y = y1 + l;
-    std::memset(dst, 0, size_t(b));
-    if (y < 0 || y >= b_hoehe) return;
-    const int von = erste_sp < 0 ? 0 : erste_sp;
-    const int bis = end_sp > b_breite ? b_breite : end_sp;
-    if (bis <= von) return;
-    const uint32_t adr = uint32_t(y) * uint32_t(b_breite) + uint32_t(von);
-    if (adr + uint32_t(bis - von) > 0x10000u) return;
-    pc_vram_read_block(uint16_t(adr), dst + (von - erste_sp), size_t(bis - von));
-  };
+  // The lines and columns inside the screen area; the image is zeroed, so bytes outside
+  // it read as 0. A line that would reach beyond video memory ends the rectangle.
+  const int von = erste_sp < 0 ? 0 : erste_sp;
+  const int bis = end_sp > b_breite ? b_breite : end_sp;
+  const int l0 = y1 < 0 ? -y1 : 0;
+  int l1 = b_hoehe - y1 < h ? b_hoehe - y1 : h;
+  if (bis <= von) l1 = l0;
 
   QUELLE ziel[4];
   int rang = 0;
@@ -478,19 +479,17 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
     ziel[p] = {nullptr, 0};
     if (pl_m & (1u << p)) ziel[p] = plane_quelle(bz, p, rang++);
   }
-  if (kop_m == 0) {
-    for (int l = 0; l < h; ++l)
-      for (int p = 0; p < 4; ++p) {
-        if (ziel[p].basis == nullptr) continue;
-        vga_read_map(uint8_t(p));
-        zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
-      }
-  } else {
-    for (int p = 0; p < 4; ++p) {
-      if (ziel[p].basis == nullptr) continue;
-      vga_read_map(uint8_t(p));
-      for (int l = 0; l < h; ++l) zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
-    }
+  // Plane by plane: reading does not change the screen, so the order of the lines between
+  // planes does not matter; the registers end as after line-by-line reading.
+  for (int p = 0; p < 4; ++p) {
+    if (ziel[p].basis == nullptr) continue;
+    vga_read_map(uint8_t(p));
+    if (l1 <= l0) continue;
+    const uint32_t adr = uint32_t(y1 + l0) * uint32_t(b_breite) + uint32_t(von);
+    if (adr > 0xFFFFu) continue;
+    pc_vram_read_rect(uint16_t(adr), size_t(b_breite),
+                      ziel[p].basis + int32_t(l0) * ziel[p].schritt + (von - erste_sp),
+                      size_t(ziel[p].schritt), size_t(bis - von), size_t(l1 - l0));
   }
   return bz;
 }
