@@ -428,9 +428,25 @@ void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_
   size_t adr = offset;
   if (fast_write()) {
     const uint8_t mask = g_seq[2] & 0x0F;
-    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, src += mem_pitch)
-      for (int p = 0; p < 4; ++p)
-        if (mask & (1 << p)) std::memcpy(&g_plane[p][adr], src, n);
+    for (int p = 0; p < 4; ++p) {
+      if (!(mask & (1 << p))) continue;
+      const uint8_t* q = src;
+      uint8_t* z = g_plane[p];
+      size_t a = adr;
+      if (n >= 8 && n <= 16) {
+        // Short lines (a reel strip's 12 bytes): two overlapping 8-byte moves a line.
+        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch) {
+          uint64_t v0, v1;
+          std::memcpy(&v0, q, 8);
+          std::memcpy(&v1, q + n - 8, 8);
+          std::memcpy(z + a, &v0, 8);
+          std::memcpy(z + a + n - 8, &v1, 8);
+        }
+      } else {
+        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
+          std::memcpy(z + a, q, n);
+      }
+    }
   } else {
     for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, src += mem_pitch)
       for (size_t i = 0; i < n; ++i) write_byte(uint16_t(adr + i), src[i]);
