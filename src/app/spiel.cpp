@@ -120,6 +120,9 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   dyn->ps_akt_phase = 0x8000;
   dyn->ps_set_phase = 0x8000;
   dyn->ps_akt_zyk = 0;
+  // Likewise no reel key window is open: a run that ended inside one would otherwise
+  // leave the first game with a dead window or a key taken before it was pressed.
+  for (int g = 0; g < WALZ_GRUP_MAX; ++g) dyn->walz_tast_akt[g] = 0;
 
   s_m_ab();
   zs->mx = m_xpos;

@@ -88,6 +88,23 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
 }
 
+TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
+  // 0.20 DM, below the price: the machine waits for money, and a cash-out pays it out.
+  tast_gr_bearb(A, 1, 1);
+  guthaben(2);
+  phase_neu(PHASE_START);
+  pass();
+  ASSERT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+  pass(EREIG_AUSZAHL);
+  bis([&] { return dyn()->phase == PHASE_AUSZAHL; }, 50);
+  ASSERT_EQ(+dyn()->phase, PHASE_AUSZAHL);
+  bis([&] { return dyn()->phase != PHASE_AUSZAHL; }, 1000);
+  EXPECT_EQ(+usr()->muenzsp_akt, 0);
+  EXPECT_EQ(zs_.gaus_merk, 0);
+  pass();
+  EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+}
+
 TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
   struct Fall {
     const char* was;
