@@ -282,8 +282,11 @@ void phase_blase(int autnum) {
     aussp_set(autnum, 5, 10);
     return;
   }
-  if (usr->sprechblasen == 0 || paus_spiel(autnum) == 0 ||
-      autsa.autodyn[autnum]->ereig == EREIG_BLASE_ZU) {
+  // The bubble also ends for the keys of the end, manual, settings and cash-out events,
+  // which the loop has carried out in this pass already.
+  const int16_t e = autsa.autodyn[autnum]->ereig;
+  if (usr->sprechblasen == 0 || paus_spiel(autnum) == 0 || e == EREIG_BLASE_ZU ||
+      spiel_blasen_taste(e)) {
     bas_aus(autnum, 13, 0);
     phase_setzen(autsa.autodyn[autnum], PHASE_SPIELENDE);
     tast_gr_bearb(autnum, 1, 1);
