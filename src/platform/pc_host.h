@@ -202,3 +202,24 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+
+// ---------------------------------------------------------------------------------------
+// One program per game directory
+// A program that uses a game directory (mirda, and every mirda-tool verb that writes into
+// one) takes its lock first and stops, before touching anything, when another program
+// holds it. The lock is an advisory lock (flock) on the hidden file PC_LOCK_FILE in the
+// directory, created when missing (a directory that cannot be written and has none is
+// locked itself); the kernel drops it when the process ends, so a crash never leaves a
+// directory locked. Children started with exec (the print spooler) do not inherit it.
+//
+// pc_host_lock_dir: true when this process now holds the lock of `dir` (also when it
+// held it already). A process holds one lock: locking another directory gives up the
+// first. False with one line in *why: "the game directory DIR is in use by another
+// program", or what made the directory unusable. Callers print it and exit with 1.
+inline constexpr const char* PC_LOCK_FILE = ".mirda.lock";
+bool pc_host_lock_dir(const std::string& dir, std::string* why);
+void pc_host_unlock_dir();
+bool pc_host_holds_dir_lock();
+// Whether a program (another process, or this one) holds the lock of `dir`; writes
+// nothing into the directory.
+bool pc_host_dir_in_use(const std::string& dir);
