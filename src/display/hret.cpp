@@ -55,9 +55,12 @@ int h_ret_bearb(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) 
     }
     h_ret_dat[i].handle = int16_t(i);
     T_BISA* sl = h_ret_slot(i);
+    // The shortage is logged once, by this routine.
+    s_fehl_leise = 2;
     T_BILD* bz = sl ? s_bild_les(0, 15, int(x1 & 0xFFFF), int(y1 & 0xFFFF),
                                  int(x2 & 0xFFFF), int(y2 & 0xFFFF))
                     : nullptr;
+    s_fehl_leise = 1;
     if (bz == nullptr) {
       // Drawn without a save: the picture is built again afterwards.
       s_fehl(1, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437,
@@ -109,8 +112,7 @@ int h_ret_bearb(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) 
              "zurückgelesen|werden, ggf. die Option Bildhintergrund|auf Platte speichern "
              "ausschalten !|1|Abbruch"_cp437,
              ROUTINE, name);
-      // The entry is free again and the picture is built anew instead.
-      h_ret_frei(handle, sl);
+      // The picture is built anew instead.
       bild_neuaufbau = 1;
       return -1;
     }

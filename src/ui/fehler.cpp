@@ -90,8 +90,18 @@ int s_fehl(int level, const char* string, ...) {
   PC_DATE d;
   PC_TIME t;
 
+  // The table is read as ten triples in a row. A kind outside 0-9 is logged only.
+  const unsigned char* steu = &ausg_steu[0][0][0];
+  unsigned char flag_log = 1, flag_box = 0, flag_zeile = 0;
+  if (level >= 0 && level < 10) {
+    flag_log = steu[level * 3 + 0];
+    flag_box = steu[level * 3 + 1];
+    flag_zeile = steu[level * 3 + 2];
+  }
+
   if (s_fehl_leise > 0) {
-    if (s_fehl_leise == 1) log_zeile(ausgabe);
+    // Part of another report's output: to the log alone, as the table allows.
+    if (s_fehl_leise == 1 && flag_log == 1) log_zeile(ausgabe);
     --s_fehl_reg;
     return 0;
   }
@@ -108,15 +118,6 @@ int s_fehl(int level, const char* string, ...) {
     if (fehl_fp) pc_fflush(fehl_fp);
     pc_getch();
     pc_exit(0);
-  }
-
-  // The table is read as ten triples in a row. A kind outside 0-9 is logged only.
-  const unsigned char* steu = &ausg_steu[0][0][0];
-  unsigned char flag_log = 1, flag_box = 0, flag_zeile = 0;
-  if (level >= 0 && level < 10) {
-    flag_log = steu[level * 3 + 0];
-    flag_box = steu[level * 3 + 1];
-    flag_zeile = steu[level * 3 + 2];
   }
 
   if (flag_log == 1) log_zeile(ausgabe);
