@@ -233,9 +233,7 @@ TEST_F(Anleit, MissingFileIsReportedOnceAndNotTriedAgain) {
 
 TEST_F(Anleit, TooLittleMemoryIsReported) {
   manual(anleit_datei(nummerierte_zeilen(200)));
-  // The message box would need memory for the background it covers (a second report
-  // while the first is handled ends the program): the report goes to the log only.
-  (&ausg_steu[0][0][0])[0 * 3 + 1] = 0;
+  key("Enter");
   pc_host_set_free_memory(1000);
   EXPECT_EQ(zeigen(), 1);
   EXPECT_EQ(+dynaut.anleit_status, 1);
