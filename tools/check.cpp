@@ -1262,6 +1262,38 @@ void pruef_dialogbilder(Maschine& m) {
   }
 }
 
+// Slots 0-9 of the hall hold the background saves; a save too large for memory goes to
+// a file named after its slot. Two slots of one name (DOS names: case does not count) or
+// a slot without a name put nested saves into one file, and the outer restore paints
+// what the inner save held.
+void pruef_rettungsplaetze(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  std::map<std::string, int> erster;
+  for (int i = 0; i < H_RET_MAX; ++i) {
+    const Slot& s = m.slot[i];
+    const std::string feld = s.eintrag >= 0 ? fmt("bilali[%d].name", s.eintrag) : fmt("image %d", i);
+    std::string name;
+    if (s.eintrag >= 0) {
+      const char* n = m.prj->bilali[s.eintrag].name;
+      name.assign(n, strnlen(n, BILD_NAM_LEN));
+    }
+    if (name.empty()) {
+      p.add(feld, fmt("background-save slot %d has no name: a save of it put on disk has no "
+                      "file of its own",
+                      i));
+      continue;
+    }
+    std::string gross = name;
+    for (char& c : gross)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    auto [it, neu] = erster.emplace(gross, i);
+    if (!neu)
+      p.add(feld, fmt("background-save slot %d has the name %s of slot %d: nested saves put on "
+                      "disk go to one file, and the outer restore paints the inner save",
+                      i, name.c_str(), it->second));
+  }
+}
+
 // The files of the program itself, checked with the hall: the font and the configuration.
 void pruef_system(Maschine& m) {
   pruef_dialogbilder(m);
@@ -1330,6 +1362,7 @@ void maschine_pruefen(Maschine& m) {
   if (m.halle) {
     // The system pictures of the hall: message box and dialogs.
     for (int b : {10, 11, 12, 13, 15, 16, 17, 18, 19}) braucht_bild(m, "system picture", b);
+    pruef_rettungsplaetze(m);
     pruef_system(m);
     return;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -284,6 +285,31 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
   v = new_findings();
   EXPECT_TRUE(has(v, "RAVEDE\\t10.SHB: image 10 (bilali[10])", "the file has 100 bytes"))
       << all(v);
+}
+
+// The hall's background-save slots 0-9 name the files of saves put on disk: a name used
+// twice (case does not count) and a missing name are findings.
+TEST_F(CheckTest, SaveSlotsOfTheHallNeedNamesOfTheirOwn) {
+  const std::string halle = dir + "/RAVEDE/RAVEDE.PDA";
+  T_PRJAUT h{};
+  ASSERT_TRUE(toolrun::read_project(halle, &h));
+  auto eintrag = [&](int num) -> T_BILALI& {
+    for (T_BILALI& e : h.bilali)
+      if (e.num == num) return e;
+    ADD_FAILURE() << "no entry for image " << num;
+    return h.bilali[0];
+  };
+  const std::string zwei(eintrag(2).name);
+  ASSERT_FALSE(zwei.empty());
+  std::string klein = zwei;
+  for (char& c : klein) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::snprintf(eintrag(7).name, BILD_NAM_LEN, "%s", klein.c_str());
+  std::memset(eintrag(4).name, 0, BILD_NAM_LEN);
+  ASSERT_TRUE(toolrun::write_project(halle, &h));
+  std::vector<std::string> v = new_findings();
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 7 has the name " + klein + " of slot 2"))
+      << all(v);
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 4 has no name")) << all(v);
 }
 
 TEST_F(CheckTest, CommandLine) {
