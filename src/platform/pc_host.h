@@ -54,6 +54,19 @@ void pc_host_reset();
 void pc_host_set_root(const std::string& dir);
 const std::string& pc_host_root();
 
+// The file cache of the DOS layer: a file the program opens for reading is read whole
+// once and then served from memory, with the resolution of its path. Every later open
+// checks the host file with one stat (device, inode, size, modification and change
+// time) and reads it again when another program changed it. Trusted (for a simulation
+// worker's private copy of a game directory, which nothing else touches): no check at
+// all, an open of a cached file makes no system call. The layer's own writes (opens for
+// writing, replacements, remove, rename, mkdir) drop the cache. pc_host_reset and a new
+// game directory drop it too; pc_host_reset also ends the trust.
+void pc_host_set_file_cache_trusted(bool trusted);
+void pc_host_drop_file_cache();
+// Opens for reading served from the cache and read from disk since pc_host_reset.
+void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
+
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
 // commented defaults when missing. Applies printer targets and the free-memory figure
 // to the devices; window settings are returned for the front-end. Returns false (and a
