@@ -57,10 +57,15 @@ TEST(MaschineFarben, TextPairsHaveEnoughContrast) {
   // The pairs the system draws, on the colours the hall pictures put under them.
   const int paare[][2] = {
       {7, mirda::kDiaKoerper}, {3, mirda::kDiaKoerper}, {7, mirda::kDiaTitel},
-      {2, 15},  {12, mirda::kDiaHaken}, {2, mirda::kDiaHaken}, {13, mirda::kDiaHaken},
+      {2, 15},  {2, mirda::kDiaHaken},
       {7, 15},  {2, 12},  {8, 12},  {4, 12},  {8, 0},  {4, 0},  {15, 11},
   };
   for (auto& p : paare) EXPECT_GE(kontrast(p[0], p[1]), 4.5) << p[0] << " on " << p[1];
+  // Check marks: off (12) is drawn in the box's own colour and looks empty; locked (13)
+  // is a tick that shows but is plainly fainter than an active one (2).
+  EXPECT_EQ(+mirda::kDiaHaken, 12);
+  EXPECT_GE(kontrast(13, mirda::kDiaHaken), 1.5);
+  EXPECT_LT(kontrast(13, mirda::kDiaHaken), kontrast(2, mirda::kDiaHaken) / 2);
   // Lamps light by plane 3: the lit colour of every dark lamp colour is brighter.
   for (int n = 1; n < 8; ++n) EXPECT_GT(leuchtdichte(n + 8), leuchtdichte(n)) << n;
 }
@@ -436,12 +441,35 @@ TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
     const T_EREIGSA& r = m.ergli[e];
     SCOPED_TRACE(e);
     EXPECT_TRUE(r.art & 0x01);
+    if (e == 13) continue;  // below
     EXPECT_EQ(r.art & 0xF0, prjaut.ergli[e].art & 0xF0);
     EXPECT_EQ(std::memcmp(r.c_code, prjaut.ergli[e].c_code, 3), 0);
     EXPECT_LT(r.x2 - r.x1, 639);
     EXPECT_GE(+r.x1, 0);
     EXPECT_LE(+r.y2, 479);
   }
+  // Keys of its own: Esc asks the end question, F1 opens the manual, t splits; each is
+  // reached by the key search before any other record takes it.
+  const struct {
+    int zeichen, scan, ereig;
+  } tasten[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
+  for (const auto& t : tasten) {
+    SCOPED_TRACE(t.scan);
+    int gefunden = -1;
+    for (int a = 0; a < m.ergli_akt && gefunden < 0; ++a) {
+      const T_EREIGSA& r = m.ergli[a];
+      const bool z = (r.art & 0x10) && t.zeichen != 0 &&
+                     (t.zeichen == r.c_code[0] || t.zeichen == r.c_code[1]);
+      const bool s = (r.art & 0x20) && r.s_code == t.scan;
+      if (z || s) gefunden = a;
+    }
+    EXPECT_EQ(gefunden, t.ereig);
+  }
+  // the speech bubbles' area: the pictures of the bubbles and the character
+  EXPECT_LE(+m.ergli[19].x1, mirda::kFigur.x1);
+  EXPECT_LE(+m.ergli[19].y1, mirda::kBlase.y1);
+  EXPECT_GE(+m.ergli[19].x2, mirda::kBlase.x2);
+  EXPECT_GE(+m.ergli[19].y2, mirda::kFigur.y2);
   // the start plate's rectangle: a click on it starts the game
   EXPECT_LE(+m.ergli[12].x1, mirda::kPlatteStart.x1);
   EXPECT_GE(+m.ergli[12].x2, mirda::kPlatteStart.x2);

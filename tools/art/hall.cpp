@@ -96,8 +96,15 @@ void pfeil(Canvas& c, R r, bool hoch) {
     polygon(c, {{cx - hw, cy - hh / 2}, {cx + hw, cy - hh / 2}, {cx, cy + hh / 2 + 0.5}}, solid(TINTE));
 }
 
-// A check-mark box: black inside the element's rectangle, sunken frame around it.
-void haken(Canvas& c, R r) { vertieft(c, r, kDiaHaken); }
+// A check-mark box: white inside the element's rectangle, with a grey rim and a sunken
+// frame around it. An off mark is drawn in the box's own colour: the box stays empty.
+void haken(Canvas& c, R r) {
+  vertieft(c, r, kDiaHaken);
+  fill(c, R{r.x1, r.y1, r.x2, r.y1}, GRAU);
+  fill(c, R{r.x1, r.y2, r.x2, r.y2}, GRAU);
+  fill(c, R{r.x1, r.y1, r.x1, r.y2}, GRAU);
+  fill(c, R{r.x2, r.y1, r.x2, r.y2}, GRAU);
+}
 
 // A value field (choice) with its pair of arrow buttons.
 void wahlfeld(Canvas& c, R feld, R hoch, R runter) {
@@ -266,7 +273,8 @@ HallBild programminfo(const Font& f) {
   // Text 0 (centred on 7,87-260,104) and the version (from 152,129) are drawn by the dialog.
   trennlinie(c, 10, 261, 112);
   beschriftung(c, f, 152 - 8 * 8, 129, "Version");
-  text_centred(c, f, 0, 148, 272, 16, cp437::from_utf8("Ein Automat zum Vergnügen"), GRAU);
+  // In the label colour: the body takes only text pairs of enough contrast.
+  text_centred(c, f, 0, 148, 272, 16, cp437::from_utf8("Ein Automat zum Vergnügen"), TINTE);
   knopf(c, f, R{106, 175, 175, 195}, "Ok");
   return bild(18, std::move(c));
 }
