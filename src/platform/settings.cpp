@@ -1,5 +1,6 @@
 // The host settings file "mirda.ini" in the game directory.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -93,11 +94,10 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
     return false;
   }
   std::string text, out;
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+  if (!pc_host_read_regular(path, &text) && errno != ENOENT) {
+    // Not a regular file (a FIFO, a directory): left alone.
+    if (error) *error = "mirda.ini cannot be written";
+    return false;
   }
   bool done = false;
   size_t pos = 0;
@@ -119,9 +119,11 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
   if (out == text) return true;
   // A new file beside the old one, then renamed over it: a crash leaves one of the two.
   std::string tmp = path + ".neu";
-  FILE* w = std::fopen(tmp.c_str(), "w");
-  bool ok = w && std::fwrite(out.data(), 1, out.size(), w) == out.size();
-  if (w && std::fclose(w) != 0) ok = false;
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st;
+  bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            write(fd, out.data(), out.size()) == ssize_t(out.size());
+  if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     std::remove(tmp.c_str());

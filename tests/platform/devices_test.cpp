@@ -276,7 +276,8 @@ TEST_F(Settings, PrintEncodingAndAFifoInPlaceOfTheFile) {
   unlink(host_path("mirda.ini").c_str());
   ASSERT_EQ(mkfifo(host_path("mirda.ini").c_str(), 0644), 0);
   EXPECT_TRUE(pc_host_load_settings(&s, &err)) << err;
-  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.scale, PC_HOST_SETTINGS().scale);
+  EXPECT_FALSE(pc_host_save_setting("scale", "3", &err)) << "a FIFO is not replaced";
   struct stat st;
   ASSERT_EQ(lstat(host_path("mirda.ini").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
