@@ -25,7 +25,11 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "lpt2 = file\n"
     "\n"
     "# Free conventional memory the program finds, in bytes.\n"
-    "free_memory = 600000\n";
+    "free_memory = 600000\n"
+    "\n"
+    "# Sound of the machine: on or off; its loudness from 0 to 100 (F11 mutes in the window).\n"
+    "sound = on\n"
+    "volume = 80\n";
 
 namespace {
 
@@ -99,6 +103,12 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
         else if (val == "lp") s->printer_target[p] = PC_PRINTER_LP;
         else if (val == "offline") s->printer_target[p] = PC_PRINTER_OFFLINE;
         else good = false;
+      } else if (key == "sound") {
+        good = val == "on" || val == "off";
+        if (good) s->sound = val == "on";
+      } else if (key == "volume") {
+        good = parse_uint(val, 100, &u);
+        if (good) s->volume = int(u);
       } else if (key == "free_memory") {
         good = parse_uint(val, 0xFFFFFFFFul, &u);
         if (good) s->free_memory = uint32_t(u);
