@@ -1,7 +1,8 @@
 // mirda-tool build-default DIR: the complete default game directory.
 //
 //   RAVEDE      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
-//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER and SPIELDAT
+//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER, SOUNDS
+//               and SPIELDAT
 //   ANLEIT.SAV  print files of the manual
 //
 // Every file is written by the system's own routines (configuration, project, colour and
@@ -27,6 +28,7 @@
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "sounds.h"
 #include "tool.h"
 
 namespace {
@@ -226,7 +228,8 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   const std::string dir = args[0];
   std::string error;
-  for (const char* sub : {"", "/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+  for (const char* sub : {"", "/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SOUNDS", "/MIRDA/SPIELDAT",
+                          "/ANLEIT.SAV"})
     if (!make_host_dir(dir + sub, &error)) {
       tool_error(verb, error);
       return 1;
@@ -269,7 +272,8 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
       !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
-      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error)) {
+      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error) ||
+      !write_default_sounds(dir + "/MIRDA/SOUNDS", &error)) {
     tool_error(verb, error);
     return 1;
   }

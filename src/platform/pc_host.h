@@ -229,6 +229,10 @@ void pc_host_sound_pull(int16_t* out, size_t n);  // any thread
 void pc_host_sound_set_volume(int percent);
 void pc_host_sound_set_muted(bool muted);
 bool pc_host_sound_muted();
+// Called whenever a sound starts (not when a loop is kept going), with the sound's path
+// and the machine time it starts at (for tests and traces).
+using PcSoundObserverFn = void (*)(const char* path, int64_t clock);
+void pc_host_sound_set_observer(PcSoundObserverFn fn);
 // Voices playing now (for tests).
 int pc_host_sound_voices_playing();
 // The lines logged about sound files that cannot be used, since reset (also on stderr).

@@ -35,6 +35,7 @@ struct Voice {
 std::recursive_mutex g_mx;
 int g_out = OUT_OFF;
 PcSoundSinkFn g_sink = nullptr;
+PcSoundObserverFn g_observer = nullptr;
 std::vector<Sound> g_sounds;
 Voice g_voices[PC_SOUND_VOICES];
 uint64_t g_order = 0;
@@ -48,6 +49,9 @@ bool g_have_offset = false;
 int64_t g_offset = 0;
 
 constexpr int64_t kLoopKeepClocks = 2 * PC_TICK_CLOCKS;
+constexpr double kLimit = 0.8 * 32767;
+const double kRelease = 0.99995;  // about half a second from a peak back to full gain
+double g_env = 0;                 // the limiter's envelope
 
 int64_t sample_of(int64_t clocks) {
   return int64_t((__int128)clocks * PC_SOUND_RATE / PC_CLOCK_HZ);
@@ -77,13 +81,19 @@ void mix(int16_t* out, size_t n) {
       v.pos += k;
       s += int64_t(k);
     }
-    bool done = (!v.loop && v.pos >= pcm.size()) || (v.loop && v.keep_until <= end) ||
+    // A loop asked for again exactly at its end goes on without a gap.
+    bool done = (!v.loop && v.pos >= pcm.size()) || (v.loop && v.keep_until < end) ||
                 pcm.empty();
     if (done && s >= v.start) v.sound = -1;
   }
+  // Volume, then a limiter: when many sounds meet, the sum is turned down at once to
+  // kLimit and comes back up within a fraction of a second, so nothing ever clips.
   const int gain = g_muted ? 0 : g_volume * 256 / 100;
   for (size_t i = 0; i < n; ++i) {
-    int32_t x = acc[i] * gain / 256;
+    double x = double(acc[i]) * gain / 256.0;
+    double m = x < 0 ? -x : x;
+    g_env = m > g_env ? m : g_env * kRelease;
+    if (g_env > kLimit) x *= kLimit / g_env;
     out[i] = int16_t(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
   }
   g_pos = end;
@@ -166,20 +176,27 @@ std::vector<int16_t> to_mixer(const PC_PCM& pcm) {
   return out;
 }
 
+// The output sample two ticks of machine time after `at` (the end of a loop's keep).
+int64_t keep_end(int64_t at) {
+  const int64_t t = pcint::now();
+  return at + sample_of(t + kLoopKeepClocks) - sample_of(t);
+}
+
 void start(int h, bool loop) {
   int64_t at = now_sample();
   Voice* v = voice_of(h);
   if (v && loop && v->loop) {
-    int64_t keep = at + sample_of(kLoopKeepClocks);
+    int64_t keep = keep_end(at);
     if (keep > v->keep_until) v->keep_until = keep;
     return;
   }
+  if (g_observer) g_observer(g_sounds[size_t(h)].path.c_str(), pcint::now());
   if (!v) v = free_voice();
   v->sound = h;
   v->start = at;
   v->pos = 0;
   v->loop = loop;
-  v->keep_until = at + sample_of(kLoopKeepClocks);
+  v->keep_until = keep_end(at);
   v->order = ++g_order;
 }
 
@@ -191,10 +208,12 @@ void reset_sound() {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   g_out = OUT_OFF;
   g_sink = nullptr;
+  g_observer = nullptr;
   g_sounds.clear();
   for (Voice& v : g_voices) v = Voice();
   g_order = 0;
   g_pos = 0;
+  g_env = 0;
   g_volume = 100;
   g_muted = false;
   g_log.clear();
@@ -339,6 +358,11 @@ void pc_host_sound_set_muted(bool muted) {
 bool pc_host_sound_muted() {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   return g_muted;
+}
+
+void pc_host_sound_set_observer(PcSoundObserverFn fn) {
+  std::lock_guard<std::recursive_mutex> l(g_mx);
+  g_observer = fn;
 }
 
 int pc_host_sound_voices_playing() {
