@@ -190,6 +190,8 @@ T_PRJAUT hall_project() {
   std::snprintf(hall.farb_pfadnam, sizeof hall.farb_pfadnam, "RAVEDE\\RAVEDE.SHF");
   std::snprintf(hall.sdat_pfadnam, sizeof hall.sdat_pfadnam, "RAVEDE\\RAVEDE.SHD");
   std::snprintf(hall.anleit_pfad, sizeof hall.anleit_pfad, "RAVEDE\\RAVEDE.ANL");
+  // The hall's own sounds (none): its pictures are the message box and the dialogs.
+  std::snprintf(hall.sound_pfad, sizeof hall.sound_pfad, "RAVEDE\\SOUNDS\\");
   for (int k = 0; k < BILD_MAX; ++k) {
     T_BILALI& e = hall.bilali[k];
     e = T_BILALI{};

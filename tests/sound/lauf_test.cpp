@@ -191,7 +191,7 @@ class TonLauf : public ::testing::Test {
     dir_ = pcfix::make_temp_dir();
     ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override { if (!getenv("KEEP")) pcfix::remove_tree(dir_); else printf("kept %s\n", dir_.c_str()); }
+  void TearDown() override { pcfix::remove_tree(dir_); }
   std::string dir_;
 };
 
