@@ -17,7 +17,9 @@
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
 #include "mechanics/zufall.h"
+#include "ui/anleit.h"
 #include "ui/dialoge.h"
+#include "ui/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace {
@@ -121,6 +123,9 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   dyn->ps_akt_phase = 0x8000;
   dyn->ps_set_phase = 0x8000;
   dyn->ps_akt_zyk = 0;
+  // Likewise no reel key window is open: a run that ended inside one would otherwise
+  // leave the first game with a dead window or a key taken before it was pressed.
+  for (int g = 0; g < WALZ_GRUP_MAX; ++g) dyn->walz_tast_akt[g] = 0;
 
   s_m_ab();
   zs->mx = m_xpos;
@@ -158,11 +163,38 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   }
 }
 
+void spiel_bild_neu(int autnum, T_SPIEL_ZUST* zs) {
+  bild_neuaufbau = 0;
+  if (!aut_gueltig(autnum) || autsa.autouser[autnum] == nullptr) return;
+  aut_bild_anz(autnum, 189, 0, 0, ABA_EIN);
+  aut_bild_anz(autnum, 190, 0, 0, ABA_EIN);
+  const T_PRJAUT* prj = autsa.autoprj[autnum];
+  for (int r = 0; r < prj->walz_anz_akt && r < WALZ_MAX; ++r)
+    aut_bild_anz(autnum, autsa.autodyn[autnum]->walz_end[r], 0, 0, ABA_EIN);
+  const T_DYNUSER* usr = autsa.autouser[autnum];
+  if (usr->risiko_auto == 1) bas_aus(autnum, 3, 1);
+  if (usr->start_auto == 1) bas_aus(autnum, 2, 1);
+  zaehl_set(autnum, 0, 0, 0);
+  zaehl_set(autnum, 1, 0, 0);
+  // The special-game lamps are shown again by the pass.
+  zs->sondersp_art_merk = -1;
+  zs->sondersp_schalt_merk = -1;
+}
+
 // ---------------------------------------------------------------------------------------
 // Event searches.
 
+bool spiel_blasen_taste(int ereig) {
+  return ereig == EREIG_ENDE || ereig == EREIG_ANLEIT || ereig == EREIG_EINST ||
+         ereig == EREIG_AUSZAHL;
+}
+
 int spiel_taste_such(int autnum, int zeichen, int scan_code) {
   const T_PRJAUT* prj = autsa.autoprj[autnum];
+  // While the speech bubble shows, the keys of its end, manual, settings and cash-out
+  // events are taken (they close the bubble, Phase 9); their clicks stay off, since the
+  // bubble lies over their hot areas.
+  const bool blase = autsa.autodyn[autnum]->phase == PHASE_BLASE;
   const unsigned char z = static_cast<unsigned char>(zeichen);
   const int16_t s = static_cast<int16_t>(scan_code);
   for (int a = 0; a < ergli_anz(prj); ++a) {
@@ -176,7 +208,7 @@ int spiel_taste_such(int autnum, int zeichen, int scan_code) {
       trifft = true;
     else if ((e.art & ART_ZEICHEN) && c0 == '?' && c1 == '?')
       trifft = true;
-    if (trifft) return e.sperr == 1 ? a : EREIG_KEINS;
+    if (trifft) return e.sperr == 1 || (blase && spiel_blasen_taste(a)) ? a : EREIG_KEINS;
   }
   return EREIG_KEINS;
 }
@@ -341,6 +373,8 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   prj = autsa.autoprj[autnum];
 
+  if (bild_neuaufbau) spiel_bild_neu(autnum, zs);
+
   dyn->spiel_zyk = static_cast<uint16_t>(dyn->spiel_zyk + 1);
   if (dyn->phase == static_cast<uint16_t>(zs->phasen_merk))
     dyn->phasen_zyk = static_cast<uint16_t>(dyn->phasen_zyk + 1);
@@ -456,7 +490,13 @@ int spiel_datei_sicher(int autnum) {
 void spiel_schliessen() {
   if (schliessen_laeuft) return;
   schliessen_laeuft = 1;
+  // A report whose box waits for the close request is never taken up again: the end's
+  // own reports are handled as reports of their own, not as nested ones.
+  s_fehl_reg = 0;
+  s_fehl_leise = 0;
   const int a = autsa.akt;
+  // An open manual keeps its place for the next run, as closing it would.
+  if (aut_gueltig(a)) anleit_pos_merk(a);
   if (aut_gueltig(a) && autsa.autouser[a] != nullptr && !ende_beantwortet[a]) {
     // The play time of the session up to now goes into the saved record.
     if (schleife_laeuft[a])

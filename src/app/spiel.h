@@ -52,6 +52,10 @@ inline constexpr int EREIG_MUENZ_50 = 18;
 inline constexpr int EREIG_BLASE_ZU = 19;
 inline constexpr int EREIG_TASTE = 30;
 
+// 1 for the events whose keys close the speech bubble and take effect (end, manual,
+// settings, cash-out), although the bubble has the main keys off.
+bool spiel_blasen_taste(int ereig);
+
 // Phases of the dynamic data's `phase`.
 inline constexpr int PHASE_START = 0;      // game start
 inline constexpr int PHASE_WALZEN = 1;     // reels running
@@ -132,6 +136,11 @@ void spiel_ende_frage(int autnum, T_SPIEL_ZUST* zs);
 // Notes that the record in use now belongs to the current game file (after a load or a
 // save that succeeded).
 void spiel_datei_merk(int autnum);
+
+// Builds the machine picture again (after something was drawn over the screen without a
+// background save): base images, reels, automatic-mode lamps, counters; the special-game
+// lamps follow in the same pass.
+void spiel_bild_neu(int autnum, T_SPIEL_ZUST* zs);
 
 // 1 = the current game file belongs to the record in use, 0 = not.
 int spiel_datei_eigen(int autnum);

@@ -34,5 +34,6 @@ void pc_host_reset() {
   pcint::reset_printer();
   pcint::reset_ems();
   pcint::reset_memory();
+  pcint::reset_files();
   pcint::reset_sound();
 }
