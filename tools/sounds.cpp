@@ -3,7 +3,7 @@
 // speech bubbles and the start-up show. Each is written to MIRDA\SOUNDS\ as a Creative
 // Voice file named after its trigger.
 //
-// Levels: single sounds peak between -20 and -8 dBFS and the frequent ones (ticks, the
+// Levels: single sounds peak between -27 and -7 dBFS and the frequent ones (ticks, the
 // reels, the ladder) are the quietest and shortest, so that a pile-up of the sounds that
 // can meet stays below full scale and a long session is not tiring.
 #include "sounds.h"
