@@ -99,11 +99,10 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   PC_HOST_SETTINGS settings;
   if (!pc_host_load_settings(&settings, &err))
     std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
-  int scale = o.scale ? o.scale : settings.scale;
   bool fullscreen = o.fullscreen || settings.fullscreen;
 
   if (!o.headless) {
-    if (!window_open(scale, fullscreen, &err)) {
+    if (!window_open(settings, o.scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
                    err.c_str());
       pc_host_unlock_dir();
@@ -112,6 +111,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     g_window = true;
     pc_host_set_realtime(true);
     pc_host_set_pump(window_pump);
+    pc_host_set_notify(window_notify);
     if (settings.sound && !audio_open(settings.volume, &err))
       std::fprintf(stderr, "mirda: no sound (%s); the game plays on silent\n", err.c_str());
   } else {
