@@ -1,7 +1,8 @@
 // mirda-tool build-default DIR: the complete default game directory.
 //
 //   RAVEDE      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
-//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER and SPIELDAT
+//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER, SOUNDS
+//               and SPIELDAT
 //   ANLEIT.SAV  print files of the manual
 //
 // Every file is written by the system's own routines (configuration, project, colour and
@@ -27,6 +28,7 @@
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "sounds.h"
 #include "tool.h"
 
 namespace {
@@ -117,6 +119,10 @@ bool write_machine_pictures(const art::Font& font, std::string* error) {
 // The machine MIRDA: the built-in project, with an event list that gives the plates,
 // coins and panels of the picture their own hot rectangles with the left-click bit, so
 // that the machine plays with the mouse as well as with the keys.
+// Event 19's area: the speech bubbles and the character who speaks them.
+constexpr mirda::Rechteck kBlaseFlaeche = {mirda::kFigur.x1, mirda::kBlase.y1, mirda::kBlase.x2,
+                                           mirda::kFigur.y2};
+
 T_PRJAUT machine_project() {
   T_PRJAUT m = prjaut;
   struct Heiss {
@@ -135,7 +141,7 @@ T_PRJAUT machine_project() {
       {16, mirda::kMuenze[1]},
       {17, mirda::kMuenze[2]},
       {18, mirda::kMuenze[3]},
-      {19, Rechteck{8, 340, 415, 477}},           // close the speech bubble
+      {19, kBlaseFlaeche},                        // close the speech bubble
       {1, Rechteck{152, 388, 487, 415}},          // the win plan: the manual
       {2, Rechteck{152, 344, 487, 385}},          // the indicator lamps: the settings
       {5, mirda::kSchildTitel},                   // the title: program information
@@ -148,6 +154,17 @@ T_PRJAUT machine_project() {
     e.y2 = h.r.y2;
     e.art = uint16_t(e.art | 0x01);
   }
+  // Keys beside the built-in ones: Esc asks the end question, F1 opens the manual (the
+  // reel and risk keys of this machine leave key group 0 unused, and events 0 and 1 come
+  // before it in the search), and "t" splits: the blank of event 13 always goes to the
+  // start key 12 first.
+  m.ergli[0].art = uint16_t(m.ergli[0].art | 0x20);
+  m.ergli[0].s_code = 0x01;  // Esc
+  m.ergli[1].art = uint16_t(m.ergli[1].art | 0x20);
+  m.ergli[1].s_code = 0x3B;  // F1
+  m.ergli[13].art = uint16_t(m.ergli[13].art | 0x10);
+  m.ergli[13].c_code[0] = 't';
+  m.ergli[13].c_code[1] = 'T';
   return m;
 }
 
@@ -188,6 +205,8 @@ T_PRJAUT hall_project() {
   std::snprintf(hall.farb_pfadnam, sizeof hall.farb_pfadnam, "RAVEDE\\RAVEDE.SHF");
   std::snprintf(hall.sdat_pfadnam, sizeof hall.sdat_pfadnam, "RAVEDE\\RAVEDE.SHD");
   std::snprintf(hall.anleit_pfad, sizeof hall.anleit_pfad, "RAVEDE\\RAVEDE.ANL");
+  // The hall's own sounds (none): its pictures are the message box and the dialogs.
+  std::snprintf(hall.sound_pfad, sizeof hall.sound_pfad, "RAVEDE\\SOUNDS\\");
   for (int k = 0; k < BILD_MAX; ++k) {
     T_BILALI& e = hall.bilali[k];
     e = T_BILALI{};
@@ -235,7 +254,8 @@ int verb_build_default(const std::vector<std::string>& args) {
     tool_error(verb, error);
     return 1;
   }
-  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SOUNDS", "/MIRDA/SPIELDAT",
+                          "/ANLEIT.SAV"})
     if (!make_host_dir(dir + sub, &error)) {
       tool_error(verb, error);
       return 1;
@@ -278,7 +298,8 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
       !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
-      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error)) {
+      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error) ||
+      !write_default_sounds(dir + "/MIRDA/SOUNDS", &error)) {
     tool_error(verb, error);
     return 1;
   }

@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "display/autbild.h"
 #include "display/basaus.h"
+#include "display/klang.h"
 #include "display/zykl.h"
 #include "files/userdat.h"
 #include "graphics/mouse.h"
@@ -141,6 +142,7 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
     aut_bild_anz(autnum, autsa.autodyn[autnum]->walz_end[r], 0, 0, ABA_EIN);
   s_farb_blend(1, 10, 0, 2);
   s_farb_ein(0);
+  bild_neuaufbau = 0;  // the picture is new
 
   if (prg_info) pi_ein(autsa.akt);
 
@@ -365,6 +367,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   zs->my = m_ypos;
   zs->mb = m_butt;
 
+  klang_ereig(autnum, dyn->ereig);
   spiel_ereig_bearb(autnum, zs);
 
   // Records are reached afresh after the dialogs (no pointers are kept across calls).
@@ -387,6 +390,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
     zs->phasen_merk = static_cast<int16_t>(dyn->phase);
   }
 
+  klang_phase(autnum);
   spiel_phase(autnum, zs);
 
   spiel_phasen_wart(autnum);
