@@ -1430,7 +1430,8 @@ void maschine_pruefen(Maschine& m) {
 }
 
 const char* const kHilfe =
-    "usage: mirda-tool check [--dir DIR] [FILE.PDA]\n\n"
+    "usage: mirda-tool check [--dir DIR] [--no-simulate] [--games N] [--payout-min P]\n"
+    "                        [--payout-max P] [FILE.PDA]\n\n"
     "Checks a machine at once: every check the game makes when it loads and plays it,\n"
     "and the ones it leaves to luck: the project file, image list and pictures, event\n"
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
