@@ -72,12 +72,19 @@ void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
 // to the devices; window settings are returned for the front-end. Returns false (and a
 // message in *error) on a line it cannot read; the defaults stay for that line.
 struct PC_HOST_SETTINGS {
-  int scale = 2;            // window scale factor 1..8
+  int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
+  bool fullscreen_fit = false;   // fullscreen_scale = fit (else whole multiples)
+  bool window_placed = false;    // window_position = X,Y given (else centred)
+  int window_x = 0, window_y = 0;
   uint32_t free_memory = 600000;
   int printer_target[2] = {0, 0};  // PC_PRINTER_FILE / PC_PRINTER_LP / PC_PRINTER_OFFLINE
 };
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error);
+// Sets `key = value` in mirda.ini (the window keeps its last scale and position so):
+// the first line that sets the key gets the new value, else a line is added; comments
+// and every other line stay as they are. False with a message when it cannot be written.
+bool pc_host_save_setting(const std::string& key, const std::string& value, std::string* error);
 extern const char* const PC_HOST_SETTINGS_DEFAULT_TEXT;
 
 // ---------------------------------------------------------------------------------------

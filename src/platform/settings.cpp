@@ -11,11 +11,19 @@
 const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "# TALVO-MIRDA host settings. One setting a line: name = value; '#' starts a comment.\n"
     "\n"
-    "# Window scale factor, 1 to 8 (the picture is 640 x 480 times this).\n"
-    "scale = 2\n"
+    "# Window scale factor, 1 to 8 (the picture is 640 x 480 times this), or auto: the\n"
+    "# largest that fits the screen. The window's last scale and position are kept here.\n"
+    "scale = auto\n"
+    "\n"
+    "# Position of the window's top left corner on the desktop (X,Y), or auto: centred.\n"
+    "window_position = auto\n"
     "\n"
     "# Start in fullscreen: yes or no (Alt+Enter switches while playing).\n"
     "fullscreen = no\n"
+    "\n"
+    "# The picture in fullscreen: whole (whole multiples of 640 x 480, black borders\n"
+    "# round it) or fit (as large as the screen allows at 4:3).\n"
+    "fullscreen_scale = whole\n"
     "\n"
     "# Printer on LPT1 and LPT2:\n"
     "#   file    - append the printed text to LPT1.PRN / LPT2.PRN in this directory\n"
@@ -51,7 +59,66 @@ bool parse_uint(const std::string& v, unsigned long max, unsigned long* out) {
   return true;
 }
 
+// "X,Y" of a window position (either may be negative on a desktop of several displays).
+bool parse_position(const std::string& v, int* x, int* y) {
+  size_t comma = v.find(',');
+  if (comma == std::string::npos) return false;
+  auto one = [](std::string t, int* out) {
+    t = trim(t);
+    bool neg = !t.empty() && t[0] == '-';
+    unsigned long u;
+    if (!parse_uint(neg ? t.substr(1) : t, 100000, &u)) return false;
+    *out = neg ? -int(u) : int(u);
+    return true;
+  };
+  return one(v.substr(0, comma), x) && one(v.substr(comma + 1), y);
+}
+
 }  // namespace
+
+bool pc_host_save_setting(const std::string& key, const std::string& value, std::string* error) {
+  std::string path;
+  if (!pc_host_resolve("mirda.ini", &path)) {
+    if (error) *error = "the game directory cannot be read";
+    return false;
+  }
+  std::string text, out;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  bool done = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    std::string l = line;
+    size_t hash = l.find('#');
+    if (hash != std::string::npos) l.erase(hash);
+    size_t eq = l.find('=');
+    if (!done && eq != std::string::npos && lower(trim(l.substr(0, eq))) == key) {
+      line = key + " = " + value;
+      done = true;
+    }
+    out += line + "\n";
+  }
+  if (!done) out += key + " = " + value + "\n";
+  if (out == text) return true;
+  // A new file beside the old one, then renamed over it: a crash leaves one of the two.
+  std::string tmp = path + ".neu";
+  FILE* w = std::fopen(tmp.c_str(), "w");
+  bool ok = w && std::fwrite(out.data(), 1, out.size(), w) == out.size();
+  if (w && std::fclose(w) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    if (error) *error = "mirda.ini cannot be written";
+  }
+  return ok;
+}
 
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
   *s = PC_HOST_SETTINGS();
@@ -88,11 +155,17 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       bool good = eq != std::string::npos;
       if (!good) {
       } else if (key == "scale") {
-        good = parse_uint(val, 8, &u) && u >= 1;
-        if (good) s->scale = int(u);
+        good = val == "auto" || (parse_uint(val, 8, &u) && u >= 1);
+        if (good) s->scale = val == "auto" ? 0 : int(u);
+      } else if (key == "window_position") {
+        good = val == "auto" || parse_position(val, &s->window_x, &s->window_y);
+        s->window_placed = good && val != "auto";
       } else if (key == "fullscreen") {
         good = val == "yes" || val == "no";
         if (good) s->fullscreen = val == "yes";
+      } else if (key == "fullscreen_scale") {
+        good = val == "whole" || val == "fit";
+        if (good) s->fullscreen_fit = val == "fit";
       } else if (key == "lpt1" || key == "lpt2") {
         int p = key == "lpt1" ? 0 : 1;
         if (val == "file") s->printer_target[p] = PC_PRINTER_FILE;

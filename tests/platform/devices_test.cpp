@@ -145,7 +145,7 @@ TEST_F(Settings, CreatedWithCommentedDefaultsOnFirstRun) {
   std::string err;
   ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
   EXPECT_EQ(read_file("mirda.ini"), PC_HOST_SETTINGS_DEFAULT_TEXT);
-  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.scale, 0);  // auto: the largest that fits the screen
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(s.free_memory, 600000u);
   EXPECT_EQ(s.printer_target[0], PC_PRINTER_FILE);
@@ -178,7 +178,12 @@ TEST_F(Notify, MessagesReachTheHookAsUtf8AndResetDropsTheHook) {
   pc_notify("Gedruckt nach LPT1.PRN");
   pc_notify("\x81" "ber");  // CP437 u-umlaut
   EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+  PC_REGS r{};
+  r.x.ax = 0x0003;  // the program's switch to text mode keeps the front-end's hook
+  pc_int86(0x10, &r);
+  pc_notify("Text");
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|Text|");
   pc_host_reset();
   pc_notify("after reset");
-  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|Text|");
 }
