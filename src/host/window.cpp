@@ -502,7 +502,8 @@ bool present_if_changed(bool at_once = false) {
   if (g_ren) {
     present_renderer(bands);
   } else if (!present_surface(bands, whole)) {
-    return false;  // the window is away (minimised, being resized): drawn again when back
+    g_shown_gen = 0;  // the window is away (minimised, being resized): drawn again later
+    return false;
   }
   g_shown_rgb = g_rgb;
   g_have_shown = true;

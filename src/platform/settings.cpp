@@ -1,9 +1,14 @@
 // The host settings file "mirda.ini" in the game directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "platform/pc_internal.h"
@@ -31,6 +36,12 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "#   offline - the printer reports not ready\n"
     "lpt1 = file\n"
     "lpt2 = file\n"
+    "\n"
+    "# Text of the print files LPT1.PRN / LPT2.PRN:\n"
+    "#   utf-8 - readable in every Linux editor (umlauts as UTF-8)\n"
+    "#   cp437 - the printer's bytes as the program sends them (code page 437)\n"
+    "# The print spooler always gets UTF-8.\n"
+    "print_encoding = utf-8\n"
     "\n"
     "# Free conventional memory the program finds, in bytes.\n"
     "free_memory = 600000\n";
@@ -83,11 +94,10 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
     return false;
   }
   std::string text, out;
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+  if (!pc_host_read_regular(path, &text) && errno != ENOENT) {
+    // Not a regular file (a FIFO, a directory): left alone.
+    if (error) *error = "mirda.ini cannot be written";
+    return false;
   }
   bool done = false;
   size_t pos = 0;
@@ -109,9 +119,11 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
   if (out == text) return true;
   // A new file beside the old one, then renamed over it: a crash leaves one of the two.
   std::string tmp = path + ".neu";
-  FILE* w = std::fopen(tmp.c_str(), "w");
-  bool ok = w && std::fwrite(out.data(), 1, out.size(), w) == out.size();
-  if (w && std::fclose(w) != 0) ok = false;
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st;
+  bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            write(fd, out.data(), out.size()) == ssize_t(out.size());
+  if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     std::remove(tmp.c_str());
@@ -127,21 +139,26 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
     if (error) *error = "the game directory cannot be read";
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) {
-    FILE* w = std::fopen(path.c_str(), "w");
-    if (w) {
-      std::fputs(PC_HOST_SETTINGS_DEFAULT_TEXT, w);
-      std::fclose(w);
+  // A regular file only: a FIFO or device of that name is taken as unreadable (the
+  // defaults) and never blocks the start.
+  std::string text;
+  bool have = pc_host_read_regular(path, &text);
+  if (!have && errno == ENOENT) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      const size_t n = std::strlen(PC_HOST_SETTINGS_DEFAULT_TEXT);
+      bool whole = write(fd, PC_HOST_SETTINGS_DEFAULT_TEXT, n) == ssize_t(n);
+      close(fd);
+      if (whole) have = pc_host_read_regular(path, &text);
     }
-    f = std::fopen(path.c_str(), "r");
   }
   bool ok = true;
   std::string msg;
-  if (f) {
-    char line[512];
+  if (have) {
+    std::istringstream f(text);
+    std::string line;
     int n = 0;
-    while (std::fgets(line, sizeof line, f)) {
+    while (std::getline(f, line)) {
       ++n;
       std::string l = line;
       size_t hash = l.find('#');
@@ -172,6 +189,9 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
         else if (val == "lp") s->printer_target[p] = PC_PRINTER_LP;
         else if (val == "offline") s->printer_target[p] = PC_PRINTER_OFFLINE;
         else good = false;
+      } else if (key == "print_encoding") {
+        good = val == "utf-8" || val == "utf8" || val == "cp437";
+        if (good) s->print_utf8 = val != "cp437";
       } else if (key == "free_memory") {
         good = parse_uint(val, 0xFFFFFFFFul, &u);
         if (good) s->free_memory = uint32_t(u);
@@ -183,9 +203,9 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
         msg = "mirda.ini line " + std::to_string(n) + ": cannot use \"" + trim(line) + "\"";
       }
     }
-    std::fclose(f);
   }
   for (int p = 0; p < 2; ++p) pc_host_set_printer(p, s->printer_target[p]);
+  pc_host_set_print_utf8(s->print_utf8);
   pc_host_set_free_memory(s->free_memory);
   if (error) *error = msg;
   return ok;
