@@ -38,9 +38,18 @@ else
   cmake --build "$BUILD" --target game_dir
 fi
 
+# The packed copy of the default game directory; the packer leaves out empty folders
+# (the game files' folder starts empty), so each gets a hidden placeholder. It is
+# renewed only when the default changed, so the site is not relinked for nothing.
+mkdir -p "$WEB"
+if [ ! -f "$WEB/default/.built" ] || [ "$BUILD/game/.built" -nt "$WEB/default/.built" ]; then
+  rm -rf "$WEB/default"
+  cp -R "$BUILD/game" "$WEB/default"
+  find "$WEB/default" -type d -empty -exec touch {}/.keep \;
+fi
 if [ ! -f "$WEB/build.ninja" ]; then
   emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DMIRDA_WEB_GAME_DIR="$BUILD/game"
+    -DMIRDA_WEB_GAME_DIR="$WEB/default"
 fi
 cmake --build "$WEB" --parallel "${MIRDA_WEB_JOBS:-$(nproc)}"
 SITE="$WEB/site"

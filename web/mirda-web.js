@@ -18,6 +18,7 @@
 
   window.mirdaDone = false;
   window.mirdaReady = false;
+  window.mirdaMounted = false;
   window.mirdaEnded = false;
   window.mirdaFirstFrame = null;
   // The presented picture, 640 x 480, as a PNG data URL.
@@ -248,7 +249,8 @@
   // ---- the game directory in IndexedDB ----------------------------------------------
   var mounted = false, syncing = false, again = false, syncWaiters = [];
   Module.mirdaMount = function () {
-    return new Promise(function (resolve) {
+    return new Promise(function (done) {
+      var resolve = function (v) { window.mirdaMounted = true; done(v); };
       FS.mkdir('/game');
       if (!window.indexedDB) { resolve(0); return; }
       try {

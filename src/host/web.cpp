@@ -323,6 +323,9 @@ bool web_print_job(const std::string& utf8) {
 }
 
 int main() {
+  // The runtime starts with a file mask of 0777, which would leave every file made with
+  // the mask (replacements of saved files) without any rights, unreadable afterwards.
+  umask(022);
   const std::string root = "/game";
   if (!web_mount()) std::fprintf(stderr, "mirda: IndexedDB is not available; games are kept for this visit only\n");
   bool seeded = is_dir(root + "/RAVEDE") || is_dir(root + "/MIRDA");
