@@ -1,5 +1,8 @@
 // Blitter speed: a full-screen four-plane image copied in mode 0 (both data orders), a
-// 100 x 100 pixel image OR-ed on in mode 2, and taking the full screen into an image.
+// 100 x 100 pixel image OR-ed on in mode 2, taking the full screen into an image, and the
+// reel strip (12 columns by 120 lines, four planes), which makes nearly all the bytes
+// drawn in a game: by the blitter, and line by line through the block call as a
+// reference for the cost of the calls per line.
 #include <benchmark/benchmark.h>
 
 #include "display/bild.h"
@@ -61,5 +64,34 @@ void BM_VollbildLesen(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_VollbildLesen)->Unit(benchmark::kMicrosecond);
+
+void BM_Walzenstreifen(benchmark::State& st) {
+  vorbereiten();
+  T_BILD* bz = gefuellt(unsigned(st.range(0)), 15, 12, 120);
+  bz->x = 30;
+  bz->y = 100;
+  for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 0));
+  st.SetBytesProcessed(int64_t(st.iterations()) * 4 * 12 * 120);
+  st.SetLabel(st.range(0) == 0 ? "lines interleaved" : "plane after plane");
+  s_bild_loesch(bz);
+}
+BENCHMARK(BM_Walzenstreifen)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
+
+void BM_WalzenstreifenZeilenweise(benchmark::State& st) {
+  vorbereiten();
+  T_BILD* bz = gefuellt(1, 15, 12, 120);
+  for (auto _ : st) {
+    for (int p = 0; p < 4; ++p) {
+      vga_map_mask(uint8_t(1u << p));
+      const uint8_t* q = bild_pl_zeig(bz, 0) + 12 * 120 * p;  // one block, plane after plane
+      for (int l = 0; l < 120; ++l)
+        pc_vram_write_block(uint16_t((100 + l) * 80 + 30), q + 12 * l, 12);
+    }
+    benchmark::ClobberMemory();
+  }
+  st.SetBytesProcessed(int64_t(st.iterations()) * 4 * 12 * 120);
+  s_bild_loesch(bz);
+}
+BENCHMARK(BM_WalzenstreifenZeilenweise)->Unit(benchmark::kNanosecond);
 
 }  // namespace

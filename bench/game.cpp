@@ -1,19 +1,17 @@
-// The whole program played headless in virtual time: automatic start, automatic coins and
-// automatic gamble on, every picture drawn into video memory as in play. Reports the
-// cycles (passes of the game loop) and the games per second of host time.
-//
-// The game directory is made here: the built-in project as hall and machine, the system
-// font, and pictures for every image of the list: full-screen four-plane base pictures
-// (189, 190), reel symbols and spinning images of 8 columns by 64 lines, lamps and the
-// rest of 2 columns by 16 lines.
+// The whole program played headless in virtual time on the default machine (a copy of the
+// build's default game directory): automatic coins on, the game loop as in play, every
+// picture drawn into video memory (or, for comparison, video memory writes dropped).
+// Reports the cycles (passes of the game loop) and the games per second of host time.
 //
 // Each benchmark is one whole run of the program, so it makes a single iteration; the
-// time counted is the play from the first game to the end question, without start-up,
-// start-up show and end.
+// time counted is the play from the first game to the kSpiele-th, without start-up,
+// start-up show and end. A run whose log grows in that part fails: it would time the
+// error reports instead of the play.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,16 +27,30 @@
 #include "files/m_ls.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
-#include "support/musterverz.h"
 
 namespace {
 
 constexpr uint32_t kSpiele = 400;  // games played in the measured part
 
-bool verz_bauen(const std::string& dir) {
-  pc_host_reset();
-  pc_host_set_root(dir);
-  return musterverz::schreiben(dir, prjaut, true);
+// The default game directory of the build beside this program (<build>/game), or
+// MIRDA_BENCH_VERZ.
+std::string vorlage_verz() {
+  if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) return v;
+  std::error_code fehler;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
+  if (!fehler) {
+    const auto game = exe.parent_path() / "game";
+    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", fehler)) return game.string();
+  }
+  return std::string();
+}
+
+// Length of the system's log in the played directory.
+std::string g_log;
+uintmax_t log_laenge() {
+  std::error_code fehler;
+  const uintmax_t n = std::filesystem::file_size(g_log, fehler);
+  return fehler ? 0 : n;
 }
 
 // The player: answers the start-up's dialogs, measures from the first game to the
@@ -46,6 +58,7 @@ bool verz_bauen(const std::string& dir) {
 int g_schritt = 0;
 std::chrono::steady_clock::time_point g_t0, g_t1;
 uint32_t g_ticks0 = 0, g_ticks1 = 0, g_spiele0 = 0, g_spiele1 = 0;
+uintmax_t g_log0 = 0, g_log1 = 0;
 
 bool modal() {
   PC_MOUSE_STATE m;
@@ -76,6 +89,7 @@ void pumpe(int64_t, bool) {
         g_t0 = std::chrono::steady_clock::now();
         g_ticks0 = pc_ticks();
         g_spiele0 = usr->spiel_anz;
+        g_log0 = log_laenge();
         ++g_schritt;
       }
       break;
@@ -84,6 +98,7 @@ void pumpe(int64_t, bool) {
         g_t1 = std::chrono::steady_clock::now();
         g_ticks1 = pc_ticks();
         g_spiele1 = usr->spiel_anz;
+        g_log1 = log_laenge();
         taste("q");
         ++g_schritt;
       }
@@ -104,23 +119,45 @@ void pumpe(int64_t, bool) {
 // state.range(0): 1 = drawing on (the measure asked for), 0 = video memory writes dropped,
 // for comparison: what the game logic costs without the blitter.
 void BM_SpielKopflos(benchmark::State& state) {
-  char muster[] = "/tmp/mirda-bench-XXXXXX";
-  const char* d = ::mkdtemp(muster);
-  if (!d || !verz_bauen(d)) {
-    state.SkipWithError("cannot build the game directory");
+  const std::string vorlage = vorlage_verz();
+  if (vorlage.empty()) {
+    state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
     return;
   }
-  const std::string dir = d;
+  char muster[] = "/tmp/mirda-bench-XXXXXX";
+  const char* d = ::mkdtemp(muster);
+  if (!d) {
+    state.SkipWithError("cannot make a temporary directory");
+    return;
+  }
+  const std::string dir = std::string(d) + "/game";
+  std::error_code ec;
+  std::filesystem::copy(vorlage, dir, std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    std::filesystem::remove_all(d, ec);
+    state.SkipWithError("cannot copy the default game directory");
+    return;
+  }
+  g_log = dir + "/RAVEDE/FEHLER.TXT";
   for (auto _ : state) {
     pc_host_reset();
     pc_host_set_root(dir);
     pc_host_set_pump(pumpe);
     pc_host_set_drawing(state.range(0) != 0);
     g_schritt = 0;
+    g_t0 = g_t1 = {};
     autouser.auto_geldeinw = 1;  // the built-in record the run plays on
     char a0[] = "mirda";
     char* argv[] = {a0, nullptr};
     mirda_main(1, argv);
+    if (g_schritt < 4) {
+      state.SkipWithError("the run did not reach the end of its measured games");
+      break;
+    }
+    if (g_log1 != g_log0) {
+      state.SkipWithError("the system logged reports during the measured games");
+      break;
+    }
     const double s = std::chrono::duration<double>(g_t1 - g_t0).count();
     state.SetIterationTime(s > 0 ? s : 1e-9);
     state.counters["cycles_per_s"] =
@@ -130,7 +167,7 @@ void BM_SpielKopflos(benchmark::State& state) {
     state.counters["cycles_per_game"] =
         double(g_ticks1 - g_ticks0) / double(g_spiele1 > g_spiele0 ? g_spiele1 - g_spiele0 : 1);
   }
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(d, ec);
 }
 BENCHMARK(BM_SpielKopflos)
     ->ArgName("drawing")

@@ -4,6 +4,7 @@
 // measured; each cycle ends by emptying the list as the end of a game-loop pass does.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,13 +26,24 @@ T_PRJAUT* g_prj;
 T_DYNAUT* g_dyn;
 T_DYNUSER* g_usr;
 
+// The game directory of the run (the log would go there), removed at the end.
+std::filesystem::path g_root;
+void root_weg() {
+  std::error_code ec;
+  if (!g_root.empty()) std::filesystem::remove_all(g_root, ec);
+}
+
 void aufbauen() {
   static bool bereit = false;
   if (bereit) return;
   bereit = true;
-  std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("mirda_bench_mech_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(root);
+  char muster[] = "/tmp/mirda-bench-mech-XXXXXX";
+  const char* d = ::mkdtemp(muster);
+  std::filesystem::path root = d ? d : std::filesystem::temp_directory_path();
+  if (d) {
+    g_root = root;
+    std::atexit(root_weg);
+  }
   pc_host_reset();
   pc_host_set_root(root.string());
   std::strcpy(fehl_dat, "FEHLER.TXT");

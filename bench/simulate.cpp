@@ -1,12 +1,9 @@
-// Speed of the simulation: games per second per worker and the factor over real time
-// (game time simulated / host time), with drawing off and on, and the scaling with the
-// number of worker processes.
-//
-// The game directory is made here: the built-in project as hall and machine, the system
-// font, and a picture for every image of the list (full-screen base pictures 189 and 190,
-// reel symbols of 8 columns by 64 lines, the rest 2 columns by 16 lines), so that nothing
-// is missing and everything is drawn as in play. Every worker is a process of its own
-// (the system's globals are per process) playing in its own copy of the directory.
+// Speed of the simulation on the default machine (the build's default game directory):
+// games per second per worker and the factor over real time (game time simulated / host
+// time), with drawing off and on, and the scaling with the number of worker processes.
+// Every worker is a process of its own (the system's globals are per process) playing in
+// its own copy of the directory. A run in which the system logs a report fails: it would
+// time the error reports instead of the play.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,55 +19,55 @@
 #include <unistd.h>
 
 // The simulation's worker and statistics, compiled into the benchmark.
-#include "support/musterverz.h"
 #include "../tools/simulate_run.cpp"
 #include "../tools/simulate_stats.cpp"
 
 namespace {
 
-// Built in a child process, so that the benchmark's own process keeps fresh globals.
-bool bench_verz(const std::string& dir) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    pc_host_reset();
-    pc_host_set_root(dir);
-    const bool ok = musterverz::schreiben(dir, prjaut, true);
-    _exit(ok ? 0 : 1);
-  }
-  int st = 0;
-  ::waitpid(pid, &st, 0);
-  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
-
-std::string g_bench_dir;
-void bench_dir_weg() {
-  std::error_code ec;
-  if (!g_bench_dir.empty()) std::filesystem::remove_all(g_bench_dir, ec);
-}
-
-// Made once for all benchmarks of the run, removed at the end.
+// The default game directory of the build beside this program (<build>/game), or
+// MIRDA_BENCH_VERZ.
 const std::string& bench_dir() {
-  if (g_bench_dir.empty()) {
-    char muster[] = "/tmp/mirda-bench-sim-XXXXXX";
-    const char* d = ::mkdtemp(muster);
-    if (d && bench_verz(d)) {
-      g_bench_dir = d;
-      std::atexit(bench_dir_weg);
+  static std::string dir;
+  if (dir.empty()) {
+    if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) {
+      dir = v;
+    } else {
+      std::error_code fehler;
+      const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
+      const auto game = exe.parent_path() / "game";
+      if (!fehler && std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", fehler))
+        dir = game.string();
     }
   }
-  return g_bench_dir;
+  return dir;
+}
+
+// The workers' copies, beside each other in a temporary directory removed at the end.
+std::string g_kopien;
+void kopien_weg() {
+  std::error_code ec;
+  if (!g_kopien.empty()) std::filesystem::remove_all(g_kopien, ec);
+}
+const std::string& kopien_verz() {
+  if (g_kopien.empty()) {
+    char muster[] = "/tmp/mirda-bench-sim-XXXXXX";
+    if (const char* d = ::mkdtemp(muster)) {
+      g_kopien = d;
+      std::atexit(kopien_weg);
+    }
+  }
+  return g_kopien;
 }
 
 // Runs `worker` processes of `spiele` games each; the merged statistics.
 bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, double* wand) {
   const std::string& dir = bench_dir();
-  if (dir.empty()) return false;
+  if (dir.empty() || kopien_verz().empty()) return false;
   std::vector<pid_t> pids;
   std::vector<int> fds;
   const auto t0 = std::chrono::steady_clock::now();
   for (int w = 0; w < worker; ++w) {
-    const std::string kopie = dir + "-w" + std::to_string(w);
+    const std::string kopie = kopien_verz() + "/w" + std::to_string(w);
     std::error_code ec;
     std::filesystem::remove_all(kopie, ec);
     std::filesystem::copy(dir, kopie, std::filesystem::copy_options::recursive, ec);
@@ -118,7 +115,7 @@ bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, dou
     }
     sim_stat_merge(gesamt, s);
     std::error_code ec;
-    std::filesystem::remove_all(dir + "-w" + std::to_string(w), ec);
+    std::filesystem::remove_all(kopien_verz() + "/w" + std::to_string(w), ec);
   }
   *wand = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return ok;
@@ -131,8 +128,16 @@ void BM_Simulation(benchmark::State& state) {
   for (auto _ : state) {
     SimStat s;
     double wand = 0;
+    if (bench_dir().empty()) {
+      state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
+      return;
+    }
     if (!bench_lauf(worker, spiele, zeichnen, &s, &wand)) {
       state.SkipWithError("the simulation did not run");
+      return;
+    }
+    if (s.berichte != 0) {
+      state.SkipWithError("the system logged reports during the games");
       return;
     }
     state.SetIterationTime(wand);

@@ -6,6 +6,9 @@
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
+# The checks of the installed tree and the Debian package: validators of the desktop
+# entry, metainfo and man pages, dpkg-shlibdeps for the package's dependencies.
+PACKAGES="$PACKAGES desktop-file-utils appstream mandoc dpkg-dev file"
 # --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).
 if [ "${1:-}" = "--fuzz" ]; then
   PACKAGES="$PACKAGES clang libclang-rt-14-dev"

@@ -226,7 +226,16 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   const std::string dir = args[0];
   std::string error;
-  for (const char* sub : {"", "/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+  if (!make_host_dir(dir, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  // Not while a program plays in the directory.
+  if (!pc_host_lock_dir(dir, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
     if (!make_host_dir(dir + sub, &error)) {
       tool_error(verb, error);
       return 1;

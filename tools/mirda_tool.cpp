@@ -1,4 +1,7 @@
 // mirda-tool: builds the default game directory and analyses machines.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +29,7 @@ const Verb kVerbs[] = {
     {"convert", verb_convert, "convert IN OUT [options]   pictures, manuals, projects (PNG/SHB/PCX, TXT/ANL, PDA/TXT)"},
     {"palette", verb_palette, "palette [--dir DIR]   the machine in a window with the palette editor"},
     {"pcx", verb_pcx, "pcx [--dir DIR] NAME   show a PCX source picture, space converts its colours"},
+    {"icons", verb_icons, "icons DIR   write the program's desktop icon in the hicolor sizes"},
 };
 
 void usage(FILE* out) {
@@ -36,9 +40,21 @@ void usage(FILE* out) {
 
 }  // namespace
 
+// MIRDA_ASSETS, else the source tree the tool was built from, else the sources installed
+// beside the tool (<prefix>/share/talvo-mirda/assets).
 std::string tool_assets_dir() {
   const char* env = std::getenv("MIRDA_ASSETS");
-  return env != nullptr && *env != 0 ? std::string(env) : std::string(MIRDA_ASSETS_DIR);
+  if (env != nullptr && *env != 0) return env;
+  struct stat st;
+  if (stat(MIRDA_ASSETS_DIR, &st) == 0 && S_ISDIR(st.st_mode)) return MIRDA_ASSETS_DIR;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string exe(buf, size_t(n));
+    std::string installed = exe.substr(0, exe.rfind('/')) + "/../share/talvo-mirda/assets";
+    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+  }
+  return MIRDA_ASSETS_DIR;
 }
 
 void tool_error(const std::string& verb, const std::string& message) {

@@ -232,6 +232,7 @@ void eintritt(T_SPIEL_ZUST* zs, SimStrategie st) {
 int aufbauen(const SimLauf& l, std::string* fehler) {
   pc_host_reset();
   pc_host_set_root(l.dir);
+  pc_host_set_file_cache_trusted(true);  // the worker's private copy: nothing else changes it
   pc_host_set_realtime(false);
   pc_host_set_pump(pumpe);
   pc_host_set_exit_hook(ende_haken);

@@ -66,9 +66,11 @@ void phase_vorspiel(int autnum) {
           spiel_datei_merk(autnum);
         else
           stat_reset(autnum);
+        // Both lamps show the loaded settings: the start-up show may have left them lit
+        // while the game file has the mode off.
         const T_DYNUSER* usr = autsa.autouser[autnum];
-        if (usr->risiko_auto == 1) bas_aus(autnum, 3, 1);
-        if (usr->start_auto == 1) bas_aus(autnum, 2, 1);
+        bas_aus(autnum, 3, usr->risiko_auto == 1 ? 1 : 0);
+        bas_aus(autnum, 2, usr->start_auto == 1 ? 1 : 0);
         zaehl_set(autnum, 0, 0, 0);
         zaehl_set(autnum, 1, 0, 0);
       }
@@ -280,15 +282,24 @@ void phase_blase(int autnum) {
     aussp_set(autnum, 5, 10);
     return;
   }
-  if (usr->sprechblasen == 0 || paus_spiel(autnum) == 0 ||
-      autsa.autodyn[autnum]->ereig == EREIG_BLASE_ZU) {
+  // The bubble also ends for the keys of the end, manual, settings and cash-out events,
+  // which the loop has carried out in this pass already.
+  const int16_t e = autsa.autodyn[autnum]->ereig;
+  if (usr->sprechblasen == 0 || paus_spiel(autnum) == 0 || e == EREIG_BLASE_ZU ||
+      spiel_blasen_taste(e)) {
     bas_aus(autnum, 13, 0);
     phase_setzen(autsa.autodyn[autnum], PHASE_SPIELENDE);
     tast_gr_bearb(autnum, 1, 1);
   }
 }
 
-void phase_guthaben(int autnum) {
+void phase_guthaben(int autnum, T_SPIEL_ZUST* zs) {
+  // A cash-out asked for while the credit is below the price: phase 0 takes it up.
+  if (zs->gaus_merk == 1) {
+    bas_aus(autnum, 11, 0);
+    phase_setzen(autsa.autodyn[autnum], PHASE_START);
+    return;
+  }
   if (autsa.autouser[autnum]->sondersp_akt == 0 && paus_spiel(autnum) == 0)
     aussp_set(autnum, 5, zufall_wert(5, 9));
   if (autsa.autouser[autnum]->muenzsp_akt >= autsa.autoprj[autnum]->spiel_kosten) {
@@ -337,7 +348,7 @@ void spiel_phase(int autnum, T_SPIEL_ZUST* zs) {
     case PHASE_NIETE: phase_niete(autnum); break;
     case PHASE_AUSZAHL: phase_auszahl(autnum, zs); break;
     case PHASE_BLASE: phase_blase(autnum); break;
-    case PHASE_GUTHABEN: phase_guthaben(autnum); break;
+    case PHASE_GUTHABEN: phase_guthaben(autnum, zs); break;
     case PHASE_SPIELENDE: phase_spielende(autnum, zs); break;
     default: break;  // phase 99 and unknown phases have no step
   }

@@ -16,6 +16,7 @@
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
 #include "mechanics/zufall.h"
+#include "ui/anleit.h"
 #include "ui/dialoge.h"
 #include "ui/warnfeld.h"
 
@@ -120,6 +121,9 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   dyn->ps_akt_phase = 0x8000;
   dyn->ps_set_phase = 0x8000;
   dyn->ps_akt_zyk = 0;
+  // Likewise no reel key window is open: a run that ended inside one would otherwise
+  // leave the first game with a dead window or a key taken before it was pressed.
+  for (int g = 0; g < WALZ_GRUP_MAX; ++g) dyn->walz_tast_akt[g] = 0;
 
   s_m_ab();
   zs->mx = m_xpos;
@@ -160,8 +164,17 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
 // ---------------------------------------------------------------------------------------
 // Event searches.
 
+bool spiel_blasen_taste(int ereig) {
+  return ereig == EREIG_ENDE || ereig == EREIG_ANLEIT || ereig == EREIG_EINST ||
+         ereig == EREIG_AUSZAHL;
+}
+
 int spiel_taste_such(int autnum, int zeichen, int scan_code) {
   const T_PRJAUT* prj = autsa.autoprj[autnum];
+  // While the speech bubble shows, the keys of its end, manual, settings and cash-out
+  // events are taken (they close the bubble, Phase 9); their clicks stay off, since the
+  // bubble lies over their hot areas.
+  const bool blase = autsa.autodyn[autnum]->phase == PHASE_BLASE;
   const unsigned char z = static_cast<unsigned char>(zeichen);
   const int16_t s = static_cast<int16_t>(scan_code);
   for (int a = 0; a < ergli_anz(prj); ++a) {
@@ -175,7 +188,7 @@ int spiel_taste_such(int autnum, int zeichen, int scan_code) {
       trifft = true;
     else if ((e.art & ART_ZEICHEN) && c0 == '?' && c1 == '?')
       trifft = true;
-    if (trifft) return e.sperr == 1 ? a : EREIG_KEINS;
+    if (trifft) return e.sperr == 1 || (blase && spiel_blasen_taste(a)) ? a : EREIG_KEINS;
   }
   return EREIG_KEINS;
 }
@@ -454,6 +467,8 @@ void spiel_schliessen() {
   if (schliessen_laeuft) return;
   schliessen_laeuft = 1;
   const int a = autsa.akt;
+  // An open manual keeps its place for the next run, as closing it would.
+  if (aut_gueltig(a)) anleit_pos_merk(a);
   if (aut_gueltig(a) && autsa.autouser[a] != nullptr && !ende_beantwortet[a]) {
     // The play time of the session up to now goes into the saved record.
     if (schleife_laeuft[a])

@@ -52,6 +52,10 @@ inline constexpr int EREIG_MUENZ_50 = 18;
 inline constexpr int EREIG_BLASE_ZU = 19;
 inline constexpr int EREIG_TASTE = 30;
 
+// 1 for the events whose keys close the speech bubble and take effect (end, manual,
+// settings, cash-out), although the bubble has the main keys off.
+bool spiel_blasen_taste(int ereig);
+
 // Phases of the dynamic data's `phase`.
 inline constexpr int PHASE_START = 0;      // game start
 inline constexpr int PHASE_WALZEN = 1;     // reels running

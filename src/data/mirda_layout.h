@@ -15,7 +15,9 @@ namespace mirda {
 // The system draws text in fixed colour numbers, which fixes several of them:
 //   7 and 3 on the dialog pictures (labels, hot keys)         -> 7, 3 dark; 13 light grey
 //   2 on 15, 7 on 15 (choices, list lines), 2 on 12 (selected) -> 15, 12 nearly white
-//   12, 2, 13 on the check-mark boxes (off, on, locked)        -> boxes black (0)
+//   12, 2, 13 on the check-mark boxes (off, on, locked)        -> boxes white (12): off is
+//                                                                 an empty box, on a green
+//                                                                 tick, locked a grey one
 //   8 and 4 on 12 and on 0 (manual, normal and marked lines)   -> 8, 4 of middle luminance
 //   15 on 11 (error line)                                      -> 11 a saturated red
 enum Farbe : uint8_t {
@@ -69,10 +71,7 @@ inline constexpr FarbPaar kTextPaare[] = {
     {TINTE, CREME, "message lines on the text area; list lines"},
     {DUNKELROT, CREME, "edit field while editing"},
     {GRUEN, CREME, "text and number choices"},
-    {WEISS, SCHWARZ, "check mark off in its box"},
-    {GRUEN, SCHWARZ, "check mark on in its box"},
-    {HELLGRAU, SCHWARZ, "check mark locked in its box"},
-    {GRUEN, WEISS, "selected list line"},
+    {GRUEN, WEISS, "selected list line; check mark on in its box"},
     {GRAU, WEISS, "manual text"},
     {ORANGEROT, WEISS, "manual headings"},
     {GRAU, SCHWARZ, "manual text, marked"},
@@ -84,7 +83,7 @@ inline constexpr FarbPaar kTextPaare[] = {
 inline constexpr uint8_t kDiaKoerper = HELLGRAU;   // body, labels, buttons
 inline constexpr uint8_t kDiaTitel = HELLBLAU;     // title bar
 inline constexpr uint8_t kDiaFeld = CREME;         // text area, fields, lists
-inline constexpr uint8_t kDiaHaken = SCHWARZ;      // check-mark boxes
+inline constexpr uint8_t kDiaHaken = WEISS;        // check-mark boxes (off draws in it)
 inline constexpr uint8_t kDiaSeite = WEISS;        // manual page
 
 }  // namespace mirda

@@ -110,8 +110,9 @@ void bild_frei(T_BILD* bz) {
 // A new image of b x h bytes per plane for the planes of pl_m, storage chosen by size:
 // sp_mode 0 up to BILD_SP0_MAX bytes, else sp_mode 1 (a block of header + first plane and a
 // block for every further plane). Data zeroed. NULL after the memory report for `routine`.
+// With `nullen` false only the header is zeroed: the caller fills every data byte.
 T_BILD* bild_anlegen(const char* routine, unsigned kop_m, unsigned pl_m, int x, int y, int b,
-                     int h) {
+                     int h, bool nullen = true) {
   const int pl_anz = bits(pl_m);
   const int32_t plane = int32_t(b) * int32_t(h);
   const int32_t gesamt = BILD_KOPF + plane * pl_anz;
@@ -129,7 +130,7 @@ T_BILD* bild_anlegen(const char* routine, unsigned kop_m, unsigned pl_m, int x, 
     s_fehl(1, MSG_SPEICHER, routine);
     return nullptr;
   }
-  std::memset(bz, 0, kopf_block);
+  std::memset(bz, 0, nullen ? kopf_block : uint32_t(BILD_KOPF));
   bz->kop_mode = uint16_t(kop_m);
   bz->sp_mode = sp_mode;
   bz->pl_anz = uint16_t(pl_anz);
@@ -158,7 +159,7 @@ T_BILD* bild_anlegen(const char* routine, unsigned kop_m, unsigned pl_m, int x, 
       bild_frei(bz);
       return nullptr;
     }
-    std::memset(dat, 0, size_t(plane));
+    if (nullen) std::memset(dat, 0, size_t(plane));
     bz->dat_pl[p] = slot;
   }
   return bz;
@@ -370,6 +371,8 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     s_fehl(1, MSG_NULL, routine);
     return 1;
   }
+  // Nothing is shown (drawing switched off): what follows only writes the planes.
+  if (!pc_vram_shown()) return 0;
   if (mode < 0 || mode > 3 || bz->kop_mode > 1 || bz->sp_mode > 1) return 0;
   const int b = bz->b;
   const int h = bz->h;
@@ -387,8 +390,6 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
   int zeilen = h - q_y;
   if (s_y + zeilen > b_hoehe) zeilen = b_hoehe - s_y;
   if (breite <= 0 || zeilen <= 0) return 0;
-  // Nothing is shown (drawing switched off): the planes need not be written.
-  if (!pc_vram_shown()) return 0;
 
   QUELLE quelle[4];
   int rang = 0;
@@ -398,39 +399,45 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     quelle[p] = plane_quelle(bz, p, rang++);
   }
 
-  static const uint8_t nullen[256] = {};
-  uint8_t puffer[256];
+  auto quell_zeile = [&](int p, int l) -> const uint8_t* {
+    return quelle[p].basis + int32_t(q_y + l) * quelle[p].schritt + q_x;
+  };
+  const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
 
-  // One plane line: `breite` bytes from src to the screen at `ziel`.
+  if (mode <= 1) {
+    // Copy and clear: each plane's rectangle in one go. The planes are independent, so
+    // the order of the lines between planes does not change the picture.
+    static const uint8_t nullen[0x10000] = {};
+    for (int p = 0; p < 4; ++p) {
+      if (quelle[p].basis == nullptr) continue;
+      vga_map_mask(uint8_t(1u << p));
+      if (ziel0 > 0xFFFFu) continue;
+      if (mode == 0)
+        pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), quell_zeile(p, 0),
+                           size_t(quelle[p].schritt), size_t(breite), size_t(zeilen));
+      else
+        pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), nullen, 0, size_t(breite),
+                           size_t(zeilen));
+    }
+    return 0;
+  }
+
+  uint8_t puffer[256];
+  // One plane line combined with the screen: `breite` bytes from src at `ziel`.
   auto zeile = [&](int p, const uint8_t* src, uint32_t ziel) {
     if (ziel + uint32_t(breite) > 0x10000u) return;
     for (int n = 0; n < breite;) {
       const int stueck = breite - n < 256 ? breite - n : 256;
       const uint16_t adr = uint16_t(ziel + uint32_t(n));
-      switch (mode) {
-        case 0:
-          pc_vram_write_block(adr, src + n, size_t(stueck));
-          break;
-        case 1:
-          pc_vram_write_block(adr, nullen, size_t(stueck));
-          break;
-        default:
-          vga_read_map(uint8_t(p));
-          pc_vram_read_block(adr, puffer, size_t(stueck));
-          for (int i = 0; i < stueck; ++i)
-            puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i])
-                                  : uint8_t(puffer[i] & ~src[n + i]);
-          vga_map_mask(uint8_t(1u << p));
-          pc_vram_write_block(adr, puffer, size_t(stueck));
-          break;
-      }
+      vga_read_map(uint8_t(p));
+      pc_vram_read_block(adr, puffer, size_t(stueck));
+      for (int i = 0; i < stueck; ++i)
+        puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i]) : uint8_t(puffer[i] & ~src[n + i]);
+      vga_map_mask(uint8_t(1u << p));
+      pc_vram_write_block(adr, puffer, size_t(stueck));
       n += stueck;
     }
   };
-  auto quell_zeile = [&](int p, int l) -> const uint8_t* {
-    return quelle[p].basis + int32_t(q_y + l) * quelle[p].schritt + q_x;
-  };
-  const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
 
   if (bz->kop_mode == 0) {
     for (int l = 0; l < zeilen; ++l) {
@@ -456,21 +463,19 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
   const int end_sp = x2 % 8 == 0 ? x2 / 8 : x2 / 8 + 1;
   const int b = end_sp - erste_sp;
   const int h = y2 - y1 + 1;
-  T_BILD* bz = bild_anlegen("s_bild_les", kop_m, pl_m & 0xFFFFu, erste_sp, y1, b, h);
-  if (bz == nullptr || kop_m > 1 || b == 0 || h == 0) return bz;
+  // Data not zeroed: every byte is read from the screen or set to 0 below.
+  const bool lesbar = kop_m <= 1 && b != 0 && h != 0;
+  T_BILD* bz = bild_anlegen("s_bild_les", kop_m, pl_m & 0xFFFFu, erste_sp, y1, b, h, !lesbar);
+  if (bz == nullptr || !lesbar) return bz;
 
-  // One plane line from the screen; bytes outside the screen area read as 0.
-  auto zeile = [&](uint8_t* dst, int l) {
-    const int y = y1 + l;
-    std::memset(dst, 0, size_t(b));
-    if (y < 0 || y >= b_hoehe) return;
-    const int von = erste_sp < 0 ? 0 : erste_sp;
-    const int bis = end_sp > b_breite ? b_breite : end_sp;
-    if (bis <= von) return;
-    const uint32_t adr = uint32_t(y) * uint32_t(b_breite) + uint32_t(von);
-    if (adr + uint32_t(bis - von) > 0x10000u) return;
-    pc_vram_read_block(uint16_t(adr), dst + (von - erste_sp), size_t(bis - von));
-  };
+  // The lines [l0, l1) and columns [von, bis) inside the screen area and video memory;
+  // bytes outside them read as 0.
+  const int von = erste_sp < 0 ? 0 : erste_sp;
+  const int bis = end_sp > b_breite ? b_breite : end_sp;
+  const int l0 = y1 < 0 ? (-y1 < h ? -y1 : h) : 0;
+  int l1 = b_hoehe - y1 < h ? b_hoehe - y1 : h;
+  if (bis <= von || l1 < l0) l1 = l0;
+  while (l1 > l0 && int64_t(y1 + l1 - 1) * b_breite + bis > 0x10000) --l1;
 
   QUELLE ziel[4];
   int rang = 0;
@@ -478,19 +483,28 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
     ziel[p] = {nullptr, 0};
     if (pl_m & (1u << p)) ziel[p] = plane_quelle(bz, p, rang++);
   }
-  if (kop_m == 0) {
-    for (int l = 0; l < h; ++l)
-      for (int p = 0; p < 4; ++p) {
-        if (ziel[p].basis == nullptr) continue;
-        vga_read_map(uint8_t(p));
-        zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
+  // Plane by plane: reading does not change the screen, so the order of the lines between
+  // planes does not matter; the registers end as after line-by-line reading.
+  for (int p = 0; p < 4; ++p) {
+    if (ziel[p].basis == nullptr) continue;
+    uint8_t* const basis = ziel[p].basis;
+    const int32_t schritt = ziel[p].schritt;
+    for (int l = 0; l < h; ++l) {
+      uint8_t* z = basis + int32_t(l) * schritt;
+      if (l < l0 || l >= l1) {
+        std::memset(z, 0, size_t(b));
+      } else {
+        if (von > erste_sp) std::memset(z, 0, size_t(von - erste_sp));
+        if (end_sp > bis) std::memset(z + (bis - erste_sp), 0, size_t(end_sp - bis));
       }
-  } else {
-    for (int p = 0; p < 4; ++p) {
-      if (ziel[p].basis == nullptr) continue;
-      vga_read_map(uint8_t(p));
-      for (int l = 0; l < h; ++l) zeile(ziel[p].basis + int32_t(l) * ziel[p].schritt, l);
     }
+    vga_read_map(uint8_t(p));
+    if (l1 <= l0) continue;
+    const uint32_t adr = uint32_t(y1 + l0) * uint32_t(b_breite) + uint32_t(von);
+    if (adr > 0xFFFFu) continue;
+    pc_vram_read_rect(uint16_t(adr), size_t(b_breite),
+                      ziel[p].basis + int32_t(l0) * ziel[p].schritt + (von - erste_sp),
+                      size_t(ziel[p].schritt), size_t(bis - von), size_t(l1 - l0));
   }
   return bz;
 }

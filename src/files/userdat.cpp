@@ -147,16 +147,19 @@ int s_userdat_speich(int autnum, int daus) {
 
   // 2. Choose the name; another existing file is only overwritten when the user agrees.
   if (daus == 1) {
-    char alt_dnam[sizeof d->user_dnam];
+    // The name chosen in the dialog stays apart from the name in use until it is
+    // confirmed: a close request inside the dialog or the questions after it saves the
+    // loaded game to its own file and remembers that file, never an unconfirmed name.
+    char alt_dnam[sizeof d->user_dnam], neu_dnam[sizeof d->user_dnam];
     std::memcpy(alt_dnam, d->user_dnam, sizeof alt_dnam);
+    std::memcpy(neu_dnam, d->user_dnam, sizeof neu_dnam);
     for (;;) {
-      if (datlad_bearb(autnum, "Spieldatei speichern", d->user_pfad, d->user_dnam,
-                       d->user_ext) != 0) {
-        // Cancelled: the name in use stays what it was, also after a refused overwrite.
-        std::memcpy(d->user_dnam, alt_dnam, sizeof alt_dnam);
+      // Cancelled: the name in use stays what it was, also after a refused overwrite.
+      if (datlad_bearb(autnum, "Spieldatei speichern", d->user_pfad, neu_dnam, d->user_ext) != 0)
         return 1;
-      }
+      std::memcpy(d->user_dnam, neu_dnam, sizeof neu_dnam);
       pfad_ok = pfad_bauen(d, pfad);
+      std::memcpy(d->user_dnam, alt_dnam, sizeof alt_dnam);
       if (pfad_ok && alt_ok && gleich_ohne_gross(pfad, alt_pfad)) break;
       char meld[MELD_LEN];
       if (pfad_ok && datei_da(pfad)) {
@@ -171,6 +174,7 @@ int s_userdat_speich(int autnum, int daus) {
       s_warnfeld(meld);
       break;
     }
+    std::memcpy(d->user_dnam, neu_dnam, sizeof neu_dnam);
   }
 
   // 3. Open a new file beside the old one; the old one stays until the new one is whole.

@@ -122,7 +122,17 @@ void s_m_klick(int mode) {
   if (mode != -1) s_m_aus();
 }
 
+void s_mt_einmal() {
+  m_butt_bet = 0;
+  m_butt_tast = 0;
+  m_butt_ereig = -1;
+}
+
 int s_mt_ab(int anz, T_EREIGDIA* s, int x_off, int y_off) {
+  return s_mt_ab_esc(anz, s, x_off, y_off, -1);
+}
+
+int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
   // 1. No button pressed: the repeat state ends.
   s_m_ab();
   if (m_butt == 0) {
@@ -180,6 +190,7 @@ int s_mt_ab(int anz, T_EREIGDIA* s, int x_off, int y_off) {
           return i;
         if ((e.art & 0x20) && scan != 0 && scan == e.s_code) return i;
       }
+      if (scan == SCAN_ESC && esc >= 0 && esc < anz) return esc;
       continue;  // a key that chooses nothing is dropped
     }
     s_m_ab();

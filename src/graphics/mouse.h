@@ -36,3 +36,12 @@ void s_m_klick(int mode);
 // repeats it: first after 9 clock ticks, then every tick, while the pointer stays on it.
 // The caller shows the pointer before and hides it after.
 int s_mt_ab(int anz, T_EREIGDIA* s, int x_off, int y_off);
+// The same wait, where the Esc key, when no element takes it, chooses element `esc`
+// (the cancel element of the caller; -1 = none).
+int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc);
+// The element just chosen fires once per press: the held button does not repeat it (a
+// check mark, a list selection, an ending element). The next press chooses again.
+void s_mt_einmal();
+
+// Scan code of the Esc key.
+inline constexpr int16_t SCAN_ESC = 0x01;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "platform/pc_host.h"
 
 const char* const HOST_USAGE =
     "usage: mirda [--dir DIR] [--headless] [--script FILE] [--record FILE]\n"
@@ -115,7 +116,7 @@ bool host_copy_tree(const std::string& from, const std::string& to) {
   bool ok = true;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n == "." || n == ".." || n == ".built") continue;
+    if (n == "." || n == ".." || n == ".built" || n == PC_LOCK_FILE) continue;
     std::string s = from + "/" + n, t = to + "/" + n;
     struct stat st;
     if (stat(s.c_str(), &st) != 0) continue;
@@ -126,8 +127,12 @@ bool host_copy_tree(const std::string& from, const std::string& to) {
       if (stat(t.c_str(), &ts) == 0) continue;  // keep what the player has
       std::ifstream in(s, std::ios::binary);
       std::ofstream out(t, std::ios::binary);
-      out << in.rdbuf();
-      if (!in || !out) ok = false;
+      if (!in || !out) {
+        ok = false;
+      } else if (in.peek() != std::ifstream::traits_type::eof()) {  // an empty file is copied too
+        out << in.rdbuf();
+        if (!out) ok = false;
+      }
     }
   }
   closedir(d);

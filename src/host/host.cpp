@@ -29,6 +29,12 @@ void headless_pump(int64_t deadline, bool wait) {
   script_pump(deadline, wait);
 }
 
+// Headless runs say on the terminal what a window shows in its title.
+void headless_notify(const std::string& utf8) {
+  std::fprintf(stderr, "%s\n", utf8.c_str());
+  std::fflush(stderr);
+}
+
 void at_exit(int /*status*/) {
   pc_host_printer_flush();
   if (rec_active() && !rec_finish()) std::fprintf(stderr, "mirda: cannot write the recording\n");
@@ -37,6 +43,7 @@ void at_exit(int /*status*/) {
     g_window = false;
   }
   pc_host_set_pump(nullptr);
+  pc_host_set_notify(nullptr);
 }
 
 }  // namespace
@@ -73,6 +80,11 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
     return 1;
   }
+  // One program per game directory: a second one stops here, before touching anything.
+  if (!pc_host_lock_dir(dir, &err)) {
+    std::fprintf(stderr, "mirda: %s\n", err.c_str());
+    return 1;
+  }
   pc_host_reset();
   pc_host_set_root(dir);
   PC_HOST_SETTINGS settings;
@@ -85,6 +97,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     if (!window_open(scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
                    err.c_str());
+      pc_host_unlock_dir();
       return 1;
     }
     g_window = true;
@@ -94,6 +107,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     pc_host_set_realtime(o.realtime);
     pc_host_set_pump(headless_pump);
     pc_host_set_echo_stdout(true);
+    pc_host_set_notify(headless_notify);
   }
   // Input from a script (a headless run without one ends at once with a close request).
   std::string base;
@@ -114,5 +128,6 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   at_exit(status);
   std::fflush(stdout);
   if (status == 0 && shot_failed) status = 1;
+  pc_host_unlock_dir();
   return status;
 }

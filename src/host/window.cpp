@@ -1,7 +1,11 @@
 // The window front-end (SDL2): presents the picture when it changed, at most once per
 // display refresh, lays the mouse pointer over it, turns host keys and the mouse into
 // PC input, and sleeps in SDL_WaitEventTimeout while the program waits.
+//
+// SDL is loaded with dlopen when the first window opens: a headless run never maps it
+// nor the many libraries it pulls in. Only its declarations come from the headers.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +19,47 @@
 #include "platform/pc_host.h"
 
 namespace {
+
+// The SDL functions the window uses, looked up in the library at the first window_open.
+#define MIRDA_SDL_FUNCTIONS(X)                                                           \
+  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_GetTicks64)              \
+  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen) \
+  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_RenderSetLogicalSize)               \
+  X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                        \
+  X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
+  X(SDL_GetCurrentDisplayMode) X(SDL_ShowCursor) X(SDL_StartTextInput)                   \
+  X(SDL_PollEvent) X(SDL_WaitEventTimeout)
+
+struct SdlApi {
+#define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
+  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_MEMBER)
+#undef MIRDA_SDL_MEMBER
+};
+SdlApi sdl;
+bool g_sdl_loaded = false;
+
+// Loads SDL once (it stays loaded: it may have threads and handlers of its own).
+bool sdl_load(std::string* error) {
+  if (g_sdl_loaded) return true;
+  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = dlerror();
+    *error = std::string("SDL2 cannot be loaded: ") + (e ? e : "libSDL2-2.0.so.0 not found");
+    return false;
+  }
+  SdlApi api;
+#define MIRDA_SDL_LOOKUP(f)                                                      \
+  api.f = reinterpret_cast<decltype(api.f)>(dlsym(lib, #f));                     \
+  if (!api.f) {                                                                  \
+    *error = "the SDL2 library is too old (no " #f "; 2.0.18 or newer is needed)"; \
+    return false;                                                                \
+  }
+  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_LOOKUP)
+#undef MIRDA_SDL_LOOKUP
+  sdl = api;
+  g_sdl_loaded = true;
+  return true;
+}
 
 SDL_Window* g_win = nullptr;
 SDL_Renderer* g_ren = nullptr;
@@ -134,8 +179,8 @@ void handle(const SDL_Event& e) {
       SDL_Scancode s = e.key.keysym.scancode;
       if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
         if (!e.key.repeat) {
-          bool fs = SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-          SDL_SetWindowFullscreen(g_win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          bool fs = sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          sdl.SDL_SetWindowFullscreen(g_win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           g_shown_gen = 0;
           g_have_shown = false;
         }
@@ -219,7 +264,7 @@ void handle(const SDL_Event& e) {
 void present_if_changed() {
   uint64_t gen = pc_host_picture_generation();
   if (gen == g_shown_gen) return;
-  uint64_t now = SDL_GetTicks64();
+  uint64_t now = sdl.SDL_GetTicks64();
   if (now - g_last_present_ms < uint64_t(g_refresh_ms)) return;
   pc_host_render(g_rgb.data(), true);
   g_shown_gen = gen;
@@ -228,11 +273,11 @@ void present_if_changed() {
   if (g_have_shown && g_rgb == g_shown_rgb) return;
   g_shown_rgb = g_rgb;
   g_have_shown = true;
-  SDL_UpdateTexture(g_tex, nullptr, g_rgb.data(), PC_SCREEN_W * 4);
-  SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
-  SDL_RenderClear(g_ren);
-  SDL_RenderCopy(g_ren, g_tex, nullptr, nullptr);
-  SDL_RenderPresent(g_ren);
+  sdl.SDL_UpdateTexture(g_tex, nullptr, g_rgb.data(), PC_SCREEN_W * 4);
+  sdl.SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
+  sdl.SDL_RenderClear(g_ren);
+  sdl.SDL_RenderCopy(g_ren, g_tex, nullptr, nullptr);
+  sdl.SDL_RenderPresent(g_ren);
   ++g_frames;
   g_last_present_ms = now;
 }
@@ -245,35 +290,36 @@ bool window_open(int scale, bool fullscreen, std::string* error) {
     *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+  if (!sdl_load(error)) return false;
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = sdl.SDL_GetError();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  g_win = SDL_CreateWindow("TALVO-MIRDA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  g_win = sdl.SDL_CreateWindow("TALVO-MIRDA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                            PC_SCREEN_W * scale, PC_SCREEN_H * scale,
                            SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!g_win) {
-    *error = SDL_GetError();
-    SDL_Quit();
+    *error = sdl.SDL_GetError();
+    sdl.SDL_Quit();
     return false;
   }
-  g_ren = SDL_CreateRenderer(g_win, -1, 0);
-  if (!g_ren) g_ren = SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
+  g_ren = sdl.SDL_CreateRenderer(g_win, -1, 0);
+  if (!g_ren) g_ren = sdl.SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
   if (!g_ren) {
-    *error = SDL_GetError();
-    SDL_DestroyWindow(g_win);
-    SDL_Quit();
+    *error = sdl.SDL_GetError();
+    sdl.SDL_DestroyWindow(g_win);
+    sdl.SDL_Quit();
     return false;
   }
-  SDL_RenderSetLogicalSize(g_ren, PC_SCREEN_W, PC_SCREEN_H);
-  g_tex = SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  sdl.SDL_RenderSetLogicalSize(g_ren, PC_SCREEN_W, PC_SCREEN_H);
+  g_tex = sdl.SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                             PC_SCREEN_W, PC_SCREEN_H);
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+  if (sdl.SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     g_refresh_ms = 1000 / mode.refresh_rate;
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
+  sdl.SDL_ShowCursor(SDL_DISABLE);
+  sdl.SDL_StartTextInput();
   g_shown_gen = 0;
   g_have_shown = false;
   g_frames = 0;
@@ -282,7 +328,7 @@ bool window_open(int scale, bool fullscreen, std::string* error) {
 
 void window_pump(int64_t deadline, bool wait) {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  while (sdl.SDL_PollEvent(&e)) handle(e);
   if (host_signal_pending()) pc_host_request_close();
   script_step();
   present_if_changed();
@@ -292,7 +338,7 @@ void window_pump(int64_t deadline, bool wait) {
     int64_t until = deadline;
     bool dirty = pc_host_picture_generation() != g_shown_gen;
     if (dirty) {
-      int64_t ms_left = int64_t(g_last_present_ms) + g_refresh_ms - int64_t(SDL_GetTicks64());
+      int64_t ms_left = int64_t(g_last_present_ms) + g_refresh_ms - int64_t(sdl.SDL_GetTicks64());
       int64_t next_present = t + ms_left * PC_CLOCK_HZ / 1000;
       if (next_present < until) until = next_present;
     }
@@ -302,9 +348,9 @@ void window_pump(int64_t deadline, bool wait) {
       continue;
     }
     int ms = int((until - t) * 1000 / PC_CLOCK_HZ) + 1;
-    if (SDL_WaitEventTimeout(&e, ms)) {
+    if (sdl.SDL_WaitEventTimeout(&e, ms)) {
       handle(e);
-      while (SDL_PollEvent(&e)) handle(e);
+      while (sdl.SDL_PollEvent(&e)) handle(e);
       script_step();
       present_if_changed();
       return;  // input arrived: the program looks at it
@@ -320,11 +366,11 @@ uint64_t window_frames() { return g_frames; }
 
 void window_close() {
   if (!g_win) return;
-  if (g_tex) SDL_DestroyTexture(g_tex);
-  if (g_ren) SDL_DestroyRenderer(g_ren);
-  SDL_DestroyWindow(g_win);
+  if (g_tex) sdl.SDL_DestroyTexture(g_tex);
+  if (g_ren) sdl.SDL_DestroyRenderer(g_ren);
+  sdl.SDL_DestroyWindow(g_win);
   g_tex = nullptr;
   g_ren = nullptr;
   g_win = nullptr;
-  SDL_Quit();
+  sdl.SDL_Quit();
 }

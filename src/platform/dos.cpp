@@ -1,6 +1,19 @@
 // DOS files inside the game directory: path resolution (case-insensitive, one component
 // at a time, confined to the game directory), buffered files, safe replacement of record
-// files, directory search with DOS names, dates and times.
+// files, directory search with DOS names, dates and times, and the file cache.
+//
+// The file cache: a file opened for reading is read whole on its first open and served
+// from memory afterwards, together with the host path its DOS path resolved to. Each
+// later open checks the host file once (one stat, comparing device, inode, size and the
+// change times) so that a file another program changed is read again; with the cache
+// trusted (a simulation worker's private copy of a game directory) not even that. The
+// layer's own writes drop the cache (the open of a file for writing, its close, a
+// replacement put in place, remove, rename, mkdir); while a file is open for writing,
+// reads go to the disk.
+//
+// Writes (modes w, a, r+) open the file relative to an open handle of the game
+// directory, one component at a time, following no link at any step, and refuse a file
+// that is not a regular file or that has more than one hard link.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,15 +28,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pc_internal.h"
 
 struct PC_FILE {
-  FILE* fp;
+  FILE* fp;                                 // nullptr: served from memory
+  std::shared_ptr<const std::string> mem;   // the cached contents
+  long pos;                                 // memory: read position
+  bool eof;                                 // memory: a read hit the end
   bool error;
   bool replace;
+  bool writer;         // opened for writing (counts in g_writers)
   std::string temp;    // replacement: the new file
   std::string target;  // replacement: the file it replaces
 };
@@ -31,6 +50,36 @@ struct PC_FILE {
 namespace {
 
 std::string g_root = ".";
+int g_root_fd = -1;  // O_PATH handle of g_root, opened on first use
+
+struct Cached {
+  std::string host;
+  struct stat st;
+  std::shared_ptr<const std::string> data;
+};
+std::unordered_map<std::string, Cached> g_cache;  // by the DOS path as the program wrote it
+size_t g_cache_bytes = 0;
+bool g_cache_trusted = false;
+int g_writers = 0;
+pcint::FileCacheStats g_stats;
+constexpr size_t kCacheMax = size_t(64) << 20;  // all cached files together
+constexpr size_t kCacheFileMax = size_t(8) << 20;
+
+void cache_clear() {
+  g_cache.clear();
+  g_cache_bytes = 0;
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+int root_fd() {
+  if (g_root_fd < 0) g_root_fd = open(g_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return g_root_fd;
+}
 
 bool ieq(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -197,30 +246,38 @@ bool search(PC_FFBLK* ff) {
   return true;
 }
 
-PC_FILE* wrap(FILE* fp) {
-  if (!fp) return nullptr;
+PC_FILE* new_file() {
   PC_FILE* f = new PC_FILE;
-  f->fp = fp;
+  f->fp = nullptr;
+  f->pos = 0;
+  f->eof = false;
   f->error = false;
   f->replace = false;
+  f->writer = false;
+  return f;
+}
+
+PC_FILE* wrap(FILE* fp) {
+  if (!fp) return nullptr;
+  PC_FILE* f = new_file();
+  f->fp = fp;
   return f;
 }
 
 bool sync_dir(const std::string& file) {
   size_t sl = file.rfind('/');
   std::string dir = sl == std::string::npos ? "." : file.substr(0, sl);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   fsync(fd);
   close(fd);
   return true;
 }
 
-}  // namespace
-
-namespace pcint {
-
-bool resolve(const char* dos_path, std::string* host, bool* exists) {
+// Resolution of a DOS path: the host path, whether it exists, and the host names of its
+// components below the game directory (for a missing last component its DOS name).
+bool resolve_parts(const char* dos_path, std::string* host, bool* exists,
+                   std::vector<std::string>* found_parts) {
   std::vector<std::string> parts;
   *exists = false;
   if (!split_dos(dos_path, &parts)) return false;
@@ -239,6 +296,7 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
     if (found.empty()) {
       if (!last) return false;
       *host = cur + "/" + parts[i];
+      if (found_parts) found_parts->push_back(parts[i]);
       return true;
     }
     std::string next = cur + "/" + found;
@@ -250,6 +308,7 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
       if (!inside_root(next)) return false;
     }
     if (!last && !S_ISDIR(st.st_mode)) return false;
+    if (found_parts) found_parts->push_back(found);
     cur = next;
   }
   *host = cur;
@@ -257,11 +316,90 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
   return true;
 }
 
+// Opens host path components `parts` below the game directory without following a link
+// at any step (each directory with O_NOFOLLOW, the file with O_NOFOLLOW | O_NONBLOCK, so
+// a FIFO never blocks). The file must be a regular file with one link. -1 when refused.
+int open_beneath(const std::vector<std::string>& parts, int flags) {
+  int rfd = root_fd();
+  if (rfd < 0 || parts.empty()) return -1;
+  int dfd = rfd;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    int n = openat(dfd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd != rfd) close(dfd);
+    if (n < 0) return -1;
+    dfd = n;
+  }
+  int fd = openat(dfd, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (dfd != rfd) close(dfd);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The whole of a regular host file; a FIFO or device is refused without blocking.
+bool read_regular(const std::string& host, std::string* data, struct stat* st) {
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    return false;
+  }
+  // One read of the file's length and one that sees its end (more if it grew).
+  data->assign(size_t(st->st_size) + 1, '\0');
+  size_t have = 0;
+  for (;;) {
+    if (have == data->size()) data->resize(data->size() * 2 + 4096);
+    ssize_t n = read(fd, data->data() + have, data->size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    have += size_t(n);
+  }
+  data->resize(have);
+  close(fd);
+  return true;
+}
+
+void writer_closed() {
+  if (g_writers > 0) --g_writers;
+  cache_clear();
+}
+
+}  // namespace
+
+namespace pcint {
+
+bool resolve(const char* dos_path, std::string* host, bool* exists) {
+  return resolve_parts(dos_path, host, exists, nullptr);
+}
+
+void file_cache_stats(FileCacheStats* s) { *s = g_stats; }
+
+void reset_files() {
+  cache_clear();
+  g_cache_trusted = false;
+  g_stats = FileCacheStats();
+}
+
 }  // namespace pcint
 
 // ---------------------------------------------------------------------------------------
 
-void pc_host_set_root(const std::string& dir) { g_root = dir.empty() ? "." : dir; }
+void pc_host_set_root(const std::string& dir) {
+  std::string d = dir.empty() ? "." : dir;
+  if (d == g_root && g_root_fd >= 0) return;
+  g_root = d;
+  if (g_root_fd >= 0) close(g_root_fd);
+  g_root_fd = -1;
+  cache_clear();
+}
 const std::string& pc_host_root() { return g_root; }
 
 bool pc_host_resolve(const char* dos_path, std::string* host_path) {
@@ -269,36 +407,108 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   return pcint::resolve(dos_path, host_path, &exists);
 }
 
-PC_FILE* pc_fopen(const char* path, const char* mode) {
-  if (!mode) return nullptr;
+void pc_host_set_file_cache_trusted(bool trusted) { g_cache_trusted = trusted; }
+
+void pc_host_drop_file_cache() { cache_clear(); }
+
+void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses) {
+  if (hits) *hits = g_stats.hits;
+  if (misses) *misses = g_stats.misses;
+}
+
+namespace {
+
+PC_FILE* open_read_cached(const char* path) {
+  std::string key = path;
+  if (g_writers == 0) {
+    auto it = g_cache.find(key);
+    if (it != g_cache.end()) {
+      struct stat st;
+      if (g_cache_trusted ||
+          (stat(it->second.host.c_str(), &st) == 0 && same_file(st, it->second.st))) {
+        ++g_stats.hits;
+        PC_FILE* f = new_file();
+        f->mem = it->second.data;
+        return f;
+      }
+      g_cache_bytes -= it->second.data->size();
+      g_cache.erase(it);
+    }
+  }
+  ++g_stats.misses;
   std::string host;
   bool exists;
-  if (!pcint::resolve(path, &host, &exists)) return nullptr;
-  char m[4];
-  int k = 0;
+  if (!pcint::resolve(path, &host, &exists) || !exists) return nullptr;
+  auto data = std::make_shared<std::string>();
+  struct stat st;
+  if (!read_regular(host, data.get(), &st)) return nullptr;
+  PC_FILE* f = new_file();
+  f->mem = data;
+  if (g_writers == 0 && data->size() <= kCacheFileMax) {
+    if (g_cache_bytes + data->size() > kCacheMax) cache_clear();
+    g_cache_bytes += data->size();
+    g_cache[key] = Cached{host, st, data};
+  }
+  return f;
+}
+
+}  // namespace
+
+PC_FILE* pc_fopen(const char* path, const char* mode) {
+  if (!mode || !path) return nullptr;
   bool plus = std::strchr(mode, '+') != nullptr;
   char kind = mode[0];
   if (kind != 'r' && kind != 'w' && kind != 'a') return nullptr;
-  m[k++] = kind;
-  if (plus) m[k++] = '+';
-  m[k++] = 'b';
-  m[k] = 0;
-  if (exists) {
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  } else if (kind == 'r') {
+  if (kind == 'r' && !plus) return open_read_cached(path);
+
+  std::string host;
+  bool exists;
+  std::vector<std::string> parts;
+  if (!resolve_parts(path, &host, &exists, &parts)) return nullptr;
+  if (!exists && kind == 'r') return nullptr;
+  int flags = plus ? O_RDWR : O_WRONLY;
+  if (kind != 'r') flags |= O_CREAT;
+  if (kind == 'a') flags |= O_APPEND;
+  cache_clear();
+  int fd = open_beneath(parts, flags);
+  if (fd < 0) return nullptr;
+  // Truncated only once it is known to be the game directory's own file.
+  if (kind == 'w' && ftruncate(fd, 0) != 0) {
+    close(fd);
     return nullptr;
   }
-  return wrap(std::fopen(host.c_str(), m));
+  const char* m = kind == 'r' ? "r+b" : kind == 'w' ? (plus ? "w+b" : "wb") : (plus ? "a+b" : "ab");
+  FILE* fp = fdopen(fd, m);
+  if (!fp) {
+    close(fd);
+    return nullptr;
+  }
+  PC_FILE* f = wrap(fp);
+  f->writer = true;
+  ++g_writers;
+  return f;
 }
 
 size_t pc_fread(void* buf, size_t size, size_t count, PC_FILE* f) {
   if (!f || size == 0 || count == 0) return 0;
-  return std::fread(buf, size, count, f->fp);
+  if (f->fp) return std::fread(buf, size, count, f->fp);
+  const std::string& d = *f->mem;
+  size_t avail = f->pos < long(d.size()) ? d.size() - size_t(f->pos) : 0;
+  size_t want = size * count;
+  if (want / size != count) want = SIZE_MAX;
+  size_t n = std::min(avail, want);
+  if (n > 0) std::memcpy(buf, d.data() + f->pos, n);
+  f->pos += long(n);
+  if (n < want) f->eof = true;
+  return n / size;
 }
 
 size_t pc_fwrite(const void* buf, size_t size, size_t count, PC_FILE* f) {
   if (!f || size == 0 || count == 0) return 0;
+  if (!f->fp) {
+    f->error = true;  // opened for reading
+    return 0;
+  }
   size_t n = std::fwrite(buf, size, count, f->fp);
   if (n != count) f->error = true;
   return n;
@@ -306,13 +516,24 @@ size_t pc_fwrite(const void* buf, size_t size, size_t count, PC_FILE* f) {
 
 int pc_fseek(PC_FILE* f, long offset, int whence) {
   if (!f) return -1;
-  return std::fseek(f->fp, offset, whence) == 0 ? 0 : -1;
+  if (f->fp) return std::fseek(f->fp, offset, whence) == 0 ? 0 : -1;
+  long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos
+            : whence == SEEK_END ? long(f->mem->size()) : -1;
+  if (base < 0) return -1;
+  if ((offset < 0 && base + offset < 0) || (offset > 0 && base > LONG_MAX - offset)) return -1;
+  f->pos = base + offset;
+  f->eof = false;
+  return 0;
 }
 
-long pc_ftell(PC_FILE* f) { return f ? std::ftell(f->fp) : -1L; }
+long pc_ftell(PC_FILE* f) {
+  if (!f) return -1L;
+  return f->fp ? std::ftell(f->fp) : f->pos;
+}
 
 int pc_fflush(PC_FILE* f) {
   if (!f) return EOF;
+  if (!f->fp) return 0;
   if (std::fflush(f->fp) != 0) { f->error = true; return EOF; }
   return 0;
 }
@@ -320,18 +541,37 @@ int pc_fflush(PC_FILE* f) {
 int pc_fclose(PC_FILE* f) {
   if (!f) return EOF;
   if (f->replace) return pc_fclose_replace(f, true);
-  bool bad = f->error || std::ferror(f->fp);
-  if (std::fclose(f->fp) != 0) bad = true;
+  bool bad = f->error;
+  if (f->fp) {
+    if (std::ferror(f->fp)) bad = true;
+    if (std::fclose(f->fp) != 0) bad = true;
+  }
+  if (f->writer) writer_closed();
   delete f;
   return bad ? EOF : 0;
 }
 
-int pc_feof(PC_FILE* f) { return f ? std::feof(f->fp) : 1; }
-int pc_ferror(PC_FILE* f) { return f ? (f->error || std::ferror(f->fp)) : 1; }
-int pc_fgetc(PC_FILE* f) { return f ? std::fgetc(f->fp) : EOF; }
+int pc_feof(PC_FILE* f) {
+  if (!f) return 1;
+  return f->fp ? std::feof(f->fp) : f->eof;
+}
+int pc_ferror(PC_FILE* f) {
+  if (!f) return 1;
+  return f->error || (f->fp && std::ferror(f->fp));
+}
+int pc_fgetc(PC_FILE* f) {
+  if (!f) return EOF;
+  if (f->fp) return std::fgetc(f->fp);
+  if (f->pos >= long(f->mem->size())) {
+    f->eof = true;
+    return EOF;
+  }
+  return (unsigned char)(*f->mem)[size_t(f->pos++)];
+}
 
 int pc_fputc(int c, PC_FILE* f) {
   if (!f) return EOF;
+  if (!f->fp) { f->error = true; return EOF; }
   int r = std::fputc(c, f->fp);
   if (r == EOF) f->error = true;
   return r;
@@ -339,6 +579,7 @@ int pc_fputc(int c, PC_FILE* f) {
 
 int pc_fputs(const char* s, PC_FILE* f) {
   if (!f) return EOF;
+  if (!f->fp) { f->error = true; return EOF; }
   int r = std::fputs(s, f->fp);
   if (r == EOF) f->error = true;
   return r;
@@ -346,6 +587,7 @@ int pc_fputs(const char* s, PC_FILE* f) {
 
 int pc_fprintf(PC_FILE* f, const char* fmt, ...) {
   if (!f) return -1;
+  if (!f->fp) { f->error = true; return -1; }
   va_list ap;
   va_start(ap, fmt);
   int r = std::vfprintf(f->fp, fmt, ap);
@@ -360,6 +602,7 @@ int pc_remove(const char* path) {
   if (!pcint::resolve(path, &host, &exists) || !exists) return -1;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  cache_clear();
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -368,6 +611,7 @@ int pc_rename(const char* from, const char* to) {
   bool ef, et;
   if (!pcint::resolve(from, &hf, &ef) || !ef) return -1;
   if (!pcint::resolve(to, &ht, &et)) return -1;
+  cache_clear();
   if (std::rename(hf.c_str(), ht.c_str()) != 0) return -1;
   sync_dir(ht);
   return 0;
@@ -379,6 +623,7 @@ int pc_mkdir(const char* path) {
   if (!pcint::resolve(path, &host, &exists)) return -1;
   struct stat st;
   if (exists) return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+  cache_clear();
   return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
 }
 
@@ -395,7 +640,7 @@ PC_FILE* pc_fopen_replace(const char* path) {
   std::string tmpl = dir + "/." + base + ".XXXXXX";
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back(0);
-  int fd = mkstemp(buf.data());
+  int fd = mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return nullptr;
   mode_t um = umask(0);
   umask(um);
@@ -415,6 +660,10 @@ PC_FILE* pc_fopen_replace(const char* path) {
 
 int pc_fclose_replace(PC_FILE* f, bool commit) {
   if (!f) return EOF;
+  if (!f->fp) {  // not a replacement: a file served from memory
+    delete f;
+    return EOF;
+  }
   bool bad = f->error || std::ferror(f->fp);
   if (std::fflush(f->fp) != 0) bad = true;
   if (!bad && fsync(fileno(f->fp)) != 0) bad = true;
@@ -423,12 +672,16 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
   if (bad || !commit || !f->replace) {
     if (f->replace) unlink(f->temp.c_str());
     result = EOF;
-  } else if (std::rename(f->temp.c_str(), f->target.c_str()) != 0) {
-    unlink(f->temp.c_str());
-    result = EOF;
   } else {
-    sync_dir(f->target);
+    cache_clear();
+    if (std::rename(f->temp.c_str(), f->target.c_str()) != 0) {
+      unlink(f->temp.c_str());
+      result = EOF;
+    } else {
+      sync_dir(f->target);
+    }
   }
+  if (f->writer) writer_closed();
   delete f;
   return result;
 }

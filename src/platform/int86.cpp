@@ -34,4 +34,5 @@ void pc_host_reset() {
   pcint::reset_printer();
   pcint::reset_ems();
   pcint::reset_memory();
+  pcint::reset_files();
 }

@@ -80,6 +80,13 @@ uint8_t pc_vram_read(uint16_t offset);
 // The same for n consecutive bytes (offset + n <= 65536).
 void pc_vram_write_block(uint16_t offset, const uint8_t* src, size_t n);
 void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n);
+// A rectangle: `lines` lines of n bytes, line l at offset + l * pitch in video memory and
+// at src/dst + l * mem_pitch in memory; the same as one block call per line, in order,
+// ending at the first line that would reach beyond offset 65535.
+void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_t mem_pitch,
+                        size_t n, size_t lines);
+void pc_vram_read_rect(uint16_t offset, size_t pitch, uint8_t* dst, size_t mem_pitch, size_t n,
+                       size_t lines);
 // False while the host has switched drawing off (a simulation that shows no picture):
 // writes to video memory are dropped then, so a drawing routine may skip its plane
 // loops after its checks. Not a PC service; always true on a screen.

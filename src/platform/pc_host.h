@@ -54,6 +54,19 @@ void pc_host_reset();
 void pc_host_set_root(const std::string& dir);
 const std::string& pc_host_root();
 
+// The file cache of the DOS layer: a file the program opens for reading is read whole
+// once and then served from memory, with the resolution of its path. Every later open
+// checks the host file with one stat (device, inode, size, modification and change
+// time) and reads it again when another program changed it. Trusted (for a simulation
+// worker's private copy of a game directory, which nothing else touches): no check at
+// all, an open of a cached file makes no system call. The layer's own writes (opens for
+// writing, replacements, remove, rename, mkdir) drop the cache. pc_host_reset and a new
+// game directory drop it too; pc_host_reset also ends the trust.
+void pc_host_set_file_cache_trusted(bool trusted);
+void pc_host_drop_file_cache();
+// Opens for reading served from the cache and read from disk since pc_host_reset.
+void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
+
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
 // commented defaults when missing. Applies printer targets and the free-memory figure
 // to the devices; window settings are returned for the front-end. Returns false (and a
@@ -207,3 +220,24 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+
+// ---------------------------------------------------------------------------------------
+// One program per game directory
+// A program that uses a game directory (mirda, and every mirda-tool verb that writes into
+// one) takes its lock first and stops, before touching anything, when another program
+// holds it. The lock is an advisory lock (flock) on the hidden file PC_LOCK_FILE in the
+// directory, created when missing (a directory that cannot be written and has none is
+// locked itself); the kernel drops it when the process ends, so a crash never leaves a
+// directory locked. Children started with exec (the print spooler) do not inherit it.
+//
+// pc_host_lock_dir: true when this process now holds the lock of `dir` (also when it
+// held it already). A process holds one lock: locking another directory gives up the
+// first. False with one line in *why: "the game directory DIR is in use by another
+// program", or what made the directory unusable. Callers print it and exit with 1.
+inline constexpr const char* PC_LOCK_FILE = ".mirda.lock";
+bool pc_host_lock_dir(const std::string& dir, std::string* why);
+void pc_host_unlock_dir();
+bool pc_host_holds_dir_lock();
+// Whether a program (another process, or this one) holds the lock of `dir`; writes
+// nothing into the directory.
+bool pc_host_dir_in_use(const std::string& dir);

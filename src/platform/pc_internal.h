@@ -64,5 +64,8 @@ int text_cursor();       // row * 80 + column
 
 // dos.cpp
 bool resolve(const char* dos_path, std::string* host, bool* exists);
+void reset_files();  // drops the file cache, cache not trusted, counters at 0
+struct FileCacheStats { uint64_t hits = 0, misses = 0; };
+void file_cache_stats(FileCacheStats* s);
 
 }  // namespace pcint

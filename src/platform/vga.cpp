@@ -422,6 +422,57 @@ void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n) {
   }
 }
 
+void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_t mem_pitch,
+                        size_t n, size_t lines) {
+  if (n == 0 || lines == 0 || !g_drawing) return;
+  size_t adr = offset;
+  if (fast_write()) {
+    const uint8_t mask = g_seq[2] & 0x0F;
+    for (int p = 0; p < 4; ++p) {
+      if (!(mask & (1 << p))) continue;
+      const uint8_t* q = src;
+      uint8_t* z = g_plane[p];
+      size_t a = adr;
+      if (n >= 8 && n <= 16) {
+        // Short lines (a reel strip's 12 bytes): two overlapping 8-byte moves a line.
+        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch) {
+          uint64_t v0, v1;
+          std::memcpy(&v0, q, 8);
+          std::memcpy(&v1, q + n - 8, 8);
+          std::memcpy(z + a, &v0, 8);
+          std::memcpy(z + a + n - 8, &v1, 8);
+        }
+      } else {
+        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
+          std::memcpy(z + a, q, n);
+      }
+    }
+  } else {
+    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, src += mem_pitch)
+      for (size_t i = 0; i < n; ++i) write_byte(uint16_t(adr + i), src[i]);
+  }
+  pcint::touch_picture();
+}
+
+void pc_vram_read_rect(uint16_t offset, size_t pitch, uint8_t* dst, size_t mem_pitch, size_t n,
+                       size_t lines) {
+  if (n == 0 || lines == 0) return;
+  size_t adr = offset;
+  size_t letzt = 65536;  // offset of the last byte read
+  if (!(g_gc[5] & 0x08)) {
+    const uint8_t* plane = g_plane[g_gc[4] & 3];
+    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
+      std::memcpy(dst, plane + adr, n);
+      letzt = adr + n - 1;
+    }
+    if (letzt < 65536)
+      for (int p = 0; p < 4; ++p) g_latch[p] = g_plane[p][letzt];
+  } else {
+    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch)
+      for (size_t i = 0; i < n; ++i) dst[i] = read_byte(uint16_t(adr + i));
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Host side
 

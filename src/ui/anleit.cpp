@@ -144,6 +144,10 @@ void anleit_zeig(int autnum, ANLEIT_KOPF* k, int x1, int y1, int x2, int y2) {
     k->y1 = int16_t(y1);
     k->x2 = int16_t(x2);
     k->y2 = int16_t(y2);
+    // Now that the page size is known: a top line kept from a longer manual shows the
+    // last page, not an empty one past the end.
+    klemme_unten(k);
+    klemme_oben(k);
   }
   for (int64_t i = 0; i < k->zeil_max; ++i) {
     const int64_t y = k->ya + 16 * i;
@@ -454,6 +458,12 @@ void anleit_aktion(int autnum, int art) {
     default:
       break;
   }
+}
+
+void anleit_pos_merk(int autnum) {
+  T_DYNAUT* dyn = dyn_von(autnum);
+  ANLEIT_KOPF* k = kopf_von(autnum);
+  if (dyn != nullptr && k != nullptr) dyn->anleit_zeil_angez = k->zeil_angez;
 }
 
 void anleit_frei(int autnum) {

@@ -53,6 +53,9 @@ void anleit_aktion(int autnum, int art);
 
 // Release when the manual dialog closes: keeps the top line in anleit_zeil_angez, frees
 // the block, anleit_status 0. Nothing while not loaded.
+// Notes the top line of the loaded manual in the dynamic data, as its release does, for
+// an end that does not close the dialog (the close request). Nothing without a manual.
+void anleit_pos_merk(int autnum);
 void anleit_frei(int autnum);
 
 // Writes len character positions of `string`: ausgabe 0 to the screen at byte column x,

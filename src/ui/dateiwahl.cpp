@@ -151,10 +151,11 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
            "!|2|Der Dateiname ist ungültig !|Bitte geben Sie einen gültigen Dateinamen ein !|1|Ok"_cp437);
   }
 
-  // 7. Release the lines; Ok hands the name back.
+  // 7. Release the lines; Ok hands the name back. A second click on the selected line
+  // (a double click) confirms it as Ok does: the name field holds that line's name.
   pc_farfree(l.str_dat);
   l.str_dat = nullptr;
-  if (erg == 101) {
+  if (erg == 101 || erg == 32) {
     text_kopie(dnam, dn_df1.str, DN_NAME_MAX);
     return 0;
   }

@@ -103,6 +103,36 @@ void element_zeichnen(int autnum, T_EREIGDIA* ereig, int obj_anz, int i, void** 
   }
 }
 
+// The element Esc chooses: the dialog's cancel element, or its Ok where it has none;
+// -1 when it has neither.
+int esc_element(const T_EREIGDIA* ereig, int obj_anz) {
+  for (int art : {DIA_ABBRUCH, DIA_OK})
+    for (int i = 1; i < obj_anz; ++i)
+      if (ereig[i].obj_art == art && ereig[i].sperr == 1) return i;
+  return -1;
+}
+
+// Elements that step (a value, a manual line or page, a list line) repeat while their
+// button is held; every other element fires once per press.
+bool tritt_wiederholt(const T_EREIGDIA* ereig, int obj_anz, int i) {
+  const T_EREIGDIA& e = ereig[i];
+  switch (e.obj_art) {
+    case DIA_NAECHST:
+    case DIA_VORHER:
+      // Next value of a check mark toggles it.
+      return !(e.obj_verw >= 0 && e.obj_verw < obj_anz && ereig[e.obj_verw].obj_art == DIA_HAKEN);
+    case DIA_ANL_HOCH:
+    case DIA_ANL_RUNTER:
+    case DIA_ANL_SEIT_HOCH:
+    case DIA_ANL_SEIT_RUNTER:
+    case DIA_LIST_HOCH:
+    case DIA_LIST_RUNTER:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 int dia_list_anz(const char* liste) {
@@ -157,13 +187,15 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
   }
 
   // 3. Draw, wait, act.
+  const int esc = esc_element(ereig, obj_anz);
   int ende = -1;
   while (ende < 0) {
     for (int i = 1; i < obj_anz; ++i)
       element_zeichnen(autnum, ereig, obj_anz, i, austr, werte, ueb, X, Y);
 
     s_m_ein();
-    const int h = s_mt_ab(obj_anz, ereig, X, Y);
+    const int h = s_mt_ab_esc(obj_anz, ereig, X, Y, esc);
+    if (!tritt_wiederholt(ereig, obj_anz, h)) s_mt_einmal();
     s_m_aus();
 
     const T_EREIGDIA& e = ereig[h];
@@ -241,6 +273,8 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
         if (max > EDITF_MAX) max = EDITF_MAX;
         ed->str[EDITF_MAX] = 0;
         s_tast_ein(ed->str, unsigned(max), ed->zul_zeich, X + e.x1, Y + e.y1, 3, 15);
+        // Esc ends the input and the dialog as its cancel element would.
+        if (scan == SCAN_ESC && esc >= 0) ende = ereig[esc].obj_art;
         break;
       }
       default:

@@ -5,11 +5,28 @@
 
 #include "data/globals.h"
 #include "display/font.h"
+#include "graphics/vga.h"
 #include "platform/pc.h"
 
 namespace {
 
 constexpr unsigned char CURSOR_ZEICHEN = 1;
+constexpr unsigned char ZEICHEN_ESC = 27;
+
+// The picture of one character cell, to put back what the cursor covered there.
+struct Zelle {
+  unsigned char pix[16][8];
+};
+
+void zelle_merken(Zelle* z, int x, int y) {
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 8; ++i) z->pix[j][i] = getpix(x + i, y + j);
+}
+
+void zelle_zurueck(const Zelle& z, int x, int y) {
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 8; ++i) setpix(x + i, y + j, z.pix[j][i]);
+}
 
 bool zeichen_erlaubt(int mode, unsigned char c) {
   switch (mode) {
@@ -34,10 +51,14 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
     p = len;
     str[p] = 0;
   }
+  // The cell right of the field lies outside it: the cursor of a full text stands there,
+  // and what it covered is put back instead of painting the field's colour over it.
+  Zelle daneben;
+  zelle_merken(&daneben, x + 8 * int(len), y);
   bool zeichnen = true;
   for (;;) {
     if (zeichnen) {
-      PrintChar(CURSOR_ZEICHEN, x + 8 * int(len), y, h, 255);
+      zelle_zurueck(daneben, x + 8 * int(len), y);
       GrafPrintf(x, y, v, h, "%s", str);
       for (unsigned int i = p; i < len; ++i) PrintChar(' ', x + 8 * int(i), y, v, h);
       PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, v, 255);
@@ -64,6 +85,9 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
       }
     } else if (c == 13) {
       break;
+    } else if (c == ZEICHEN_ESC && scan == 0x01) {
+      break;  // Esc ends the input as well; the caller sees it in the key state
+
     } else if (c != 0) {
       if (mode == 1 && c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
       if (zeichen_erlaubt(mode, c) && p < len) {
@@ -73,6 +97,9 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
       }
     }
   }
-  PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, h, 255);
+  if (p < len)
+    PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, h, 255);
+  else
+    zelle_zurueck(daneben, x + 8 * int(len), y);
   return 0;
 }

@@ -168,9 +168,11 @@ int s_warnfeld(const char* ustr) {
     e.s_code = 0;
   }
 
-  // 10. Wait for a button.
+  // 10. Wait for a button. Esc chooses the last one (no, cancel, or the only one); the
+  // press that chose it does not repeat into whatever comes next.
   s_m_ein();
-  const int r = s_mt_ab(k, ereigsa, 0, 0);
+  const int r = s_mt_ab_esc(k, ereigsa, 0, 0, k - 1);
+  s_mt_einmal();
   s_m_aus();
 
   // 11. Put the screen back.

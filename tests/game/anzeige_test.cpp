@@ -147,6 +147,49 @@ TEST_F(Anzeige, VorspielInVierStufen) {
   EXPECT_EQ(gezeigt(2), Folge{1});
 }
 
+TEST_F(Anzeige, VorspielZeigtDieGeladenenAutomatikenAuchAus) {
+  // A game file with both automatic modes off: after the show the lamps say off, also
+  // when the start-up show (or the built-in record) had them lit.
+  T_DYNUSER gespeichert = autouser;
+  gespeichert.risiko_auto = 0;
+  gespeichert.start_auto = 0;
+  spieldatei_schreiben(spieldatei(), gespeichert);
+  tast_gr_bearb(A, 1, 0);
+  dyn()->phase = PHASE_VORSPIEL;
+  dyn()->phasen_stat = 0;
+  dyn()->apn_phase = PHASE_VORSPIEL;
+  taste_name("Enter");  // file dialog: DEMO
+  for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
+    if (dyn()->phasen_stat == 4) sonden_loeschen();
+    pass();
+  }
+  ASSERT_EQ(+dyn()->phase, PHASE_START);
+  ASSERT_EQ(+usr()->start_auto, 0);
+  EXPECT_EQ(gezeigt(3), Folge{0});
+  EXPECT_EQ(gezeigt(2), Folge{0});
+}
+
+TEST_F(Anzeige, WalzenTastenfensterEinesFrueherenLaufsIstZu) {
+  // The dynamic data of a run closed while reel 0's key window was open (and one whose
+  // group-1 key had been taken): the first game opens the window and lights its lamp.
+  dyn()->walz_tast_akt[0] = 1;
+  dyn()->walz_tast_akt[1] = 2;
+  taste_name("Enter");  // program information
+  spiel_eintritt(A, &zs_);
+  usr()->start_auto = 0;
+  guthaben(3);
+  sonden_loeschen();
+  phase_neu(PHASE_WALZEN);
+  dyn()->apn_phase = PHASE_WALZEN;
+  Folge lampe0;
+  for (int n = 0; n < 400 && dyn()->phase == PHASE_WALZEN; ++n) {
+    pass();
+    for (int q : gezeigt(0)) lampe0.push_back(q);
+  }
+  EXPECT_EQ(lampe0, (Folge{1, 0}));  // window opened, then closed without the key
+  EXPECT_EQ(+dyn()->walz_end[0], +dyn()->walz_stop[0]);
+}
+
 TEST_F(Anzeige, VorspielNachEinemLaufDerMittenInEinerFolgeEndete) {
   // The dynamic data of a run closed in the middle of a sequence's start phase: the next
   // run's start-up show still begins with its first stage and plays all four.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -328,6 +329,34 @@ TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
   EXPECT_TRUE(ok);
+}
+
+// A headless run of the program on `dir` with the script `skript`; ends the process.
+[[noreturn]] void skript_lauf(const std::string& dir, const std::string& skript) {
+  lauf_ohne_leckpruefung();
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(),
+                  a[5].data(), nullptr};
+  host_main(6, argv, mirda_main);
+  _exit(4);
+}
+
+TEST_F(Lauf, SchliessenBeiOffenerAnleitungBehaeltIhreStelle) {
+  // The default machine (its manual), the manual opened and one page down, then the end
+  // of the script as close request: the next run's manual starts where this one was.
+  const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
+  if (!std::filesystem::exists(spiel / "MIRDA" / "MIRDA.ANL"))
+    GTEST_SKIP() << "the default game directory is built by the game_dir target";
+  std::filesystem::copy(spiel, dir_, std::filesystem::copy_options::recursive |
+                                         std::filesystem::copy_options::overwrite_existing);
+  const std::string skript = dir_ + "/skript.txt";
+  std::ofstream(skript) << "wait 20\nkey Enter\nwait 900\nkey Enter\nwait 20\nkey Enter\n"
+                           "wait 40\nkey h\nwait 40\nkey PgDn\nwait 20\n";
+  EXPECT_EXIT(skript_lauf(dir_, skript), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  const T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(+d.anleit_zeil_angez, 17);  // one page of the manual dialog
 }
 
 }  // namespace

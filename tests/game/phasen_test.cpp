@@ -88,6 +88,23 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
 }
 
+TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
+  // 0.20 DM, below the price: the machine waits for money, and a cash-out pays it out.
+  tast_gr_bearb(A, 1, 1);
+  guthaben(2);
+  phase_neu(PHASE_START);
+  pass();
+  ASSERT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+  pass(EREIG_AUSZAHL);
+  bis([&] { return dyn()->phase == PHASE_AUSZAHL; }, 50);
+  ASSERT_EQ(+dyn()->phase, PHASE_AUSZAHL);
+  bis([&] { return dyn()->phase != PHASE_AUSZAHL; }, 1000);
+  EXPECT_EQ(+usr()->muenzsp_akt, 0);
+  EXPECT_EQ(zs_.gaus_merk, 0);
+  pass();
+  EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+}
+
 TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
   struct Fall {
     const char* was;
@@ -176,12 +193,34 @@ TEST_F(Blase, EingabetasteSchliesstDieBlase) {
   pass();
   pass();
   ASSERT_EQ(+dyn()->phase, PHASE_BLASE);
-  // Enter reaches the close record through the key search while the other keys are off.
-  EXPECT_EQ(spiel_taste_such(A, 'q', 0x10), EREIG_KEINS);
+  // Enter reaches the close record through the key search while the other keys are off;
+  // so do the keys of the end, manual, settings and cash-out events, not the coins.
   EXPECT_EQ(spiel_taste_such(A, 13, 0x1C), EREIG_BLASE_ZU);
+  EXPECT_EQ(spiel_taste_such(A, 'q', 0x10), EREIG_ENDE);
+  EXPECT_EQ(spiel_taste_such(A, 'h', 0x23), EREIG_ANLEIT);
+  EXPECT_EQ(spiel_taste_such(A, 'e', 0x12), EREIG_EINST);
+  EXPECT_EQ(spiel_taste_such(A, 'a', 0x1E), EREIG_AUSZAHL);
+  EXPECT_EQ(spiel_taste_such(A, '1', 0x02), EREIG_KEINS);
+  EXPECT_EQ(spiel_taste_such(A, 'p', 0x19), EREIG_KEINS);
   pass(EREIG_BLASE_ZU);
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
+}
+
+TEST_F(Blase, AuszahlTasteSchliesstDieBlaseUndWirkt) {
+  // The cash-out key during the bubble: the bubble ends in that pass, the request stands
+  // and is paid at the next game start. A click is no key: the bubble's area stays 19's.
+  guthaben(30);
+  dyn()->sprech_mode = 6;
+  phase_neu(PHASE_BLASE);
+  pass();
+  pass();
+  ASSERT_EQ(+dyn()->phase, PHASE_BLASE);
+  pass(spiel_taste_such(A, 'a', 0x1E));
+  EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
+  EXPECT_EQ(zs_.gaus_merk, 1);
+  bis([&] { return dyn()->phase == PHASE_AUSZAHL; }, 200);
+  EXPECT_EQ(+dyn()->phase, PHASE_AUSZAHL);
 }
 
 TEST_F(Blase, LampeSchonDurchOderListeVoll) {

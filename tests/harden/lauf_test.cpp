@@ -313,4 +313,54 @@ TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
   }
 }
 
+TEST_F(HartLauf, SchliessenImSpeicherwegSichertDieGeladeneDatei) {
+  // Load DEMO, play, quit, and pick the other player's OTHER in the save dialog: the
+  // close request comes while the overwrite question shows, or in the save dialog shown
+  // again after "Nein". The loaded game goes to DEMO.USD, OTHER.USD stays as it was and
+  // the remembered name in MIRDA.SHD is DEMO.
+  const std::string bis_frage =
+      "wait 40\nkey Enter\nwait 1500\nkey Enter\nwait 100\nkey 5\nwait 400\nkey q\n"
+      "wait 20\nkey Enter\nwait 20\nclick 372 282\nwait 5\n" +
+      [] {
+        std::string s;
+        for (int i = 0; i < 8; ++i) s += "key Backspace\n";
+        return s;
+      }() +
+      "type OTHER\nwait 5\nkey Enter\nwait 5\nkey Enter\nwait 20\n";
+  struct Fall {
+    const char* was;
+    std::string skript;
+  } faelle[] = {
+      {"overwrite question", bis_frage},
+      {"save dialog after \"Nein\"", bis_frage + "key n\nwait 20\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string dir = pcfix::make_temp_dir();
+    ASSERT_TRUE(verz_bauen(dir));
+    T_DYNUSER andere = gueltige_spieldatei();
+    andere.muenzsp_akt = 7777;
+    andere.pruefsumme = 0;
+    andere.pruefsumme = s_userdat_summe(&andere, offsetof(T_DYNUSER, pruefsumme));
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/OTHER.USD", als_text(andere)));
+    EXPECT_EXIT(kopflos(dir, f.skript), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    EXPECT_TRUE(pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/OTHER.USD", &ok) == als_text(andere))
+        << "the other player's file was changed";
+    const std::string u = pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+    ASSERT_EQ(u.size(), sizeof(T_DYNUSER));
+    T_DYNUSER user;
+    std::memcpy(&user, u.data(), sizeof user);
+    EXPECT_GE(+user.spiel_anz, 1u) << "the session was not saved to the loaded file";
+    EXPECT_EQ(+user.pruefsumme, s_userdat_summe(&user, offsetof(T_DYNUSER, pruefsumme)));
+    const std::string d = pcfix::read_host_file(dir + "/MIRDA/MIRDA.SHD", &ok);
+    ASSERT_EQ(d.size(), sizeof(T_DYNAUT));
+    T_DYNAUT dyn;
+    std::memcpy(&dyn, d.data(), sizeof dyn);
+    EXPECT_EQ(std::string(dyn.user_dnam, strnlen(dyn.user_dnam, sizeof dyn.user_dnam)), "DEMO");
+    pcfix::remove_tree(dir);
+  }
+}
+
 }  // namespace

@@ -57,10 +57,15 @@ TEST(MaschineFarben, TextPairsHaveEnoughContrast) {
   // The pairs the system draws, on the colours the hall pictures put under them.
   const int paare[][2] = {
       {7, mirda::kDiaKoerper}, {3, mirda::kDiaKoerper}, {7, mirda::kDiaTitel},
-      {2, 15},  {12, mirda::kDiaHaken}, {2, mirda::kDiaHaken}, {13, mirda::kDiaHaken},
+      {2, 15},  {2, mirda::kDiaHaken},
       {7, 15},  {2, 12},  {8, 12},  {4, 12},  {8, 0},  {4, 0},  {15, 11},
   };
   for (auto& p : paare) EXPECT_GE(kontrast(p[0], p[1]), 4.5) << p[0] << " on " << p[1];
+  // Check marks: off (12) is drawn in the box's own colour and looks empty; locked (13)
+  // is a tick that shows but is plainly fainter than an active one (2).
+  EXPECT_EQ(+mirda::kDiaHaken, 12);
+  EXPECT_GE(kontrast(13, mirda::kDiaHaken), 1.5);
+  EXPECT_LT(kontrast(13, mirda::kDiaHaken), kontrast(2, mirda::kDiaHaken) / 2);
   // Lamps light by plane 3: the lit colour of every dark lamp colour is brighter.
   for (int n = 1; n < 8; ++n) EXPECT_GT(leuchtdichte(n + 8), leuchtdichte(n)) << n;
 }

@@ -170,6 +170,34 @@ TEST_F(Anleit, ReleaseKeepsTheTopLineForTheNextOpening) {
   EXPECT_EQ(zeile(0), "Zeile 40");
 }
 
+TEST_F(Anleit, SavedTopLinePastTheEndShowsTheLastPage) {
+  // A position kept from a longer manual: the first page shown is the last one.
+  struct Fall {
+    int zeilen, gemerkt, oben;
+  };
+  for (const Fall& f : {Fall{30, 200, 13}, Fall{30, 13, 13}, Fall{30, 12, 12}, Fall{5, 40, 0}}) {
+    SCOPED_TRACE(testing::Message() << f.zeilen << " lines, kept " << f.gemerkt);
+    anleit_frei(1);
+    manual(anleit_datei(nummerierte_zeilen(f.zeilen), 50));
+    dynaut.anleit_zeil_angez = f.gemerkt;
+    ASSERT_EQ(zeigen(), 0);
+    EXPECT_EQ(+kopf()->zeil_angez, f.oben);
+    EXPECT_EQ(zeile(0), "Zeile " + std::to_string(f.oben));
+  }
+}
+
+TEST_F(Anleit, PositionNotedWithoutRelease) {
+  // For an end without closing the dialog: the top line goes into the dynamic data and
+  // the manual stays loaded.
+  manual(anleit_datei(nummerierte_zeilen(101), 50));
+  ASSERT_EQ(zeigen(), 0);
+  kopf()->zeil_angez = 33;
+  anleit_pos_merk(1);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 33);
+  EXPECT_NE(kopf(), nullptr);
+  EXPECT_EQ(+dynaut.anleit_status, 2);
+}
+
 TEST_F(Anleit, StatusResetFromOutsideLoadsAgainWithoutKeepingTheOldBlock) {
   manual(anleit_datei(nummerierte_zeilen(101), 50));
   ASSERT_EQ(zeigen(), 0);

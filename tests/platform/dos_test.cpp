@@ -171,3 +171,89 @@ TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
   pc_farfree(fresh);
   EXPECT_EQ(pc_farcoreleft(), 600000u);
 }
+
+// The file cache: a second open is served from memory; a file another program changed
+// is read again; the layer's own writes are seen by the next read even when the cache
+// is trusted; a directory swapped for a link out after the first read is refused.
+TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
+  auto inhalt = [](const char* p) {
+    PC_FILE* f = pc_fopen(p, "rb");
+    if (!f) return std::string("<none>");
+    std::string s;
+    for (int c; (c = pc_fgetc(f)) != EOF;) s += char(c);
+    pc_fclose(f);
+    return s;
+  };
+  auto counts = [] {
+    uint64_t h = 0, m = 0;
+    pc_host_file_cache_counts(&h, &m);
+    return std::make_pair(h, m);
+  };
+  write_file("RAVEDE/X.TXT", "eins");
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(1)));
+
+  // Another program rewrites it with the same length within the same second.
+  struct stat vorher;
+  stat(host_path("RAVEDE/X.TXT").c_str(), &vorher);
+  write_file("RAVEDE/X.TXT", "zwei");
+  struct timespec ts[2] = {vorher.st_atim, vorher.st_mtim};
+  utimensat(AT_FDCWD, host_path("RAVEDE/X.TXT").c_str(), ts, 0);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+
+  // The layer's own writes, with the cache trusted (no check at all).
+  pc_host_set_file_cache_trusted(true);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  PC_FILE* w = pc_fopen("ravede\\x.txt", "ab");
+  ASSERT_NE(w, nullptr);
+  pc_fputs("+", w);
+  pc_fflush(w);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei+") << "read while a writer is open";
+  pc_fclose(w);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei+");
+  w = pc_fopen_replace("RAVEDE\\X.TXT");
+  pc_fputs("drei", w);
+  ASSERT_EQ(pc_fclose_replace(w, true), 0);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "drei");
+  ASSERT_EQ(pc_rename("RAVEDE\\X.TXT", "RAVEDE\\Y.TXT"), 0);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "<none>");
+  EXPECT_EQ(inhalt("RAVEDE\\Y.TXT"), "drei");
+  ASSERT_EQ(pc_remove("RAVEDE\\Y.TXT"), 0);
+  EXPECT_EQ(inhalt("RAVEDE\\Y.TXT"), "<none>");
+  pc_host_set_file_cache_trusted(false);
+
+  // Confinement holds for a cached path: its directory becomes a link out.
+  const std::string outside = pcfix::make_temp_dir();
+  pcfix::write_host_file(outside + "/X.TXT", "geheim");
+  write_file("MIRDA/X.TXT", "innen");
+  EXPECT_EQ(inhalt("MIRDA\\X.TXT"), "innen");
+  ASSERT_EQ(rename(host_path("MIRDA").c_str(), host_path("MIRDA.ALT").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), host_path("MIRDA").c_str()), 0);
+  EXPECT_EQ(inhalt("MIRDA\\X.TXT"), "<none>");
+  pcfix::remove_tree(outside);
+}
+
+// A file served from memory reads, seeks and ends as a stdio file does.
+TEST_F(Dos, CachedFileReadsLikeAFile) {
+  write_file("A.BIN", "0123456789");
+  for (int runde = 0; runde < 2; ++runde) {  // the first read from disk, then from memory
+    PC_FILE* f = pc_fopen("A.BIN", "rb");
+    ASSERT_NE(f, nullptr);
+    char b[8] = {};
+    EXPECT_EQ(pc_fread(b, 4, 2, f), 2u);
+    EXPECT_EQ(pc_fread(b, 4, 1, f), 0u) << "a partial item counts as none";
+    EXPECT_TRUE(pc_feof(f));
+    EXPECT_EQ(pc_ftell(f), 10);
+    EXPECT_EQ(pc_fseek(f, -3, SEEK_END), 0);
+    EXPECT_FALSE(pc_feof(f));
+    EXPECT_EQ(pc_fgetc(f), '7');
+    EXPECT_EQ(pc_fseek(f, 20, SEEK_SET), 0);
+    EXPECT_EQ(pc_fgetc(f), EOF);
+    EXPECT_NE(pc_fseek(f, -1, SEEK_SET), 0);
+    EXPECT_EQ(pc_fwrite("x", 1, 1, f), 0u) << "opened for reading";
+    EXPECT_TRUE(pc_ferror(f));
+    EXPECT_EQ(pc_fclose(f), EOF);
+  }
+  EXPECT_EQ(read_file("A.BIN"), "0123456789");
+}

@@ -105,7 +105,9 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
       {"click copies the base name", "DEMO", 2, {}, 0, "SPIEL2"},
       {"down below the window", "DEMO", 4, {ui_taste(0x50, 0)}, 0, "SPIEL5"},
       {"cancel keeps the name", "DEMO", 2, {ui_zeichen('a')}, 1, "DEMO"},
-      {"a second click on the selected line cancels", "DEMO", 1, {}, 1, "DEMO"},
+      {"a second click on the selected line confirms it", "DEMO", 1, {}, 0, "SPIEL1"},
+      {"a click on the preselected line confirms it", "SPIEL3", 0, {}, 0, "SPIEL3"},  // top row
+      {"Esc cancels", "DEMO", 2, {ui_taste(0x01, 27)}, 1, "DEMO"},
   };
   dateien(10);
   for (const Fall& f : faelle) {
@@ -124,7 +126,8 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
     std::vector<UiEreignis> v = f.tasten;
     for (UiEreignis& e : v) e.tick = t++;
     ui_plan(v);
-    if (f.erg == 0) ui_plan({ui_taste(0x1C, 13, t + 2)});
+    // Cases that end on the click need no Enter.
+    if (f.erg == 0 && !std::strstr(f.name, "confirms")) ui_plan({ui_taste(0x1C, 13, t + 2)});
     EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), f.erg);
     EXPECT_STREQ(dnam, f.dnam_nach);
   }

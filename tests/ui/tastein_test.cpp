@@ -46,8 +46,8 @@ TEST_F(TasteinTest, AcceptsOnlyTheCharactersOfItsMode) {
       {"small letters become capitals", "DEMO", 8, 1, {z('x'), z('1'), z('_')}, "DEMOX1_"},
       {"no character past len", "DEMO", 8, 1, {z('a'), z('b'), z('c'), z('d'), z('e'), z('f')},
        "DEMOABCD"},
-      {"umlaut, minus, blank, Esc, cursor and function keys refused", "DE", 8, 1,
-       {z(0x84), z('-'), z(' '), ESC, HOCH, F1, z('Z')}, "DEZ"},
+      {"umlaut, minus, blank, cursor and function keys refused", "DE", 8, 1,
+       {z(0x84), z('-'), z(' '), HOCH, F1, z('Z')}, "DEZ"},
       {"Backspace on an empty text", "", 8, 1, {BS, BS, z('q')}, "Q"},
       {"Backspace removes from the end", "ABC", 8, 1, {BS, BS, z('9')}, "A9"},
       {"Enter at once keeps the text", "SPIEL1", 8, 1, {}, "SPIEL1"},
@@ -64,6 +64,16 @@ TEST_F(TasteinTest, AcceptsOnlyTheCharactersOfItsMode) {
     EXPECT_EQ(ascii, 13);
     EXPECT_EQ(scan, 0x1C);
   }
+}
+
+TEST_F(TasteinTest, EscEndsTheInputAndStaysInTheKeyState) {
+  // The dialog around the field takes Esc as its cancel element.
+  char text[9] = "AB";
+  ui_plan({ui_zeichen('c', ui_tick() + 1), ui_taste(0x01, 27, ui_tick() + 2), ui_zeichen('d', ui_tick() + 3)});
+  EXPECT_EQ(s_tast_ein(text, 8, 1, FX, FY, V, H), 0);
+  EXPECT_STREQ(text, "ABC");
+  EXPECT_EQ(scan, 0x01);
+  EXPECT_EQ(ascii, 27);
 }
 
 TEST_F(TasteinTest, DrawsTheFieldAndTheCursor) {

@@ -96,8 +96,15 @@ void pfeil(Canvas& c, R r, bool hoch) {
     polygon(c, {{cx - hw, cy - hh / 2}, {cx + hw, cy - hh / 2}, {cx, cy + hh / 2 + 0.5}}, solid(TINTE));
 }
 
-// A check-mark box: black inside the element's rectangle, sunken frame around it.
-void haken(Canvas& c, R r) { vertieft(c, r, kDiaHaken); }
+// A check-mark box: white inside the element's rectangle, with a grey rim and a sunken
+// frame around it. An off mark is drawn in the box's own colour: the box stays empty.
+void haken(Canvas& c, R r) {
+  vertieft(c, r, kDiaHaken);
+  fill(c, R{r.x1, r.y1, r.x2, r.y1}, GRAU);
+  fill(c, R{r.x1, r.y2, r.x2, r.y2}, GRAU);
+  fill(c, R{r.x1, r.y1, r.x1, r.y2}, GRAU);
+  fill(c, R{r.x2, r.y1, r.x2, r.y2}, GRAU);
+}
 
 // A value field (choice) with its pair of arrow buttons.
 void wahlfeld(Canvas& c, R feld, R hoch, R runter) {

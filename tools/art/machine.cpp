@@ -661,6 +661,10 @@ Canvas banner(const Font& f, const std::string& zeile1, const std::string& zeile
 
 }  // namespace
 
+void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
+  symbol(c, f, art, cx, cy);
+}
+
 std::vector<MaschBild> maschine_bilder(const Font& f) {
   Zeichner z(f);
   gehaeuse(z);

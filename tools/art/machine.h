@@ -21,6 +21,10 @@ struct MaschBild {
 
 std::vector<MaschBild> maschine_bilder(const Font& font);
 
+// One reel symbol of kind `art` (a Symbol of the machine's layout), centred at (cx, cy),
+// about 56 pixels high.
+void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy);
+
 // The texts of the speech bubbles, modes 1..7 (UTF-8, lines separated by '\n').
 extern const char* const kBlasenText[7];
 

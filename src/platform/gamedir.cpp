@@ -1,0 +1,100 @@
+// One program per game directory: an advisory lock on a lock file in the directory.
+// The lock belongs to an open file description, so the kernel drops it when the
+// process ends in whatever way; a crash never leaves a directory locked.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/pc_internal.h"
+
+namespace {
+
+int g_lock_fd = -1;
+dev_t g_lock_dev = 0;
+ino_t g_lock_ino = 0;
+
+// An open descriptor that carries the directory's lock: the lock file, created when
+// missing; in a directory that cannot be written and has none, the directory itself
+// (every program falls back the same way there, so they still exclude each other).
+// -1 with errno when the directory cannot be opened. Without `create` nothing is
+// written (a look whether the directory is in use).
+int lock_handle(const std::string& dir, struct stat* dir_st, bool create) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return -1;
+  if (fstat(dfd, dir_st) != 0) {
+    int e = errno;
+    close(dfd);
+    errno = e;
+    return -1;
+  }
+  int fd = create ? openat(dfd, PC_LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644)
+                  : -1;
+  if (fd < 0) fd = openat(dfd, PC_LOCK_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    // Something else under the lock file's name (a link is refused by O_NOFOLLOW):
+    // the directory carries the lock.
+    close(fd);
+    fd = -1;
+  }
+  if (fd < 0) return dfd;
+  close(dfd);
+  return fd;
+}
+
+}  // namespace
+
+bool pc_host_lock_dir(const std::string& dir, std::string* why) {
+  const std::string d = dir.empty() ? "." : dir;
+  struct stat dst;
+  if (g_lock_fd >= 0) {
+    if (stat(d.c_str(), &dst) == 0 && dst.st_dev == g_lock_dev && dst.st_ino == g_lock_ino)
+      return true;  // held already
+    pc_host_unlock_dir();
+  }
+  int fd = lock_handle(d, &dst, true);
+  if (fd < 0) {
+    if (why) *why = "cannot open the game directory " + d + ": " + std::strerror(errno);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    close(fd);
+    if (why) {
+      if (e == EWOULDBLOCK)
+        *why = "the game directory " + d + " is in use by another program";
+      else
+        *why = "cannot lock the game directory " + d + ": " + std::strerror(e);
+    }
+    return false;
+  }
+  g_lock_fd = fd;
+  g_lock_dev = dst.st_dev;
+  g_lock_ino = dst.st_ino;
+  return true;
+}
+
+void pc_host_unlock_dir() {
+  if (g_lock_fd >= 0) close(g_lock_fd);
+  g_lock_fd = -1;
+}
+
+bool pc_host_holds_dir_lock() { return g_lock_fd >= 0; }
+
+bool pc_host_dir_in_use(const std::string& dir) {
+  const std::string d = dir.empty() ? "." : dir;
+  struct stat dst;
+  if (g_lock_fd >= 0 && stat(d.c_str(), &dst) == 0 && dst.st_dev == g_lock_dev &&
+      dst.st_ino == g_lock_ino)
+    return true;
+  int fd = lock_handle(d, &dst, false);
+  if (fd < 0) return false;
+  bool busy = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return busy;
+}
