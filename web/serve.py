@@ -61,7 +61,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         if body:
-            self.wfile.write(data)
+            try:
+                self.wfile.write(data)
+            except ConnectionError:
+                pass  # the browser went away (a page closed mid-load)
 
     def log_message(self, fmt, *args):
         if os.environ.get("MIRDA_SERVE_LOG"):

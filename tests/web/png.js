@@ -1,4 +1,4 @@
-// Decodes an 8-bit RGB, RGBA or palette PNG (non-interlaced) into 0xRRGGBB pixels.
+// Decodes an 8-bit RGB or RGBA, or a palette or grey PNG of 1 to 8 bits (non-interlaced), into 0xRRGGBB pixels.
 'use strict';
 const zlib = require('zlib');
 
@@ -23,9 +23,11 @@ function decode(buf) {
     off += 12 + len;
   }
   const channels = {2: 3, 6: 4, 3: 1, 0: 1}[type];
-  if (depth !== 8 || !channels || interlace) throw new Error('PNG form not handled: depth ' + depth + ' type ' + type);
+  const packed = (type === 3 || type === 0) && [1, 2, 4].includes(depth);
+  if ((depth !== 8 && !packed) || !channels || interlace) throw new Error('PNG form not handled: depth ' + depth + ' type ' + type);
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const bpp = channels, stride = w * bpp;
+  const bpp = packed ? 1 : channels, stride = packed ? Math.ceil(w * depth / 8) : w * bpp;
+  const sample = (x) => packed ? (cur[(x * depth) >> 3] >> (8 - depth - ((x * depth) & 7))) & ((1 << depth) - 1) : cur[x];
   const cur = Buffer.alloc(stride), prev = Buffer.alloc(stride);
   const px = new Uint32Array(w * h);
   for (let y = 0; y < h; y++) {
@@ -44,8 +46,8 @@ function decode(buf) {
     }
     for (let x = 0; x < w; x++) {
       let r, g, bl;
-      if (type === 3) { const k = cur[x] * 3; r = palette[k]; g = palette[k + 1]; bl = palette[k + 2]; }
-      else if (type === 0) { r = g = bl = cur[x]; }
+      if (type === 3) { const k = sample(x) * 3; r = palette[k]; g = palette[k + 1]; bl = palette[k + 2]; }
+      else if (type === 0) { r = g = bl = packed ? sample(x) * 255 / ((1 << depth) - 1) : cur[x]; }
       else { r = cur[x * bpp]; g = cur[x * bpp + 1]; bl = cur[x * bpp + 2]; }
       px[y * w + x] = (r << 16 | g << 8 | bl) >>> 0;
     }
