@@ -261,20 +261,40 @@
       }
       FS.syncfs(true, function (err) {
         if (err) { console.error('mirda: cannot read the saved games', err); resolve(0); return; }
+        applyJournal();
         mounted = true;
+        Module.mirdaSync();
         resolve(1);
       });
     });
   };
   // Writes the game directory to IndexedDB; a write during the sync brings another.
+  // `dirty` holds the paths changed since the running sync began, `inflight` those it
+  // writes: what a page that goes away now would lose.
+  var dirty = {}, inflight = {}, failures = 0;
   Module.mirdaSync = function () {
     if (!mounted || resetting) return;
     if (syncing) { again = true; return; }
     syncing = true;
+    again = false;
+    inflight = dirty;
+    dirty = {};
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) { console.error('mirda: cannot save to IndexedDB', err); again = true; }
-      if (again && !resetting) { again = false; Module.mirdaSync(); return; }
+      if (err) {
+        // A file replaced while the sync ran is gone when it comes to it: once more.
+        if (++failures >= 3) console.error('mirda: cannot save to IndexedDB', err);
+        for (var p in inflight) dirty[p] = true;
+      } else {
+        failures = 0;
+      }
+      inflight = {};
+      if (resetting) return;
+      if (again || Object.keys(dirty).length) {
+        if (failures < 3) Module.mirdaSync(); else setTimeout(Module.mirdaSync, 1000);
+        return;
+      }
+      try { localStorage.removeItem(JOURNAL); } catch (e) { /* no storage */ }
       var w = syncWaiters; syncWaiters = [];
       w.forEach(function (f) { f(); });
     });
@@ -282,10 +302,73 @@
   // Resolves when what the program wrote is in IndexedDB.
   window.mirdaSynced = function () {
     return new Promise(function (resolve) {
-      if (!syncing && !again) resolve(); else syncWaiters.push(resolve);
+      if (!syncing && !again && !Object.keys(dirty).length) resolve(); else syncWaiters.push(resolve);
     });
   };
-  function changed(path) { if (path && path.indexOf('/game/') === 0) Module.mirdaSync(); }
+  function changed(path) {
+    if (!path || path.indexOf('/game/') !== 0) return;
+    dirty[path] = true;
+    Module.mirdaSync();
+  }
+
+  // IndexedDB writes are asynchronous and a page that is going away may not finish them.
+  // So when it goes, what is not yet in IndexedDB is kept in localStorage (synchronous)
+  // as well, and laid over the game directory on the next visit.
+  var JOURNAL = 'mirda-journal';
+  function toBase64(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+  function fromBase64(text) {
+    var s = atob(text), b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);
+    return b;
+  }
+  function writeJournal() {
+    if (!mounted || resetting) return;
+    var paths = Object.keys(Object.assign({}, inflight, dirty));
+    if (!paths.length) return;
+    var entries = {};
+    paths.forEach(function (p) {
+      try {
+        var st = FS.stat(p);
+        entries[p] = FS.isDir(st.mode) ? {dir: true} : {data: toBase64(FS.readFile(p))};
+      } catch (e) {
+        entries[p] = null;  // gone
+      }
+    });
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify(entries));
+    } catch (e) {
+      console.error('mirda: cannot keep the last changes', e);
+    }
+  }
+  function applyJournal() {
+    var text = null;
+    try { text = localStorage.getItem(JOURNAL); } catch (e) { return; }
+    if (!text) return;
+    var entries;
+    try { entries = JSON.parse(text); } catch (e) { return; }
+    Object.keys(entries).sort().forEach(function (p) {
+      if (p.indexOf('/game/') !== 0 || p.indexOf('/../') >= 0) return;
+      var e = entries[p];
+      try {
+        if (e === null) {
+          var st = FS.stat(p);
+          if (FS.isDir(st.mode)) FS.rmdir(p); else FS.unlink(p);
+        } else if (e.dir) {
+          FS.mkdirTree(p);
+        } else if (typeof e.data === 'string') {
+          FS.mkdirTree(p.slice(0, p.lastIndexOf('/')));
+          FS.writeFile(p, fromBase64(e.data));
+        }
+        dirty[p] = true;
+      } catch (err) { /* already as it should be */ }
+    });
+  }
+
   // Every file closed after writing, renamed, removed or made under /game is synced at
   // once.
   Module.preRun = Module.preRun || [];
@@ -316,8 +399,11 @@
   });
 
   // ---- the close request when the page goes -----------------------------------------
+  var leaving = false;
   window.addEventListener('pagehide', function () {
     if (!started || ended || resetting) return;
+    leaving = true;
+    writeJournal();
     post(EV_CLOSE);
   });
   document.addEventListener('visibilitychange', function () {
@@ -347,6 +433,7 @@
   Module.mirdaSetDone = function () { window.mirdaDone = true; };
   Module.mirdaEnded = function (code) {
     ended = true;
+    if (leaving) writeJournal();
     window.mirdaExitStatus = code;
     window.mirdaEnded = true;
     if (!testMode) status('The program has ended. Reload the page to play again.');

@@ -20,7 +20,8 @@ set_target_properties(mirda PROPERTIES SUFFIX ".js")
 
 file(GLOB_RECURSE MIRDA_WEB_GAME_FILES CONFIGURE_DEPENDS ${MIRDA_WEB_GAME_DIR}/*)
 set(MIRDA_WEB_JS ${CMAKE_SOURCE_DIR}/web/mirda-web.js)
-set_property(TARGET mirda APPEND PROPERTY LINK_DEPENDS ${MIRDA_WEB_JS} ${MIRDA_WEB_GAME_FILES})
+set(MIRDA_WEB_LIB ${CMAKE_SOURCE_DIR}/web/library_mirda.js)
+set_property(TARGET mirda APPEND PROPERTY LINK_DEPENDS ${MIRDA_WEB_JS} ${MIRDA_WEB_LIB} ${MIRDA_WEB_GAME_FILES})
 target_link_options(mirda PRIVATE
   -Os
   -sASYNCIFY
@@ -35,5 +36,6 @@ target_link_options(mirda PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_web_close_request,_web_ticks,_malloc,_free
   -lidbfs.js
   --pre-js ${MIRDA_WEB_JS}
+  --js-library ${MIRDA_WEB_LIB}
   --preload-file ${MIRDA_WEB_GAME_DIR}@/default
   --exclude-file ${MIRDA_WEB_GAME_DIR}/.built)

@@ -78,7 +78,7 @@ let server;
 
 // (1) A script's end picture in the browser is the headless program's, pixel for pixel,
 // and (2) the game file it saved is still there after the page is loaded again.
-test('script picture equals headless, saved game kept over a reload', async () => {
+test('script picture equals headless, saved game kept over a reload and a close', async () => {
   const name = script('picture.txt', INTO_GAME.concat(COIN_AND_GAME).concat(['screenshot final.png']));
   const ref = readPng(path.join(native(name), 'final.png'));
   const b = await Browser.launch();
@@ -104,6 +104,15 @@ test('script picture equals headless, saved game kept over a reload', async () =
     const again = await b.eval('(function(){try{return ' + read + '}catch(e){return null}})()');
     if (again === null) throw new Error('the game file is gone after the reload');
     if (again !== saved) throw new Error('the game file changed over the reload');
+    // Leaving the page is a close request: the machine's dynamic data is written again.
+    const shd = '(function(){try{return FS.stat("/game/MIRDA/MIRDA.SHD").mtime.getTime()}catch(e){return 0}})()';
+    const before = await b.eval(shd);
+    await b.waitFor('window.mirdaFirstFrame !== null', 15000, 'the first frame');
+    await new Promise((res) => setTimeout(res, 1500));
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    const after = await b.eval(shd);
+    if (!(after > before)) throw new Error('leaving the page did not save the dynamic data (' + before + ', ' + after + ')');
   } finally {
     await b.close();
   }
