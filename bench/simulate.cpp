@@ -146,6 +146,7 @@ void BM_Simulation(benchmark::State& state) {
     state.counters["games_per_s_per_worker"] = s.wand_sekunden > 0 ? double(s.spiele) / s.wand_sekunden : 0;
     state.counters["games_per_s_total"] = double(s.spiele) / wand;
     state.counters["x_real_time_per_worker"] = s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0;
+    state.counters["cycles_per_s_per_worker"] = s.wand_sekunden > 0 ? double(s.zyklen) / s.wand_sekunden : 0;
     state.counters["x_real_time_total"] = spielzeit / wand;
     state.counters["reports_logged"] = double(s.berichte);
   }

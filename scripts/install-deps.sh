@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the Debian/Ubuntu packages TALVO-MIRDA needs to build and test, when any of
 # them is missing: compiler, CMake, Ninja, pkg-config, SDL2, libpng, GoogleTest,
-# Google Benchmark (with --fuzz also clang and its runtimes). Uses apt-get, through sudo
-# when not run as root.
+# Google Benchmark (with --fuzz also clang and its runtimes, with --bench also jq). Uses
+# apt-get, through sudo when not run as root.
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
@@ -10,9 +10,13 @@ PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
 # entry, metainfo and man pages, dpkg-shlibdeps for the package's dependencies.
 PACKAGES="$PACKAGES desktop-file-utils appstream mandoc dpkg-dev file"
 # --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).
-if [ "${1:-}" = "--fuzz" ]; then
-  PACKAGES="$PACKAGES clang libclang-rt-14-dev"
-fi
+# --bench: also jq, which reads the benchmarks' results (scripts/bench.sh).
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) PACKAGES="$PACKAGES clang libclang-rt-14-dev" ;;
+    --bench) PACKAGES="$PACKAGES jq" ;;
+  esac
+done
 
 missing=""
 for p in $PACKAGES; do

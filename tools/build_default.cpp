@@ -117,6 +117,10 @@ bool write_machine_pictures(const art::Font& font, std::string* error) {
 // The machine MIRDA: the built-in project, with an event list that gives the plates,
 // coins and panels of the picture their own hot rectangles with the left-click bit, so
 // that the machine plays with the mouse as well as with the keys.
+// Event 19's area: the speech bubbles and the character who speaks them.
+constexpr mirda::Rechteck kBlaseFlaeche = {mirda::kFigur.x1, mirda::kBlase.y1, mirda::kBlase.x2,
+                                           mirda::kFigur.y2};
+
 T_PRJAUT machine_project() {
   T_PRJAUT m = prjaut;
   struct Heiss {
@@ -135,7 +139,7 @@ T_PRJAUT machine_project() {
       {16, mirda::kMuenze[1]},
       {17, mirda::kMuenze[2]},
       {18, mirda::kMuenze[3]},
-      {19, Rechteck{8, 340, 415, 477}},           // close the speech bubble
+      {19, kBlaseFlaeche},                        // close the speech bubble
       {1, Rechteck{152, 388, 487, 415}},          // the win plan: the manual
       {2, Rechteck{152, 344, 487, 385}},          // the indicator lamps: the settings
       {5, mirda::kSchildTitel},                   // the title: program information
@@ -148,6 +152,17 @@ T_PRJAUT machine_project() {
     e.y2 = h.r.y2;
     e.art = uint16_t(e.art | 0x01);
   }
+  // Keys beside the built-in ones: Esc asks the end question, F1 opens the manual (the
+  // reel and risk keys of this machine leave key group 0 unused, and events 0 and 1 come
+  // before it in the search), and "t" splits: the blank of event 13 always goes to the
+  // start key 12 first.
+  m.ergli[0].art = uint16_t(m.ergli[0].art | 0x20);
+  m.ergli[0].s_code = 0x01;  // Esc
+  m.ergli[1].art = uint16_t(m.ergli[1].art | 0x20);
+  m.ergli[1].s_code = 0x3B;  // F1
+  m.ergli[13].art = uint16_t(m.ergli[13].art | 0x10);
+  m.ergli[13].c_code[0] = 't';
+  m.ergli[13].c_code[1] = 'T';
   return m;
 }
 

@@ -115,6 +115,11 @@ struct SimStat {
   std::vector<int32_t> worker_batches;  // batches of each worker, in worker order
   std::vector<SimSpur> spur;            // stretches of the games, for the plot
   std::vector<int32_t> worker_spur;     // stretches of each worker, in worker order
+  // Read and write system calls the workers made in their games (the kernel's per-process
+  // counters syscr + syscw of /proc/self/io; opens, stats, seeks and the like are not in
+  // them), and the number of workers that could read those counters.
+  uint64_t systemaufrufe = 0;
+  uint64_t systemaufrufe_worker = 0;
   double wand_sekunden = 0;   // host time of the play (sum over workers)
   double wand_max = 0;        // host time of the slowest worker
 };

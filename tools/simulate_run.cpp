@@ -5,11 +5,13 @@
 // games pay.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "simulate.h"
@@ -298,6 +300,23 @@ int eff_phase(const T_DYNAUT* d) {
   return d->phase == PHASE_WARTEN ? d->apn_phase : int(d->phase);
 }
 
+// Read and write system calls of this process so far (syscr + syscw of /proc/self/io);
+// false where the kernel does not give them.
+bool systemaufrufe_lesen(uint64_t* n) {
+  const int fd = ::open("/proc/self/io", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char b[512];
+  const ssize_t len = ::read(fd, b, sizeof b - 1);
+  ::close(fd);
+  if (len <= 0) return false;
+  b[len] = 0;
+  const char* r = std::strstr(b, "syscr:");
+  const char* w = std::strstr(b, "syscw:");
+  if (!r || !w) return false;
+  *n = std::strtoull(r + 6, nullptr, 10) + std::strtoull(w + 6, nullptr, 10);
+  return true;
+}
+
 size_t log_zeilen(const std::string& dir) {
   std::string t;
   if (!datei_lesen(dir, "RAVEDE\\FEHLER.TXT", &t)) return 0;
@@ -399,6 +418,8 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   SimSpur spur;
   int phase_vorher = eff_phase(autsa.autodyn[A]);
   const uint64_t kosten = prj->spiel_kosten;
+  uint64_t aufrufe0 = 0;
+  const bool aufrufe_da = systemaufrufe_lesen(&aufrufe0);
   const auto t0 = std::chrono::steady_clock::now();
 
   auto spiel_schliessen_ = [&]() {
@@ -543,6 +564,11 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
                        s->guthaben_diff;
   s->entnommen = rest > 0 ? uint64_t(rest) : 0;
   s->wand_sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  uint64_t aufrufe1 = 0;
+  if (aufrufe_da && systemaufrufe_lesen(&aufrufe1) && aufrufe1 >= aufrufe0) {
+    s->systemaufrufe = aufrufe1 - aufrufe0;
+    s->systemaufrufe_worker = 1;
+  }
   s->wand_max = s->wand_sekunden;
   s->worker_batches.push_back(int32_t(s->batches.size()));
   if (spur.spiele) s->spur.push_back(spur);

@@ -97,6 +97,8 @@ void sim_stat_merge(SimStat* z, const SimStat& q) {
   feld_add(z->risiko, q.risiko);
   feld_add(z->risiko_spiele, q.risiko_spiele);
   z->berichte += q.berichte;
+  z->systemaufrufe += q.systemaufrufe;
+  z->systemaufrufe_worker += q.systemaufrufe_worker;
   histo_merge(&z->spiel_zyklen, q.spiel_zyklen);
   histo_merge(&z->spiel_takte, q.spiel_takte);
   histo_merge(&z->spiel_gewinn, q.spiel_gewinn);
@@ -115,7 +117,7 @@ void sim_stat_merge(SimStat* z, const SimStat& q) {
 
 namespace {
 
-constexpr uint64_t kVersion = 0x4D53494D00000001ULL;
+constexpr uint64_t kVersion = 0x4D53494D00000002ULL;
 
 struct Schreiber {
   std::string b;
@@ -186,6 +188,8 @@ void alle_zahlen(SimStat& s, F&& f) {
       for (auto& v : a) f(v);
   for (auto& v : s.risiko_spiele) f(v);
   f(s.berichte);
+  f(s.systemaufrufe);
+  f(s.systemaufrufe_worker);
 }
 
 }  // namespace
@@ -447,6 +451,10 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
              double(s.spiele) / s.wand_max);
     r += fmt("  times real time       %.0f per worker, %.0f together\n",
              s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0, spielzeit / s.wand_max);
+    if (s.systemaufrufe_worker == uint64_t(o.worker) && s.spiele > 0)
+      r += fmt("  system calls          %.3f per game (reads and writes of the workers in their\n"
+               "                        games, from the kernel's counters in /proc/self/io)\n",
+               double(s.systemaufrufe) / double(s.spiele));
   }
   if (s.berichte)
     r += fmt("\nThe system logged %llu report(s) in its log (RAVEDE\\FEHLER.TXT of the workers'\n"
@@ -541,6 +549,9 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
            s.wand_sekunden > 0 ? double(s.spiele) / s.wand_sekunden : 0.0);
   j += fmt("  \"times_real_time_per_worker\": %.2f,\n",
            s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0.0);
+  if (s.systemaufrufe_worker == uint64_t(o.worker) && s.spiele > 0)
+    j += fmt("  \"read_write_system_calls_per_game\": %.4f,\n",
+             double(s.systemaufrufe) / double(s.spiele));
   j += fmt("  \"reports_logged\": %llu\n}\n", ull(s.berichte));
   return j;
 }

@@ -2,6 +2,7 @@
 // special games counted, payout, risk game, no-win show, cash-out, speech bubble, waiting
 // for credit and end of game. One step per pass of the game loop.
 #include <cstdint>
+#include <cstdio>
 
 #include "app/spiel.h"
 #include "app/tastgr.h"
@@ -13,6 +14,7 @@
 #include "files/userdat.h"
 #include "mechanics/m_vm.h"
 #include "mechanics/zufall.h"
+#include "platform/pc.h"
 #include "ui/fehler.h"
 
 namespace {
@@ -22,6 +24,14 @@ void start_tasten(T_PRJAUT* prj, int16_t sperr) {
   prj->ergli[EREIG_STOP_L].sperr = sperr;
   prj->ergli[EREIG_STOP_R].sperr = sperr;
   prj->ergli[EREIG_START].sperr = sperr;
+}
+
+// The amount a cash-out pays (units of 10 Pfennig), for the person at the machine.
+void auszahlung_melden(uint16_t betrag) {
+  if (betrag == 0) return;
+  char text[40];
+  std::snprintf(text, sizeof text, "Ausgezahlt: %u,%02u DM", unsigned(betrag / 10), unsigned(betrag % 10 * 10));
+  pc_notify(text);
 }
 
 // a - b in 32-bit arithmetic that wraps (times read from a file may be anything).
@@ -232,6 +242,7 @@ void phase_niete(int autnum) {
 void phase_auszahl(int autnum, T_SPIEL_ZUST* zs) {
   T_DYNAUT* dyn = autsa.autodyn[autnum];
   if (dyn->phasen_zyk == 0) {
+    auszahlung_melden(autsa.autouser[autnum]->muenzsp_akt);
     zaehl_set(autnum, 1, 5, 0);
     autsa.autouser[autnum]->auto_geldeinw = 0;
     tast_gr_bearb(autnum, 2, 0);

@@ -18,6 +18,7 @@
 #include "mechanics/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
+#include "ui/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace {
@@ -159,6 +160,24 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
     schleife_laeuft[autnum] = 1;
     ende_beantwortet[autnum] = 0;
   }
+}
+
+void spiel_bild_neu(int autnum, T_SPIEL_ZUST* zs) {
+  bild_neuaufbau = 0;
+  if (!aut_gueltig(autnum) || autsa.autouser[autnum] == nullptr) return;
+  aut_bild_anz(autnum, 189, 0, 0, ABA_EIN);
+  aut_bild_anz(autnum, 190, 0, 0, ABA_EIN);
+  const T_PRJAUT* prj = autsa.autoprj[autnum];
+  for (int r = 0; r < prj->walz_anz_akt && r < WALZ_MAX; ++r)
+    aut_bild_anz(autnum, autsa.autodyn[autnum]->walz_end[r], 0, 0, ABA_EIN);
+  const T_DYNUSER* usr = autsa.autouser[autnum];
+  if (usr->risiko_auto == 1) bas_aus(autnum, 3, 1);
+  if (usr->start_auto == 1) bas_aus(autnum, 2, 1);
+  zaehl_set(autnum, 0, 0, 0);
+  zaehl_set(autnum, 1, 0, 0);
+  // The special-game lamps are shown again by the pass.
+  zs->sondersp_art_merk = -1;
+  zs->sondersp_schalt_merk = -1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -352,6 +371,8 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   prj = autsa.autoprj[autnum];
 
+  if (bild_neuaufbau) spiel_bild_neu(autnum, zs);
+
   dyn->spiel_zyk = static_cast<uint16_t>(dyn->spiel_zyk + 1);
   if (dyn->phase == static_cast<uint16_t>(zs->phasen_merk))
     dyn->phasen_zyk = static_cast<uint16_t>(dyn->phasen_zyk + 1);
@@ -466,6 +487,10 @@ int spiel_datei_sicher(int autnum) {
 void spiel_schliessen() {
   if (schliessen_laeuft) return;
   schliessen_laeuft = 1;
+  // A report whose box waits for the close request is never taken up again: the end's
+  // own reports are handled as reports of their own, not as nested ones.
+  s_fehl_reg = 0;
+  s_fehl_leise = 0;
   const int a = autsa.akt;
   // An open manual keeps its place for the next run, as closing it would.
   if (aut_gueltig(a)) anleit_pos_merk(a);

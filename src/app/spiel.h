@@ -137,6 +137,11 @@ void spiel_ende_frage(int autnum, T_SPIEL_ZUST* zs);
 // save that succeeded).
 void spiel_datei_merk(int autnum);
 
+// Builds the machine picture again (after something was drawn over the screen without a
+// background save): base images, reels, automatic-mode lamps, counters; the special-game
+// lamps follow in the same pass.
+void spiel_bild_neu(int autnum, T_SPIEL_ZUST* zs);
+
 // 1 = the current game file belongs to the record in use, 0 = not.
 int spiel_datei_eigen(int autnum);
 

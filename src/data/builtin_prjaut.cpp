@@ -592,12 +592,13 @@ constexpr void bau_bas(Worte& o) {
               {L_AUSSP, L_AUSSP + 8, L_GEWPLAN2, L_GEWPLAN2 + 5, 1, 20});
   bas_seq(o, {blink(L_HOECHSTGRENZE, 2)});
   bas_seq(o, {blink(L_AUSZAHLEN, 2)});
-  // 11: insert money: off (and the lamps of the attract shows off), on.
+  // 11: insert money: off (and the lamps of the attract shows and the banner with the
+  // keys off), on with the banner that names the coin, start and manual keys.
   o(BAS_BLOCK | 11);
-  bas_aus_seq(o, {blink(L_GELD_EINWERFEN, 0)},
+  bas_aus_seq(o, {blink(L_GELD_EINWERFEN, 0), aus(BN_PAUSE)},
               {L_KETTE, L_KETTE + 7, L_PFEIL_L, L_PFEIL_L + 7, 191, 195, 200, 201, 203, 203,
                205, 205, 207, 208});
-  bas_seq(o, {blink(L_GELD_EINWERFEN, 4)});
+  bas_seq(o, {blink(L_GELD_EINWERFEN, 4), an(BN_PAUSE)});
   // 12: the banners of the start-up show: end, stages 1..4.
   o(BAS_BLOCK | 12);
   bas_seq(o, {aus(BN_START1 + 3)});

@@ -39,6 +39,9 @@ T_BZU_ANZ bzu_anz[BZU_MAX] = {
     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1},
 };
 
+int16_t bild_neuaufbau = 0;
+// State of the error routine that the display code reads (the routine itself is in ui/).
+int s_fehl_leise = 0;
 T_H_RET h_ret_dat[H_RET_MAX] = {
     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1},
     {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1},

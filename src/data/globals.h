@@ -32,6 +32,9 @@ extern T_PRG_CONF prg_conf;
 extern T_ZYKOPL zykopl;               // cycle copy list
 extern T_BZU_ANZ bzu_anz[BZU_MAX];    // random image choices, all -1 when free
 extern T_H_RET h_ret_dat[H_RET_MAX];  // background saves
+// 1 when something was drawn over the screen without a background save (or a save could
+// not be read back): the game loop builds the machine picture again at its next pass.
+extern int16_t bild_neuaufbau;
 
 // Fixed paths (set at start).
 extern char autp_pfad[AUT_MAX][PFAD_LEN];  // project file per machine; "INTERN" = built-in

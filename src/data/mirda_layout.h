@@ -171,6 +171,7 @@ inline constexpr Rechteck kMuenze[4] = {  // 0,10 DM, 1 DM, 2 DM, 5 DM
     {516, 444, 539, 467}, {544, 444, 567, 467}, {572, 444, 595, 467}, {600, 444, 623, 467}};
 inline constexpr Rechteck kSchildTitel = {152, 4, 487, 51};
 inline constexpr Rechteck kFigur = {8, 400, 95, 477};
+inline constexpr Rechteck kBlase = {144, 338, 487, 401};  // the speech bubbles' pictures
 
 // Values of the steps of the ladders and of the prizes (money units of 0.10 DM and
 // special games), shared by the tables of the project and the lettering of the cabinet.

@@ -31,20 +31,42 @@ void slot_name(const T_BISA* sl, char* name) {
 
 T_BILD* const H_RET_PLATTE = reinterpret_cast<T_BILD*>(~uintptr_t(0));
 
-int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
+namespace {
+
+// 1 after a save to disk failed and was logged; the next failures are not logged again
+// until a save to disk succeeds.
+bool platte_gemeldet = false;
+
+// Releases entry i.
+void h_ret_frei(int i, T_BISA* sl) {
+  if (sl) sl->bilddaten = nullptr;
+  h_ret_dat[i].handle = -1;
+  h_ret_dat[i].autnum = -1;
+  h_ret_dat[i].bildnum = -1;
+}
+
+int h_ret_bearb(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
   if (handle == -1) {
     int i = 0;
     while (i < H_RET_MAX && h_ret_dat[i].handle != -1) ++i;
-    if (i == H_RET_MAX) return -1;
+    if (i == H_RET_MAX) {
+      bild_neuaufbau = 1;
+      return -1;
+    }
     h_ret_dat[i].handle = int16_t(i);
     T_BISA* sl = h_ret_slot(i);
+    // The shortage is logged once, by this routine.
+    s_fehl_leise = 2;
     T_BILD* bz = sl ? s_bild_les(0, 15, int(x1 & 0xFFFF), int(y1 & 0xFFFF),
                                  int(x2 & 0xFFFF), int(y2 & 0xFFFF))
                     : nullptr;
+    s_fehl_leise = 1;
     if (bz == nullptr) {
+      // Drawn without a save: the picture is built again afterwards.
       s_fehl(1, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437,
              ROUTINE);
       h_ret_dat[i].handle = -1;
+      bild_neuaufbau = 1;
       return -1;
     }
     sl->bilddaten = bz;
@@ -52,10 +74,16 @@ int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
         uint16_t(y2 - y1) >= prg_conf.h_ret_hoehe) {
       char name[BILD_NAM_LEN + 1];
       slot_name(sl, name);
+      // A save that cannot go to disk (full, read-only, gone) stays in memory.
+      s_fehl_leise = platte_gemeldet ? 2 : 1;
       if (s_bild_speich(bz, name, 0) == 0) {
         s_bild_loesch(bz);
         sl->bilddaten = H_RET_PLATTE;
+        platte_gemeldet = false;
+      } else {
+        platte_gemeldet = true;
       }
+      s_fehl_leise = 1;
     }
     return i;
   }
@@ -84,14 +112,26 @@ int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
              "zurückgelesen|werden, ggf. die Option Bildhintergrund|auf Platte speichern "
              "ausschalten !|1|Abbruch"_cp437,
              ROUTINE, name);
+      // The picture is built anew instead.
+      bild_neuaufbau = 1;
       return -1;
     }
   }
   s_bild_schreib(bz, 0, 0, 0);
   s_bild_loesch(bz);
-  sl->bilddaten = nullptr;
-  h_ret_dat[handle].handle = -1;
-  h_ret_dat[handle].autnum = -1;
-  h_ret_dat[handle].bildnum = -1;
+  h_ret_frei(handle, sl);
   return -1;
+}
+
+}  // namespace
+
+int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
+  // A background save is part of what a report or a box draws: its own failures are
+  // handled here (the save stays in memory, or the picture is built again later) and go
+  // to the log only, so they never nest inside the report that is being shown.
+  const int leise_vorher = s_fehl_leise;
+  if (s_fehl_leise < 1) s_fehl_leise = 1;
+  const int r = h_ret_bearb(handle, x1, y1, x2, y2);
+  s_fehl_leise = leise_vorher;
+  return r;
 }

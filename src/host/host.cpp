@@ -90,11 +90,10 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   PC_HOST_SETTINGS settings;
   if (!pc_host_load_settings(&settings, &err))
     std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
-  int scale = o.scale ? o.scale : settings.scale;
   bool fullscreen = o.fullscreen || settings.fullscreen;
 
   if (!o.headless) {
-    if (!window_open(scale, fullscreen, &err)) {
+    if (!window_open(settings, o.scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
                    err.c_str());
       pc_host_unlock_dir();
@@ -103,6 +102,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     g_window = true;
     pc_host_set_realtime(true);
     pc_host_set_pump(window_pump);
+    pc_host_set_notify(window_notify);
   } else {
     pc_host_set_realtime(o.realtime);
     pc_host_set_pump(headless_pump);

@@ -160,6 +160,52 @@ bool png_read(const std::string& path, std::vector<uint32_t>* rgb, int* w, int* 
   return true;
 }
 
+bool png_read_argb(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  std::vector<png_byte> row;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) > 1024 || png_get_image_height(png, info) > 1024) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  *w = int(png_get_image_width(png, info));
+  *h = int(png_get_image_height(png, info));
+  row.resize(png_get_rowbytes(png, info));
+  argb->assign(size_t(*w) * size_t(*h), 0);
+  for (int y = 0; y < *h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < *w; ++x) {
+      const png_byte* p = &row[size_t(x) * 4];
+      (*argb)[size_t(y) * size_t(*w) + size_t(x)] =
+          uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return true;
+}
+
 bool screenshot_write(const std::string& path) {
   std::vector<uint32_t> rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
   pc_host_render(rgb.data(), true);

@@ -128,14 +128,13 @@ bool script_parse(const std::string& text, std::vector<ScriptCmd>* out, std::str
 }
 
 bool script_load(const std::string& path, std::vector<ScriptCmd>* out, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
+  // A regular file only: a FIFO given as the script never blocks the start.
+  std::string text;
+  if (!pc_host_read_regular(path, &text)) {
     if (error) *error = "cannot read " + path;
     return false;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return script_parse(ss.str(), out, error);
+  return script_parse(text, out, error);
 }
 
 void script_play(const std::vector<ScriptCmd>& cmds, bool close_at_end, const std::string& base_dir) {

@@ -1,20 +1,34 @@
 // The window front-end (SDL2): presents the picture when it changed, at most once per
-// display refresh, lays the mouse pointer over it, turns host keys and the mouse into
-// PC input, and sleeps in SDL_WaitEventTimeout while the program waits.
+// display refresh, turns host keys and the mouse into PC input, and sleeps in
+// SDL_WaitEventTimeout while the program waits.
 //
 // SDL is loaded with dlopen when the first window opens: a headless run never maps it
 // nor the many libraries it pulls in. Only its declarations come from the headers.
+//
+// Two ways to present. With a renderer that draws on a graphics card the picture goes
+// into a texture, scaled by the card. Where the only renderer draws in software (no
+// card, or OpenGL on a software rasteriser, as under Xvfb or in a virtual machine) that
+// scaling and SDL's present cost many times the program's own work, so the window
+// writes the scaled picture into its own pixels (SDL's window surface, shared memory
+// with the X server) and hands over only the rectangles that changed.
+// MIRDA_PRESENT=surface or =renderer overrides the choice.
+//
+// The picture keeps its 4:3 shape in any window size: whole multiples of 640 x 480
+// centred with black borders (in fullscreen "fit" fills the screen at 4:3 instead).
 #include <SDL.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "data/cp437.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "host/window_x11.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
@@ -24,11 +38,17 @@ namespace {
 #define MIRDA_SDL_FUNCTIONS(X)                                                           \
   X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_GetTicks64)              \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen) \
-  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_RenderSetLogicalSize)               \
+  X(SDL_GetWindowSize) X(SDL_GetWindowPosition) X(SDL_SetWindowTitle) X(SDL_SetWindowIcon) \
+  X(SDL_SetWindowBordered) X(SDL_SetWindowPosition) X(SDL_SetWindowSize)                 \
+  X(SDL_GetWindowDisplayIndex) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds)     \
+  X(SDL_GetNumVideoDisplays) X(SDL_GetCurrentDisplayMode)                                \
+  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererInfo)                    \
   X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                        \
   X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
-  X(SDL_GetCurrentDisplayMode) X(SDL_ShowCursor) X(SDL_StartTextInput)                   \
-  X(SDL_PollEvent) X(SDL_WaitEventTimeout)
+  X(SDL_GL_GetProcAddress) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)       \
+  X(SDL_LockSurface) X(SDL_UnlockSurface)                                                \
+  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)                               \
+  X(SDL_ShowCursor) X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout)
 
 struct SdlApi {
 #define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
@@ -61,9 +81,20 @@ bool sdl_load(std::string* error) {
   return true;
 }
 
+constexpr const char* kTitle = "TALVO-MIRDA";
+constexpr uint64_t kNotifyMs = 4000;  // how long a message stays in the title
+constexpr int kFrameW = 8, kFrameH = 40;  // a window manager's frame, as a guess
+
 SDL_Window* g_win = nullptr;
-SDL_Renderer* g_ren = nullptr;
+SDL_Renderer* g_ren = nullptr;  // renderer path (nullptr: window surface)
 SDL_Texture* g_tex = nullptr;
+std::string g_path_name;
+bool g_fit_fullscreen = false;
+bool g_keep_placement = false;  // window_close writes scale and position to mirda.ini
+WindowView g_view{0, 0, PC_SCREEN_W, PC_SCREEN_H};
+int g_win_w = PC_SCREEN_W, g_win_h = PC_SCREEN_H;
+bool g_fake_fullscreen = false;  // fullscreen by hand, without a window manager
+int g_saved_x = 0, g_saved_y = 0, g_saved_w = 0, g_saved_h = 0;  // window before it
 std::vector<uint32_t> g_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 std::vector<uint32_t> g_shown_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 bool g_have_shown = false;  // g_shown_rgb holds what the window shows
@@ -71,11 +102,17 @@ uint64_t g_frames = 0;
 uint64_t g_shown_gen = 0;
 uint64_t g_last_present_ms = 0;
 int g_refresh_ms = 16;
-uint8_t g_last_scan = 0;       // PC scan code of the last key that will bring text
-uint32_t g_last_scan_time = 0;
+int g_cursor_shown = -1;  // host pointer state set last (-1: not yet)
+uint64_t g_notify_until = 0;
+uint64_t g_fullscreen_check_ms = 0;  // when to look whether fullscreen took
+uint8_t g_last_scan = 0;  // PC scan code of the last key that will bring text
 int g_rec_x = -1, g_rec_y = -1;
 uint32_t g_rec_move_tick = 0;
 bool g_pending_move = false;
+// Scaling tables of the window surface: first window column of every picture column
+// (641 entries) and of every picture row (481), and the picture column of every window
+// column of the view.
+std::vector<int> g_col_start, g_row_start, g_src_col;
 
 // SDL scan codes (USB usage positions) to PC scan codes of set 1.
 uint8_t pc_scan(SDL_Scancode s) {
@@ -143,10 +180,23 @@ void push(uint8_t scan, uint8_t ch) {
   if (pc_host_push_key(scan, ch)) rec_key(scan, ch);
 }
 
+
 void flush_recorded_move() {
   if (g_pending_move) {
     rec_move(g_rec_x, g_rec_y);
     g_pending_move = false;
+  }
+}
+
+void on_button_sent(int button, bool down, int x, int y) {
+  g_pending_move = false;
+  if (button > 1) return;
+  if (down) {
+    rec_press(x, y, button == 1);
+  } else {
+    PC_MOUSE_STATE m;
+    pc_host_mouse_state(&m);
+    if (!(m.buttons & 3)) rec_release();
   }
 }
 
@@ -159,9 +209,78 @@ void screenshot() {
     if (!pc_host_resolve(name, &host)) return;
     FILE* f = std::fopen(host.c_str(), "rb");
     if (f) { std::fclose(f); continue; }
-    if (!screenshot_write(host)) std::fprintf(stderr, "mirda: cannot write %s\n", host.c_str());
+    if (!screenshot_write(host)) {
+      std::fprintf(stderr, "mirda: cannot write %s\n", host.c_str());
+      return;
+    }
+    pc_notify((std::string("Bildschirmfoto ") + name).c_str());
     return;
   }
+}
+
+bool fullscreen_now() {
+  return g_fake_fullscreen || (sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Where the picture goes in the window as it is now; the next frame draws it whole.
+void update_view() {
+  sdl.SDL_GetWindowSize(g_win, &g_win_w, &g_win_h);
+  if (g_win_w < 1) g_win_w = 1;
+  if (g_win_h < 1) g_win_h = 1;
+  g_view = window_view(g_win_w, g_win_h, g_fit_fullscreen && fullscreen_now());
+  g_col_start.assign(PC_SCREEN_W + 1, 0);
+  g_row_start.assign(PC_SCREEN_H + 1, 0);
+  for (int x = 0; x <= PC_SCREEN_W; ++x) g_col_start[size_t(x)] = g_view.x + x * g_view.w / PC_SCREEN_W;
+  for (int y = 0; y <= PC_SCREEN_H; ++y) g_row_start[size_t(y)] = g_view.y + y * g_view.h / PC_SCREEN_H;
+  g_src_col.assign(size_t(g_view.w), 0);
+  for (int x = 0; x < PC_SCREEN_W; ++x)
+    for (int c = g_col_start[size_t(x)]; c < g_col_start[size_t(x) + 1]; ++c) g_src_col[size_t(c - g_view.x)] = x;
+  g_shown_gen = 0;
+  g_have_shown = false;
+}
+
+// A window position in picture pixels.
+void to_picture(int wx, int wy, int* x, int* y) {
+  int px = g_view.w > 0 ? int(int64_t(wx - g_view.x) * PC_SCREEN_W / g_view.w) : 0;
+  int py = g_view.h > 0 ? int(int64_t(wy - g_view.y) * PC_SCREEN_H / g_view.h) : 0;
+  *x = px < 0 ? 0 : px >= PC_SCREEN_W ? PC_SCREEN_W - 1 : px;
+  *y = py < 0 ? 0 : py >= PC_SCREEN_H ? PC_SCREEN_H - 1 : py;
+}
+
+void switch_fullscreen() {
+  if (g_fake_fullscreen) {
+    g_fake_fullscreen = false;
+    sdl.SDL_SetWindowBordered(g_win, SDL_TRUE);
+    sdl.SDL_SetWindowSize(g_win, g_saved_w, g_saved_h);
+    sdl.SDL_SetWindowPosition(g_win, g_saved_x, g_saved_y);
+  } else if (sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    sdl.SDL_SetWindowFullscreen(g_win, 0);
+  } else {
+    sdl.SDL_GetWindowPosition(g_win, &g_saved_x, &g_saved_y);
+    sdl.SDL_GetWindowSize(g_win, &g_saved_w, &g_saved_h);
+    sdl.SDL_SetWindowFullscreen(g_win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    g_fullscreen_check_ms = sdl.SDL_GetTicks64() + 300;
+  }
+  update_view();
+}
+
+// Without a window manager nobody makes the window fullscreen: after the switch it still
+// has its old size. Then it covers its display by hand, without a frame.
+void check_fullscreen_took() {
+  g_fullscreen_check_ms = 0;
+  if (g_fake_fullscreen || !(sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  SDL_Rect b;
+  int d = sdl.SDL_GetWindowDisplayIndex(g_win);
+  if (d < 0 || sdl.SDL_GetDisplayBounds(d, &b) != 0) return;
+  int w, h;  // (SDL says the size it asked for: the X server's is the one that counts)
+  if (!window_x11_size(g_win, &w, &h)) sdl.SDL_GetWindowSize(g_win, &w, &h);
+  if (w == b.w && h == b.h) return;
+  sdl.SDL_SetWindowFullscreen(g_win, 0);
+  g_fake_fullscreen = true;
+  sdl.SDL_SetWindowBordered(g_win, SDL_FALSE);
+  sdl.SDL_SetWindowPosition(g_win, b.x, b.y);
+  sdl.SDL_SetWindowSize(g_win, b.w, b.h);
+  update_view();
 }
 
 void handle(const SDL_Event& e) {
@@ -170,7 +289,9 @@ void handle(const SDL_Event& e) {
       pc_host_request_close();
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        update_view();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
         g_shown_gen = 0;
         g_have_shown = false;
       }
@@ -178,12 +299,7 @@ void handle(const SDL_Event& e) {
     case SDL_KEYDOWN: {
       SDL_Scancode s = e.key.keysym.scancode;
       if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
-        if (!e.key.repeat) {
-          bool fs = sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-          sdl.SDL_SetWindowFullscreen(g_win, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          g_shown_gen = 0;
-          g_have_shown = false;
-        }
+        if (!e.key.repeat) switch_fullscreen();
         break;
       }
       if (s == SDL_SCANCODE_F12) {
@@ -205,7 +321,6 @@ void handle(const SDL_Event& e) {
         push(scan, uint8_t(s - SDL_SCANCODE_A + 1));
       } else {
         g_last_scan = scan;  // the character follows as text input
-        g_last_scan_time = e.key.timestamp;
       }
       break;
     }
@@ -222,10 +337,9 @@ void handle(const SDL_Event& e) {
       break;
     }
     case SDL_MOUSEMOTION: {
-      int x = e.motion.x, y = e.motion.y;
-      x = x < 0 ? 0 : x >= PC_SCREEN_W ? PC_SCREEN_W - 1 : x;
-      y = y < 0 ? 0 : y >= PC_SCREEN_H ? PC_SCREEN_H - 1 : y;
-      pc_host_mouse_move(x, y);
+      int x, y;
+      to_picture(e.motion.x, e.motion.y, &x, &y);
+      mouse_queue_move(x, y, int64_t(sdl.SDL_GetTicks64()));
       if (rec_active()) {
         g_rec_x = x;
         g_rec_y = y;
@@ -242,93 +356,363 @@ void handle(const SDL_Event& e) {
       int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
               : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
       if (b < 0) break;
-      int x = e.button.x, y = e.button.y;
-      x = x < 0 ? 0 : x >= PC_SCREEN_W ? PC_SCREEN_W - 1 : x;
-      y = y < 0 ? 0 : y >= PC_SCREEN_H ? PC_SCREEN_H - 1 : y;
-      pc_host_mouse_move(x, y);
-      bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      pc_host_mouse_button(b, down);
-      g_pending_move = false;
-      if (down && b < 2) rec_press(x, y, b == 1);
-      if (!down && b < 2) {
-        PC_MOUSE_STATE m;
-        pc_host_mouse_state(&m);
-        if (!(m.buttons & 3)) rec_release();
-      }
+      int x, y;
+      to_picture(e.button.x, e.button.y, &x, &y);
+      mouse_queue_button(b, e.type == SDL_MOUSEBUTTONDOWN, x, y, int64_t(sdl.SDL_GetTicks64()));
       break;
     }
     default: break;
   }
 }
 
-void present_if_changed() {
-  uint64_t gen = pc_host_picture_generation();
-  if (gen == g_shown_gen) return;
+// The host's pointer shows while the program's own is hidden (the program's is drawn
+// into the picture when it shows).
+void update_host_pointer() {
+  PC_MOUSE_STATE m;
+  pc_host_mouse_state(&m);
+  int want = m.show_count >= 0 ? 0 : 1;
+  if (want == g_cursor_shown) return;
+  sdl.SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
+  g_cursor_shown = want;
+}
+
+void restore_title_when_due(uint64_t now) {
+  if (g_notify_until && now >= g_notify_until) {
+    g_notify_until = 0;
+    sdl.SDL_SetWindowTitle(g_win, kTitle);
+  }
+}
+
+// Bands of picture rows that changed since the last frame, each with the columns that
+// changed in it; everything when nothing is shown yet.
+struct Band {
+  int y0, y1, x0, x1;
+};
+
+void changed_bands(std::vector<Band>* bands) {
+  bands->clear();
+  if (!g_have_shown) {
+    bands->push_back({0, PC_SCREEN_H, 0, PC_SCREEN_W});
+    return;
+  }
+  for (int y = 0; y < PC_SCREEN_H; ++y) {
+    const uint32_t* a = &g_rgb[size_t(y) * PC_SCREEN_W];
+    const uint32_t* b = &g_shown_rgb[size_t(y) * PC_SCREEN_W];
+    if (std::memcmp(a, b, PC_SCREEN_W * 4) == 0) continue;
+    int x0 = 0, x1 = PC_SCREEN_W;
+    while (a[x0] == b[x0]) ++x0;
+    while (a[x1 - 1] == b[x1 - 1]) --x1;
+    if (!bands->empty() && bands->back().y1 == y) {
+      Band& k = bands->back();
+      k.y1 = y + 1;
+      if (x0 < k.x0) k.x0 = x0;
+      if (x1 > k.x1) k.x1 = x1;
+    } else {
+      bands->push_back({y, y + 1, x0, x1});
+    }
+  }
+  if (bands->size() > 64) {  // scattered changes: one rectangle around them all
+    Band all = bands->front();
+    for (const Band& k : *bands) {
+      if (k.x0 < all.x0) all.x0 = k.x0;
+      if (k.x1 > all.x1) all.x1 = k.x1;
+      all.y1 = k.y1;
+    }
+    bands->assign(1, all);
+  }
+}
+
+// Writes the changed bands, scaled, into the window's own pixels and hands them over.
+bool present_surface(const std::vector<Band>& bands, bool whole) {
+  SDL_Surface* s = sdl.SDL_GetWindowSurface(g_win);
+  if (!s || s->format->BytesPerPixel != 4) return false;
+  if (SDL_MUSTLOCK(s) && sdl.SDL_LockSurface(s) != 0) return false;
+  const SDL_PixelFormat* f = s->format;
+  const bool plain = f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0;
+  const uint32_t alpha = f->Amask;
+  auto conv = [&](uint32_t p) -> uint32_t {
+    if (plain) return p | alpha;
+    return (p >> 16 & 0xFF) << f->Rshift | (p >> 8 & 0xFF) << f->Gshift | (p & 0xFF) << f->Bshift | alpha;
+  };
+  uint8_t* pixels = static_cast<uint8_t*>(s->pixels);
+  const int sw = s->w < g_win_w ? s->w : g_win_w, sh = s->h < g_win_h ? s->h : g_win_h;
+  if (whole) {  // black borders round the picture
+    for (int y = 0; y < s->h; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(s->pitch));
+      for (int x = 0; x < s->w; ++x) row[x] = alpha;
+    }
+  }
+  std::vector<SDL_Rect> rects;
+  for (const Band& k : bands) {
+    int dx0 = g_col_start[size_t(k.x0)], dx1 = g_col_start[size_t(k.x1)];
+    if (dx1 > sw) dx1 = sw;
+    if (dx0 < 0) dx0 = 0;
+    if (dx0 >= dx1) continue;
+    int top = -1, bottom = -1;
+    for (int y = k.y0; y < k.y1; ++y) {
+      int r0 = g_row_start[size_t(y)], r1 = g_row_start[size_t(y) + 1];
+      if (r0 < 0) r0 = 0;
+      if (r1 > sh) r1 = sh;
+      if (r0 >= r1) continue;
+      const uint32_t* src = &g_rgb[size_t(y) * PC_SCREEN_W];
+      uint32_t* dst = reinterpret_cast<uint32_t*>(pixels + size_t(r0) * size_t(s->pitch));
+      for (int x = dx0; x < dx1; ++x) dst[x] = conv(src[g_src_col[size_t(x - g_view.x)]]);
+      for (int r = r0 + 1; r < r1; ++r)
+        std::memcpy(reinterpret_cast<uint32_t*>(pixels + size_t(r) * size_t(s->pitch)) + dx0, dst + dx0,
+                    size_t(dx1 - dx0) * 4);
+      if (top < 0) top = r0;
+      bottom = r1;
+    }
+    if (top >= 0) rects.push_back(SDL_Rect{dx0, top, dx1 - dx0, bottom - top});
+  }
+  if (SDL_MUSTLOCK(s)) sdl.SDL_UnlockSurface(s);
+  if (whole) {
+    rects.assign(1, SDL_Rect{0, 0, s->w, s->h});
+  }
+  if (rects.empty()) return true;
+  return sdl.SDL_UpdateWindowSurfaceRects(g_win, rects.data(), int(rects.size())) == 0;
+}
+
+void present_renderer(const std::vector<Band>& bands) {
+  SDL_Rect r{0, bands.front().y0, PC_SCREEN_W, bands.back().y1 - bands.front().y0};
+  sdl.SDL_UpdateTexture(g_tex, &r, &g_rgb[size_t(r.y) * PC_SCREEN_W], PC_SCREEN_W * 4);
+  sdl.SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
+  sdl.SDL_RenderClear(g_ren);
+  SDL_Rect dst{g_view.x, g_view.y, g_view.w, g_view.h};
+  sdl.SDL_RenderCopy(g_ren, g_tex, nullptr, &dst);
+  sdl.SDL_RenderPresent(g_ren);
+}
+
+bool present_if_changed(bool at_once = false) {
   uint64_t now = sdl.SDL_GetTicks64();
-  if (now - g_last_present_ms < uint64_t(g_refresh_ms)) return;
+  restore_title_when_due(now);
+  if (g_fullscreen_check_ms && now >= g_fullscreen_check_ms) check_fullscreen_took();
+  update_host_pointer();
+  uint64_t gen = pc_host_picture_generation();
+  if (gen == g_shown_gen) return false;
+  if (!at_once && now - g_last_present_ms < uint64_t(g_refresh_ms)) return false;
   pc_host_render(g_rgb.data(), true);
   g_shown_gen = gen;
   // Writes that leave the picture as it was (a lamp drawn again in the same state) need
   // no new frame.
-  if (g_have_shown && g_rgb == g_shown_rgb) return;
+  static std::vector<Band> bands;
+  bool whole = !g_have_shown;
+  changed_bands(&bands);
+  if (bands.empty()) return false;
+  if (g_ren) {
+    present_renderer(bands);
+  } else if (!present_surface(bands, whole)) {
+    g_shown_gen = 0;  // the window is away (minimised, being resized): drawn again later
+    return false;
+  }
   g_shown_rgb = g_rgb;
   g_have_shown = true;
-  sdl.SDL_UpdateTexture(g_tex, nullptr, g_rgb.data(), PC_SCREEN_W * 4);
-  sdl.SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
-  sdl.SDL_RenderClear(g_ren);
-  sdl.SDL_RenderCopy(g_ren, g_tex, nullptr, nullptr);
-  sdl.SDL_RenderPresent(g_ren);
   ++g_frames;
   g_last_present_ms = now;
+  return true;
+}
+
+bool contains(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// Whether the OpenGL behind a renderer draws in software (Mesa's llvmpipe and softpipe,
+// SwiftShader and the like): its GL_RENDERER names it.
+bool gl_in_software(const SDL_RendererInfo& info) {
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get = reinterpret_cast<GetString>(sdl.SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* r = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!r) return false;
+  std::string name;
+  for (const unsigned char* p = r; *p; ++p) name += char(std::tolower(*p));
+  for (const char* soft : {"llvmpipe", "softpipe", "software", "swrast", "swiftshader"})
+    if (name.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// A renderer when one draws on a graphics card (or MIRDA_PRESENT=renderer asks for any),
+// else the window surface.
+bool choose_present(std::string* error) {
+  const char* force = std::getenv("MIRDA_PRESENT");
+  std::string f = force ? force : "";
+  if (f != "surface") {
+    g_ren = sdl.SDL_CreateRenderer(g_win, -1, 0);
+    if (g_ren) {
+      SDL_RendererInfo info{};
+      sdl.SDL_GetRendererInfo(g_ren, &info);
+      bool software = !(info.flags & SDL_RENDERER_ACCELERATED) || gl_in_software(info);
+      if (software && f != "renderer") {
+        sdl.SDL_DestroyRenderer(g_ren);
+        g_ren = nullptr;
+      } else {
+        g_path_name = std::string("renderer ") + info.name;
+      }
+    }
+  }
+  if (!g_ren) {
+    // The window's own pixels, not a texture of yet another renderer.
+    sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* s = sdl.SDL_GetWindowSurface(g_win);
+    if (s && s->format->BytesPerPixel == 4) {
+      g_path_name = "surface";
+      return true;
+    }
+    g_ren = sdl.SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
+    if (!g_ren) {
+      *error = sdl.SDL_GetError();
+      return false;
+    }
+    g_path_name = "renderer software";
+  }
+  g_tex = sdl.SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                PC_SCREEN_W, PC_SCREEN_H);
+  if (!g_tex) {
+    *error = sdl.SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void set_icon() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return;
+  std::string exe(buf, size_t(n));
+  std::string dir = exe.substr(0, exe.rfind('/'));
+  const std::string rel = "/icons/hicolor/64x64/apps/talvo-mirda.png";
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  if (!png_read_argb(dir + "/../share" + rel, &px, &w, &h) && !png_read_argb(dir + rel, &px, &w, &h)) return;
+  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  sdl.SDL_SetWindowIcon(g_win, s);
+  sdl.SDL_FreeSurface(s);
+}
+
+// The last window's scale (the whole factor its picture had) and position, in mirda.ini.
+void save_placement(int x, int y, int w, int h) {
+  WindowView v = window_view(w, h, false);
+  int s = v.w / PC_SCREEN_W;
+  if (s < 1) s = 1;
+  if (s > 8) s = 8;
+  std::string err;
+  if (!pc_host_save_setting("scale", std::to_string(s), &err) ||
+      !pc_host_save_setting("window_position", std::to_string(x) + "," + std::to_string(y), &err))
+    std::fprintf(stderr, "mirda: %s\n", err.c_str());
 }
 
 }  // namespace
 
-bool window_open(int scale, bool fullscreen, std::string* error) {
+WindowView window_view(int win_w, int win_h, bool fit) {
+  int s = win_w / PC_SCREEN_W < win_h / PC_SCREEN_H ? win_w / PC_SCREEN_W : win_h / PC_SCREEN_H;
+  WindowView v;
+  if (s >= 1 && !fit) {
+    v.w = PC_SCREEN_W * s;
+    v.h = PC_SCREEN_H * s;
+  } else if (int64_t(win_w) * PC_SCREEN_H <= int64_t(win_h) * PC_SCREEN_W) {
+    v.w = win_w;
+    v.h = int(int64_t(win_w) * PC_SCREEN_H / PC_SCREEN_W);
+  } else {
+    v.h = win_h;
+    v.w = int(int64_t(win_h) * PC_SCREEN_W / PC_SCREEN_H);
+  }
+  if (v.w < 1) v.w = 1;
+  if (v.h < 1) v.h = 1;
+  v.x = (win_w - v.w) / 2;
+  v.y = (win_h - v.h) / 2;
+  return v;
+}
+
+int window_fit_scale(int area_w, int area_h, int frame_w, int frame_h) {
+  int s = 8;
+  while (s > 1 && (PC_SCREEN_W * s + frame_w > area_w || PC_SCREEN_H * s + frame_h > area_h)) --s;
+  return s;
+}
+
+bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, std::string* error) {
   auto set = [](const char* v) { const char* e = std::getenv(v); return e && *e; };
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
     *error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
   if (!sdl_load(error)) return false;
+  // The window class the desktop matches with talvo-mirda.desktop (X11 WM_CLASS, the
+  // Wayland app id); SDL reads some of these from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", "talvo-mirda", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "talvo-mirda", 0);
+  sdl.SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "talvo-mirda");
+  sdl.SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "talvo-mirda");
+  sdl.SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
+  sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     *error = sdl.SDL_GetError();
     return false;
   }
-  sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  g_win = sdl.SDL_CreateWindow("TALVO-MIRDA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                           PC_SCREEN_W * scale, PC_SCREEN_H * scale,
-                           SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  // Size: the command line's scale, else the last window's, else the largest whole
+  // factor that fits the usable area of the first display.
+  SDL_Rect area{0, 0, PC_SCREEN_W * 2 + kFrameW, PC_SCREEN_H * 2 + kFrameH};
+  bool have_area = sdl.SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
+  int s = scale > 0 ? scale : settings.scale > 0 ? settings.scale
+          : have_area ? window_fit_scale(area.w, area.h, kFrameW, kFrameH) : 2;
+  int w = PC_SCREEN_W * s, h = PC_SCREEN_H * s;
+  // Position: the last one while the window's top stays on a display, else centred in
+  // the usable area (its title bar on the screen even when it is larger).
+  int x = area.x + (area.w - w) / 2, y = area.y + (area.h - h - kFrameH) / 2 + kFrameH;
+  if (x < area.x) x = area.x;
+  if (y < area.y) y = area.y;
+  if (settings.window_placed) {
+    int n = sdl.SDL_GetNumVideoDisplays();
+    for (int d = 0; d < n; ++d) {
+      SDL_Rect b;
+      if (sdl.SDL_GetDisplayBounds(d, &b) == 0 && contains(b, settings.window_x + w / 2, settings.window_y)) {
+        x = settings.window_x;
+        y = settings.window_y;
+        break;
+      }
+    }
+  }
+  g_win = sdl.SDL_CreateWindow(kTitle, x, y, w, h,
+                               SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!g_win) {
     *error = sdl.SDL_GetError();
     sdl.SDL_Quit();
     return false;
   }
-  g_ren = sdl.SDL_CreateRenderer(g_win, -1, 0);
-  if (!g_ren) g_ren = sdl.SDL_CreateRenderer(g_win, -1, SDL_RENDERER_SOFTWARE);
-  if (!g_ren) {
-    *error = sdl.SDL_GetError();
-    sdl.SDL_DestroyWindow(g_win);
-    sdl.SDL_Quit();
+  g_fit_fullscreen = settings.fullscreen_fit;
+  g_keep_placement = true;
+  g_fake_fullscreen = false;
+  g_saved_x = x, g_saved_y = y, g_saved_w = w, g_saved_h = h;
+  set_icon();
+  if (!choose_present(error)) {
+    window_close();
     return false;
   }
-  sdl.SDL_RenderSetLogicalSize(g_ren, PC_SCREEN_W, PC_SCREEN_H);
-  g_tex = sdl.SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                            PC_SCREEN_W, PC_SCREEN_H);
   SDL_DisplayMode mode;
   if (sdl.SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
     g_refresh_ms = 1000 / mode.refresh_rate;
-  sdl.SDL_ShowCursor(SDL_DISABLE);
+  g_cursor_shown = -1;
+  g_notify_until = 0;
+  update_host_pointer();
   sdl.SDL_StartTextInput();
-  g_shown_gen = 0;
-  g_have_shown = false;
+  mouse_queue_reset(on_button_sent);
+  update_view();
+  g_fullscreen_check_ms = fullscreen ? sdl.SDL_GetTicks64() + 300 : 0;
   g_frames = 0;
+  g_last_present_ms = 0;
   return true;
+}
+
+bool window_open(int scale, bool fullscreen, std::string* error) {
+  bool ok = window_open(PC_HOST_SETTINGS(), scale, fullscreen, error);
+  g_keep_placement = false;  // not a player's window: mirda.ini stays as it is
+  return ok;
 }
 
 void window_pump(int64_t deadline, bool wait) {
   SDL_Event e;
   while (sdl.SDL_PollEvent(&e)) handle(e);
+  mouse_queue_feed(int64_t(sdl.SDL_GetTicks64()));
   if (host_signal_pending()) pc_host_request_close();
   script_step();
   present_if_changed();
@@ -351,11 +735,13 @@ void window_pump(int64_t deadline, bool wait) {
     if (sdl.SDL_WaitEventTimeout(&e, ms)) {
       handle(e);
       while (sdl.SDL_PollEvent(&e)) handle(e);
+      mouse_queue_feed(int64_t(sdl.SDL_GetTicks64()));
       script_step();
       present_if_changed();
       return;  // input arrived: the program looks at it
     }
     if (host_signal_pending()) pc_host_request_close();
+    mouse_queue_feed(int64_t(sdl.SDL_GetTicks64()));
     script_step();
     present_if_changed();
     if (pc_host_clock() >= deadline) return;
@@ -364,8 +750,31 @@ void window_pump(int64_t deadline, bool wait) {
 
 uint64_t window_frames() { return g_frames; }
 
+std::string window_present_path() { return g_path_name; }
+
+bool window_present_now() { return g_win && present_if_changed(true); }
+
+SDL_Window* window_handle() { return g_win; }
+
+void window_notify(const std::string& utf8) {
+  if (!g_win) return;
+  std::string t = std::string(kTitle) + " - " + utf8;
+  sdl.SDL_SetWindowTitle(g_win, t.c_str());
+  g_notify_until = sdl.SDL_GetTicks64() + kNotifyMs;
+}
+
 void window_close() {
   if (!g_win) return;
+  // The window's last size and position for the next run (not those of fullscreen).
+  if (!g_keep_placement) {
+  } else if (!fullscreen_now()) {
+    int x, y, w, h;
+    sdl.SDL_GetWindowPosition(g_win, &x, &y);
+    sdl.SDL_GetWindowSize(g_win, &w, &h);
+    save_placement(x, y, w, h);
+  } else {
+    save_placement(g_saved_x, g_saved_y, g_saved_w, g_saved_h);
+  }
   if (g_tex) sdl.SDL_DestroyTexture(g_tex);
   if (g_ren) sdl.SDL_DestroyRenderer(g_ren);
   sdl.SDL_DestroyWindow(g_win);

@@ -34,6 +34,18 @@ bool (*g_more_input)() = nullptr;
 
 constexpr int64_t kDayClocks = int64_t(86400) * PC_CLOCK_HZ;
 
+// The time of day of the last clock read: its tick and its clocks into the second. A read
+// one tick later steps it on instead of dividing again.
+struct TOD_CACHE {
+  bool gueltig = false;
+  int64_t tick = 0;
+  int64_t rest = 0;  // clocks into the second
+  PC_TIME zeit{};
+};
+TOD_CACHE g_tod;
+
+void tod_rechnen(int64_t tick, PC_TIME* t);
+
 void set_epoch_base(int64_t epoch) {
   g_epoch = epoch;
   time_t tt = time_t(epoch);
@@ -42,6 +54,7 @@ void set_epoch_base(int64_t epoch) {
   int64_t clocks = (int64_t(lt.tm_hour) * 3600 + lt.tm_min * 60 + lt.tm_sec) * PC_CLOCK_HZ;
   g_tick_base = clocks / PC_TICK_CLOCKS;
   g_base_rem = clocks % PC_TICK_CLOCKS;
+  g_tod.gueltig = false;
 }
 
 void call_pump(int64_t deadline, bool wait) {
@@ -196,13 +209,45 @@ void pc_gettime(PC_TIME* t) {
   clock_read_seen();
   g_have_last_tod = true;
   g_last_tod_tick = tick;
-  int64_t clk = ((g_tick_base + tick) * PC_TICK_CLOCKS) % kDayClocks;
-  int64_t secs = clk / PC_CLOCK_HZ;
-  t->hour = uint8_t(secs / 3600);
-  t->minute = uint8_t(secs / 60 % 60);
-  t->second = uint8_t(secs % 60);
-  t->hundredths = uint8_t((clk % PC_CLOCK_HZ) * 100 / PC_CLOCK_HZ);
+  tod_rechnen(tick, t);
 }
+
+namespace {
+
+// Time of day at tick `tick` (counted from machine time 0's tick).
+void tod_rechnen(int64_t tick, PC_TIME* t) {
+  if (g_tod.gueltig && tick == g_tod.tick + 1) {
+    // One tick on: fewer clocks than a second, so at most one carry into the seconds;
+    // midnight of the seconds is midnight of the clocks.
+    PC_TIME& z = g_tod.zeit;
+    g_tod.rest += PC_TICK_CLOCKS;
+    if (g_tod.rest >= PC_CLOCK_HZ) {
+      g_tod.rest -= PC_CLOCK_HZ;
+      if (++z.second == 60) {
+        z.second = 0;
+        if (++z.minute == 60) {
+          z.minute = 0;
+          if (++z.hour == 24) z.hour = 0;
+        }
+      }
+    }
+    z.hundredths = uint8_t(g_tod.rest * 100 / PC_CLOCK_HZ);
+    g_tod.tick = tick;
+  } else if (!g_tod.gueltig || tick != g_tod.tick) {
+    int64_t clk = ((g_tick_base + tick) * PC_TICK_CLOCKS) % kDayClocks;
+    int64_t secs = clk / PC_CLOCK_HZ;
+    g_tod.zeit.hour = uint8_t(secs / 3600);
+    g_tod.zeit.minute = uint8_t(secs / 60 % 60);
+    g_tod.zeit.second = uint8_t(secs % 60);
+    g_tod.rest = clk % PC_CLOCK_HZ;
+    g_tod.zeit.hundredths = uint8_t(g_tod.rest * 100 / PC_CLOCK_HZ);
+    g_tod.tick = tick;
+    g_tod.gueltig = true;
+  }
+  *t = g_tod.zeit;
+}
+
+}  // namespace
 
 void pc_getdate(PC_DATE* d) {
   time_t tt = time_t(pc_time());

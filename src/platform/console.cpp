@@ -44,7 +44,6 @@ namespace pcint {
 void reset_console() {
   g_row = g_col = 0;
   g_pending_scan = -1;
-  g_notify = nullptr;
 }
 
 uint8_t* text_buffer() { return g_text; }
@@ -130,7 +129,12 @@ const bool g_console_power_on = [] {
 }  // namespace
 
 namespace pcint {
-void clear_console_output() { g_output.clear(); g_echo = false; }
+// (The front-end's hooks go with the host's reset, not with a mode switch to text.)
+void clear_console_output() {
+  g_output.clear();
+  g_echo = false;
+  g_notify = nullptr;
+}
 }
 
 void pc_host_set_notify(PcNotifyFn fn) { g_notify = fn; }

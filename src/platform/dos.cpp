@@ -319,21 +319,42 @@ bool resolve_parts(const char* dos_path, std::string* host, bool* exists,
 // Opens host path components `parts` below the game directory without following a link
 // at any step (each directory with O_NOFOLLOW, the file with O_NOFOLLOW | O_NONBLOCK, so
 // a FIFO never blocks). The file must be a regular file with one link. -1 when refused.
-int open_beneath(const std::vector<std::string>& parts, int flags) {
+// (openat2 with RESOLVE_BENEATH would do the walk in one call, but the names here come
+// from the case-insensitive resolution anyway, and this works on every kernel.)
+// The directory that holds the last of `parts`, opened one component at a time from the
+// game directory's handle without following links (O_PATH; a new descriptor).
+int open_parent_beneath(const std::vector<std::string>& parts) {
   int rfd = root_fd();
   if (rfd < 0 || parts.empty()) return -1;
-  int dfd = rfd;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+  int dfd = fcntl(rfd, F_DUPFD_CLOEXEC, 0);
+  for (size_t i = 0; dfd >= 0 && i + 1 < parts.size(); ++i) {
     int n = openat(dfd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dfd != rfd) close(dfd);
-    if (n < 0) return -1;
+    close(dfd);
     dfd = n;
   }
+  return dfd;
+}
+
+int open_beneath(const std::vector<std::string>& parts, int flags) {
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return -1;
   int fd = openat(dfd, parts.back().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (dfd != rfd) close(dfd);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+  if (fd < 0) {
+    close(dfd);
+    return -1;
+  }
+  // One link, and that link is the name opened: seen through the descriptor before and
+  // after, and through the name in between (the link count then counts a second name
+  // the file had while the name led to it), so a hard link that another program puts in
+  // and takes out again around the open is seen too.
+  struct stat st, named, again;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            fstatat(dfd, parts.back().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino && named.st_nlink == 1 &&
+            fstat(fd, &again) == 0 && again.st_nlink == 1 &&
+            again.st_ctim.tv_sec == st.st_ctim.tv_sec && again.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+  close(dfd);
+  if (!ok) {
     close(fd);
     return -1;
   }
@@ -346,6 +367,7 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st) {
   if (fd < 0) return false;
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
     close(fd);
+    errno = EINVAL;
     return false;
   }
   // One read of the file's length and one that sees its end (more if it grew).
@@ -367,6 +389,17 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st) {
   return true;
 }
 
+bool write_all(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
 void writer_closed() {
   if (g_writers > 0) --g_writers;
   cache_clear();
@@ -382,6 +415,64 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
 
 void file_cache_stats(FileCacheStats* s) { *s = g_stats; }
 
+bool append_by_replacing(const char* dos_path, const std::string& bytes) {
+  std::string host;
+  bool exists;
+  std::vector<std::string> parts;
+  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
+  cache_clear();
+  std::string text;
+  if (exists) {
+    int fd = open_beneath(parts, O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok) {
+      text.resize(size_t(st.st_size));
+      size_t have = 0;
+      for (;;) {
+        if (have == text.size()) text.resize(text.size() * 2 + 4096);
+        ssize_t n = read(fd, text.data() + have, text.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          ok = n == 0;
+          break;
+        }
+        have += size_t(n);
+      }
+      text.resize(have);
+    }
+    close(fd);
+    if (!ok) return false;
+  }
+  text += bytes;
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return false;
+  const std::string& name = parts.back();
+  std::string temp;
+  int fd = -1;
+  static uint64_t seed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(time(nullptr));
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    char suffix[8];
+    for (int i = 0; i < 6; ++i) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      suffix[i] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[seed % 62];
+    }
+    suffix[6] = 0;
+    temp = "." + name + "." + suffix;
+    fd = openat(dfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  bool ok = fd >= 0 && write_all(fd, text.data(), text.size()) && fsync(fd) == 0;
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
+  if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
+  close(dfd);
+  return ok;
+}
+
 void reset_files() {
   cache_clear();
   g_cache_trusted = false;
@@ -394,7 +485,13 @@ void reset_files() {
 
 void pc_host_set_root(const std::string& dir) {
   std::string d = dir.empty() ? "." : dir;
-  if (d == g_root && g_root_fd >= 0) return;
+  if (d == g_root && g_root_fd >= 0) {
+    // The same directory still (not one made anew under the same name): cache kept.
+    struct stat a, b;
+    if (fstat(g_root_fd, &a) == 0 && stat(d.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+      return;
+  }
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
   g_root_fd = -1;
@@ -405,6 +502,11 @@ const std::string& pc_host_root() { return g_root; }
 bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
   return pcint::resolve(dos_path, host_path, &exists);
+}
+
+bool pc_host_read_regular(const std::string& host_path, std::string* data) {
+  struct stat st;
+  return read_regular(host_path, data, &st);
 }
 
 void pc_host_set_file_cache_trusted(bool trusted) { g_cache_trusted = trusted; }

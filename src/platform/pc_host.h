@@ -72,12 +72,20 @@ void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
 // to the devices; window settings are returned for the front-end. Returns false (and a
 // message in *error) on a line it cannot read; the defaults stay for that line.
 struct PC_HOST_SETTINGS {
-  int scale = 2;            // window scale factor 1..8
+  int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
+  bool fullscreen_fit = false;   // fullscreen_scale = fit (else whole multiples)
+  bool window_placed = false;    // window_position = X,Y given (else centred)
+  int window_x = 0, window_y = 0;
   uint32_t free_memory = 600000;
   int printer_target[2] = {0, 0};  // PC_PRINTER_FILE / PC_PRINTER_LP / PC_PRINTER_OFFLINE
+  bool print_utf8 = true;          // print_encoding = utf-8 | cp437
 };
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error);
+// Sets `key = value` in mirda.ini (the window keeps its last scale and position so):
+// the first line that sets the key gets the new value, else a line is added; comments
+// and every other line stay as they are. False with a message when it cannot be written.
+bool pc_host_save_setting(const std::string& key, const std::string& value, std::string* error);
 extern const char* const PC_HOST_SETTINGS_DEFAULT_TEXT;
 
 // ---------------------------------------------------------------------------------------
@@ -172,8 +180,12 @@ inline constexpr int PC_PRINTER_LP = 1;       // hand jobs to the host spooler `
 inline constexpr int PC_PRINTER_OFFLINE = 2;  // status 28h: I/O error, out of paper
 void pc_host_set_printer(int port, int target);
 void pc_host_set_printer_online(int port, bool online);
-// Hand any collected job to the spooler now (end of program).
+// End every job now (end of program): a collected job goes to the spooler, a print
+// file is closed. The end of a job is told through pc_notify ("Gedruckt nach LPT1.PRN").
 void pc_host_printer_flush();
+// Text of the print files: UTF-8 (the default after pc_host_reset) or, with false, the
+// program's code page 437 bytes as they are. The spooler always gets UTF-8.
+void pc_host_set_print_utf8(bool utf8);
 // The spooler command (default "lp"); tests point it to a program of their own.
 void pc_host_set_spooler(const std::string& program);
 // A front-end of its own for the spooler's jobs (the browser offers them as downloads):
@@ -220,6 +232,11 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// The whole of a host file that is a regular file. A FIFO, device or directory is
+// refused at once (opened without blocking, then checked) like a file that cannot be
+// read: false, errno EINVAL (ENOENT when it is missing). For every host file the
+// program reads that does not come through the DOS layer (settings, scripts).
+bool pc_host_read_regular(const std::string& host_path, std::string* data);
 
 // ---------------------------------------------------------------------------------------
 // One program per game directory

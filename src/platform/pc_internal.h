@@ -67,5 +67,10 @@ bool resolve(const char* dos_path, std::string* host, bool* exists);
 void reset_files();  // drops the file cache, cache not trusted, counters at 0
 struct FileCacheStats { uint64_t hits = 0, misses = 0; };
 void file_cache_stats(FileCacheStats* s);
+// Appends to a file by writing its old text and `bytes` into a new file beside it and
+// putting that in its place, all relative to handles of the game directory without
+// following links: whatever another program put under the name (a link, a file with a
+// second hard link outside) is replaced, never written through. False when refused.
+bool append_by_replacing(const char* dos_path, const std::string& bytes);
 
 }  // namespace pcint

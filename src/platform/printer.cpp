@@ -1,8 +1,11 @@
 // The BIOS printer service (int 17h) on LPT1 and LPT2. Each port either appends what
 // it gets to LPT1.PRN / LPT2.PRN in the game directory, or collects a job and hands it
 // to the host's spooler (`lp`, run with a fixed argument vector, no shell), or is
-// offline. A spooled job ends when the port is initialised again, when nothing has been
-// sent for two seconds after a form feed, or when the program ends.
+// offline. A job ends when the port is initialised again, when its target changes or
+// the program ends, and after two seconds without a character (a spooled job only
+// after a form feed). A job for a print file is appended to it at the job's end, in one
+// go; its text is UTF-8 or code page 437 as the settings say. The end of a job is told
+// through pc_notify.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,23 +22,43 @@ namespace {
 struct Port {
   int target = PC_PRINTER_FILE;
   bool online = true;
-  std::string job;
+  std::string job;  // the job collected so far
   int64_t last = 0;
 };
 Port g_port[2];
 std::string g_spooler = "lp";
 PcPrintJobFn g_job_fn = nullptr;
+bool g_print_utf8 = true;
 
 constexpr uint8_t kReady = 0x90;    // not busy, selected
 constexpr uint8_t kOffline = 0x28;  // I/O error, out of paper
 constexpr uint8_t kTimeout = 0x01;
 
-bool append_file(int port, const std::string& bytes) {
-  const char* name = port == 0 ? "LPT1.PRN" : "LPT2.PRN";
-  PC_FILE* f = pc_fopen(name, "ab");
-  if (!f) return false;
-  pc_fwrite(bytes.data(), 1, bytes.size(), f);
-  return pc_fclose(f) == 0;
+const char* file_name(int port) { return port == 0 ? "LPT1.PRN" : "LPT2.PRN"; }
+
+// CP437 bytes as the print file wants them.
+std::string file_text(const std::string& bytes) {
+  if (!g_print_utf8) return bytes;
+  std::string out;
+  for (char c : bytes) {
+    if ((unsigned char)c < 0x80) {
+      out += c;
+    } else {
+      char one[2] = {c, 0};
+      out += cp437::to_utf8(one);
+    }
+  }
+  return out;
+}
+
+// A job appended to the port's print file, in one go: the file is replaced by its old
+// text and the job (never written through a link another program put there).
+bool append_file(int p, const std::string& bytes) {
+  bool ok = pcint::append_by_replacing(file_name(p), file_text(bytes));
+  std::string msg = std::string(ok ? "Gedruckt nach " : "Druck nach ") + file_name(p) +
+                    (ok ? "" : " fehlgeschlagen");
+  pc_notify(msg.c_str());
+  return ok;
 }
 
 // Runs the spooler with the job on its standard input. The job's code page 437 text
@@ -101,6 +124,22 @@ void flush_port(int p) {
     std::fprintf(stderr, "mirda: the print spooler \"%s\" did not take the job of LPT%d; "
                  "it was appended to LPT%d.PRN\n", g_spooler.c_str(), p + 1, p + 1);
     append_file(p, job);
+    return;
+  }
+  std::string msg = "Gedruckt \x81" "ber " + g_spooler + " (LPT" + std::to_string(p + 1) + ")";
+  pc_notify(msg.c_str());
+}
+
+// The end of whatever job the port has.
+void end_job(int p) {
+  Port& port = g_port[p];
+  if (port.job.empty()) return;
+  if (port.target == PC_PRINTER_LP) {
+    flush_port(p);
+  } else {
+    std::string job;
+    job.swap(port.job);
+    append_file(p, job);
   }
 }
 
@@ -118,6 +157,7 @@ void reset_printer() {
   for (Port& p : g_port) p = Port();
   g_spooler = "lp";
   g_job_fn = nullptr;
+  g_print_utf8 = true;
 }
 
 void int17(PC_REGS* r) {
@@ -128,18 +168,14 @@ void int17(PC_REGS* r) {
       if (st == kReady) {
         Port& port = g_port[p];
         std::string one(1, char(r->h.al));
-        if (port.target == PC_PRINTER_LP) {
-          port.job += one;
-          port.last = now();
-        } else if (!append_file(p, one)) {
-          st = kOffline;
-        }
+        port.last = now();
+        port.job += one;
       }
       r->h.ah = st;
       break;
     }
     case 0x01:
-      if (p >= 0 && p <= 1 && g_port[p].target == PC_PRINTER_LP) flush_port(p);
+      if (p >= 0 && p <= 1) end_job(p);
       r->h.ah = status_of(p);
       break;
     case 0x02:
@@ -152,9 +188,8 @@ void int17(PC_REGS* r) {
 void printer_idle(int64_t t) {
   for (int p = 0; p < 2; ++p) {
     Port& port = g_port[p];
-    if (port.target == PC_PRINTER_LP && !port.job.empty() && port.job.back() == '\f' &&
-        t - port.last > 2 * PC_CLOCK_HZ)
-      flush_port(p);
+    if (port.job.empty() || t - port.last <= 2 * PC_CLOCK_HZ) continue;
+    if (port.target != PC_PRINTER_LP || port.job.back() == '\f') end_job(p);
   }
 }
 
@@ -162,7 +197,7 @@ void printer_idle(int64_t t) {
 
 void pc_host_set_printer(int port, int target) {
   if (port < 0 || port > 1) return;
-  if (g_port[port].target == PC_PRINTER_LP && target != PC_PRINTER_LP) flush_port(port);
+  if (g_port[port].target != target) end_job(port);
   g_port[port].target = target;
 }
 
@@ -171,8 +206,10 @@ void pc_host_set_printer_online(int port, bool online) {
 }
 
 void pc_host_printer_flush() {
-  for (int p = 0; p < 2; ++p) flush_port(p);
+  for (int p = 0; p < 2; ++p) end_job(p);
 }
+
+void pc_host_set_print_utf8(bool utf8) { g_print_utf8 = utf8; }
 
 void pc_host_set_spooler(const std::string& program) { g_spooler = program; }
 

@@ -1,9 +1,14 @@
 // The host settings file "mirda.ini" in the game directory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "platform/pc_internal.h"
@@ -11,11 +16,19 @@
 const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "# TALVO-MIRDA host settings. One setting a line: name = value; '#' starts a comment.\n"
     "\n"
-    "# Window scale factor, 1 to 8 (the picture is 640 x 480 times this).\n"
-    "scale = 2\n"
+    "# Window scale factor, 1 to 8 (the picture is 640 x 480 times this), or auto: the\n"
+    "# largest that fits the screen. The window's last scale and position are kept here.\n"
+    "scale = auto\n"
+    "\n"
+    "# Position of the window's top left corner on the desktop (X,Y), or auto: centred.\n"
+    "window_position = auto\n"
     "\n"
     "# Start in fullscreen: yes or no (Alt+Enter switches while playing).\n"
     "fullscreen = no\n"
+    "\n"
+    "# The picture in fullscreen: whole (whole multiples of 640 x 480, black borders\n"
+    "# round it) or fit (as large as the screen allows at 4:3).\n"
+    "fullscreen_scale = whole\n"
     "\n"
     "# Printer on LPT1 and LPT2:\n"
     "#   file    - append the printed text to LPT1.PRN / LPT2.PRN in this directory\n"
@@ -23,6 +36,12 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "#   offline - the printer reports not ready\n"
     "lpt1 = file\n"
     "lpt2 = file\n"
+    "\n"
+    "# Text of the print files LPT1.PRN / LPT2.PRN:\n"
+    "#   utf-8 - readable in every Linux editor (umlauts as UTF-8)\n"
+    "#   cp437 - the printer's bytes as the program sends them (code page 437)\n"
+    "# The print spooler always gets UTF-8.\n"
+    "print_encoding = utf-8\n"
     "\n"
     "# Free conventional memory the program finds, in bytes.\n"
     "free_memory = 600000\n";
@@ -51,7 +70,67 @@ bool parse_uint(const std::string& v, unsigned long max, unsigned long* out) {
   return true;
 }
 
+// "X,Y" of a window position (either may be negative on a desktop of several displays).
+bool parse_position(const std::string& v, int* x, int* y) {
+  size_t comma = v.find(',');
+  if (comma == std::string::npos) return false;
+  auto one = [](std::string t, int* out) {
+    t = trim(t);
+    bool neg = !t.empty() && t[0] == '-';
+    unsigned long u;
+    if (!parse_uint(neg ? t.substr(1) : t, 100000, &u)) return false;
+    *out = neg ? -int(u) : int(u);
+    return true;
+  };
+  return one(v.substr(0, comma), x) && one(v.substr(comma + 1), y);
+}
+
 }  // namespace
+
+bool pc_host_save_setting(const std::string& key, const std::string& value, std::string* error) {
+  std::string path;
+  if (!pc_host_resolve("mirda.ini", &path)) {
+    if (error) *error = "the game directory cannot be read";
+    return false;
+  }
+  std::string text, out;
+  if (!pc_host_read_regular(path, &text) && errno != ENOENT) {
+    // Not a regular file (a FIFO, a directory): left alone.
+    if (error) *error = "mirda.ini cannot be written";
+    return false;
+  }
+  bool done = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    std::string l = line;
+    size_t hash = l.find('#');
+    if (hash != std::string::npos) l.erase(hash);
+    size_t eq = l.find('=');
+    if (!done && eq != std::string::npos && lower(trim(l.substr(0, eq))) == key) {
+      line = key + " = " + value;
+      done = true;
+    }
+    out += line + "\n";
+  }
+  if (!done) out += key + " = " + value + "\n";
+  if (out == text) return true;
+  // A new file beside the old one, then renamed over it: a crash leaves one of the two.
+  std::string tmp = path + ".neu";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  struct stat st;
+  bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            write(fd, out.data(), out.size()) == ssize_t(out.size());
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::remove(tmp.c_str());
+    if (error) *error = "mirda.ini cannot be written";
+  }
+  return ok;
+}
 
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
   *s = PC_HOST_SETTINGS();
@@ -60,21 +139,26 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
     if (error) *error = "the game directory cannot be read";
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) {
-    FILE* w = std::fopen(path.c_str(), "w");
-    if (w) {
-      std::fputs(PC_HOST_SETTINGS_DEFAULT_TEXT, w);
-      std::fclose(w);
+  // A regular file only: a FIFO or device of that name is taken as unreadable (the
+  // defaults) and never blocks the start.
+  std::string text;
+  bool have = pc_host_read_regular(path, &text);
+  if (!have && errno == ENOENT) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      const size_t n = std::strlen(PC_HOST_SETTINGS_DEFAULT_TEXT);
+      bool whole = write(fd, PC_HOST_SETTINGS_DEFAULT_TEXT, n) == ssize_t(n);
+      close(fd);
+      if (whole) have = pc_host_read_regular(path, &text);
     }
-    f = std::fopen(path.c_str(), "r");
   }
   bool ok = true;
   std::string msg;
-  if (f) {
-    char line[512];
+  if (have) {
+    std::istringstream f(text);
+    std::string line;
     int n = 0;
-    while (std::fgets(line, sizeof line, f)) {
+    while (std::getline(f, line)) {
       ++n;
       std::string l = line;
       size_t hash = l.find('#');
@@ -88,17 +172,26 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       bool good = eq != std::string::npos;
       if (!good) {
       } else if (key == "scale") {
-        good = parse_uint(val, 8, &u) && u >= 1;
-        if (good) s->scale = int(u);
+        good = val == "auto" || (parse_uint(val, 8, &u) && u >= 1);
+        if (good) s->scale = val == "auto" ? 0 : int(u);
+      } else if (key == "window_position") {
+        good = val == "auto" || parse_position(val, &s->window_x, &s->window_y);
+        s->window_placed = good && val != "auto";
       } else if (key == "fullscreen") {
         good = val == "yes" || val == "no";
         if (good) s->fullscreen = val == "yes";
+      } else if (key == "fullscreen_scale") {
+        good = val == "whole" || val == "fit";
+        if (good) s->fullscreen_fit = val == "fit";
       } else if (key == "lpt1" || key == "lpt2") {
         int p = key == "lpt1" ? 0 : 1;
         if (val == "file") s->printer_target[p] = PC_PRINTER_FILE;
         else if (val == "lp") s->printer_target[p] = PC_PRINTER_LP;
         else if (val == "offline") s->printer_target[p] = PC_PRINTER_OFFLINE;
         else good = false;
+      } else if (key == "print_encoding") {
+        good = val == "utf-8" || val == "utf8" || val == "cp437";
+        if (good) s->print_utf8 = val != "cp437";
       } else if (key == "free_memory") {
         good = parse_uint(val, 0xFFFFFFFFul, &u);
         if (good) s->free_memory = uint32_t(u);
@@ -110,9 +203,9 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
         msg = "mirda.ini line " + std::to_string(n) + ": cannot use \"" + trim(line) + "\"";
       }
     }
-    std::fclose(f);
   }
   for (int p = 0; p < 2; ++p) pc_host_set_printer(p, s->printer_target[p]);
+  pc_host_set_print_utf8(s->print_utf8);
   pc_host_set_free_memory(s->free_memory);
   if (error) *error = msg;
   return ok;

@@ -62,6 +62,20 @@ void text_meldung(const char* ausgabe) {
   pc_getch();
 }
 
+// Appends the report with date and time to the log file.
+void log_zeile(const char* ausgabe) {
+  if (!fehl_fp) fehl_fp = pc_fopen(fehl_dat, "at");
+  if (!fehl_fp) return;
+  PC_DATE d;
+  PC_TIME t;
+  pc_getdate(&d);
+  pc_gettime(&t);
+  pc_fprintf(fehl_fp, "%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour,
+             t.minute, t.second, ausgabe);
+  // Each line reaches the disk at once, so a later crash keeps the report.
+  pc_fflush(fehl_fp);
+}
+
 }  // namespace
 
 int s_fehl(int level, const char* string, ...) {
@@ -75,6 +89,22 @@ int s_fehl(int level, const char* string, ...) {
 
   PC_DATE d;
   PC_TIME t;
+
+  // The table is read as ten triples in a row. A kind outside 0-9 is logged only.
+  const unsigned char* steu = &ausg_steu[0][0][0];
+  unsigned char flag_log = 1, flag_box = 0, flag_zeile = 0;
+  if (level >= 0 && level < 10) {
+    flag_log = steu[level * 3 + 0];
+    flag_box = steu[level * 3 + 1];
+    flag_zeile = steu[level * 3 + 2];
+  }
+
+  if (s_fehl_leise > 0) {
+    // Part of another report's output: to the log alone, as the table allows.
+    if (s_fehl_leise == 1 && flag_log == 1) log_zeile(ausgabe);
+    --s_fehl_reg;
+    return 0;
+  }
 
   if (s_fehl_reg > 1) {
     // A report arrived while another one was being handled (showing the first one failed,
@@ -90,26 +120,7 @@ int s_fehl(int level, const char* string, ...) {
     pc_exit(0);
   }
 
-  // The table is read as ten triples in a row. A kind outside 0-9 is logged only.
-  const unsigned char* steu = &ausg_steu[0][0][0];
-  unsigned char flag_log = 1, flag_box = 0, flag_zeile = 0;
-  if (level >= 0 && level < 10) {
-    flag_log = steu[level * 3 + 0];
-    flag_box = steu[level * 3 + 1];
-    flag_zeile = steu[level * 3 + 2];
-  }
-
-  if (flag_log == 1) {
-    if (!fehl_fp) fehl_fp = pc_fopen(fehl_dat, "at");
-    if (fehl_fp) {
-      pc_getdate(&d);
-      pc_gettime(&t);
-      pc_fprintf(fehl_fp, "%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour,
-                 t.minute, t.second, ausgabe);
-      // Each line reaches the disk at once, so a later crash keeps the report.
-      pc_fflush(fehl_fp);
-    }
-  }
+  if (flag_log == 1) log_zeile(ausgabe);
 
   if (flag_box == 1) {
     if (graphik_an())

@@ -7,6 +7,12 @@
 // arrives while another one runs ends the program (text on standard output, a key).
 extern int s_fehl_reg;
 
+// While > 0 the reports are written to the log only and never count as nested: set around
+// work that a report's own output does (the background save of its box), whose failure
+// is handled where it happens. While 2 not even the log is written (the failure has been
+// logged once already).
+extern int s_fehl_leise;
+
 // Formats `string` (a message string with printf placeholders; by convention the first
 // value is the reporting routine's name) and, as ausg_steu says for kind `level` (0-9),
 // appends it with date and time to the log file fehl_dat, shows it in a message box

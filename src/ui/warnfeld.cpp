@@ -10,6 +10,7 @@
 #include "display/hret.h"
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
+#include "ui/fehler.h"
 
 WF_DATEN wf_daten = {{
     {0, 0, 0, 415, 137},      // whole box
@@ -110,8 +111,19 @@ int s_warnfeld(const char* ustr) {
 
   // 4./5. Save the background, draw the body and the button row.
   const int handle = s_h_ret(-1, X, Y, X + w.dat[0].x2, Y + w.dat[0].y2);
-  aut_bild_anz(0, 10, bx, by, 0);
-  aut_bild_anz(0, 10 + k, bx, by, 0);
+  // Short of memory the box's images may not load: their failure is logged only (the box
+  // may be a report's own output) and a plain body stands in, so the box still shows.
+  const int leise_vorher = s_fehl_leise;
+  if (s_fehl_leise < 1) s_fehl_leise = 1;
+  if (aut_bild_anz(0, 10, bx, by, 0) != 0 || aut_bild_anz(0, 10 + k, bx, by, 0) != 0) {
+    s_rechteck(X, Y, X + w.dat[0].x2, Y + w.dat[0].y2, 1, 0);
+    s_rechteck(X, Y, X + w.dat[0].x2, Y + w.dat[0].y2, 7, 2);
+    for (int j = 0; j < k; ++j) {
+      const RCS_DATEN& b = w.dat[(k == 1 ? 3 : (k == 2 ? 4 : 6)) + j];
+      s_rechteck(X + b.x1, Y + b.y1, X + b.x2, Y + b.y2, 7, 1);
+    }
+  }
+  s_fehl_leise = leise_vorher;
 
   // 6. Title.
   if (titel[0] != 0)

@@ -62,7 +62,13 @@ TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
   EXPECT_EQ(+dyn()->phase, PHASE_START);
 }
 
+// Messages of the platform's notification (the window title, or the terminal).
+std::string g_meldungen;
+void meldung(const std::string& utf8) { g_meldungen += utf8 + "|"; }
+
 TEST_F(Spiel, AuszahlungErstInPhaseNull) {
+  g_meldungen.clear();
+  pc_host_set_notify(meldung);
   tast_gr_bearb(A, 1, 1);
   guthaben(25);
   usr()->auto_geldeinw = 1;
@@ -75,6 +81,7 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
   ASSERT_EQ(+dyn()->phase, PHASE_AUSZAHL);
   pass();  // first step: all money out, automatic coins off, settings and coins locked
   EXPECT_EQ(+usr()->muenzsp_akt, 0);
+  EXPECT_EQ(g_meldungen, "Ausgezahlt: 2,50 DM|");
   EXPECT_EQ(+usr()->auto_geldeinw, 0);
   for (int e : {2, 15, 16, 17, 18}) EXPECT_EQ(+prj()->ergli[e].sperr, 0) << e;
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
@@ -89,6 +96,8 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
 }
 
 TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
+  g_meldungen.clear();
+  pc_host_set_notify(meldung);
   // 0.20 DM, below the price: the machine waits for money, and a cash-out pays it out.
   tast_gr_bearb(A, 1, 1);
   guthaben(2);
@@ -103,6 +112,7 @@ TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
   EXPECT_EQ(zs_.gaus_merk, 0);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
+  EXPECT_EQ(g_meldungen, "Ausgezahlt: 0,20 DM|");
 }
 
 TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {

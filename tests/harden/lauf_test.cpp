@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,7 @@
 #include "host/host.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"
+#include "ui/fehler.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -69,9 +71,19 @@ bool verz_bauen(const std::string& dir) {
   return pcfix::write_host_file(dir + "/RAVEDE/RAVEDE.PRC", conf);
 }
 
+// Host file outside the game directory that the exit of a run writes: its status, and
+// "Stopp" when the error routine's nesting stop ended it instead of the regular end.
+std::string g_ende;
+void ende_merken(int status) {
+  if (g_ende.empty()) return;
+  const bool stopp = pc_host_console_output().find("Endlosschleife") != std::string::npos;
+  std::ofstream(g_ende) << status << (stopp ? " Stopp" : " regulaer");
+}
+
 [[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
   ohne_leckpruefung();
   pcfix::reset_platform(dir);
+  pc_host_set_exit_hook(ende_merken);
   spieltest::spieler_start(std::move(schritte), 400000);
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
@@ -94,6 +106,11 @@ std::string als_text(const T_DYNUSER& u) {
 bool da(const std::string& p) {
   struct stat st;
   return ::stat(p.c_str(), &st) == 0;
+}
+// The inode of a host file (a save puts a new file in place of the old one), 0 if none.
+ino_t inode(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 class HartLauf : public ::testing::Test {
@@ -142,6 +159,15 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
        },
        "Enter"},  // the current name in the file dialog: the save fails
       {[] { return modal(); }, "Enter"},  // save before the end? "Abbruch": play on
+      // A report in a box (printing the manual to a file without ANLEIT.SAV): its
+      // background cannot go to disk.
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "h"},
+      {[] { return modal(); }, "b"},      // print selection: a predefined range
+      {[] { return modal(); }, "d"},      // print
+      {[] { return modal(); }, "Enter"},  // output settings: Ok (to a file)
+      {[] { return modal(); }, "Enter"},  // file name DEMO
+      {[] { return modal(); }, "Enter"},  // the report
+      {[] { return modal(); }, "Enter"},  // close the manual
       {[] {
          if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
          std::ofstream(g_marke) << uint32_t(usr1()->spiel_anz);  // a copy: the field is packed
@@ -176,14 +202,28 @@ TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
     TearDown();
     SetUp();
     g_marke = marke_;
+    g_ende = marke_ + ".ende";
     ASSERT_TRUE(verz_bauen(dir_));
+    pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
     const std::string alt = als_text(gueltige_spieldatei());
     ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", alt));
+    const ino_t conf_vorher = inode(dir_ + "/RAVEDE/RAVEDE.PRC");
     if (f.schreibschutz) {
       ASSERT_EQ(::system(("chmod -R a+rX,a-w '" + dir_ + "'").c_str()), 0);
     }
     EXPECT_EXIT(gestoert_lauf(dir_, f.schreibschutz), testing::ExitedWithCode(0), "");
     bool ok = false;
+    EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "0 regulaer") << "the regular end did not run";
+    ::unlink(g_ende.c_str());
+    if (!f.schreibschutz) {
+      // Both fit below the limit of the full disk: the end wrote them.
+      const std::string d = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok);
+      ASSERT_EQ(d.size(), sizeof(T_DYNAUT));
+      T_DYNAUT dyn;
+      std::memcpy(&dyn, d.data(), sizeof dyn);
+      EXPECT_GE(+dyn.g_spiel_anz, 3u);
+      EXPECT_NE(inode(dir_ + "/RAVEDE/RAVEDE.PRC"), conf_vorher) << "the configuration was not saved";
+    }
     EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == alt)
         << "the loaded game file was changed";
     const std::string gespielt = pcfix::read_host_file(marke_, &ok);
@@ -361,6 +401,144 @@ TEST_F(HartLauf, SchliessenImSpeicherwegSichertDieGeladeneDatei) {
     EXPECT_EQ(std::string(dyn.user_dnam, strnlen(dyn.user_dnam, sizeof dyn.user_dnam)), "DEMO");
     pcfix::remove_tree(dir);
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// A message box on a disk that is full or has no free inodes (tmpfs mounts, as root), and
+// while the machine directory has been removed: the box shows, play goes on and the
+// regular end runs.
+
+// Fills the file system of `dir`: one file as large as it goes (no_inodes false), or
+// empty files until no inode is left. The filler lies in `dir`/FUELL.
+bool fuellen(const std::string& dir, bool inodes) {
+  const std::string f = dir + "/FUELL";
+  if (::mkdir(f.c_str(), 0755) != 0) return false;
+  if (inodes) {
+    for (int i = 0; i < 100000; ++i) {
+      const std::string n = f + "/" + std::to_string(i);
+      const int fd = ::open(n.c_str(), O_CREAT | O_WRONLY, 0644);
+      if (fd < 0) return errno == ENOSPC;
+      ::close(fd);
+    }
+    return false;
+  }
+  const int fd = ::open((f + "/GROSS").c_str(), O_CREAT | O_WRONLY, 0644);
+  if (fd < 0) return false;
+  static char block[65536];
+  bool voll = false;
+  for (;;) {
+    const ssize_t n = ::write(fd, block, sizeof block);
+    if (n > 0) continue;
+    voll = n < 0 && errno == ENOSPC;
+    break;
+  }
+  // The last partial block.
+  while (::write(fd, block, 1) == 1) {}
+  ::close(fd);
+  return voll;
+}
+
+std::string g_verz;   // the game directory of the run
+bool g_inodes = false;
+
+TEST_F(HartLauf, BoxAufVollerPlatteOderOhneInodesSpieltWeiter) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  struct Fall {
+    const char* was;
+    bool inodes;
+  } faelle[] = {{"full disk", false}, {"no free inodes", true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    TearDown();
+    SetUp();
+    const std::string opt = f.inodes ? "size=16m,nr_inodes=400" : "size=4m";
+    if (::system(("mount -t tmpfs -o " + opt + " mirda-test '" + dir_ + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "tmpfs cannot be mounted here";
+    struct Aushaengen {
+      std::string d;
+      ~Aushaengen() {
+        if (::system(("umount '" + d + "'").c_str()) != 0) {}
+      }
+    } aushaengen{dir_};
+    g_marke = marke_;
+    g_ende = marke_ + ".ende";
+    g_verz = dir_;
+    g_inodes = f.inodes;
+    ASSERT_TRUE(verz_bauen(dir_));
+    pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
+    ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+    std::vector<SpielerSchritt> s = {
+        {[] { return modal(); }, "Enter"},  // program information
+        {[] { return modal(); }, "Enter"},  // load DEMO
+        {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+        {[] {
+           if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 1)) return false;
+           if (!fuellen(g_verz, g_inodes)) _exit(7);
+           return true;
+         },
+         "h"},
+        {[] { return modal(); }, "b"},      // print selection: a predefined range
+        {[] { return modal(); }, "d"},      // print
+        {[] { return modal(); }, "Enter"},  // output settings: Ok (to a file)
+        {[] { return modal(); }, "Enter"},  // file name DEMO
+        {[] { return modal(); }, "Enter"},  // the report, in a box
+        {[] { return modal(); }, "Enter"},  // close the manual
+        {[] {
+           if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
+           std::ofstream(g_marke) << uint32_t(usr1()->spiel_anz);
+           // Room again for the end.
+           pcfix::remove_tree(g_verz + "/FUELL");
+           return true;
+         },
+         nullptr},
+    };
+    EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    EXPECT_GE(std::atoi(pcfix::read_host_file(marke_, &ok).c_str()), 3) << "play did not go on";
+    EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "0 regulaer") << "the regular end did not run";
+    ::unlink(g_ende.c_str());
+    const std::string d = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok);
+    ASSERT_EQ(d.size(), sizeof(T_DYNAUT)) << "the end did not save the dynamic data";
+    T_DYNAUT dyn;
+    std::memcpy(&dyn, d.data(), sizeof dyn);
+    EXPECT_GE(+dyn.g_spiel_anz, 3u);
+  }
+}
+
+TEST_F(HartLauf, MaschinenverzeichnisWegWaehrendEineBoxAufsSchliessenWartet) {
+  // While a report's box waits, MIRDA is removed and the window is closed: the save of
+  // the game file fails and is logged, and the rest of the end still runs (the
+  // configuration is saved).
+  g_ende = marke_ + ".ende";
+  g_verz = dir_;
+  ASSERT_TRUE(verz_bauen(dir_));
+  pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
+  ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+  const ino_t conf_vorher = inode(dir_ + "/RAVEDE/RAVEDE.PRC");
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // load DEMO
+      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, "h"},
+      {[] { return modal(); }, "b"},
+      {[] { return modal(); }, "d"},
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "Enter"},  // the report's box shows next
+      {[] {
+         if (!modal() || s_fehl_reg == 0) return false;
+         pcfix::remove_tree(g_verz + "/MIRDA");
+         return true;
+       },
+       nullptr},
+  };
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "0 regulaer") << "the regular end did not run";
+  EXPECT_NE(inode(dir_ + "/RAVEDE/RAVEDE.PRC"), conf_vorher) << "the configuration was not saved";
+  const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
+  EXPECT_NE(log.find("s_userdat_speich|3|Eine neue Datei zum speichern|MIRDA\\SPIELDAT\\DEMO.USD|"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -83,16 +83,25 @@ TEST_F(Window, HostKeysBecomePcKeys) {
   EXPECT_EQ(cmds[3].ch, 0x84);
 }
 
+// The program's read of the mouse (int 33h 0003h): buttons, x, y.
+PC_REGS read_mouse() {
+  PC_REGS r{};
+  r.x.ax = 3;
+  pc_int86(0x33, &r);
+  return r;
+}
+
 TEST_F(Window, MouseEventsReachTheDriverAndCloseIsARequest) {
   button(true, 120, 130, SDL_BUTTON_RIGHT);
   window_pump(pc_host_clock(), false);
-  PC_MOUSE_STATE m;
-  pc_host_mouse_state(&m);
-  EXPECT_EQ(m.x, 120);
-  EXPECT_EQ(m.y, 130);
-  EXPECT_EQ(m.buttons, 2);
+  PC_REGS r = read_mouse();
+  EXPECT_EQ(r.x.cx, 120);
+  EXPECT_EQ(r.x.dx, 130);
+  EXPECT_EQ(r.x.bx, 2);
+  pc_host_advance_ticks(1);
   button(false, 121, 130, SDL_BUTTON_RIGHT);
   window_pump(pc_host_clock(), false);
+  PC_MOUSE_STATE m;
   pc_host_mouse_state(&m);
   EXPECT_EQ(m.buttons, 0);
   EXPECT_FALSE(pc_close_requested());
@@ -117,4 +126,179 @@ TEST(WindowNoDisplay, NamesHeadless) {
   EXPECT_NE(err.find("--headless"), std::string::npos) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line";
   pcfix::remove_tree(dir);
+}
+
+// Press and release that arrive in one batch (a touchpad tap, xdotool): the program
+// sees every press before its release, one change per read of the mouse.
+TEST_F(Window, QuickClicksAreEachSeen) {
+  for (int i = 0; i < 3; ++i) {
+    button(true, 100 + i, 200, SDL_BUTTON_LEFT);
+    button(false, 100 + i, 200, SDL_BUTTON_LEFT);
+  }
+  std::string seen;
+  int press_x = -1;
+  for (int pass = 0; pass < 12 && seen.size() < 6; ++pass) {
+    window_pump(pc_host_clock(), false);
+    PC_REGS r = read_mouse();
+    char c = r.x.bx & 1 ? 'D' : 'u';
+    if (seen.empty() ? c == 'D' : c != seen.back()) {
+      seen += c;
+      if (c == 'D') press_x = r.x.cx;
+    }
+    // a second read in the same tick hands out nothing new
+    EXPECT_EQ(read_mouse().x.bx, r.x.bx);
+    pc_host_advance_ticks(1);
+  }
+  EXPECT_EQ(seen, "DuDuDu");
+  EXPECT_EQ(press_x, 102);
+  EXPECT_EQ(mouse_queue_size(), 0u);
+  PC_REGS r{};
+  r.x.ax = 5;  // press counter of the left button
+  pc_int86(0x33, &r);
+  EXPECT_EQ(r.x.bx, 3);
+}
+
+// The window's own pixels (the surface path of a renderer that draws in software, as
+// SDL's dummy driver has): every window pixel is the picture's pixel under it, after
+// the first frame, after a change of a few rows, and in a window of another size.
+TEST_F(Window, SurfaceShowsThePictureExactly) {
+  window_close();
+  std::string err;
+  ASSERT_TRUE(window_open(2, false, &err)) << err;
+  ASSERT_EQ(window_present_path(), "surface");
+  PC_REGS r{};
+  r.x.ax = 0x0012;
+  pc_int86(0x10, &r);
+  auto paint = [](int from, int to, int seed) {
+    for (int p = 0; p < 4; ++p) {
+      pc_outp(0x3C4, 2);
+      pc_outp(0x3C5, uint8_t(1 << p));
+      for (int i = from; i < to; ++i) pc_vram_write(uint16_t(i), uint8_t(i * (p + 3) + seed));
+    }
+  };
+  paint(0, 80 * 480, 0);
+  auto check = [&](const char* when) {
+    ASSERT_TRUE(window_present_now()) << when;
+    SDL_Surface* s = SDL_GetWindowSurface(window_handle());
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->format->BytesPerPixel, 4);
+    int ww, wh;
+    SDL_GetWindowSize(window_handle(), &ww, &wh);
+    WindowView v = window_view(ww, wh, false);
+    std::vector<uint32_t> pic = frame(true);
+    int wrong = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        uint32_t px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+        uint8_t cr, cg, cb;
+        SDL_GetRGB(px, s->format, &cr, &cg, &cb);
+        uint32_t got = uint32_t(cr) << 16 | uint32_t(cg) << 8 | cb;
+        bool inside = x >= v.x && x < v.x + v.w && y >= v.y && y < v.y + v.h;
+        uint32_t want = inside ? pic[size_t((y - v.y) * PC_SCREEN_H / v.h) * PC_SCREEN_W +
+                                     size_t((x - v.x) * PC_SCREEN_W / v.w)]
+                               : 0u;
+        if (got != want && ++wrong <= 3) ADD_FAILURE() << when << ": " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0) << when;
+  };
+  check("first frame");
+  paint(80 * 200, 80 * 203, 7);  // three rows
+  pc_vram_write(80 * 479 + 79, 0x55);  // and the last byte
+  check("a few rows changed");
+  SDL_SetWindowSize(window_handle(), 1000, 700);  // whole scale 1, black borders
+  window_pump(pc_host_clock(), false);
+  pc_vram_write(0, 0x11);
+  check("other window size");
+}
+
+TEST(WindowPlacement, ViewAndScaleThatFits) {
+  struct ViewCase {
+    int w, h;
+    bool fit;
+    WindowView v;
+  } views[] = {
+      {1280, 960, false, {0, 0, 1280, 960}},
+      {1920, 1200, false, {320, 120, 1280, 960}},   // whole factor 2, borders
+      {1920, 1200, true, {160, 0, 1600, 1200}},     // fit: 4:3 as large as it goes
+      {1366, 768, false, {363, 144, 640, 480}},
+      {500, 400, false, {0, 12, 500, 375}},         // smaller than the picture: fit
+  };
+  for (const ViewCase& c : views) {
+    WindowView v = window_view(c.w, c.h, c.fit);
+    EXPECT_EQ(std::vector<int>({v.x, v.y, v.w, v.h}), std::vector<int>({c.v.x, c.v.y, c.v.w, c.v.h}))
+        << c.w << "x" << c.h << (c.fit ? " fit" : "");
+  }
+  struct ScaleCase {
+    int w, h, scale;
+  } scales[] = {
+      {1366, 740, 1}, {1920, 1050, 2}, {1920, 1170, 2}, {2560, 1400, 2}, {3840, 2120, 4}, {600, 400, 1},
+      {7680, 4320, 8},
+  };
+  for (const ScaleCase& c : scales)
+    EXPECT_EQ(window_fit_scale(c.w, c.h, 8, 40), c.scale) << c.w << "x" << c.h;
+}
+
+class WindowSettings : public PcFixture {};
+
+TEST_F(WindowSettings, ReadAndKeptInMirdaIni) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int scale;
+    bool placed;
+    int x, y;
+    bool fit;
+  } cases[] = {
+      {"", true, 0, false, 0, 0, false},  // the created defaults
+      {"scale = 3\nwindow_position = -1200, 40\nfullscreen_scale = fit\n", true, 3, true, -1200, 40, true},
+      {"scale = auto\nwindow_position = auto\nfullscreen_scale = whole\n", true, 0, false, 0, 0, false},
+      {"scale = 9\n", false, 0, false, 0, 0, false},
+      {"window_position = 12\n", false, 0, false, 0, 0, false},
+      {"fullscreen_scale = big\n", false, 0, false, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::remove(host_path("mirda.ini").c_str());
+    if (*c.text) write_file("mirda.ini", c.text);
+    PC_HOST_SETTINGS s;
+    std::string err;
+    EXPECT_EQ(pc_host_load_settings(&s, &err), c.ok) << c.text << err;
+    EXPECT_EQ(s.scale, c.scale) << c.text;
+    EXPECT_EQ(s.window_placed, c.placed) << c.text;
+    if (c.placed) {
+      EXPECT_EQ(std::vector<int>({s.window_x, s.window_y}), std::vector<int>({c.x, c.y}));
+    }
+    EXPECT_EQ(s.fullscreen_fit, c.fit) << c.text;
+  }
+  // Saving replaces the key's line, keeps comments and the rest, and adds a missing key.
+  write_file("mirda.ini", "# mine\nscale = 2  # big\nlpt1 = lp\n");
+  std::string err;
+  ASSERT_TRUE(pc_host_save_setting("scale", "3", &err)) << err;
+  ASSERT_TRUE(pc_host_save_setting("window_position", "10,20", &err)) << err;
+  EXPECT_EQ(read_file("mirda.ini"), "# mine\nscale = 3\nlpt1 = lp\nwindow_position = 10,20\n");
+  PC_HOST_SETTINGS s;
+  ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  EXPECT_EQ(s.scale, 3);
+  EXPECT_TRUE(s.window_placed);
+  EXPECT_EQ(s.printer_target[0], PC_PRINTER_LP);
+}
+
+// A player's window writes its last scale and position when it closes.
+TEST_F(WindowSettings, WindowKeepsItsScaleAndPosition) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  PC_HOST_SETTINGS s;
+  std::string err;
+  ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  s.window_placed = true;
+  s.window_x = 30;
+  s.window_y = 50;
+  ASSERT_TRUE(window_open(s, 1, false, &err)) << err;
+  int x, y;
+  SDL_GetWindowPosition(window_handle(), &x, &y);
+  window_close();
+  PC_HOST_SETTINGS back;
+  ASSERT_TRUE(pc_host_load_settings(&back, &err)) << err;
+  EXPECT_EQ(back.scale, 1);
+  EXPECT_TRUE(back.window_placed);
+  EXPECT_EQ(back.window_x, x);
+  EXPECT_EQ(back.window_y, y);
 }

@@ -441,12 +441,35 @@ TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
     const T_EREIGSA& r = m.ergli[e];
     SCOPED_TRACE(e);
     EXPECT_TRUE(r.art & 0x01);
+    if (e == 13) continue;  // below
     EXPECT_EQ(r.art & 0xF0, prjaut.ergli[e].art & 0xF0);
     EXPECT_EQ(std::memcmp(r.c_code, prjaut.ergli[e].c_code, 3), 0);
     EXPECT_LT(r.x2 - r.x1, 639);
     EXPECT_GE(+r.x1, 0);
     EXPECT_LE(+r.y2, 479);
   }
+  // Keys of its own: Esc asks the end question, F1 opens the manual, t splits; each is
+  // reached by the key search before any other record takes it.
+  const struct {
+    int zeichen, scan, ereig;
+  } tasten[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
+  for (const auto& t : tasten) {
+    SCOPED_TRACE(t.scan);
+    int gefunden = -1;
+    for (int a = 0; a < m.ergli_akt && gefunden < 0; ++a) {
+      const T_EREIGSA& r = m.ergli[a];
+      const bool z = (r.art & 0x10) && t.zeichen != 0 &&
+                     (t.zeichen == r.c_code[0] || t.zeichen == r.c_code[1]);
+      const bool s = (r.art & 0x20) && r.s_code == t.scan;
+      if (z || s) gefunden = a;
+    }
+    EXPECT_EQ(gefunden, t.ereig);
+  }
+  // the speech bubbles' area: the pictures of the bubbles and the character
+  EXPECT_LE(+m.ergli[19].x1, mirda::kFigur.x1);
+  EXPECT_LE(+m.ergli[19].y1, mirda::kBlase.y1);
+  EXPECT_GE(+m.ergli[19].x2, mirda::kBlase.x2);
+  EXPECT_GE(+m.ergli[19].y2, mirda::kFigur.y2);
   // the start plate's rectangle: a click on it starts the game
   EXPECT_LE(+m.ergli[12].x1, mirda::kPlatteStart.x1);
   EXPECT_GE(+m.ergli[12].x2, mirda::kPlatteStart.x2);

@@ -98,8 +98,15 @@ class AnleitTest : public PcFixture {
     std::vector<std::string> z;
     std::string alles = read_file("RAVEDE/FEHLER.TXT");
     size_t a = 0;
-    for (size_t e; (e = alles.find('\n', a)) != std::string::npos; a = e + 1)
-      z.push_back(cp437::to_utf8(alles.substr(a, e - a).c_str()));
+    // Machine 0 of the fixture has no pictures: what the message box and the dialogs say
+    // about the ones they miss is left out.
+    for (size_t e; (e = alles.find('\n', a)) != std::string::npos; a = e + 1) {
+      std::string zeile = cp437::to_utf8(alles.substr(a, e - a).c_str());
+      if (zeile.find("Projektierungsfehler in Routine aut_bild_anz|") != std::string::npos &&
+          zeile.find("Automat=0 ") != std::string::npos)
+        continue;
+      z.push_back(zeile);
+    }
     return z;
   }
 

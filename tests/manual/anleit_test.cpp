@@ -238,12 +238,15 @@ TEST_F(Anleit, TooLittleMemoryIsReported) {
   EXPECT_EQ(zeigen(), 1);
   EXPECT_EQ(+dynaut.anleit_status, 1);
   pc_host_set_free_memory(600000);
+  // The report, and once that its box had no memory to save the screen under it.
   auto z = log_zeilen();
-  ASSERT_EQ(z.size(), 1u);
+  ASSERT_EQ(z.size(), 2u) << ::testing::PrintToString(z);
   EXPECT_NE(z[0].find("Fehler in Routine anleit_erz|2|Nicht genug Arbeitsspeicher um|die "
                       "Anleitungsdatei zu laden !|1|Abbruch"),
             std::string::npos)
       << z[0];
+  EXPECT_NE(z[1].find("Fehler in Routine s_h_ret|1|Leider zu wenig Arbeitsspeicher !"), std::string::npos)
+      << z[1];
 }
 
 // Files with nonsense in them are shown as far as they go, never read beyond their end.

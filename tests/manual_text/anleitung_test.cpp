@@ -216,8 +216,8 @@ TEST_F(Handbuch, PrintRangesCoverTheirChapters) {
       if (utf8(anl.zeilen[size_t(i)].text).find(was) != std::string::npos) return true;
     return false;
   };
-  for (const char* t : {"Leertaste", "< > - _", "0 1 2 5", "Eingabetaste", "F1 bis F10",
-                        " Q ", " H ", " E ", " P ", " A "})
+  for (const char* t : {"Leertaste", "< > - _", "0 1 2 5", "Eingabetaste", "F2 bis F10",
+                        " Q, Esc ", " H, F1 ", " E ", " P ", " A ", " T "})
     EXPECT_TRUE(im_bereich(3, t) || im_bereich(3, std::string(t).substr(1, 1) + " ")) << t;
   for (size_t i = 0; i < anl.zeilen.size(); ++i)
     if (ist_stat(anl.zeilen[i])) {

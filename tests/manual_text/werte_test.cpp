@@ -69,7 +69,7 @@ std::vector<std::string> erwartet(const T_GWERM& w) {
   if (w.sond_anz != 0) e.push_back(std::to_string(w.sond_anz) + " SP");
   if (w.bearb_art & 0x8000) {
     const char* namen[5] = {"Lichtkranz", "linke Leiter", "Preisleiste", "Gewinnplan",
-                            "Gewinnplan ohne"};
+                            "(nicht 1 Kirsche)"};
     e.push_back(namen[(w.bearb_art & 0x7FFF) % 5]);
   } else if (w.bearb_art & 0x4000) {
     const int l = w.bearb_art & 0xBFFF;

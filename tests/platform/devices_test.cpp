@@ -1,5 +1,9 @@
 // Printer (int 17h), EMS driver (int 67h and the vector look-up), host settings file.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -45,6 +49,7 @@ TEST_F(Printer, StatusPrintingToTheFileAndOffline) {
   for (char c : std::string("ab\n\f")) EXPECT_EQ(lpt(0, 0, uint8_t(c)), 0x90);
   lpt(0, 1, 'z');
   lpt(0, 0, 'c');
+  pc_host_printer_flush();  // the end of the jobs
   EXPECT_EQ(read_file("LPT1.PRN"), "ab\n\fc");
   EXPECT_EQ(read_file("LPT2.PRN"), "z");
   pc_host_set_printer_online(0, false);
@@ -83,6 +88,94 @@ TEST_F(Printer, SpooledJobsGoToTheSpoolerAsOneJob) {
   pc_host_printer_flush();  // program end
   EXPECT_EQ(read_file("jobs"), "Grüß \fEND\nxEND\nyEND\n");
   EXPECT_FALSE(exists("LPT1.PRN"));
+}
+
+std::string g_told;
+void tell(const std::string& utf8) { g_told += utf8 + "|"; }
+
+// A job reaches its print file in one piece at its end (initialisation, two seconds
+// without a character, program end), as UTF-8 unless the settings say cp437, and its
+// end is told.
+TEST_F(Printer, AJobIsAppendedInOnePieceInTheChosenEncodingAndItsEndIsTold) {
+  g_told.clear();
+  pc_host_set_notify(tell);
+  write_file("LPT1.PRN", "alt\n");
+  for (uint8_t c : std::string("Gr\x81\xE1 x")) lpt(0, 0, c);
+  EXPECT_EQ(read_file("LPT1.PRN"), "alt\n") << "nothing before the job's end";
+  EXPECT_EQ(g_told, "");
+  lpt(1, 0);  // initialising ends the job
+  EXPECT_EQ(g_told, "Gedruckt nach LPT1.PRN|");
+  EXPECT_EQ(read_file("LPT1.PRN"), "alt\nGr\xC3\xBC\xC3\x9F x");
+  pc_host_set_print_utf8(false);
+  lpt(0, 0, 0x81);
+  ticks(40);  // two seconds without a character end the job too
+  EXPECT_EQ(g_told, "Gedruckt nach LPT1.PRN|Gedruckt nach LPT1.PRN|");
+  EXPECT_EQ(read_file("LPT1.PRN"), "alt\nGr\xC3\xBC\xC3\x9F x\x81");
+  lpt(0, 1, 'z');
+  pc_host_printer_flush();
+  EXPECT_EQ(read_file("LPT2.PRN"), "z");
+  EXPECT_EQ(g_told, "Gedruckt nach LPT1.PRN|Gedruckt nach LPT1.PRN|Gedruckt nach LPT2.PRN|");
+}
+
+// Writes never follow a link: a print file, a log or any file opened for writing that is
+// a link, lies behind one, or has a second hard link outside is refused.
+TEST_F(Printer, WritesRefuseLinksAndHardLinks) {
+  const std::string outside = pcfix::make_temp_dir();
+  const std::string victim = outside + "/victim";
+  pcfix::write_host_file(victim, "");
+  write_file("MIRDA/X.TXT", "x");
+  ASSERT_EQ(link(victim.c_str(), host_path("LPT1.PRN").c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), host_path("LPT2.PRN").c_str()), 0);
+  ASSERT_EQ(link(victim.c_str(), host_path("MIRDA/HART.LOG").c_str()), 0);
+  ASSERT_EQ(symlink("MIRDA", host_path("INNEN").c_str()), 0);
+  lpt(0, 0, 'a');
+  lpt(0, 1, 'a');
+  for (const char* p : {"LPT1.PRN", "LPT2.PRN", "MIRDA\\HART.LOG", "INNEN\\X.TXT", "INNEN\\NEU.TXT"})
+    for (const char* m : {"ab", "at", "wb", "r+b", "w+b"})
+      EXPECT_EQ(pc_fopen(p, m), nullptr) << p << " " << m;
+  PC_FILE* f = pc_fopen("INNEN\\X.TXT", "rb");  // reading still follows a link inside
+  EXPECT_NE(f, nullptr);
+  pc_fclose(f);
+  g_told.clear();
+  pc_host_set_notify(tell);
+  pc_host_printer_flush();
+  EXPECT_EQ(g_told, "Druck nach LPT1.PRN fehlgeschlagen|Druck nach LPT2.PRN fehlgeschlagen|");
+  EXPECT_EQ(pcfix::read_host_file(victim), "");
+  EXPECT_EQ(read_file("MIRDA/X.TXT"), "x");
+  pcfix::remove_tree(outside);
+}
+
+// A second process swaps the print file for a link out (symbolic and hard) and back,
+// again and again, while jobs are printed: nothing reaches the file outside.
+TEST_F(Printer, ASecondProcessSwappingThePrintFileGetsNothingOut) {
+  const std::string outside = pcfix::make_temp_dir();
+  const std::string victim = outside + "/victim";
+  pcfix::write_host_file(victim, "");
+  const std::string prn = host_path("LPT1.PRN"), tmp = host_path("swap.tmp");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (int i = 0;; ++i) {
+      unlink(tmp.c_str());
+      int k = i % 3;
+      bool made = k == 0 ? symlink(victim.c_str(), tmp.c_str()) == 0
+                : k == 1 ? link(victim.c_str(), tmp.c_str()) == 0
+                         : [&] {
+                             int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                             return fd >= 0 && close(fd) == 0;
+                           }();
+      if (made) rename(tmp.c_str(), prn.c_str());
+    }
+  }
+  for (int job = 0; job < 1000; ++job) {
+    lpt(0, 0, 'j');
+    lpt(0, 0, '\n');
+    lpt(1, 0);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(pcfix::read_host_file(victim), "");
+  pcfix::remove_tree(outside);
 }
 
 TEST_F(Printer, AJobTheSpoolerRefusesLandsInThePortFile) {
@@ -179,7 +272,7 @@ TEST_F(Settings, CreatedWithCommentedDefaultsOnFirstRun) {
   std::string err;
   ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
   EXPECT_EQ(read_file("mirda.ini"), PC_HOST_SETTINGS_DEFAULT_TEXT);
-  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.scale, 0);  // auto: the largest that fits the screen
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(s.free_memory, 600000u);
   EXPECT_EQ(s.printer_target[0], PC_PRINTER_FILE);
@@ -200,6 +293,30 @@ TEST_F(Settings, ValuesAreAppliedAndABadLineIsNamed) {
   EXPECT_EQ(lpt(2, 1), 0x28);
 }
 
+TEST_F(Settings, PrintEncodingAndAFifoInPlaceOfTheFile) {
+  write_file("mirda.ini", "print_encoding = cp437\n");
+  PC_HOST_SETTINGS s;
+  std::string err;
+  ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  EXPECT_FALSE(s.print_utf8);
+  lpt(0, 0, 0x81);
+  pc_host_printer_flush();
+  EXPECT_EQ(read_file("LPT1.PRN"), "\x81");
+  write_file("mirda.ini", "print_encoding = latin1\n");
+  EXPECT_FALSE(pc_host_load_settings(&s, &err));
+  EXPECT_TRUE(s.print_utf8) << "the default stays";
+
+  // A FIFO named mirda.ini is refused at once, like a file that cannot be read.
+  unlink(host_path("mirda.ini").c_str());
+  ASSERT_EQ(mkfifo(host_path("mirda.ini").c_str(), 0644), 0);
+  EXPECT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  EXPECT_EQ(s.scale, PC_HOST_SETTINGS().scale);
+  EXPECT_FALSE(pc_host_save_setting("scale", "3", &err)) << "a FIFO is not replaced";
+  struct stat st;
+  ASSERT_EQ(lstat(host_path("mirda.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it is";
+}
+
 class Notify : public PcFixture {};
 
 std::string g_notified;
@@ -212,7 +329,12 @@ TEST_F(Notify, MessagesReachTheHookAsUtf8AndResetDropsTheHook) {
   pc_notify("Gedruckt nach LPT1.PRN");
   pc_notify("\x81" "ber");  // CP437 u-umlaut
   EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+  PC_REGS r{};
+  r.x.ax = 0x0003;  // the program's switch to text mode keeps the front-end's hook
+  pc_int86(0x10, &r);
+  pc_notify("Text");
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|Text|");
   pc_host_reset();
   pc_notify("after reset");
-  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|");
+  EXPECT_EQ(g_notified, "Gedruckt nach LPT1.PRN|\xC3\xBC" "ber|Text|");
 }

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "host/script.h"
 #include "support/pc_fixture.h"
 
 class Dos : public PcFixture {};
@@ -256,4 +259,25 @@ TEST_F(Dos, CachedFileReadsLikeAFile) {
     EXPECT_EQ(pc_fclose(f), EOF);
   }
   EXPECT_EQ(read_file("A.BIN"), "0123456789");
+}
+
+// Only regular files are opened: a FIFO (or device) under a game file's name is refused
+// like a missing file, at once, in every mode; so is a FIFO given as a script or host
+// file.
+TEST_F(Dos, AFifoIsRefusedWithoutBlocking) {
+  mkdirs("MIRDA");
+  ASSERT_EQ(mkfifo(host_path("MIRDA/MIRDA.SHD").c_str(), 0644), 0);
+  for (const char* m : {"rb", "r+b", "ab", "wb"})
+    EXPECT_EQ(pc_fopen("MIRDA\\MIRDA.SHD", m), nullptr) << m;
+  EXPECT_EQ(pc_fopen_replace("MIRDA\\MIRDA.SHD"), nullptr);
+  std::string text;
+  EXPECT_FALSE(pc_host_read_regular(host_path("MIRDA/MIRDA.SHD"), &text));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_FALSE(pc_host_read_regular(host_path("MIRDA/FEHLT"), &text));
+  EXPECT_EQ(errno, ENOENT);
+  ASSERT_EQ(mkfifo(host_path("script.txt").c_str(), 0644), 0);
+  std::vector<ScriptCmd> cmds;
+  std::string err;
+  EXPECT_FALSE(script_load(host_path("script.txt"), &cmds, &err));
+  EXPECT_EQ(err, "cannot read " + host_path("script.txt"));
 }

@@ -1,4 +1,6 @@
 // Virtual time: ticks, time of day, retrace, and the waits that make time pass.
+#include <ctime>
+
 #include "support/pc_fixture.h"
 
 namespace {
@@ -110,6 +112,33 @@ TEST_F(Time, TicksRunAt18Point2PerSecond) {
   EXPECT_EQ(d.year, 2024);
   EXPECT_EQ(d.month, 3);
   EXPECT_EQ(d.day, 15);
+}
+
+TEST_F(Time, TimeOfDayFollowsTheTicksAcrossMidnight) {
+  // Five seconds before local midnight; tick after tick over midnight, then in jumps: every
+  // read gives the start of its tick counted from there.
+  time_t tt = time_t(PC_FIXTURE_EPOCH);
+  struct tm lt {};
+  localtime_r(&tt, &lt);
+  const int64_t vorher = (int64_t(lt.tm_hour) * 3600 + lt.tm_min * 60 + lt.tm_sec) - (86400 - 5);
+  pc_host_set_epoch(PC_FIXTURE_EPOCH - vorher);
+  const int64_t start = int64_t(86400 - 5) * PC_CLOCK_HZ - pc_host_clock() % (86400 * PC_CLOCK_HZ);
+  const int64_t basis = start / PC_TICK_CLOCKS, rest = start % PC_TICK_CLOCKS;
+  auto erwartet = [&] {
+    const int64_t tick = (rest + pc_host_clock()) / PC_TICK_CLOCKS;
+    const int64_t clk = ((basis + tick) * PC_TICK_CLOCKS) % (int64_t(86400) * PC_CLOCK_HZ);
+    const int64_t s = clk / PC_CLOCK_HZ;
+    return int((s * 100) + (clk % PC_CLOCK_HZ) * 100 / PC_CLOCK_HZ);
+  };
+  bool mitternacht = false;
+  for (int i = 0; i < 600; ++i) {
+    if (i >= 300 && i % 50 == 0) ticks(uint32_t(i / 7));
+    const int jetzt = hundredths_stamp();
+    ASSERT_EQ(jetzt, erwartet()) << "read " << i;
+    if (i < 300 && jetzt < 100) mitternacht = true;
+    key_waiting();
+  }
+  EXPECT_TRUE(mitternacht);
 }
 
 TEST_F(Time, EveryRetraceWaitTakesOneFrame) {

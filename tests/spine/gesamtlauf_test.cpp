@@ -58,28 +58,77 @@ TEST_F(Spielverzeichnis, KindZeroIsLoggedAndShownInTheHallsBox) {
   EXPECT_EQ(z.back().substr(20), "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
 }
 
-TEST_F(Spielverzeichnis, BoxWithoutMemoryForItsBackgroundStopsTheProgram) {
-  ini_inidp();
-  ASSERT_EQ(setgraphik(1), 0);
-  font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
-  ASSERT_NE(font_z, nullptr);
-  ASSERT_EQ(init_auto(0), 0);
-  // Too little memory left to save the screen under the box.
-  pc_host_set_free_memory(500);
-  taste();
-  try {
-    s_fehl(0, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch", "s_bild_lad");
-    FAIL() << "the program should have ended";
-  } catch (const ProgEnde& e) {
-    EXPECT_EQ(e.status, 0);
+// The screen as captured at the first wait at which it differs from g_vorher (or, so that
+// a box that never shows fails instead of hanging, after many waits); Enter is pressed.
+std::vector<uint8_t> g_vorher;
+int g_warten = 0;
+void box_fangen(int64_t, bool) {
+  if (!g_bild.empty()) return;
+  std::vector<uint8_t> jetzt = bildschirm();
+  if (jetzt == g_vorher && ++g_warten < 2000) return;
+  g_bild = std::move(jetzt);
+  pc_host_push_key(0x1C, 13);
+}
+
+TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
+  // The box of a report cannot save the screen under it: no memory (it draws without a
+  // save and the picture is marked for building again), or the large save cannot go to
+  // disk (it stays in memory and the screen comes back). The failure is logged once,
+  // never as a nested report, and the report returns.
+  struct Fall {
+    const char* was;
+    bool speicher;  // no memory left; otherwise the disk refuses the file
+  } faelle[] = {{"disk refuses the save", false}, {"no memory", true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    ini_inidp();
+    ASSERT_EQ(setgraphik(1), 0);
+    font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
+    ASSERT_NE(font_z, nullptr);
+    ASSERT_EQ(init_auto(0), 0);
+    s_rechteck(0, 0, 639, 479, 1, 0);
+    bild_neuaufbau = 0;
+    // A directory where the save file would go: it cannot be replaced, even by root.
+    if (!f.speicher) std::filesystem::create_directories(host("RAVEDE/HG0.SHB"));
+    const std::vector<uint8_t> vorher = bildschirm();
+    const size_t log_vorher = log_zeilen().size();
+    if (f.speicher) pc_host_set_free_memory(500);
+
+    for (int mal = 0; mal < 2; ++mal) {
+      SCOPED_TRACE(mal);
+      g_bild.clear();
+      g_vorher = vorher;
+      g_warten = 0;
+      pc_host_set_pump(box_fangen);
+      try {
+        EXPECT_EQ(s_fehl(0, "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch", "s_bild_lad"), 0);
+      } catch (const ProgEnde&) {
+        ADD_FAILURE() << "the box ended the program";
+      }
+      pc_host_set_pump(nullptr);
+      EXPECT_EQ(s_fehl_reg, 0);
+      EXPECT_EQ(s_fehl_leise, 0);
+      ASSERT_EQ(g_bild.size(), vorher.size()) << "the box did not wait for a key";
+      EXPECT_NE(g_bild, vorher) << "the box did not show";
+    }
+    EXPECT_EQ(konsole().find("Endlosschleife"), std::string::npos) << konsole();
+    auto z = log_zeilen();
+    ASSERT_GE(z.size(), log_vorher + 3) << ::testing::PrintToString(z);
+    EXPECT_NE(z[log_vorher].find("Fehler in Routine s_bild_lad|1|Leider zu wenig"), std::string::npos);
+    if (f.speicher) {
+      EXPECT_EQ(bild_neuaufbau, 1) << "the picture is not built again";
+      EXPECT_NE(z[log_vorher + 1].find("Arbeitsspeicher"), std::string::npos) << z[log_vorher + 1];
+    } else {
+      EXPECT_EQ(bildschirm(), vorher) << "the save kept in memory did not come back";
+      // The refused save is logged with the first box only.
+      ASSERT_EQ(z.size(), log_vorher + 3);
+      EXPECT_NE(z[log_vorher + 1].find("s_bild_speich"), std::string::npos) << z[log_vorher + 1];
+      EXPECT_NE(z[log_vorher + 2].find("Fehler in Routine s_bild_lad|1|"), std::string::npos);
+    }
+    pc_host_set_free_memory(600000);
+    std::filesystem::remove_all(host("RAVEDE/HG0.SHB"));
+    exit_auto(0);
   }
-  EXPECT_NE(konsole().find("\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\nProgrammabbruch !\n"),
-            std::string::npos)
-      << konsole();
-  // The first report was logged before the box was tried.
-  auto z = log_zeilen();
-  ASSERT_FALSE(z.empty());
-  EXPECT_NE(z.back().find("Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !"), std::string::npos);
 }
 
 // Asks to close at the first wait once machine 1 is set up (the game loop's first screen),

@@ -273,7 +273,8 @@ HallBild programminfo(const Font& f) {
   // Text 0 (centred on 7,87-260,104) and the version (from 152,129) are drawn by the dialog.
   trennlinie(c, 10, 261, 112);
   beschriftung(c, f, 152 - 8 * 8, 129, "Version");
-  text_centred(c, f, 0, 148, 272, 16, cp437::from_utf8("Ein Automat zum Vergnügen"), GRAU);
+  // In the label colour: the body takes only text pairs of enough contrast.
+  text_centred(c, f, 0, 148, 272, 16, cp437::from_utf8("Ein Automat zum Vergnügen"), TINTE);
   knopf(c, f, R{106, 175, 175, 195}, "Ok");
   return bild(18, std::move(c));
 }

@@ -16,10 +16,10 @@ const char* const kBlasenText[7] = {
     "Na, das war knapp\nvorbei!",                 // 1: reel symbols
     "Die Walzen meinen\nes gut mit dir!",         // 2: reel symbols
     "Risiko gewonnen -\nweiter so!",              // 3: risk won
-    "Pech gehabt, das\nRisiko war weg.",          // 4: risk lost
+    "Pech gehabt, der\nGewinn ist weg.",          // 4: risk lost
     "Huch, da ist mir\neine Lampe kaputt!",       // 5: a lamp burns out
     "Gleich kommen die\nSonderspiele ...",        // 6: plain
-    "Drück die Daumen!\nViel Glück!",             // 7: plain
+    "Daumen drücken!\nViel Glück!",               // 7: plain
 };
 
 namespace {
@@ -600,8 +600,9 @@ void muenzen_und_schale(Zeichner& z) {
 void figur(Zeichner& z) {
   Canvas& c = z.base;
   const Rechteck r = kFigur;
-  double cx = (r.x1 + r.x2) / 2.0, cy = r.y1 + 44;
-  ellipse(c, cx, r.y2 - 4, 30, 8, solid(SCHWARZ));
+  // Everything stays inside the character's rectangle, above the screen's bottom edge.
+  double cx = (r.x1 + r.x2) / 2.0, cy = r.y1 + 34;
+  ellipse(c, cx, r.y2 - 5, 28, 4, solid(SCHWARZ));
   // body
   ellipse(c, cx, cy + 22, 22, 16, solid(SCHWARZ));
   ellipse(c, cx, cy + 22, 21, 15, vgrad(ROT, DUNKELROT, int(cy + 10), int(cy + 38)));
@@ -627,9 +628,12 @@ void figur(Zeichner& z) {
 }
 
 // A speech bubble from the character's mouth: white with a black rim, two lines of text,
-// the tail pointing down to the left; outside it the black of the middle panel.
-Canvas blase(const Font& f, const std::string& text_utf8) {
-  Canvas c = canvas(344, 64, SCHWARZ);
+// the tail pointing down to the left, towards the character. Around the rounded bubble
+// the picture shows the cabinet under it (`grund`, the base picture at the bubble's
+// place), so that the opaque image looks like a bubble laid over the machine.
+Canvas blase(const Font& f, const std::string& text_utf8, const Canvas& grund) {
+  Canvas c = canvas(kBlase.x2 - kBlase.x1 + 1, kBlase.y2 - kBlase.y1 + 1, SCHWARZ);
+  blit(c, grund, kBlase.x1, kBlase.y1, c.w, c.h, 0, 0);
   round_rect(c, 14, 0, 330, 52, 12, solid(SCHWARZ));
   round_rect(c, 16, 2, 326, 48, 11, solid(WEISS));
   polygon(c, {{0.0, 63.0}, {30.0, 40.0}, {52.0, 44.0}}, solid(SCHWARZ));
@@ -728,14 +732,15 @@ std::vector<MaschBild> maschine_bilder(const Font& f) {
       {BN_START1, "Willkommen in der", "Spielhalle RAVEDE", DUNKELBLAU, CREME},
       {BN_START1 + 1, "TALVO-MIRDA", "", DUNKELROT, GELB},
       {BN_START1 + 2, "Sonderspiele zahlen", "den zehnfachen Gewinn", DUNKELBLAU, CREME},
-      {BN_START1 + 3, "Viel Glück!", "", GRUEN, GELB},
+      {BN_START1 + 3, "Geld: Tasten 0 1 2 5", "Start: Leertaste  Hilfe: h", GRUEN, GELB},
       {BN_AUSZAHLUNG, "AUSZAHLUNG", "", DUNKELBLAU, GELB},
-      {BN_PAUSE, "Spiel mit!", "Geld einwerfen", DUNKELROT, GELB},
+      {BN_PAUSE, "Spiel mit! Geld: 0 1 2 5", "Start: Leertaste  Hilfe: h", DUNKELROT, GELB},
   };
   for (const BN& b : bn) v.push_back(ganz(b.num, banner(f, b.a, b.b, b.grund, b.schrift), 22, 132));
 
   // Speech bubbles, modes 1..7, right of the character.
-  for (int m = 1; m <= 7; ++m) v.push_back(ganz(B_BLASE + m, blase(f, kBlasenText[m - 1]), 18, 338));
+  for (int m = 1; m <= 7; ++m)
+    v.push_back(ganz(B_BLASE + m, blase(f, kBlasenText[m - 1], z.base), kBlase.x1 / 8, kBlase.y1));
   (void)kSymbolName;
   return v;
 }

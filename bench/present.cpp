@@ -1,0 +1,68 @@
+// The window's present with the path it chooses for the display (DISPLAY; under Xvfb the
+// window's own pixels, on a graphics card a renderer): one frame in which the reels of
+// the default machine's picture size change (three 100 x 130 areas), and one in which
+// everything changes, at window scales 2 and 4: the picture's conversion to RGB, finding
+// what changed, scaling and handing it to the display. MIRDA_PRESENT=renderer measures
+// the renderer path instead. Without a display it is skipped.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/host.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+void paint_rows(int y0, int y1, int x0_byte, int x1_byte, uint8_t seed) {
+  for (int p = 0; p < 4; ++p) {
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, uint8_t(1 << p));
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0_byte; x < x1_byte; ++x) pc_vram_write(uint16_t(y * 80 + x), uint8_t(x * 7 + y * (p + 3) + seed));
+  }
+}
+
+void BM_WindowPresent(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  const bool whole = state.range(1) != 0;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display (DISPLAY or WAYLAND_DISPLAY)");
+    return;
+  }
+  pc_host_reset();
+  std::string err;
+  if (!window_open(scale, false, &err)) {
+    state.SkipWithError(("no window: " + err).c_str());
+    return;
+  }
+  PC_REGS r{};
+  r.x.ax = 0x12;
+  pc_int86(0x10, &r);
+  paint_rows(0, 480, 0, 80, 0);
+  window_present_now();
+  uint8_t seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();  // the program's drawing is not the present's work
+    if (whole) {
+      paint_rows(0, 480, 0, 80, seed++);
+    } else {
+      for (int reel = 0; reel < 3; ++reel) paint_rows(100, 230, 21 + reel * 13, 21 + reel * 13 + 12, seed++);
+    }
+    state.ResumeTiming();
+    if (!window_present_now()) {
+      state.SkipWithError("no frame presented");
+      break;
+    }
+  }
+  state.SetLabel(window_present_path() + (whole ? ", whole picture" : ", reels"));
+  window_close();
+}
+BENCHMARK(BM_WindowPresent)
+    ->ArgsProduct({{2, 4}, {0, 1}})
+    ->ArgNames({"scale", "whole"})
+    ->MeasureProcessCPUTime()  // a renderer may draw in threads of its own
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
