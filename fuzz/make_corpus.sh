@@ -17,7 +17,7 @@ printf 'wait 300\nkey Enter\nwait 30\nkey Enter\nwait 30\nkey Enter\nwait 60\nke
 "$BUILD/mirda" --dir "$TMP/game" --headless --script "$TMP/s.txt" >/dev/null 2>&1 || true
 G="$TMP/game"
 
-for t in anleit anltext bild dyn farbe konfig maschtext pcx projekt skript spiel spieldatei; do
+for t in anleit anltext bild dyn farbe konfig maschtext pcx projekt skript spiel spieldatei voc; do
   mkdir -p "$C/$t"
 done
 cp "$G/MIRDA/MIRDA.PDA" "$C/projekt/maschine.pda"
@@ -80,5 +80,19 @@ d = kopf(1, 4, 8, 2, 1) + bytes([0xC2, 0xAA, 0x55, 0xFF, 0xC3, 0x0F, 0x00])
 open(sys.argv[1] + '/planar.pcx', 'wb').write(d)
 d = kopf(8, 1, 4, 2, 4) + bytes([0xC4, 0x01, 1, 2, 3, 0xC1, 0xC0])
 open(sys.argv[1] + '/acht_bit.pcx', 'wb').write(d)
+PY
+# Sounds: a tick of the default machine, and a small file of every block kind.
+cp "$G/MIRDA/SOUNDS/Z1.VOC" "$C/voc/tick.voc"
+python3 - "$C/voc/bloecke.voc" <<'PY'
+import sys, struct
+def kopf(v=0x010A):
+    return b"Creative Voice File\x1a" + struct.pack("<HHH", 26, v, (~v + 0x1234) & 0xFFFF)
+def block(t, d):
+    return bytes([t]) + struct.pack("<I", len(d))[:3] + d
+d = (kopf() + block(6, b"\x02\x00") + block(1, bytes([156, 0]) + bytes(range(100, 160))) +
+     block(7, b"") + block(3, b"\x10\x00\x9c") + block(5, b"hi\x00") +
+     block(8, struct.pack("<HBB", 53927, 0, 1)) + block(1, bytes([0, 0]) + bytes(range(0, 40))) +
+     block(2, bytes(range(40, 60))) + b"\x00")
+open(sys.argv[1], "wb").write(d)
 PY
 echo "make_corpus: corpora in $C"

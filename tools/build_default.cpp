@@ -1,7 +1,8 @@
 // mirda-tool build-default DIR: the complete default game directory.
 //
 //   RAVEDE      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
-//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER and SPIELDAT
+//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER, SOUNDS
+//               and SPIELDAT
 //   ANLEIT.SAV  print files of the manual
 //
 // Every file is written by the system's own routines (configuration, project, colour and
@@ -27,6 +28,7 @@
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "sounds.h"
 #include "tool.h"
 
 namespace {
@@ -203,6 +205,8 @@ T_PRJAUT hall_project() {
   std::snprintf(hall.farb_pfadnam, sizeof hall.farb_pfadnam, "RAVEDE\\RAVEDE.SHF");
   std::snprintf(hall.sdat_pfadnam, sizeof hall.sdat_pfadnam, "RAVEDE\\RAVEDE.SHD");
   std::snprintf(hall.anleit_pfad, sizeof hall.anleit_pfad, "RAVEDE\\RAVEDE.ANL");
+  // The hall's own sounds (none): its pictures are the message box and the dialogs.
+  std::snprintf(hall.sound_pfad, sizeof hall.sound_pfad, "RAVEDE\\SOUNDS\\");
   for (int k = 0; k < BILD_MAX; ++k) {
     T_BILALI& e = hall.bilali[k];
     e = T_BILALI{};
@@ -250,7 +254,8 @@ int verb_build_default(const std::vector<std::string>& args) {
     tool_error(verb, error);
     return 1;
   }
-  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
+  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SOUNDS", "/MIRDA/SPIELDAT",
+                          "/ANLEIT.SAV"})
     if (!make_host_dir(dir + sub, &error)) {
       tool_error(verb, error);
       return 1;
@@ -293,7 +298,8 @@ int verb_build_default(const std::vector<std::string>& args) {
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
       !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
-      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error)) {
+      !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error) ||
+      !write_default_sounds(dir + "/MIRDA/SOUNDS", &error)) {
     tool_error(verb, error);
     return 1;
   }

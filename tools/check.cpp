@@ -29,6 +29,7 @@
 #include "data/globals.h"
 #include "display/basaus.h"
 #include "display/bild.h"
+#include "display/klang.h"
 #include "files/m_ls.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
@@ -1322,11 +1323,67 @@ bool projekt_laden(Maschine& m, T_PRJAUT* roh) {
   return true;
 }
 
+// ---------------------------------------------------------------------------------------
+// Sounds: every file of the sound directory with the sound extension must name a trigger
+// the machine can make, and read as a sound.
+
+void pruef_toene(Maschine& m) {
+  const T_PRJAUT* prj = m.prj;
+  const std::string verz(prj->sound_pfad, strnlen(prj->sound_pfad, VERZ_LEN));
+  const std::string ext(prj->sound_ext, strnlen(prj->sound_ext, EXT_LEN));
+  const std::string muster = verz + "*" + ext;
+  PC_FFBLK ff;
+  for (int r = pc_findfirst(muster.c_str(), &ff, 0); r == 0; r = pc_findnext(&ff)) {
+    const std::string datei = verz + ff.name;
+    Pruefung p{m.out, datei};
+    std::string name = ff.name;
+    name = name.substr(0, name.find('.'));
+    KLANG_AUSL t;
+    if (!klang_name_ausl(name.c_str(), &t)) {
+      p.add("name", "matches no trigger (Enn, BbbSss, Pnn, Zn, WnLAUF, WnSTOP, Innn; "
+                    "docs/sounds.md): it is never played");
+    } else {
+      static const int kPhasen[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 20};
+      switch (t.art) {
+        case KLANG_EREIG:
+          if (t.a >= prj->ergli_akt) p.add("name", fmt("event %d is not in the event list", t.a));
+          break;
+        case KLANG_BAS:
+          if (bas_such(prj, t.a, t.b).seq_pos < 0)
+            p.add("name", fmt("display block %d has no sequence %d", t.a, t.b));
+          break;
+        case KLANG_PHASE:
+          if (std::find(std::begin(kPhasen), std::end(kPhasen), t.a) == std::end(kPhasen))
+            p.add("name", fmt("the game has no phase %d", t.a));
+          break;
+        case KLANG_ZAEHL:
+          if (t.a >= prj->zahl_anz_akt) p.add("name", fmt("the machine shows no counter %d", t.a));
+          break;
+        case KLANG_LAUF:
+        case KLANG_STOP:
+          if (t.a >= prj->walz_anz_akt) p.add("name", fmt("the machine has no reel %d", t.a));
+          break;
+        case KLANG_BILD:
+          if (!bild_da(m, t.a)) p.add("name", fmt("image %d is not in the image list", t.a));
+          break;
+      }
+    }
+    std::vector<uint8_t> d;
+    PC_PCM pcm;
+    std::string warum;
+    if (!datei_lesen(datei, &d))
+      p.add("file", "cannot be read");
+    else if (!pc_host_voc_decode(d.data(), d.size(), &pcm, &warum))
+      p.add("file", "cannot be played: " + warum);
+  }
+}
+
 void maschine_pruefen(Maschine& m) {
   static T_PRJAUT roh[2];
   if (!projekt_laden(m, &roh[m.autnum])) return;
   pruef_bilali(m);
   pruef_farben(m);
+  pruef_toene(m);
   if (m.halle) {
     // The system pictures of the hall: message box and dialogs.
     for (int b : {10, 11, 12, 13, 15, 16, 17, 18, 19}) braucht_bild(m, "system picture", b);
@@ -1343,8 +1400,8 @@ const char* const kHilfe =
     "Checks a machine at once: every check the game makes when it loads and plays it,\n"
     "and the ones it leaves to luck: the project file, image list and pictures, event\n"
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
-    "sequencer and display programs, the colour file, the manual, the dynamic data and\n"
-    "the players' game files.\n"
+    "sequencer and display programs, the colour file, the manual, the dynamic data, the\n"
+    "players' game files and the sound files (docs/sounds.md).\n"
     "Each finding is one line: file: field[index]: what is wrong.\n\n"
     "  --dir DIR   the game directory (default: the current directory)\n"
     "  FILE.PDA    the project, a path inside the game directory (default: the hall\n"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/wav.h"
 #include "convert_anl.h"
 #include "data/globals.h"
 #include "display/bild.h"
@@ -467,6 +468,25 @@ int pda_konvert(const Optionen& o, bool zu_text) {
   return 0;
 }
 
+// Sounds: WAV (PCM) to a Creative Voice file of one block and back, samples unchanged.
+int ton_konvert(const Optionen& o, bool zu_voc) {
+  std::string d, error;
+  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
+  const std::vector<uint8_t> b(d.begin(), d.end());
+  PC_PCM pcm;
+  std::vector<uint8_t> f;
+  if (zu_voc) {
+    if (!wav_decode(b, &pcm, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
+    f = pc_host_voc_encode(pcm);
+  } else {
+    if (!pc_host_voc_decode(b.data(), b.size(), &pcm, &error))
+      return tool_error(kVerb, o.ein + ": " + error), 1;
+    f = wav_encode(pcm);
+  }
+  if (!schreiben(o.aus, f.data(), f.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  return 0;
+}
+
 const char* const kHilfe =
     "usage: mirda-tool convert IN OUT [options]\n\n"
     "Converts by the file endings of IN and OUT:\n"
@@ -481,6 +501,10 @@ const char* const kHilfe =
     "  X.ANL -> X.TXT   a manual file as text\n"
     "  X.PDA -> X.TXT   a project as a readable machine description (docs/machine-text.md)\n"
     "  X.TXT -> X.PDA   a machine description as a project file, with its checksum\n"
+    "  X.WAV -> X.VOC   a WAV sound (PCM, 8 or 16 bits, mono or stereo) as a Creative Voice\n"
+    "                   file for the machine's sound directory (docs/sounds.md)\n"
+    "  X.VOC -> X.WAV   a Creative Voice file as a WAV file at the rate, channels and sample\n"
+    "                   size of its first sound block (silence and repeats played out)\n"
     "Each way back gives the same bytes again.\n\n"
     "Options for pictures:\n"
     "  --dir DIR        game directory whose machine gives the colours (default: the\n"
@@ -581,6 +605,8 @@ int verb_convert(const std::vector<std::string>& args) {
   if (e == "txt" && a == "anl") return anl_konvert(o, false);
   if (e == "pda" && a == "txt") return pda_konvert(o, true);
   if (e == "txt" && a == "pda") return pda_konvert(o, false);
+  if (e == "wav" && a == "voc") return ton_konvert(o, true);
+  if (e == "voc" && a == "wav") return ton_konvert(o, false);
   tool_error(kVerb, "cannot convert ." + e + " to ." + a + " (see --help)");
   return 2;
 }

@@ -10,6 +10,7 @@
 #include "data/records.h"
 #include "display/autbild.h"
 #include "display/basaus.h"
+#include "display/klang.h"
 #include "display/zykl.h"
 #include "files/userdat.h"
 #include "graphics/mouse.h"
@@ -365,6 +366,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   zs->my = m_ypos;
   zs->mb = m_butt;
 
+  klang_ereig(autnum, dyn->ereig);
   spiel_ereig_bearb(autnum, zs);
 
   // Records are reached afresh after the dialogs (no pointers are kept across calls).
@@ -387,6 +389,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
     zs->phasen_merk = static_cast<int16_t>(dyn->phase);
   }
 
+  klang_phase(autnum);
   spiel_phase(autnum, zs);
 
   spiel_phasen_wart(autnum);

@@ -5,6 +5,7 @@
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
+#include "display/klang.h"
 #include "display/zykl.h"
 #include "ui/fehler.h"
 
@@ -77,5 +78,6 @@ int bas_aus(int autnum, int block, int sequenz) {
     zykl_eintr(autnum, int16_t(d(e)), int16_t(d(e + 1)), int16_t(d(e + 2)), int16_t(d(e + 3)),
                int16_t(d(e + 4)));
   }
+  klang_bas(autnum, block, sequenz);
   return 0;
 }

@@ -15,7 +15,8 @@
 
 const char* const HOST_USAGE =
     "usage: mirda [--dir DIR] [--headless] [--script FILE] [--record FILE]\n"
-    "             [--scale N] [--fullscreen] [--realtime] [--help] [ARGUMENT]\n"
+    "             [--audio FILE.wav] [--scale N] [--fullscreen] [--realtime] [--help]\n"
+    "             [ARGUMENT]\n"
     "\n"
     "  --dir DIR       game directory (default: the current directory when it holds\n"
     "                  RAVEDE or MIRDA, else ~/.local/share/talvo-mirda)\n"
@@ -23,6 +24,8 @@ const char* const HOST_USAGE =
     "  --script FILE   play the input in FILE (wait, key, type, move, click, press,\n"
     "                  release, screenshot, close); a close request follows its end\n"
     "  --record FILE   write the session's input to FILE in the same form\n"
+    "  --audio FILE    headless: write the machine's sound to FILE (WAV) in the\n"
+    "                  program's time\n"
     "  --scale N       window size 640 x 480 times N (1 to 8)\n"
     "  --fullscreen    start in fullscreen (Alt+Enter switches)\n"
     "  --realtime      headless runs in wall-clock time\n"
@@ -49,6 +52,8 @@ int host_parse_args(int argc, char** argv, HostOptions* o, std::string* error) {
       if (!value(&o->script)) return 2;
     } else if (a == "--record") {
       if (!value(&o->record)) return 2;
+    } else if (a == "--audio") {
+      if (!value(&o->audio)) return 2;
     } else if (a == "--scale") {
       std::string v;
       if (!value(&v)) return 2;

@@ -14,6 +14,7 @@ namespace {
 
 volatile std::sig_atomic_t g_signals = 0;
 bool g_window = false;
+bool g_audio_wav = false;
 
 void on_signal(int sig) {
   g_signals = g_signals + 1;
@@ -38,7 +39,10 @@ void headless_notify(const std::string& utf8) {
 void at_exit(int /*status*/) {
   pc_host_printer_flush();
   if (rec_active() && !rec_finish()) std::fprintf(stderr, "mirda: cannot write the recording\n");
+  if (g_audio_wav && !audio_wav_close()) std::fprintf(stderr, "mirda: cannot write the sound file\n");
+  g_audio_wav = false;
   if (g_window) {
+    audio_close();
     window_close();
     g_window = false;
   }
@@ -69,6 +73,11 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   if (o.help) {
     std::fputs(HOST_USAGE, stdout);
     return 0;
+  }
+  if (!o.audio.empty() && !o.headless) {
+    std::fprintf(stderr, "mirda: --audio writes the sound of headless runs; add --headless\n%s",
+                 HOST_USAGE);
+    return 2;
   }
   std::vector<ScriptCmd> cmds;
   if (!o.script.empty() && !script_load(o.script, &cmds, &err)) {
@@ -103,11 +112,21 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     pc_host_set_realtime(true);
     pc_host_set_pump(window_pump);
     pc_host_set_notify(window_notify);
+    if (settings.sound && !audio_open(settings.volume, &err))
+      std::fprintf(stderr, "mirda: no sound (%s); the game plays on silent\n", err.c_str());
   } else {
     pc_host_set_realtime(o.realtime);
     pc_host_set_pump(headless_pump);
     pc_host_set_echo_stdout(true);
     pc_host_set_notify(headless_notify);
+    if (!o.audio.empty()) {
+      if (!audio_wav_open(o.audio, settings.sound, settings.volume, &err)) {
+        std::fprintf(stderr, "mirda: %s: %s\n", o.audio.c_str(), err.c_str());
+        pc_host_unlock_dir();
+        return 1;
+      }
+      g_audio_wav = true;
+    }
   }
   // Input from a script (a headless run without one ends at once with a close request).
   std::string base;

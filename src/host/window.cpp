@@ -306,6 +306,10 @@ void handle(const SDL_Event& e) {
         if (!e.key.repeat) screenshot();
         break;
       }
+      if (s == SDL_SCANCODE_F11) {
+        if (!e.key.repeat) audio_toggle_mute();
+        break;
+      }
       uint8_t scan = pc_scan(s), ch;
       if (!scan) break;
       bool keypad_moves = s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_PERIOD &&

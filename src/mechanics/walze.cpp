@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "display/autbild.h"
 #include "display/basaus.h"
+#include "display/klang.h"
 #include "display/zykl.h"
 #include "mechanics/m_vm.h"
 #include "mechanics/zufall.h"
@@ -222,6 +223,7 @@ int walz_lauf(int autnum) {
           zeigen(autnum, dyn->walz_akt[r]);
         }
       }
+      klang_walze(autnum, r, (flags & (WF_START | WF_LAUF)) == WF_LAUF);
     }
     dyn->walz_zyk_z[r] = uint16_t(dyn->walz_zyk_z[r] + 1);
   }

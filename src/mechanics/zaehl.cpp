@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "data/globals.h"
+#include "display/klang.h"
 #include "display/zykl.h"
 #include "mechanics/m_vm.h"
 
@@ -191,6 +192,7 @@ int zaehl_bearb(int autnum) {
         } else if (ist > soll) {
           ist = (int32_t(ist) - int32_t(schritt) < int32_t(soll)) ? ist - 1 : ist - schritt;
         }
+        if (ist != dyn->zahl_ist[z]) klang_zaehl(autnum, z);
         dyn->zahl_ist[z] = uint16_t(ist);
         if (dyn->zahl_ist[z] == dyn->zahl_soll[z]) dyn->zahl_phase[z] = 0;
       }

@@ -35,4 +35,5 @@ void pc_host_reset() {
   pcint::reset_ems();
   pcint::reset_memory();
   pcint::reset_files();
+  pcint::reset_sound();
 }

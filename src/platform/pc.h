@@ -193,3 +193,22 @@ void pc_notify(const char* text);
 
 // Program end through the platform (flushes the host, writes the recording).
 [[noreturn]] void pc_exit(int status);
+
+// ---------------------------------------------------------------------------------------
+// Sound device: a mixer of PC_SOUND_VOICES voices that plays sounds read from Creative
+// Voice files (.VOC: 8-bit unsigned and 16-bit PCM, silence and repeat blocks). Sounds
+// start at the machine time of the call, to the sample. Without a device (no sound
+// output, sound switched off) nothing is loaded and nothing plays.
+inline constexpr int PC_SOUND_VOICES = 12;
+bool pc_sound_present();
+// Reads a sound file (DOS path). Returns a handle >= 0; -1 when the file is missing
+// (silence, not an error); -2 when it cannot be used (one line on the host's log).
+int pc_sound_load(const char* path);
+// Plays the sound once; a sound that is still playing starts again from its beginning.
+void pc_sound_play(int handle);
+// Plays the sound in a loop while the program keeps asking for it: a loop that is not
+// asked for again within two timer ticks ends (the state it belongs to has ended, or the
+// program waits in a dialog). A loop already playing goes on where it is.
+void pc_sound_loop(int handle);
+// Ends the sound now (one shot or loop).
+void pc_sound_stop(int handle);

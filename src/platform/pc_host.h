@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -80,6 +81,8 @@ struct PC_HOST_SETTINGS {
   uint32_t free_memory = 600000;
   int printer_target[2] = {0, 0};  // PC_PRINTER_FILE / PC_PRINTER_LP / PC_PRINTER_OFFLINE
   bool print_utf8 = true;          // print_encoding = utf-8 | cp437
+  bool sound = true;        // sound = on | off
+  int volume = 80;          // volume = 0..100
 };
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error);
 // Sets `key = value` in mirda.ini (the window keeps its last scale and position so):
@@ -258,3 +261,51 @@ bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
+
+// ---------------------------------------------------------------------------------------
+// Sound
+// The mixer runs at PC_SOUND_RATE samples a second, mono, 16 bits. Machine time t
+// (clocks) is sample t * PC_SOUND_RATE / PC_CLOCK_HZ of the mixed sound.
+inline constexpr int PC_SOUND_RATE = 44100;
+// No device (the state after pc_host_reset): the program finds no sound device.
+void pc_host_sound_off();
+// A device whose sound is mixed in machine time and handed to `sink` in order, without
+// gaps, as the program makes sound and at pc_host_sound_flush (headless runs: a WAV file
+// of exactly what was played at what machine time).
+using PcSoundSinkFn = void (*)(const int16_t* samples, size_t n);
+void pc_host_sound_to_sink(PcSoundSinkFn sink);
+// Mixes up to the current machine time into the sink (at the end of a run).
+void pc_host_sound_flush();
+// A device that takes samples in its own time (an audio device's thread calls
+// pc_host_sound_pull). A sound the program starts at machine time t begins `latency`
+// samples after the sample the device pulled at t, so the spacing of sounds is kept.
+void pc_host_sound_to_device(int latency);
+void pc_host_sound_pull(int16_t* out, size_t n);  // any thread
+// Loudness of the output, 0..100 (mirda.ini `volume`), and the mute switch of the window.
+void pc_host_sound_set_volume(int percent);
+void pc_host_sound_set_muted(bool muted);
+bool pc_host_sound_muted();
+// Called whenever a sound starts (not when a loop is kept going), with the sound's path
+// and the machine time it starts at (for tests and traces).
+using PcSoundObserverFn = void (*)(const char* path, int64_t clock);
+void pc_host_sound_set_observer(PcSoundObserverFn fn);
+// Voices playing now (for tests).
+int pc_host_sound_voices_playing();
+// The lines logged about sound files that cannot be used, since reset (also on stderr).
+const std::string& pc_host_sound_log();
+
+// Creative Voice files: the decoded sound at the rate, channel count and sample size of
+// its first sound block (later blocks of another rate or channel count are converted to
+// it); samples 16 bits, interleaved. 8-bit unsigned and 16-bit signed PCM, silence,
+// repeat (an endless repeat plays once), marker, text and extended blocks. False with a
+// message for a file that cannot be used (damaged, compressed, longer than five
+// minutes).
+struct PC_PCM {
+  int rate = 0;
+  int channels = 0;
+  int bits = 0;  // 8 or 16: the sample size of the first sound block
+  std::vector<int16_t> samples;
+};
+bool pc_host_voc_decode(const uint8_t* data, size_t n, PC_PCM* out, std::string* error);
+// A Creative Voice file of one sound block (version 1.20, block 9) holding `pcm`.
+std::vector<uint8_t> pc_host_voc_encode(const PC_PCM& pcm);

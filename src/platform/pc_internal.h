@@ -62,6 +62,9 @@ void text_put(uint8_t c);
 uint8_t* text_buffer();  // 80 x 25 x (char, attr)
 int text_cursor();       // row * 80 + column
 
+// sound.cpp
+void reset_sound();
+
 // dos.cpp
 bool resolve(const char* dos_path, std::string* host, bool* exists);
 void reset_files();  // drops the file cache, cache not trusted, counters at 0

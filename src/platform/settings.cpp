@@ -44,7 +44,11 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "print_encoding = utf-8\n"
     "\n"
     "# Free conventional memory the program finds, in bytes.\n"
-    "free_memory = 600000\n";
+    "free_memory = 600000\n"
+    "\n"
+    "# Sound of the machine: on or off; its loudness from 0 to 100 (F11 mutes in the window).\n"
+    "sound = on\n"
+    "volume = 80\n";
 
 namespace {
 
@@ -192,6 +196,12 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       } else if (key == "print_encoding") {
         good = val == "utf-8" || val == "utf8" || val == "cp437";
         if (good) s->print_utf8 = val != "cp437";
+      } else if (key == "sound") {
+        good = val == "on" || val == "off";
+        if (good) s->sound = val == "on";
+      } else if (key == "volume") {
+        good = parse_uint(val, 100, &u);
+        if (good) s->volume = int(u);
       } else if (key == "free_memory") {
         good = parse_uint(val, 0xFFFFFFFFul, &u);
         if (good) s->free_memory = uint32_t(u);

@@ -1,0 +1,42 @@
+// Sounds of a machine: files of the project's sound directory (`sound_pfad`) with the
+// sound extension (`sound_ext`), named after what the machine does. A sound plays when
+// its trigger happens; a missing file is silence. The names (8.3, any case):
+//   Enn      event nn (00-34) of the event list fired
+//   BbbSss   display sequence ss (00-99) of display block bb (00-99) shown
+//   Pnn      the first step of phase nn (00-98) runs
+//   Zn       counter n (0-4) moved one step on the display
+//   WnLAUF   reel n (0-4) spins (plays in a loop while it spins)
+//   WnSTOP   reel n came to rest on a symbol
+//   Innn     image nnn (000-299) drawn
+// Without a sound device nothing of this reads a file; nothing here changes the game.
+#pragma once
+
+#include <cstdint>
+
+enum {
+  KLANG_EREIG,
+  KLANG_BAS,
+  KLANG_PHASE,
+  KLANG_ZAEHL,
+  KLANG_LAUF,
+  KLANG_STOP,
+  KLANG_BILD,
+};
+
+struct KLANG_AUSL {
+  int art;  // KLANG_...
+  int a;    // event, block, phase, counter, reel or image number
+  int b;    // sequence of a display block
+};
+
+// The trigger a file name (without extension, any case) stands for; false when it
+// names none.
+bool klang_name_ausl(const char* name, KLANG_AUSL* t);
+
+// The hooks of the machine's code: one call where the thing happens.
+void klang_ereig(int autnum, int ereig);
+void klang_bas(int autnum, int block, int sequenz);
+void klang_phase(int autnum);  // before the phase step of a pass
+void klang_zaehl(int autnum, int zaehler);
+void klang_walze(int autnum, int walze, bool laeuft);
+void klang_bild(int autnum, int bildnum);

@@ -1,0 +1,305 @@
+// Whole runs of the default machine with sound: every sound starts in the mixed output at
+// the sample of the machine time its trigger happened (coins, credit steps, reels, the
+// ladder lamps); sound on and off leave the same game files and pictures; a damaged
+// sound file is logged and the game plays on.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/m_main.h"
+#include "app/spiel.h"
+#include "data/globals.h"
+#include "data/records.h"
+#include "game/spielverz.h"
+#include "host/host.h"
+#include "host/script.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "support/pc_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using spieltest::dyn1;
+using spieltest::im_spiel;
+using spieltest::modal;
+using spieltest::SpielerSchritt;
+using spieltest::usr1;
+
+int64_t probe(int64_t clocks) { return int64_t((__int128)clocks * PC_SOUND_RATE / PC_CLOCK_HZ); }
+
+// ---------------------------------------------------------------------------------------
+// The child's side: a run of the program with the player, the sound into memory.
+
+std::vector<int16_t> g_ton;
+std::ostringstream g_gehoert;  // "path clock" of every sound started
+std::ostringstream g_ereig;    // "trigger clock" of what the pump saw happen
+std::string g_bilder;          // folder of the screenshots ("" none)
+uint32_t g_naechstes_bild = 0;
+int64_t g_letzte = 0;          // machine time of the pump's previous call
+bool g_zustand = false;
+uint16_t g_ist1 = 0;
+uint16_t g_walz[WALZ_MAX];
+size_t g_pos_vorher = 0;
+uint32_t g_spiele = 0;         // games played before the coin
+
+void sammeln(const int16_t* s, size_t n) { g_ton.insert(g_ton.end(), s, s + n); }
+void beobachten(const char* p, int64_t t) { g_gehoert << p << ' ' << t << '\n'; }
+
+bool dreht(int r, uint16_t bild) {
+  const T_PRJAUT* prj = autsa.autoprj[1];
+  for (int k = 0; k < prj->walz_lauf_akt[r] && k < WALZ_LAUF_MAX; ++k)
+    if (prj->walz_lauf_num[r][k] == bild) return true;
+  return false;
+}
+
+// What changed since the pump's last call changed in the passes run at that time.
+void pumpe(int64_t deadline, bool wait) {
+  if (dyn1() && autsa.autoprj[1]) {
+    T_DYNAUT* d = dyn1();
+    if (g_zustand) {
+      if (d->zahl_ist[1] != g_ist1 && d->zahl_mode[1] == 1) g_ereig << "Z1 " << g_letzte << '\n';
+      for (int r = 0; r < 3; ++r) {
+        const bool vorher = dreht(r, g_walz[r]), jetzt = dreht(r, d->walz_akt[r]);
+        if (!vorher && jetzt) g_ereig << 'W' << r << "LAUF " << g_letzte << '\n';
+        if (vorher && !jetzt) g_ereig << 'W' << r << "STOP " << g_letzte << '\n';
+      }
+    }
+    g_zustand = true;
+    g_ist1 = d->zahl_ist[1];
+    for (int r = 0; r < 3; ++r) g_walz[r] = d->walz_akt[r];
+  }
+  if (!g_bilder.empty() && pc_ticks() >= g_naechstes_bild) {
+    screenshot_write(g_bilder + "/B" + std::to_string(g_naechstes_bild) + ".png");
+    g_naechstes_bild += 150;
+  }
+  g_letzte = pc_host_clock();
+  g_pos_vorher = spieltest::spieler_pos();
+  spieltest::spieler_pumpe(deadline, wait);
+  // A coin key given now is read by the pass at this time.
+  if (spieltest::spieler_pos() != g_pos_vorher && spieltest::spieler_schritte()[g_pos_vorher].taste &&
+      std::strcmp(spieltest::spieler_schritte()[g_pos_vorher].taste, "5") == 0)
+    g_ereig << "E18 " << g_letzte << '\n';
+}
+
+// Money in, three games with automatic start, cash-out, the end question.
+std::vector<SpielerSchritt> drei_spiele() {
+  return {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // game file to load: DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] {
+         g_spiele = usr1() ? usr1()->spiel_anz : 0;
+         return im_spiel(PHASE_GUTHABEN);
+       },
+       "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= g_spiele + 3u; }, "a"},
+      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "Enter"},  // the current name DEMO
+  };
+}
+
+// The default game directory of the build, without game file and dynamic data.
+bool verz_bauen(const std::string& dir) {
+  if (!host_copy_tree(std::string(MIRDA_BINARY_DIR) + "/game", dir)) {
+    ADD_FAILURE() << "no default game directory in " MIRDA_BINARY_DIR "/game";
+    return false;
+  }
+  ::unlink((dir + "/MIRDA/SPIELDAT/DEMO.USD").c_str());
+  ::unlink((dir + "/MIRDA/MIRDA.SHD").c_str());
+  return true;
+}
+
+void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+[[noreturn]] void lauf(const std::string& dir, bool ton, bool bilder) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  pcfix::reset_platform(dir);
+  spieltest::spieler_start(drei_spiele(), 200000);
+  pc_host_set_pump(pumpe);
+  if (bilder) {
+    g_bilder = dir + "/BILDER.TEST";
+    ::mkdir(g_bilder.c_str(), 0755);
+  }
+  if (ton) {
+    pc_host_sound_to_sink(sammeln);
+    pc_host_sound_set_observer(beobachten);
+  }
+  char a0[] = "mirda";
+  char* argv[] = {a0, nullptr};
+  const int status = mirda_main(1, argv);
+  pc_host_sound_flush();
+  schreiben(dir + "/ton.raw", std::string(reinterpret_cast<const char*>(g_ton.data()), g_ton.size() * 2));
+  schreiben(dir + "/gehoert.txt", g_gehoert.str());
+  schreiben(dir + "/ereig.txt", g_ereig.str());
+  schreiben(dir + "/ende.txt", std::to_string(status));
+  _exit(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The parent's side.
+
+// A short mark: 16 samples, then silence (a loop of ten seconds for the reels).
+std::string marke(bool schleife) {
+  PC_PCM p;
+  p.rate = PC_SOUND_RATE;
+  p.channels = 1;
+  p.bits = 16;
+  p.samples.assign(schleife ? size_t(PC_SOUND_RATE) * 10 : 16, 0);
+  for (int i = 0; i < 16; ++i) p.samples[size_t(i)] = 3000;
+  std::vector<uint8_t> f = pc_host_voc_encode(p);
+  return std::string(f.begin(), f.end());
+}
+
+std::vector<std::pair<std::string, int64_t>> zeilen(const std::string& p) {
+  std::vector<std::pair<std::string, int64_t>> v;
+  std::istringstream in(pcfix::read_host_file(p));
+  std::string n;
+  int64_t t;
+  while (in >> n >> t) v.push_back({n, t});
+  return v;
+}
+
+// Times stored in the files differ from run to run.
+std::string ohne_zeiten(std::string b, const std::vector<std::pair<size_t, size_t>>& felder) {
+  for (auto [o, n] : felder)
+    if (o + n <= b.size()) std::memset(&b[o], 0, n);
+  return b;
+}
+
+class TonLauf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    dir_ = pcfix::make_temp_dir();
+    ASSERT_FALSE(dir_.empty());
+  }
+  void TearDown() override { pcfix::remove_tree(dir_); }
+  std::string dir_;
+};
+
+TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
+  ASSERT_TRUE(verz_bauen(dir_));
+  const std::string ton = dir_ + "/MIRDA/SOUNDS";
+  std::filesystem::remove_all(ton);
+  std::filesystem::create_directories(ton);
+  for (const char* n : {"E15", "E16", "E17", "E18", "Z1", "W0STOP", "W1STOP", "W2STOP"})
+    schreiben(ton + "/" + n + ".VOC", marke(false));
+  for (const char* n : {"W0LAUF", "W1LAUF", "W2LAUF"}) schreiben(ton + "/" + n + ".VOC", marke(true));
+  for (int i = 1; i <= 20; ++i) {
+    char n[16];
+    std::snprintf(n, sizeof n, "/I%03d.VOC", i);  // the lamps of the risk ladders
+    schreiben(ton + n, marke(false));
+  }
+  EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0), "");
+  ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
+
+  bool ok = false;
+  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
+  ASSERT_TRUE(ok);
+  std::vector<int16_t> s(roh.size() / 2);
+  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  // Onsets in the output: the first sample of every run of sound after silence.
+  std::set<int64_t> einsaetze;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] != 0 && (i == 0 || s[i - 1] == 0)) einsaetze.insert(int64_t(i));
+
+  const auto gehoert = zeilen(dir_ + "/gehoert.txt");
+  std::set<int64_t> erwartet;
+  std::map<std::string, int> anzahl;
+  std::set<std::pair<std::string, int64_t>> gestartet;
+  for (const auto& [pfad, t] : gehoert) {
+    erwartet.insert(probe(t));
+    const std::string name = pfad.substr(pfad.rfind('\\') + 1, pfad.size() - pfad.rfind('\\') - 5);
+    gestartet.insert({name, t});
+    ++anzahl[name[0] == 'I' ? "I" : name];
+  }
+  EXPECT_EQ(einsaetze, erwartet);
+  EXPECT_EQ(anzahl["E18"], 1);
+  EXPECT_GE(anzahl["Z1"], 10);
+  EXPECT_GE(anzahl["I"], 20);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_GE(anzahl["W" + std::to_string(r) + "LAUF"], 2) << r;
+    EXPECT_GE(anzahl["W" + std::to_string(r) + "STOP"], 2) << r;
+  }
+  // Every coin, credit step and reel start and stop the machine made has its sound
+  // starting at the machine time of that pass.
+  const auto ereig = zeilen(dir_ + "/ereig.txt");
+  EXPECT_GE(ereig.size(), 30u);
+  for (const auto& e : ereig)
+    EXPECT_TRUE(gestartet.count(e)) << e.first << " at " << e.second << " has no sound starting there";
+}
+
+TEST_F(TonLauf, SoundOnAndOffGiveTheSameFilesAndPictures) {
+  const std::string aus = dir_ + "/aus", an = dir_ + "/an";
+  ASSERT_TRUE(verz_bauen(aus));
+  ASSERT_TRUE(verz_bauen(an));
+  EXPECT_EXIT(lauf(aus, false, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(lauf(an, true, true), testing::ExitedWithCode(0), "");
+  ASSERT_EQ(pcfix::read_host_file(an + "/ende.txt"), "0");
+  // The run with sound did play the machine's sounds.
+  EXPECT_NE(pcfix::read_host_file(an + "/gehoert.txt").find("E18.VOC"), std::string::npos);
+  EXPECT_TRUE(pcfix::read_host_file(aus + "/gehoert.txt").empty());
+
+  const std::vector<std::pair<size_t, size_t>> user = {
+      {offsetof(T_DYNUSER, spielzeit), 4}, {offsetof(T_DYNUSER, g_spielzeit), 4},
+      {offsetof(T_DYNUSER, pruefsumme), 4}};
+  const std::vector<std::pair<size_t, size_t>> dyn = {
+      {offsetof(T_DYNAUT, spiel_zeit_start), 4}, {offsetof(T_DYNAUT, spiel_zeit_akt), 4},
+      {offsetof(T_DYNAUT, spiel_zeit_speich), 4}, {offsetof(T_DYNAUT, g_spielzeit), 4},
+      {offsetof(T_DYNAUT, spieldauer), 2}};
+  bool ok1, ok2;
+  std::string a = pcfix::read_host_file(aus + "/MIRDA/SPIELDAT/DEMO.USD", &ok1);
+  std::string b = pcfix::read_host_file(an + "/MIRDA/SPIELDAT/DEMO.USD", &ok2);
+  ASSERT_TRUE(ok1 && ok2);
+  EXPECT_TRUE(ohne_zeiten(a, user) == ohne_zeiten(b, user)) << "game files differ";
+  a = pcfix::read_host_file(aus + "/MIRDA/MIRDA.SHD", &ok1);
+  b = pcfix::read_host_file(an + "/MIRDA/MIRDA.SHD", &ok2);
+  ASSERT_TRUE(ok1 && ok2);
+  EXPECT_TRUE(ohne_zeiten(a, dyn) == ohne_zeiten(b, dyn)) << "dynamic data differs";
+  EXPECT_EQ(pcfix::read_host_file(aus + "/RAVEDE/FEHLER.TXT"), pcfix::read_host_file(an + "/RAVEDE/FEHLER.TXT"));
+  int bilder = 0;
+  for (const auto& e : std::filesystem::directory_iterator(aus + "/BILDER.TEST")) {
+    const std::string n = e.path().filename().string();
+    EXPECT_TRUE(pcfix::read_host_file(e.path().string()) ==
+                pcfix::read_host_file(an + "/BILDER.TEST/" + n))
+        << "screenshot " << n << " differs";
+    ++bilder;
+  }
+  EXPECT_GE(bilder, 5);
+}
+
+TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
+  ASSERT_TRUE(verz_bauen(dir_));
+  const char kaputt[] = "Creative Voice File\x1A\x1A\0\x0A\x01\x29\x11\x01\xFF\xFF\xFF";
+  schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
+  schreiben(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
+  EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0),
+              "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 runs past the end of the file\\)");
+  EXPECT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
+  bool ok = false;
+  pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+  EXPECT_TRUE(ok);
+  const std::string gehoert = pcfix::read_host_file(dir_ + "/gehoert.txt");
+  EXPECT_EQ(gehoert.find("E18.VOC"), std::string::npos);
+  EXPECT_NE(gehoert.find("W0LAUF.VOC"), std::string::npos);  // the others play
+}
+
+}  // namespace
