@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -266,6 +267,13 @@ bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
+// Replacement files a save left behind when it was cut off (the hidden ".NAME.XXXXXX"
+// beside the file of pc_fopen_replace, and of print jobs), in the game directory and
+// the directories below it (no links followed). Their DOS paths go to *found; with
+// `remove` they are deleted, which only the holder of the directory's lock may do (no
+// other program then has a save in progress there). Returns how many there were.
+// mirda removes them at its start.
+int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
 
 // ---------------------------------------------------------------------------------------
 // Sound
