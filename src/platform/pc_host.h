@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -230,6 +231,11 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// Whether a DOS path is one the file services take: relative, no drive, no "..", every
+// component an 8.3 name (1-8 characters, a dot and up to 3; no blank, control
+// character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
+// rename, mkdir) refuses other paths like a missing file.
+bool pc_host_dos_path_ok(const char* dos_path);
 // The whole of a host file that is a regular file. A FIFO, device or directory is
 // refused at once (opened without blocking, then checked) like a file that cannot be
 // read: false, errno EINVAL (ENOENT when it is missing). For every host file the
@@ -256,6 +262,13 @@ bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
+// Replacement files a save left behind when it was cut off (the hidden ".NAME.XXXXXX"
+// beside the file of pc_fopen_replace, and of print jobs), in the game directory and
+// the directories below it (no links followed). Their DOS paths go to *found; with
+// `remove` they are deleted, which only the holder of the directory's lock may do (no
+// other program then has a save in progress there). Returns how many there were.
+// mirda removes them at its start.
+int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
 
 // ---------------------------------------------------------------------------------------
 // Sound
