@@ -192,6 +192,11 @@ void pc_host_printer_flush();
 void pc_host_set_print_utf8(bool utf8);
 // The spooler command (default "lp"); tests point it to a program of their own.
 void pc_host_set_spooler(const std::string& program);
+// A front-end of its own for the spooler's jobs (the browser offers them as downloads):
+// each job, as UTF-8, goes to `fn` instead of the spooler command; false from it counts
+// as a job the spooler did not take. nullptr: the command again.
+using PcPrintJobFn = bool (*)(const std::string& utf8);
+void pc_host_set_print_job(PcPrintJobFn fn);
 
 // ---------------------------------------------------------------------------------------
 // EMS driver
