@@ -1,6 +1,8 @@
 // mirda-tool pcx: shows a PCX source picture through the system's PCX import; the space
 // bar converts its colours to the system's order, F12 (the window's screenshot key)
 // saves the screen as PNG, Esc ends.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,7 +29,9 @@ int pcx_programm(int argc, char** argv) {
       std::string(halle->qbid_pfad, strnlen(halle->qbid_pfad, sizeof halle->qbid_pfad - 1)) + name +
       std::string(halle->qbid_ext, strnlen(halle->qbid_ext, sizeof halle->qbid_ext - 1));
   std::string host, grund;
-  if (pc_host_resolve(pfad.c_str(), &host) && !pcx_lesbar(host, &grund)) {
+  // (A missing file is the import's own failure below.)
+  if (pc_host_resolve(pfad.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
+      !pcx_lesbar(host, &grund)) {
     setgraphik(0);
     std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", pfad.c_str(), grund.c_str());
     return 1;
