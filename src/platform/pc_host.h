@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -76,6 +77,7 @@ struct PC_HOST_SETTINGS {
   int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
   bool fullscreen_fit = false;   // fullscreen_scale = fit (else whole multiples)
+  int window_w = 0, window_h = 0;  // window_size = WxH (0: from the scale)
   bool window_placed = false;    // window_position = X,Y given (else centred)
   int window_x = 0, window_y = 0;
   uint32_t free_memory = 600000;
@@ -191,6 +193,11 @@ void pc_host_printer_flush();
 void pc_host_set_print_utf8(bool utf8);
 // The spooler command (default "lp"); tests point it to a program of their own.
 void pc_host_set_spooler(const std::string& program);
+// A front-end of its own for the spooler's jobs (the browser offers them as downloads):
+// each job, as UTF-8, goes to `fn` instead of the spooler command; false from it counts
+// as a job the spooler did not take. nullptr: the command again.
+using PcPrintJobFn = bool (*)(const std::string& utf8);
+void pc_host_set_print_job(PcPrintJobFn fn);
 
 // ---------------------------------------------------------------------------------------
 // EMS driver
@@ -230,6 +237,11 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// Whether a DOS path is one the file services take: relative, no drive, no "..", every
+// component an 8.3 name (1-8 characters, a dot and up to 3; no blank, control
+// character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
+// rename, mkdir) refuses other paths like a missing file.
+bool pc_host_dos_path_ok(const char* dos_path);
 // The whole of a host file that is a regular file. A FIFO, device or directory is
 // refused at once (opened without blocking, then checked) like a file that cannot be
 // read: false, errno EINVAL (ENOENT when it is missing). For every host file the
@@ -256,6 +268,13 @@ bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
+// Replacement files a save left behind when it was cut off (the hidden ".NAME.XXXXXX"
+// beside the file of pc_fopen_replace, and of print jobs), in the game directory and
+// the directories below it (no links followed). Their DOS paths go to *found; with
+// `remove` they are deleted, which only the holder of the directory's lock may do (no
+// other program then has a save in progress there). Returns how many there were.
+// mirda removes them at its start.
+int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
 
 // ---------------------------------------------------------------------------------------
 // Sound
