@@ -7,6 +7,7 @@
 // sample before the voice starts, so onsets are exact. With a pulling device the sample
 // is moved by a fixed offset onto the device's own count (set at the first pull, and set
 // again when the two clocks have drifted apart by more than a quarter of a second).
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -33,7 +34,7 @@ struct Voice {
 };
 
 std::recursive_mutex g_mx;
-int g_out = OUT_OFF;
+std::atomic<int> g_out{OUT_OFF};  // read without the lock by pc_sound_present
 PcSoundSinkFn g_sink = nullptr;
 PcSoundObserverFn g_observer = nullptr;
 std::vector<Sound> g_sounds;
@@ -227,10 +228,7 @@ void reset_sound() {
 // ---------------------------------------------------------------------------------------
 // The program's side
 
-bool pc_sound_present() {
-  std::lock_guard<std::recursive_mutex> l(g_mx);
-  return g_out != OUT_OFF;
-}
+bool pc_sound_present() { return g_out.load(std::memory_order_relaxed) != OUT_OFF; }
 
 int pc_sound_load(const char* path) {
   std::lock_guard<std::recursive_mutex> l(g_mx);
