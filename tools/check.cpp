@@ -709,7 +709,17 @@ void pruef_tabellen(Maschine& m) {
   pruef_text(p, "qbid_ext", prj->qbid_ext, EXT_LEN);
   pruef_text(p, "anleit_pfad", prj->anleit_pfad, PFAD_LEN);
 
-  // Paths: inside the game directory, their directories present.
+  // Paths: 8.3 names as the DOS services take them (a longer one names no file), inside
+  // the game directory, their directories present.
+  auto kein_83 = [](const std::string& pfad) {
+    return !pc_host_dos_path_ok(pfad.c_str()) && pfad.find("..") == std::string::npos &&
+           pfad.find(':') == std::string::npos && pfad[0] != '\\' && pfad[0] != '/';
+  };
+  auto nicht_83 = [&](const char* name, const std::string& pfad) {
+    p.add(name, "\"" + cp437::to_utf8(pfad.c_str()) +
+                    "\" is not a valid DOS path: every name at most 8 characters, a dot and "
+                    "3 more (the program finds no such file)");
+  };
   const std::pair<const char*, const char*> pfade[] = {
       {"bild_pfad", prj->bild_pfad}, {"farb_pfadnam", prj->farb_pfadnam},
       {"sdat_pfadnam", prj->sdat_pfadnam}, {"anleit_pfad", prj->anleit_pfad}};
@@ -717,11 +727,21 @@ void pruef_tabellen(Maschine& m) {
     const size_t n = std::strcmp(name, "bild_pfad") == 0 ? VERZ_LEN : PFAD_LEN;
     const std::string pfad(wert, strnlen(wert, n));
     std::string host;
-    if (pfad.empty() || !pc_host_resolve(pfad.c_str(), &host))
+    if (!pfad.empty() && kein_83(pfad))
+      nicht_83(name, pfad);
+    else if (pfad.empty() || !pc_host_resolve(pfad.c_str(), &host))
       p.add(name, "\"" + cp437::to_utf8(pfad.c_str()) +
                       "\" is no path inside the game directory, or a directory on the way is "
                       "missing");
   }
+  // The picture names' parts: a directory and an extension around an 8-character name.
+  const std::pair<const char*, std::string> teile[] = {
+      {"bild_ext", "X" + std::string(prj->bild_ext, strnlen(prj->bild_ext, EXT_LEN))},
+      {"qbid_pfad", std::string(prj->qbid_pfad, strnlen(prj->qbid_pfad, VERZ_LEN)) + "X"},
+      {"qbid_ext", "X" + std::string(prj->qbid_ext, strnlen(prj->qbid_ext, EXT_LEN))}};
+  for (auto& [name, probe] : teile)
+    if (kein_83(probe)) nicht_83(name, probe.substr(probe[0] == 'X' ? 1 : 0,
+                                                    probe.size() - 1));
 
   // Base pictures.
   braucht_bild(m, "base picture", 189);

@@ -142,6 +142,7 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
     aut_bild_anz(autnum, autsa.autodyn[autnum]->walz_end[r], 0, 0, ABA_EIN);
   s_farb_blend(1, 10, 0, 2);
   s_farb_ein(0);
+  bild_neuaufbau = 0;  // the picture is new
 
   if (prg_info) pi_ein(autsa.akt);
 

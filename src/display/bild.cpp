@@ -422,37 +422,30 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     return 0;
   }
 
+  // OR and AND-NOT: each plane's lines read, combined and written back with the plane
+  // chosen once for reading and writing. A line touches only its plane, so the order of
+  // the lines between planes does not change the picture, and the registers and latches
+  // end as after line by line.
   uint8_t puffer[256];
-  // One plane line combined with the screen: `breite` bytes from src at `ziel`.
-  auto zeile = [&](int p, const uint8_t* src, uint32_t ziel) {
-    if (ziel + uint32_t(breite) > 0x10000u) return;
-    for (int n = 0; n < breite;) {
-      const int stueck = breite - n < 256 ? breite - n : 256;
-      const uint16_t adr = uint16_t(ziel + uint32_t(n));
-      vga_read_map(uint8_t(p));
-      pc_vram_read_block(adr, puffer, size_t(stueck));
-      for (int i = 0; i < stueck; ++i)
-        puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i]) : uint8_t(puffer[i] & ~src[n + i]);
-      vga_map_mask(uint8_t(1u << p));
-      pc_vram_write_block(adr, puffer, size_t(stueck));
-      n += stueck;
-    }
-  };
-
-  if (bz->kop_mode == 0) {
+  for (int p = 0; p < 4; ++p) {
+    if (quelle[p].basis == nullptr) continue;
+    vga_map_mask(uint8_t(1u << p));
+    vga_read_map(uint8_t(p));
     for (int l = 0; l < zeilen; ++l) {
-      for (int p = 0; p < 4; ++p) {
-        if (quelle[p].basis == nullptr) continue;
-        vga_map_mask(uint8_t(1u << p));
-        zeile(p, quell_zeile(p, l), ziel0 + uint32_t(l) * uint32_t(b_breite));
+      const uint32_t ziel = ziel0 + uint32_t(l) * uint32_t(b_breite);
+      if (ziel + uint32_t(breite) > 0x10000u) break;
+      const uint8_t* src = quell_zeile(p, l);
+      for (int n = 0; n < breite;) {
+        const int stueck = breite - n < 256 ? breite - n : 256;
+        const uint16_t adr = uint16_t(ziel + uint32_t(n));
+        pc_vram_read_block(adr, puffer, size_t(stueck));
+        if (mode == 2)
+          for (int i = 0; i < stueck; ++i) puffer[i] = uint8_t(puffer[i] | src[n + i]);
+        else
+          for (int i = 0; i < stueck; ++i) puffer[i] = uint8_t(puffer[i] & ~src[n + i]);
+        pc_vram_write_block(adr, puffer, size_t(stueck));
+        n += stueck;
       }
-    }
-  } else {
-    for (int p = 0; p < 4; ++p) {
-      if (quelle[p].basis == nullptr) continue;
-      vga_map_mask(uint8_t(1u << p));
-      for (int l = 0; l < zeilen; ++l)
-        zeile(p, quell_zeile(p, l), ziel0 + uint32_t(l) * uint32_t(b_breite));
     }
   }
   return 0;

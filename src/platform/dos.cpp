@@ -125,6 +125,23 @@ std::string find_entry(const std::string& dir, const std::string& name, struct s
   return hits.front();
 }
 
+// One component of a DOS path: a name of 1 to 8 characters, optionally a dot and an
+// extension of up to 3, none of them a blank, a control character or one DOS keeps for
+// itself; in a search pattern also * and ?.
+bool dos_component_ok(const std::string& c, bool pattern) {
+  size_t dot = c.find('.');
+  size_t base = dot == std::string::npos ? c.size() : dot;
+  size_t ext = dot == std::string::npos ? 0 : c.size() - dot - 1;
+  if (base == 0 || base > 8 || ext > 3) return false;
+  if (dot != std::string::npos && c.find('.', dot + 1) != std::string::npos) return false;
+  for (char ch : c) {
+    unsigned char u = (unsigned char)ch;
+    if (u <= ' ' || u == 0x7F || std::strchr("\"+,/:;<=>[\\]|", ch)) return false;
+    if (!pattern && (ch == '*' || ch == '?')) return false;
+  }
+  return true;
+}
+
 bool split_dos(const char* path, std::vector<std::string>* parts) {
   if (!path || !*path) return false;
   if (path[0] == '\\' || path[0] == '/') return false;  // absolute
@@ -133,6 +150,8 @@ bool split_dos(const char* path, std::vector<std::string>* parts) {
   for (const char* p = path;; ++p) {
     if (*p == '\\' || *p == '/' || *p == 0) {
       if (cur == "..") return false;
+      // DOS names are 8.3: a longer one names no file (as a missing one).
+      if (!cur.empty() && cur != "." && !dos_component_ok(cur, false)) return false;
       if (!cur.empty() && cur != ".") parts->push_back(cur);
       cur.clear();
       if (*p == 0) break;
@@ -204,7 +223,8 @@ bool search(PC_FFBLK* ff) {
   size_t bs = pat.find_last_of("\\/");
   std::string dir = bs == std::string::npos ? "" : pat.substr(0, bs);
   std::string name = bs == std::string::npos ? pat : pat.substr(bs + 1);
-  if (name.empty()) return false;
+  // The pattern is a DOS name too: one that is not 8.3 finds nothing (as open does).
+  if (name.empty() || !dos_component_ok(name, true)) return false;
   std::string host;
   if (dir.empty()) {
     host = g_root;
@@ -502,6 +522,11 @@ const std::string& pc_host_root() { return g_root; }
 bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
   return pcint::resolve(dos_path, host_path, &exists);
+}
+
+bool pc_host_dos_path_ok(const char* dos_path) {
+  std::vector<std::string> parts;
+  return split_dos(dos_path, &parts);
 }
 
 bool pc_host_read_regular(const std::string& host_path, std::string* data) {

@@ -99,7 +99,8 @@ inline constexpr uint32_t PC_VIDRAM_SEGMENT = 0xA000;
 // DOS files. Paths are DOS paths ("MIRDA\\SPIELDAT\\SPIEL1.USD") relative to the game
 // directory, matched case-insensitively one component at a time. A path that would leave
 // the game directory (absolute, a drive letter, "..", a link pointing outside) is refused
-// like a missing file. Modes as the C runtime: "rb", "r+b", "wb", "w+b", "ab", "a+b",
+// like a missing file; so is a name that is not 8.3 (1-8 characters, a dot and up to 3),
+// in every service including the directory search. Modes as the C runtime: "rb", "r+b", "wb", "w+b", "ab", "a+b",
 // also with "t" (no translation is done).
 struct PC_FILE;
 PC_FILE* pc_fopen(const char* path, const char* mode);

@@ -230,6 +230,11 @@ void pc_host_set_notify(PcNotifyFn fn);
 // for a missing last component its DOS name as written. False when refused or when a
 // directory on the way is missing.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// Whether a DOS path is one the file services take: relative, no drive, no "..", every
+// component an 8.3 name (1-8 characters, a dot and up to 3; no blank, control
+// character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
+// rename, mkdir) refuses other paths like a missing file.
+bool pc_host_dos_path_ok(const char* dos_path);
 // The whole of a host file that is a regular file. A FIFO, device or directory is
 // refused at once (opened without blocking, then checked) like a file that cannot be
 // read: false, errno EINVAL (ENOENT when it is missing). For every host file the

@@ -259,8 +259,20 @@ uint8_t drucker(uint8_t befehl, uint8_t zeichen) {
 
 // The page header line 0 filled with day, month, year and page. The format comes from
 // the configuration file: only integer conversions take the four values; any other
-// conversion is copied as text.
+// conversion is copied as text. Field widths and precisions are held to the width of a
+// header line, and the line comes out no longer than that: a configured "%999999999d"
+// costs no time and fills no more than one line.
 void kopf_zeile(char* aus, int platz, const char* fmt, const int werte[4]) {
+  if (platz > DRU_UEB_LEN + 1) platz = DRU_UEB_LEN + 1;
+  // A digit string of the format as a number, at most DRU_UEB_LEN.
+  auto zahl = [&](int& j) {
+    int n = 0;
+    while (j < DRU_UEB_LEN && fmt[j] >= '0' && fmt[j] <= '9') {
+      if (n <= DRU_UEB_LEN) n = n * 10 + (fmt[j] - '0');
+      ++j;
+    }
+    return n < DRU_UEB_LEN ? n : DRU_UEB_LEN;
+  };
   int o = 0, w = 0;
   for (int i = 0; fmt[i] != 0 && i < DRU_UEB_LEN && o < platz - 1;) {
     if (fmt[i] == '%' && i + 1 < DRU_UEB_LEN && fmt[i + 1] == '%') {
@@ -269,15 +281,29 @@ void kopf_zeile(char* aus, int platz, const char* fmt, const int werte[4]) {
       continue;
     }
     if (fmt[i] == '%') {
+      char spez[24] = {'%'};
+      int sl = 1;
       int j = i + 1;
-      while (j < DRU_UEB_LEN && fmt[j] != 0 && std::strchr("-+ 0#", fmt[j]) != nullptr) ++j;
-      while (j < DRU_UEB_LEN && fmt[j] >= '0' && fmt[j] <= '9') ++j;
+      while (j < DRU_UEB_LEN && fmt[j] != 0 && std::strchr("-+ 0#", fmt[j]) != nullptr) {
+        if (sl < 8) spez[sl++] = fmt[j];
+        ++j;
+      }
+      const bool breite = j < DRU_UEB_LEN && fmt[j] >= '0' && fmt[j] <= '9';
+      const int b = zahl(j);
+      bool genau = false;
+      int g = 0;
+      if (j < DRU_UEB_LEN && fmt[j] == '.') {
+        ++j;
+        genau = true;
+        g = zahl(j);
+      }
       if (j < DRU_UEB_LEN && (fmt[j] == 'd' || fmt[j] == 'i' || fmt[j] == 'u') && w < 4) {
-        char spez[24] = {};
-        const int l = j - i + 1 < 23 ? j - i + 1 : 23;
-        std::memcpy(spez, fmt + i, size_t(l));
-        spez[l - 1] = 'd';
+        if (breite) sl += std::snprintf(spez + sl, sizeof spez - size_t(sl), "%d", b);
+        if (genau) sl += std::snprintf(spez + sl, sizeof spez - size_t(sl), ".%d", g);
+        spez[sl++] = 'd';
+        spez[sl] = 0;
         o += str_format(aus + o, platz - o, spez, werte[w++]);
+        if (o > platz - 1) o = platz - 1;
         i = j + 1;
         continue;
       }

@@ -160,6 +160,37 @@ TEST_F(Bild, ReadAndDrawRoundTripInBothOrdersAndStorageModes) {
   erwarte_keine_meldung();
 }
 
+TEST_F(Bild, ReadBeyondTheScreenGivesZerosAlsoInReusedMemory) {
+  // Rectangles reaching past every edge of the screen; the memory they get held other
+  // data before.
+  const struct {
+    int x1, y1, x2, y2;
+  } faelle[] = {{600, 470, 700, 490}, {-10, -5, 30, 8}, {0, 100, 639, 130}, {630, -3, 900, 2}};
+  for (unsigned kop = 0; kop < 2; ++kop)
+    for (const auto& f : faelle) {
+      T_BILD* alt = bild_neu(0, 15, 0, 0, 80, 100);
+      ASSERT_NE(alt, nullptr);
+      for (int p = 0; p < 4; ++p)
+        if (uint8_t* d = bild_pl_zeig(alt, p)) std::memset(d, 0xA5, alt->sp_mode ? 8000 : 32000);
+      s_bild_loesch(alt);
+      muster_malen(kop + unsigned(f.x1 + 20));
+      const SCHIRM vor = schirm_lesen();
+      T_BILD* bz = s_bild_les(kop, 15, f.x1, f.y1, f.x2, f.y2);
+      ASSERT_NE(bz, nullptr);
+      for (int p = 0; p < 4; ++p)
+        for (int l = 0; l < bz->h; ++l)
+          for (int k = 0; k < bz->b; ++k) {
+            const int x = bz->x + k, y = bz->y + l;
+            const bool drin = x >= 0 && x < 80 && y >= 0 && y < 480;
+            ASSERT_EQ(bild_byte(bz, p, l, k), drin ? vor.byte(p, x, y) : 0)
+                << "kop " << kop << " rect " << f.x1 << "," << f.y1 << " p" << p << " l" << l
+                << " k" << k;
+          }
+      s_bild_loesch(bz);
+    }
+  erwarte_keine_meldung();
+}
+
 TEST_F(Bild, RasterModesChangeOnlyThePresentPlanes) {
   const unsigned masken[] = {4, 15, 9};
   for (unsigned maske : masken)

@@ -61,6 +61,9 @@ class Spiel : public ::testing::Test {
     pc_host_set_root(root_.string());
     ASSERT_EQ(setgraphik(1), 0);
     ini_inidp();
+    // No background save is held and the picture is not waiting to be built again.
+    for (T_H_RET& h : h_ret_dat) h = {-1, -1, -1};
+    bild_neuaufbau = 0;
     // Every kind of report goes to the log file only.
     for (int k = 0; k < 10; ++k) {
       uint8_t* t = &ausg_steu[0][0][0] + 3 * k;

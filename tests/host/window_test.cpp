@@ -302,3 +302,26 @@ TEST_F(WindowSettings, WindowKeepsItsScaleAndPosition) {
   EXPECT_EQ(back.window_x, x);
   EXPECT_EQ(back.window_y, y);
 }
+
+// F12 writes the next screenshot and says so in the title; the desktop's pointer shows
+// while the program hides its own.
+TEST_F(Window, ScreenshotKeyNamesItsFileAndHostPointerStandsInForAHiddenOne) {
+  pc_host_set_notify(window_notify);
+  write_file("SCREENS/SHOT0001.PNG", "taken");
+  key_down(SDL_SCANCODE_F12);
+  window_pump(pc_host_clock(), false);
+  EXPECT_TRUE(exists("SCREENS/SHOT0002.PNG"));
+  EXPECT_STREQ(SDL_GetWindowTitle(window_handle()), "TALVO-MIRDA - Bildschirmfoto SCREENS\\SHOT0002.PNG");
+  EXPECT_EQ(read_file("SCREENS/SHOT0001.PNG"), "taken");
+
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);  // the driver starts hidden
+  PC_REGS r{};
+  r.x.ax = 1;  // show the program's pointer
+  pc_int86(0x33, &r);
+  window_pump(pc_host_clock(), false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  r.x.ax = 2;
+  pc_int86(0x33, &r);
+  window_pump(pc_host_clock(), false);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}

@@ -61,6 +61,17 @@ class AnleitTest : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
+    // Every test starts from the records as the program starts with them, whatever the
+    // test before left in them (a failed load, a margin, a header format).
+    static const T_DYNAUT dyn0 = dynaut;
+    static const T_DYNUSER usr0 = autouser;
+    static const T_PRG_CONF conf0 = prg_conf;
+    static const T_PRJAUT prj0 = prjaut;
+    dynaut = dyn0;
+    autouser = usr0;
+    prg_conf = conf0;
+    prjaut = prj0;
+    anleit_kopf_rt[1] = nullptr;
     ASSERT_EQ(setgraphik(1), 0);
     // Glyph of k: line 0 is k itself, lines 1..15 are 0x81; the blank has no ink.
     font_z = bild_neu(0, 0x01, 0, 0, 16, 256);

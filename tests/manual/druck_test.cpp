@@ -111,6 +111,34 @@ TEST_F(Druck, PagesWithHeadersAndFormFeedsIntoTheFile) {
   EXPECT_EQ(anleit_fp_rt, nullptr);
 }
 
+TEST_F(Druck, HeaderFieldWidthsAreHeldToTheLineWidth) {
+  // Widths and precisions from the configuration file go no further than a header line
+  // (80 characters), and the formatted line is never longer. Today is 15.3.2024, page 0.
+  manual(anleit_datei(nummerierte_zeilen(3), 50, {{0, 0}, {0, 0}}));
+  zeigen();
+  dynaut.anleit_dru_def = 1;
+  struct Fall {
+    const char* format;
+    std::string kopf;
+  } faelle[] = {
+      {"Seite %999999999d", "Seite " + std::string(74, ' ')},
+      {"%.999999999d", std::string(78, '0') + "15"},
+      {"%-4294967297d!", "15" + std::string(78, ' ')},
+      {"%-4d|%3d|%.3d|%05d", "15  |  3|2024|00000"},
+      {"%d.%d.%.3d S.%d %d", "15.3.2024 S.0 %d"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.format);
+    std::memset(prg_conf.dru_ueb_str[0], 0, DRU_UEB_LEN);
+    std::strcpy(prg_conf.dru_ueb_str[0], f.format);
+    ::unlink(host_path("ANLEIT.SAV/DEMO.TXT").c_str());
+    key("Enter");  // Ok in the file selector
+    EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
+    const std::string d = read_file("ANLEIT.SAV/DEMO.TXT");
+    EXPECT_EQ(d.substr(0, d.find('\n')), f.kopf);
+  }
+}
+
 TEST_F(Druck, MarkedRangeWithoutHeader) {
   manual(anleit_datei(nummerierte_zeilen(30), 50));
   zeigen();

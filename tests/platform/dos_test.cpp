@@ -281,3 +281,32 @@ TEST_F(Dos, AFifoIsRefusedWithoutBlocking) {
   EXPECT_FALSE(script_load(host_path("script.txt"), &cmds, &err));
   EXPECT_EQ(err, "cannot read " + host_path("script.txt"));
 }
+
+// DOS names are 8.3 in every service: a longer one is refused like a missing file, and
+// the directory search agrees with open (MIRDA.SHDX is no MIRDA.SHD).
+TEST_F(Dos, NamesThatAreNot83AreRefusedByEveryService) {
+  write_file("MIRDA/MIRDA.SHD", "echt");
+  write_file("LANGERNAME.TXT", "x");
+  for (const char* p : {"MIRDA\\MIRDA.SHDX", "MIRDA\\NEUNZEICH.SHD", "LANGERNAME.TXT",
+                        "MIRDAXXXX\\MIRDA.SHD", "MIRDA\\A.B.C", "MIRDA\\.SHD", "MIRDA\\A B.SHD",
+                        "MIRDA\\A*.SHD", "MIRDA\\A+B.SHD"}) {
+    EXPECT_EQ(pc_fopen(p, "rb"), nullptr) << p;
+    EXPECT_EQ(pc_fopen(p, "wb"), nullptr) << p;
+    EXPECT_EQ(pc_fopen_replace(p), nullptr) << p;
+    EXPECT_NE(pc_remove(p), 0) << p;
+    EXPECT_NE(pc_mkdir(p), 0) << p;
+    EXPECT_NE(pc_rename("MIRDA\\MIRDA.SHD", p), 0) << p;
+    PC_FFBLK ff;
+    EXPECT_NE(pc_findfirst(p, &ff, 0x10), 0) << p;
+    EXPECT_FALSE(pc_host_dos_path_ok(p)) << p;
+  }
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "echt");
+  EXPECT_TRUE(exists("LANGERNAME.TXT"));
+  EXPECT_FALSE(exists("MIRDA/MIRDA.SHDX"));
+  for (const char* p : {"MIRDA\\MIRDA.SHD", "mirda\\mirda.shd", "MIRDA\\MIRDA.", "MIRDA\\ABCDEFGH.XYZ",
+                        "MIRDA\\A-B_C~1.$$$"})
+    EXPECT_TRUE(pc_host_dos_path_ok(p)) << p;
+  PC_FFBLK ff;
+  EXPECT_EQ(pc_findfirst("MIRDA\\*.SHD", &ff, 0), 0);
+  EXPECT_NE(pc_findfirst("MIRDA\\*.SHDX", &ff, 0), 0);
+}

@@ -41,6 +41,9 @@ class Spielverz : public ::testing::Test {
     pc_host_reset();
     pc_host_set_root(root_.string());
     pc_host_set_exit_hook(ende_hook);
+    // No report is running (a test before may have ended inside one).
+    s_fehl_reg = 0;
+    s_fehl_leise = 0;
   }
   void TearDown() override {
     s_fehl_ende();
