@@ -1459,6 +1459,16 @@ bool check_directory(const std::string& dir, const std::string& pda,
     maschine_pruefen(m);
   }
   setgraphik(0);
+  // Replacement files of saves that were cut off (the next start of mirda removes them).
+  std::vector<std::string> rest;
+  if (pc_host_leftover_files(dir, &rest, false) > 0) {
+    const bool busy = pc_host_dir_in_use(dir);
+    for (const std::string& r : rest)
+      out->push_back(CheckFinding{r, "file", busy ? "replacement file of a save (a program uses "
+                                                    "the directory: maybe a save in progress)"
+                                                  : "replacement file left by a save that was "
+                                                    "cut off; the next start removes it"});
+  }
   return true;
 }
 

@@ -94,6 +94,8 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
     return 1;
   }
+  // Replacement files of saves that were cut off: no program holds the directory now.
+  pc_host_leftover_files(dir, nullptr, true);
   pc_host_reset();
   pc_host_set_root(dir);
   PC_HOST_SETTINGS settings;

@@ -1,6 +1,7 @@
 // One program per game directory: an advisory lock on a lock file in the directory.
 // The lock belongs to an open file description, so the kernel drops it when the
 // process ends in whatever way; a crash never leaves a directory locked.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/pc_internal.h"
 
@@ -97,4 +99,63 @@ bool pc_host_dir_in_use(const std::string& dir) {
   bool busy = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
   return busy;
+}
+
+namespace {
+
+// The name of a replacement file of the DOS layer: "." + the name it replaces (a DOS
+// name) + "." + six letters or digits.
+bool replacement_name(const char* n) {
+  size_t len = std::strlen(n);
+  if (len < 1 + 1 + 1 + 6 || n[0] != '.' || n[len - 7] != '.') return false;
+  for (size_t i = len - 6; i < len; ++i) {
+    unsigned char c = (unsigned char)n[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  std::string base(n + 1, len - 8);
+  return pc_host_dos_path_ok(base.c_str()) && base.find('\\') == std::string::npos &&
+         base.find('/') == std::string::npos;
+}
+
+void leftovers_in(int dfd, const std::string& rel, int depth, std::vector<std::string>* found,
+                  bool remove) {
+  int lfd = openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lfd < 0) return;
+  DIR* d = fdopendir(lfd);
+  if (!d) {
+    close(lfd);
+    return;
+  }
+  std::vector<std::string> subdirs;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (e->d_name[0] != '.') subdirs.push_back(e->d_name);
+    } else if (S_ISREG(st.st_mode) && replacement_name(e->d_name)) {
+      if (found) found->push_back(rel + e->d_name);
+      if (remove) unlinkat(dfd, e->d_name, 0);
+    }
+  }
+  closedir(d);
+  if (depth <= 0) return;
+  for (const std::string& sub : subdirs) {
+    int sfd = openat(dfd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sfd < 0) continue;
+    leftovers_in(sfd, rel + sub + "\\", depth - 1, found, remove);
+    close(sfd);
+  }
+}
+
+}  // namespace
+
+int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove) {
+  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return 0;
+  std::vector<std::string> all;
+  leftovers_in(dfd, "", 4, &all, remove);
+  close(dfd);
+  if (found) found->insert(found->end(), all.begin(), all.end());
+  return int(all.size());
 }

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -191,6 +192,11 @@ void pc_host_printer_flush();
 void pc_host_set_print_utf8(bool utf8);
 // The spooler command (default "lp"); tests point it to a program of their own.
 void pc_host_set_spooler(const std::string& program);
+// A front-end of its own for the spooler's jobs (the browser offers them as downloads):
+// each job, as UTF-8, goes to `fn` instead of the spooler command; false from it counts
+// as a job the spooler did not take. nullptr: the command again.
+using PcPrintJobFn = bool (*)(const std::string& utf8);
+void pc_host_set_print_job(PcPrintJobFn fn);
 
 // ---------------------------------------------------------------------------------------
 // EMS driver
@@ -261,6 +267,13 @@ bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
+// Replacement files a save left behind when it was cut off (the hidden ".NAME.XXXXXX"
+// beside the file of pc_fopen_replace, and of print jobs), in the game directory and
+// the directories below it (no links followed). Their DOS paths go to *found; with
+// `remove` they are deleted, which only the holder of the directory's lock may do (no
+// other program then has a save in progress there). Returns how many there were.
+// mirda removes them at its start.
+int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
 
 // ---------------------------------------------------------------------------------------
 // Sound

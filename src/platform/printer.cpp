@@ -27,6 +27,7 @@ struct Port {
 };
 Port g_port[2];
 std::string g_spooler = "lp";
+PcPrintJobFn g_job_fn = nullptr;
 bool g_print_utf8 = true;
 
 constexpr uint8_t kReady = 0x90;    // not busy, selected
@@ -73,6 +74,7 @@ bool spool(const std::string& job) {
       text += cp437::to_utf8(one);
     }
   }
+  if (g_job_fn) return g_job_fn(text);
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
@@ -154,6 +156,7 @@ namespace pcint {
 void reset_printer() {
   for (Port& p : g_port) p = Port();
   g_spooler = "lp";
+  g_job_fn = nullptr;
   g_print_utf8 = true;
 }
 
@@ -209,3 +212,5 @@ void pc_host_printer_flush() {
 void pc_host_set_print_utf8(bool utf8) { g_print_utf8 = utf8; }
 
 void pc_host_set_spooler(const std::string& program) { g_spooler = program; }
+
+void pc_host_set_print_job(PcPrintJobFn fn) { g_job_fn = fn; }

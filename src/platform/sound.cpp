@@ -34,7 +34,9 @@ struct Voice {
 };
 
 std::recursive_mutex g_mx;
-std::atomic<int> g_out{OUT_OFF};  // read without the lock by pc_sound_present
+// Written under g_mx; atomic so that the question whether there is an output at all (asked
+// at every image drawn) needs no lock.
+std::atomic<int> g_out{OUT_OFF};
 PcSoundSinkFn g_sink = nullptr;
 PcSoundObserverFn g_observer = nullptr;
 std::vector<Sound> g_sounds;
@@ -228,7 +230,7 @@ void reset_sound() {
 // ---------------------------------------------------------------------------------------
 // The program's side
 
-bool pc_sound_present() { return g_out.load(std::memory_order_relaxed) != OUT_OFF; }
+bool pc_sound_present() { return g_out.load(std::memory_order_acquire) != OUT_OFF; }
 
 int pc_sound_load(const char* path) {
   std::lock_guard<std::recursive_mutex> l(g_mx);

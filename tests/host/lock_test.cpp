@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -108,14 +109,34 @@ TEST_F(DirLock, SecondMirdaStopsBeforeTouchingAnything) {
   unlink((game + "/mirda.ini").c_str());
   pid_t h = holder(game);
   ASSERT_GT(h, 0);
+  // A replacement file a save left: not removed while another program holds the lock.
+  const std::string rest = game + "/MIRDA/SPIELDAT/.DEMO.USD.Ab12Cd";
+  ASSERT_TRUE(pcfix::write_host_file(rest, "halb"));
   const std::string err = dir + "/second.err";
   int st = wait_status(spawn({kMirda, "--headless", "--dir", game}, err));
   EXPECT_EQ(st, 1);
+  EXPECT_EQ(access(rest.c_str(), F_OK), 0) << "removed while the directory was in use";
   EXPECT_EQ(pcfix::read_host_file(err), "mirda: the game directory " + game +
                                             " is in use by another program\n");
   EXPECT_NE(access((game + "/mirda.ini").c_str(), F_OK), 0) << "the second program wrote mirda.ini";
   kill(h, SIGKILL);
   waitpid(h, nullptr, 0);
+
+  // mirda-tool check reports it; the next start of mirda removes it.
+  const std::string out = dir + "/check.out";
+  pid_t c = fork();
+  if (c == 0) {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    execl((std::string(MIRDA_BINARY_DIR) + "/mirda-tool").c_str(), "mirda-tool", "check",
+          "--dir", game.c_str(), (char*)nullptr);
+    _exit(127);
+  }
+  EXPECT_EQ(wait_status(c), 1);
+  EXPECT_NE(pcfix::read_host_file(out).find("MIRDA\\SPIELDAT\\.DEMO.USD.Ab12Cd: file: replacement "
+                                            "file left by a save that was cut off"),
+            std::string::npos)
+      << pcfix::read_host_file(out);
 
   // A first mirda that runs holds the lock itself: a second one is refused meanwhile.
   const std::string script = dir + "/lang.txt";
@@ -131,4 +152,31 @@ TEST_F(DirLock, SecondMirdaStopsBeforeTouchingAnything) {
   EXPECT_EQ(wait_status(spawn({kMirda, "--headless", "--dir", game}, err)), 1);
   EXPECT_EQ(wait_status(first), 0) << pcfix::read_host_file(dir + "/first.err");
   EXPECT_FALSE(pc_host_dir_in_use(game));
+  EXPECT_NE(access(rest.c_str(), F_OK), 0) << "left after the start";
+}
+
+// Which names are the replacement files of a save: ".NAME.XXXXXX" with a DOS name, in
+// the directory and below, no link followed; nothing else.
+TEST_F(DirLock, LeftoverReplacementFilesAreFoundByTheirPattern) {
+  const std::string outside = pcfix::make_temp_dir();
+  pcfix::write_host_file(outside + "/.X.USD.ABCDEF", "");
+  for (const char* f : {".MIRDA.SHD.k3J9aZ", "MIRDA/SPIELDAT/.demo.usd.000000",
+                        "ANLEIT.SAV/.LPT1.PRN.ZZzz99"})
+    write_file(f, "");
+  for (const char* f : {".DEMO.USD.abc", "DEMO.USD.ABCDEF", ".LANGERNAME.USD.ABCDEF",
+                        ".DEMO.USD.ABC-EF", "MIRDA/.mirda.lock", "MIRDA/mirda.ini.neu"})
+    write_file(f, "");
+  mkdirs(".X.USD.ABCDEF");
+  ASSERT_EQ(symlink(outside.c_str(), host_path("AUSSEN").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/.X.USD.ABCDEF").c_str(), host_path(".L.USD.ABCDEF").c_str()), 0);
+  std::vector<std::string> found;
+  EXPECT_EQ(pc_host_leftover_files(dir, &found, false), 3);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{".MIRDA.SHD.k3J9aZ", "ANLEIT.SAV\\.LPT1.PRN.ZZzz99",
+                                             "MIRDA\\SPIELDAT\\.demo.usd.000000"}));
+  EXPECT_EQ(pc_host_leftover_files(dir, nullptr, true), 3);
+  EXPECT_EQ(pc_host_leftover_files(dir, nullptr, false), 0);
+  EXPECT_TRUE(exists("DEMO.USD.ABCDEF"));
+  EXPECT_EQ(access((outside + "/.X.USD.ABCDEF").c_str(), F_OK), 0);
+  pcfix::remove_tree(outside);
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "support/pc_fixture.h"
 
@@ -182,6 +184,38 @@ TEST_F(Printer, AJobTheSpoolerRefusesLandsInThePortFile) {
   lpt(0, 1, 'q');
   pc_host_printer_flush();
   EXPECT_EQ(read_file("LPT2.PRN"), "q");
+}
+
+std::vector<std::string> g_jobs;
+bool g_take_jobs = true;
+bool take_job(const std::string& utf8) {
+  g_jobs.push_back(utf8);
+  return g_take_jobs;
+}
+
+TEST_F(Printer, AFrontEndOfItsOwnGetsEachJobAsUtf8) {
+  g_jobs.clear();
+  g_take_jobs = true;
+  pc_host_set_print_job(take_job);
+  pc_host_set_spooler(host_path("no-such-spooler"));
+  pc_host_set_printer(0, PC_PRINTER_LP);
+  for (unsigned char c : std::string("Gr\x81\xE1\n")) lpt(0, 0, c);
+  EXPECT_TRUE(g_jobs.empty()) << "the job is collected";
+  lpt(1, 0);
+  ASSERT_EQ(g_jobs.size(), 1u);
+  EXPECT_EQ(g_jobs[0], "Grüß\n");
+  g_take_jobs = false;  // refused: the port's file, as for the spooler
+  lpt(0, 0, 'x');
+  pc_host_printer_flush();
+  EXPECT_EQ(g_jobs.size(), 2u);
+  EXPECT_EQ(read_file("LPT1.PRN"), "x");
+  pc_host_reset();  // the command again
+  pc_host_set_spooler(host_path("no-such-spooler"));
+  pc_host_set_printer(0, PC_PRINTER_LP);
+  lpt(0, 0, 'y');
+  pc_host_printer_flush();
+  EXPECT_EQ(g_jobs.size(), 2u);
+  EXPECT_EQ(read_file("LPT1.PRN"), "xy");
 }
 
 class Ems : public PcFixture {};

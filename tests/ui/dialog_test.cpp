@@ -311,3 +311,40 @@ TEST_F(DialogTest, HoldingAnArrowRepeatsItsAction) {
   EXPECT_GE(werte[0], 3);
   EXPECT_LE(werte[0], 5);
 }
+
+TEST_F(DialogTest, HeldButtonFiresOnceOnCheckMarksAndListLines) {
+  // Held for about a second: a check mark toggles once, and a list line is selected once
+  // (a repeat would be the second click that ends the dialog).
+  // (a list of ten marks, so that every repeat would show in the value)
+  char haken[] = "\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0\x1f\0";
+  T_EREIGDIA tab[4] = {el(0, 0, 0, 0, 343, 210), el(3, 0, 10, 70, 20, 81),
+                       el(10, 1, 10, 70, 20, 81, 1, 0x01), el(101, 0, 0, 0, 0, 0, 1, 0x10, 13)};
+  int16_t werte[1] = {0};
+  void* austr[1] = {haken};
+  uint32_t t = ui_tick();
+  ui_plan({ui_beweg(X + 15, Y + 75, t + 1), ui_drueck(0, t + 2), ui_los(0, t + 22),
+           ui_taste(0x1C, 13, t + 30)});
+  EXPECT_EQ(dail_bearb(1, 15, 4, tab, austr, werte, ""), 101);
+  EXPECT_EQ(werte[0], 1);
+
+  liste(10, 5, 0, -1);
+  t = ui_tick();
+  ui_plan({ui_beweg(LX + 50, LY + 32 + 16 * 2 + 7, t + 1), ui_drueck(0, t + 2),
+           ui_los(0, t + 22), ui_taste(0x1C, 13, t + 30)});
+  EXPECT_EQ(listen_lauf(), 101);
+  EXPECT_EQ(+g_liste.akt_zeil_sel, 2);
+}
+
+TEST_F(DialogTest, EscIsTheCancelElementOrOk) {
+  ui_plan({ui_taste(0x01, 27, ui_tick() + 2)});
+  EXPECT_EQ(lauf(), 100);  // the table has a cancel element
+  g_tab[11].sperr = 0;     // without one (or with it locked) Esc is Ok
+  ui_plan({ui_taste(0x01, 27, ui_tick() + 2)});
+  EXPECT_EQ(lauf(), 101);
+  // Esc while the name field is edited ends the input and cancels the dialog.
+  liste(10, 5, 0, -1);
+  const uint32_t t = ui_tick();
+  ui_plan({ui_zeichen(' ', t + 1), ui_zeichen('x', t + 2), ui_taste(0x01, 27, t + 3)});
+  EXPECT_EQ(listen_lauf(), 100);
+  EXPECT_STREQ(g_feld.str, "DEMOX");
+}

@@ -108,3 +108,19 @@ TEST_F(TasteinTest, DrawsTheFieldAndTheCursor) {
   EXPECT_EQ(ui_farb_anz(FX + 56, FY, FX + 63, FY + 15, H), 8 * 16);
   EXPECT_EQ(ui_text_lesen(FX, FY, 7, V), "DEMOABC");
 }
+
+TEST_F(TasteinTest, TheCellRightOfTheFieldIsLeftAsItWas) {
+  // The cursor of a full text stands right of the field; afterwards that cell shows what
+  // was there before, not the field's colour.
+  const std::vector<uint8_t> vorher = ui_bildschirm();
+  char text[9] = "DEMOABC";
+  const uint32_t t = ui_tick();
+  ui_plan({ui_zeichen('D', t + 1), ui_taste(0x0E, 8, t + 2), ui_zeichen('E', t + 3),
+           ui_taste(0x1C, 13, t + 4)});
+  s_tast_ein(text, 8, 1, FX, FY, V, H);
+  EXPECT_STREQ(text, "DEMOABCE");
+  const std::vector<uint8_t> nachher = ui_bildschirm();
+  for (int y = FY; y < FY + 16; ++y)
+    for (int x = FX + 64; x < FX + 72; ++x)
+      ASSERT_EQ(nachher[size_t(y) * 640 + x], vorher[size_t(y) * 640 + x]) << x << "," << y;
+}

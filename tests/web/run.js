@@ -1,0 +1,190 @@
+#!/usr/bin/env node
+// Browser tests of the site: headless Chromium against the site served on 127.0.0.1.
+//   node tests/web/run.js --site build-web/site --mirda build/mirda --game build/game
+// Each test's native counterpart runs `mirda --headless` on a fresh copy of the default
+// game directory.
+'use strict';
+const {spawn, execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {Browser} = require('./cdp.js');
+const png = require('./png.js');
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const k of ['site', 'mirda', 'game'])
+  if (!args[k]) { console.error('usage: run.js --site DIR --mirda PROGRAM --game DIR [--only NAME]'); process.exit(2); }
+
+const W = 640, H = 480;
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mirda-web-test-'));
+
+// The way into a game on the default machine: the program information closed, the
+// start-up show over, the game file DEMO created.
+const INTO_GAME = [
+  'wait 100', 'screenshot r0.png', 'click 323 326',
+  'wait 600', 'screenshot r1.png', 'click 372 308',
+  'wait 60', 'screenshot r2.png', 'click 318 295',
+  'wait 40', 'screenshot r3.png'];
+const COIN_AND_GAME = ['key 5', 'wait 100', 'screenshot r4.png', 'click 137 442', 'wait 120',
+                       'screenshot r5.png'];
+
+function script(name, lines) {
+  fs.writeFileSync(path.join(work, name), lines.join('\n') + '\n');
+  return name;
+}
+
+// Plays `name` headless in a fresh copy of the game directory; its screenshots land in
+// a folder of their own. Returns that folder.
+function native(name) {
+  const dir = path.join(work, 'native-' + path.basename(name, '.txt'));
+  fs.mkdirSync(dir);
+  fs.cpSync(args.game, path.join(dir, 'game'), {recursive: true});
+  execFileSync(path.resolve(args.mirda), ['--headless', '--dir', 'game', '--script', path.join(work, name)],
+               {cwd: dir, stdio: ['ignore', 'ignore', 'inherit']});
+  return dir;
+}
+
+function readPng(file) { return png.decode(fs.readFileSync(file)); }
+
+// Pixels of `a` and `b` that differ inside [x0, x1) x [y0, y1) (the whole picture by default).
+function differing(a, b, r) {
+  r = r || [0, 0, W, H];
+  let n = 0;
+  for (let y = r[1]; y < r[3]; y++)
+    for (let x = r[0]; x < r[2]; x++) if (a.px[y * W + x] !== b.px[y * W + x]) n++;
+  return n;
+}
+
+async function picture(b) { return png.fromDataUrl(await b.eval('window.mirdaPicture()')); }
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const p = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), args.site, '0', work],
+                    {stdio: ['ignore', 'pipe', 'inherit']});
+    p.stdout.once('data', (d) => {
+      const m = /port (\d+)/.exec(String(d));
+      if (m) resolve({proc: p, base: 'http://127.0.0.1:' + m[1] + '/'});
+      else reject(new Error('server: ' + d));
+    });
+    p.on('exit', (c) => reject(new Error('server ended with ' + c)));
+  });
+}
+
+const tests = [];
+function test(name, fn) { tests.push({name, fn}); }
+
+let server;
+
+// (1) A script's end picture in the browser is the headless program's, pixel for pixel,
+// and (2) the game file it saved is still there after the page is loaded again.
+test('script picture equals headless, saved game kept over a reload and a close', async () => {
+  const name = script('picture.txt', INTO_GAME.concat(COIN_AND_GAME).concat(['screenshot final.png']));
+  const ref = readPng(path.join(native(name), 'final.png'));
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html?script=/extra/' + name);
+    await b.waitFor('window.mirdaDone', 60000, 'the end of the script');
+    const got = await picture(b);
+    if (got.w !== W || got.h !== H) throw new Error('picture is ' + got.w + ' x ' + got.h);
+    const n = differing(ref, got);
+    if (n) {
+      fs.writeFileSync(path.join(work, 'browser-final.png'), Buffer.from((await b.eval('window.mirdaPicture()')).split(',')[1], 'base64'));
+      throw new Error(n + ' pixels differ from the headless picture (both in ' + work + ')');
+    }
+    // The close request after the script saved the game; the page writes it to IndexedDB.
+    await b.waitFor('window.mirdaEnded', 30000, 'the end of the program');
+    await b.eval('window.mirdaSynced()');
+    const file = '/game/MIRDA/SPIELDAT/DEMO.USD';
+    const read = 'Array.from(FS.readFile(' + JSON.stringify(file) + ')).join(",")';
+    const saved = await b.eval(read);
+    if (!saved) throw new Error('no game file after the script');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    const again = await b.eval('(function(){try{return ' + read + '}catch(e){return null}})()');
+    if (again === null) throw new Error('the game file is gone after the reload');
+    if (again !== saved) throw new Error('the game file changed over the reload');
+    // Leaving the page is a close request: the machine's dynamic data is written again.
+    const shd = '(function(){try{return FS.stat("/game/MIRDA/MIRDA.SHD").mtime.getTime()}catch(e){return 0}})()';
+    const before = await b.eval(shd);
+    await b.waitFor('window.mirdaFirstFrame !== null', 15000, 'the first frame');
+    await new Promise((res) => setTimeout(res, 1500));
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    const after = await b.eval(shd);
+    if (!(after > before)) throw new Error('leaving the page did not save the dynamic data (' + before + ', ' + after + ')');
+  } finally {
+    await b.close();
+  }
+});
+
+// (3) Keys and clicks of the page reach the game in real time: the way into a game by
+// clicks, a coin by key, a game started by the Start plate.
+test('keyboard and mouse reach the game', async () => {
+  const ref = native(script('input.txt', INTO_GAME.concat(COIN_AND_GAME)));
+  const r = (n) => readPng(path.join(ref, 'r' + n + '.png'));
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    const rect = await b.eval('(function(){var r=document.getElementById("screen").getBoundingClientRect();return [r.left,r.top,r.width,r.height]})()');
+    const at = (x, y) => [rect[0] + (x + 0.5) * rect[2] / W, rect[1] + (y + 0.5) * rect[3] / H];
+    async function click(x, y) {
+      const [cx, cy] = at(x, y);
+      await b.page('Input.dispatchMouseEvent', {type: 'mouseMoved', x: cx, y: cy});
+      await b.page('Input.dispatchMouseEvent', {type: 'mousePressed', x: cx, y: cy, button: 'left', clickCount: 1});
+      await b.page('Input.dispatchMouseEvent', {type: 'mouseReleased', x: cx, y: cy, button: 'left', clickCount: 1});
+    }
+    async function until(ref, region, what, ms) {
+      const end = Date.now() + (ms || 60000);
+      for (;;) {
+        const got = await picture(b);
+        if (differing(ref, got, region) === 0) return got;
+        if (Date.now() > end) throw new Error('the page never showed ' + what + '\n' + b.console.join('\n'));
+        await new Promise((res) => setTimeout(res, 100));
+      }
+    }
+    const credit = [340, 285, 470, 335];
+    await until(r(0), [195, 150, 445, 210], 'the program information');
+    await click(323, 326);
+    await until(r(1), [212, 160, 428, 180], 'the game file dialog');
+    await click(372, 308);
+    await until(r(2), [120, 175, 520, 270], 'the new game file message');
+    await click(318, 295);
+    await until(r(3), credit, 'the empty credit');
+    await b.page('Input.dispatchKeyEvent', {type: 'keyDown', key: '5', code: 'Digit5', text: '5', windowsVirtualKeyCode: 53});
+    await b.page('Input.dispatchKeyEvent', {type: 'keyUp', key: '5', code: 'Digit5', windowsVirtualKeyCode: 53});
+    const coin = await until(r(4), credit, 'the coin in the credit', 20000);
+    await click(137, 442);
+    const end = Date.now() + 20000;
+    while (differing(coin, await picture(b), credit) === 0) {
+      if (Date.now() > end) throw new Error('the Start plate did not start a game');
+      await new Promise((res) => setTimeout(res, 100));
+    }
+  } finally {
+    await b.close();
+  }
+});
+
+(async () => {
+  let passed = 0, failed = 0;
+  try {
+    server = await startServer();
+    for (const t of tests) {
+      if (args.only && !t.name.includes(args.only)) continue;
+      const t0 = Date.now();
+      try {
+        await t.fn();
+        passed++;
+        console.log('ok   ' + t.name + ' (' + ((Date.now() - t0) / 1000).toFixed(1) + ' s)');
+      } catch (e) {
+        failed++;
+        console.log('FAIL ' + t.name + ': ' + e.message);
+      }
+    }
+  } finally {
+    if (server) server.proc.kill();
+  }
+  console.log(passed + ' passed, ' + failed + ' failed');
+  if (!failed) fs.rmSync(work, {recursive: true, force: true});
+  process.exit(failed ? 1 : 0);
+})();

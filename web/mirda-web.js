@@ -1,0 +1,448 @@
+// The page side of the browser front-end (run before the program's own JavaScript):
+// canvas, scaling, fullscreen, keyboard, mouse and touch as input events for the
+// program, sleeps that input ends early, the game directory in IndexedDB, downloads of
+// screenshots and print jobs, and the hooks of the test mode.
+(function () {
+  'use strict';
+  var W = 640, H = 480;
+  var params = new URLSearchParams(location.search);
+  var scriptName = params.get('script');
+  var testMode = scriptName !== null;
+  var canvas = document.getElementById('screen');
+  var stage = document.getElementById('stage');
+  var statusLine = document.getElementById('status');
+  var downloads = document.getElementById('downloads');
+  var ctx = canvas.getContext('2d', {alpha: false});
+  var image = ctx.createImageData(W, H);
+  var started = false, ended = false, resetting = false;
+
+  window.mirdaDone = false;
+  window.mirdaReady = false;
+  window.mirdaMounted = false;
+  window.mirdaEnded = false;
+  window.mirdaFirstFrame = null;
+  // The presented picture, 640 x 480, as a PNG data URL.
+  window.mirdaPicture = function () { return canvas.toDataURL('image/png'); };
+
+  function status(text) { if (statusLine) statusLine.textContent = text; }
+
+  // ---- input events for the program -------------------------------------------------
+  var EV_KEY = 1, EV_MOVE = 2, EV_BUTTON = 3, EV_CLICK = 4, EV_CLOSE = 5;
+  var queue = [];
+  var wake = null;  // ends the program's sleep early
+  function post(kind, a, b, c, d) {
+    if (ended) return;
+    queue.push([kind, a | 0, b | 0, c | 0, d | 0]);
+    if (wake) wake(1);
+  }
+  Module.mirdaNextEvent = function (ev) {
+    var e = queue.shift();
+    if (!e) return 0;
+    for (var i = 0; i < 4; i++) HEAP32[(ev >> 2) + i] = e[i + 1];
+    return e[0];
+  };
+
+  // A yield to the page without a timer's minimum delay.
+  var channel = new MessageChannel(), yields = [];
+  channel.port1.onmessage = function () { var r = yields.shift(); if (r) r(); };
+  Module.mirdaSleep = function (ms) {
+    return new Promise(function (resolve) {
+      if (ms <= 0) {
+        yields.push(function () { resolve(queue.length ? 1 : 0); });
+        channel.port2.postMessage(0);
+        return;
+      }
+      if (queue.length) { resolve(1); return; }
+      var t = setTimeout(function () { wake = null; resolve(0); }, ms);
+      wake = function (v) { clearTimeout(t); wake = null; resolve(v); };
+    });
+  };
+
+  // PC scan codes (set 1) by physical key.
+  var SCAN = {
+    Escape: 0x01, Minus: 0x0C, Equal: 0x0D, Backspace: 0x0E, Tab: 0x0F,
+    BracketLeft: 0x1A, BracketRight: 0x1B, Enter: 0x1C, NumpadEnter: 0x1C,
+    Semicolon: 0x27, Quote: 0x28, Backquote: 0x29, Backslash: 0x2B, IntlHash: 0x2B,
+    Comma: 0x33, Period: 0x34, Slash: 0x35, IntlBackslash: 0x56, Space: 0x39,
+    NumpadMultiply: 0x37, NumpadSubtract: 0x4A, NumpadAdd: 0x4E, NumpadDivide: 0x35,
+    ArrowUp: 0x48, ArrowDown: 0x50, ArrowLeft: 0x4B, ArrowRight: 0x4D,
+    PageUp: 0x49, PageDown: 0x51, Home: 0x47, End: 0x4F, Insert: 0x52, Delete: 0x53,
+    Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49, Numpad4: 0x4B, Numpad5: 0x4C,
+    Numpad6: 0x4D, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
+    NumpadDecimal: 0x53, Digit0: 0x0B
+  };
+  var LETTERS = [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C];
+  for (var i = 0; i < 26; i++) SCAN['Key' + String.fromCharCode(65 + i)] = LETTERS[i];
+  for (i = 1; i <= 9; i++) SCAN['Digit' + i] = 0x01 + i;
+  for (i = 1; i <= 10; i++) SCAN['F' + i] = 0x3A + i;
+  // Keys whose character comes with the key, not as text.
+  var FIXED = {Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9};
+  var NO_TEXT = {ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1, PageDown: 1,
+                 Home: 1, End: 1, Insert: 1, Delete: 1};
+
+  function onKey(e) {
+    if (!started || ended) return;
+    if (e.target && (e.target.tagName === 'INPUT' || e.target.tagName === 'TEXTAREA')) return;
+    var code = e.code;
+    if ((code === 'Enter' || code === 'NumpadEnter') && e.altKey) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullscreen();
+      return;
+    }
+    if (code === 'F12') {
+      e.preventDefault();
+      if (!e.repeat) screenshot();
+      return;
+    }
+    var scan = SCAN[code] || 0;
+    var ch = -1;
+    if (FIXED[code] !== undefined) ch = FIXED[code];
+    else if (NO_TEXT[code] || /^F([1-9]|10)$/.test(code)) ch = 0;
+    else if (e.key && e.key.length > 1 && /^Arrow|^Page|^Home$|^End$|^Insert$|^Delete$/.test(e.key)) ch = 0;  // keypad without Num Lock
+    else if (e.ctrlKey && !e.altKey && /^Key[A-Z]$/.test(code)) ch = code.charCodeAt(3) - 64;
+    else if (e.key && [...e.key].length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) ch = e.key.codePointAt(0);
+    if (ch < 0) return;  // modifiers, dead keys, keys the PC does not have
+    e.preventDefault();
+    post(EV_KEY, scan, ch);
+  }
+  window.addEventListener('keydown', onKey);
+
+  // ---- mouse and touch --------------------------------------------------------------
+  function pos(clientX, clientY) {
+    var r = canvas.getBoundingClientRect();
+    var x = Math.floor((clientX - r.left) * W / r.width);
+    var y = Math.floor((clientY - r.top) * H / r.height);
+    return [Math.max(0, Math.min(W - 1, x)), Math.max(0, Math.min(H - 1, y))];
+  }
+  var BUTTON = {0: 0, 2: 1, 1: 2};
+  canvas.addEventListener('mousemove', function (e) { var p = pos(e.clientX, e.clientY); post(EV_MOVE, p[0], p[1]); });
+  canvas.addEventListener('mousedown', function (e) {
+    var b = BUTTON[e.button];
+    if (b === undefined) return;
+    e.preventDefault();
+    canvas.focus();
+    var p = pos(e.clientX, e.clientY);
+    post(EV_BUTTON, b, 1, p[0], p[1]);
+  });
+  window.addEventListener('mouseup', function (e) {
+    var b = BUTTON[e.button];
+    if (b === undefined) return;
+    var p = pos(e.clientX, e.clientY);
+    post(EV_BUTTON, b, 0, p[0], p[1]);
+  });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // A tap is a left click, a long press (half a second) a right one held until the
+  // finger lifts.
+  var touch = null;
+  canvas.addEventListener('touchstart', function (e) {
+    e.preventDefault();
+    if (e.touches.length !== 1) return;
+    var t = e.touches[0], p = pos(t.clientX, t.clientY);
+    post(EV_MOVE, p[0], p[1]);
+    touch = {x: t.clientX, y: t.clientY, p: p, long: false, timer: 0};
+    touch.timer = setTimeout(function () {
+      if (!touch) return;
+      touch.long = true;
+      post(EV_BUTTON, 1, 1, touch.p[0], touch.p[1]);
+    }, 500);
+  }, {passive: false});
+  canvas.addEventListener('touchmove', function (e) {
+    e.preventDefault();
+    if (!touch || e.touches.length !== 1) return;
+    var t = e.touches[0];
+    touch.p = pos(t.clientX, t.clientY);
+    if (Math.abs(t.clientX - touch.x) + Math.abs(t.clientY - touch.y) > 12) clearTimeout(touch.timer);
+    post(EV_MOVE, touch.p[0], touch.p[1]);
+  }, {passive: false});
+  function touchEnd(e) {
+    e.preventDefault();
+    if (!touch) return;
+    clearTimeout(touch.timer);
+    if (touch.long) post(EV_BUTTON, 1, 0, touch.p[0], touch.p[1]);
+    else if (e.type === 'touchend') post(EV_CLICK, 0, touch.p[0], touch.p[1]);
+    touch = null;
+  }
+  canvas.addEventListener('touchend', touchEnd, {passive: false});
+  canvas.addEventListener('touchcancel', touchEnd, {passive: false});
+
+  // ---- picture, scaling, fullscreen, screenshot -------------------------------------
+  Module.mirdaPresent = function (ptr) {
+    image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
+    ctx.putImageData(image, 0, 0);
+    if (window.mirdaFirstFrame === null) window.mirdaFirstFrame = performance.now();
+  };
+
+  var fit = localStorage.getItem('mirda-scale') === 'fit';
+  var scaleButton = document.getElementById('scale');
+  function layout() {
+    if (testMode) {  // a test's picture at 1:1
+      canvas.style.width = W + 'px';
+      canvas.style.height = H + 'px';
+      return;
+    }
+    var bar = document.getElementById('bar');
+    var full = !!document.fullscreenElement;
+    var aw = full ? window.innerWidth : document.documentElement.clientWidth - 16;
+    var ah = full ? window.innerHeight : window.innerHeight - (bar ? bar.offsetHeight : 0) - 16;
+    var dpr = window.devicePixelRatio || 1;
+    // Whole factors of device pixels keep every pixel the same size; a screen smaller
+    // than the picture, or the "fit" choice, scales with the aspect kept.
+    var k = Math.floor(Math.min(aw * dpr / W, ah * dpr / H));
+    var css = !fit && k >= 1 ? W * k / dpr : Math.max(0.1, Math.min(aw / W, ah / H)) * W;
+    canvas.style.width = css + 'px';
+    canvas.style.height = css * H / W + 'px';
+    if (scaleButton) scaleButton.textContent = fit ? 'Scale: fit' : 'Scale: whole';
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  if (scaleButton) scaleButton.addEventListener('click', function () {
+    fit = !fit;
+    localStorage.setItem('mirda-scale', fit ? 'fit' : 'whole');
+    layout();
+    canvas.focus();
+  });
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+  }
+  var fsButton = document.getElementById('fullscreen');
+  if (fsButton) fsButton.addEventListener('click', function () { toggleFullscreen(); canvas.focus(); });
+
+  function stamp() {
+    var d = new Date(), z = function (n) { return (n < 10 ? '0' : '') + n; };
+    return d.getFullYear() + z(d.getMonth() + 1) + z(d.getDate()) + '-' + z(d.getHours()) +
+           z(d.getMinutes()) + z(d.getSeconds());
+  }
+  function download(name, blob) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
+  }
+  function screenshot() {
+    canvas.toBlob(function (b) { if (b) download('mirda-' + stamp() + '.png', b); }, 'image/png');
+  }
+  var shotButton = document.getElementById('shot');
+  if (shotButton) shotButton.addEventListener('click', function () { screenshot(); canvas.focus(); });
+
+  // A finished print job: a link to its text.
+  Module.mirdaOfferPrint = function (text) {
+    var name = 'mirda-print-' + stamp() + '.txt';
+    var blob = new Blob([text], {type: 'text/plain;charset=utf-8'});
+    window.mirdaLastPrint = text;
+    if (!downloads) { download(name, blob); return; }
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    a.textContent = 'Print job ' + name;
+    downloads.appendChild(a);
+    status('A print job is ready: ' + name);
+  };
+  Module.mirdaNotify = function (text) { status(text); };
+
+  // ---- the game directory in IndexedDB ----------------------------------------------
+  var mounted = false, syncing = false, again = false, syncWaiters = [];
+  Module.mirdaMount = function () {
+    return new Promise(function (done) {
+      var resolve = function (v) { window.mirdaMounted = true; done(v); };
+      FS.mkdir('/game');
+      if (!window.indexedDB) { resolve(0); return; }
+      try {
+        FS.mount(IDBFS, {}, '/game');
+      } catch (err) {
+        resolve(0);
+        return;
+      }
+      FS.syncfs(true, function (err) {
+        if (err) { console.error('mirda: cannot read the saved games', err); resolve(0); return; }
+        applyJournal();
+        mounted = true;
+        Module.mirdaSync();
+        resolve(1);
+      });
+    });
+  };
+  // Writes the game directory to IndexedDB; a write during the sync brings another.
+  // `dirty` holds the paths changed since the running sync began, `inflight` those it
+  // writes: what a page that goes away now would lose.
+  var dirty = {}, inflight = {}, failures = 0;
+  Module.mirdaSync = function () {
+    if (!mounted || resetting) return;
+    if (syncing) { again = true; return; }
+    syncing = true;
+    again = false;
+    inflight = dirty;
+    dirty = {};
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        // A file replaced while the sync ran is gone when it comes to it: once more.
+        if (++failures >= 3) console.error('mirda: cannot save to IndexedDB', err);
+        for (var p in inflight) dirty[p] = true;
+      } else {
+        failures = 0;
+      }
+      inflight = {};
+      if (resetting) return;
+      if (again || Object.keys(dirty).length) {
+        if (failures < 3) Module.mirdaSync(); else setTimeout(Module.mirdaSync, 1000);
+        return;
+      }
+      try { localStorage.removeItem(JOURNAL); } catch (e) { /* no storage */ }
+      var w = syncWaiters; syncWaiters = [];
+      w.forEach(function (f) { f(); });
+    });
+  };
+  // Resolves when what the program wrote is in IndexedDB.
+  window.mirdaSynced = function () {
+    return new Promise(function (resolve) {
+      if (!syncing && !again && !Object.keys(dirty).length) resolve(); else syncWaiters.push(resolve);
+    });
+  };
+  function changed(path) {
+    if (!path || path.indexOf('/game/') !== 0) return;
+    dirty[path] = true;
+    Module.mirdaSync();
+  }
+
+  // IndexedDB writes are asynchronous and a page that is going away may not finish them.
+  // So when it goes, what is not yet in IndexedDB is kept in localStorage (synchronous)
+  // as well, and laid over the game directory on the next visit.
+  var JOURNAL = 'mirda-journal';
+  function toBase64(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 0x8000)
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  }
+  function fromBase64(text) {
+    var s = atob(text), b = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);
+    return b;
+  }
+  function writeJournal() {
+    if (!mounted || resetting) return;
+    var paths = Object.keys(Object.assign({}, inflight, dirty));
+    if (!paths.length) return;
+    var entries = {};
+    paths.forEach(function (p) {
+      try {
+        var st = FS.stat(p);
+        entries[p] = FS.isDir(st.mode) ? {dir: true} : {data: toBase64(FS.readFile(p))};
+      } catch (e) {
+        entries[p] = null;  // gone
+      }
+    });
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify(entries));
+    } catch (e) {
+      console.error('mirda: cannot keep the last changes', e);
+    }
+  }
+  function applyJournal() {
+    var text = null;
+    try { text = localStorage.getItem(JOURNAL); } catch (e) { return; }
+    if (!text) return;
+    var entries;
+    try { entries = JSON.parse(text); } catch (e) { return; }
+    Object.keys(entries).sort().forEach(function (p) {
+      if (p.indexOf('/game/') !== 0 || p.indexOf('/../') >= 0) return;
+      var e = entries[p];
+      try {
+        if (e === null) {
+          var st = FS.stat(p);
+          if (FS.isDir(st.mode)) FS.rmdir(p); else FS.unlink(p);
+        } else if (e.dir) {
+          FS.mkdirTree(p);
+        } else if (typeof e.data === 'string') {
+          FS.mkdirTree(p.slice(0, p.lastIndexOf('/')));
+          FS.writeFile(p, fromBase64(e.data));
+        }
+        dirty[p] = true;
+      } catch (err) { /* already as it should be */ }
+    });
+  }
+
+  // Every file closed after writing, renamed, removed or made under /game is synced at
+  // once.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    var close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir, mkdir = FS.mkdir;
+    FS.close = function (stream) {
+      var p = stream.path, w = (stream.flags & 3) !== 0;  // opened for writing
+      var r = close.apply(this, arguments);
+      if (w) changed(p);
+      return r;
+    };
+    FS.rename = function (from, to) { var r = rename.apply(this, arguments); changed(from); changed(to); return r; };
+    FS.unlink = function (p) { var r = unlink.apply(this, arguments); changed(p); return r; };
+    FS.rmdir = function (p) { var r = rmdir.apply(this, arguments); changed(p); return r; };
+    FS.mkdir = function (p) { var r = mkdir.apply(this, arguments); changed(p); return r; };
+  });
+
+  var resetLink = document.getElementById('reset');
+  if (resetLink) resetLink.addEventListener('click', function (e) {
+    e.preventDefault();
+    if (!confirm('Reset to the default machine? Every saved game and setting of this browser is lost.')) return;
+    resetting = true;
+    ended = true;
+    var db = IDBFS.dbs && IDBFS.dbs['/game'];
+    if (db) db.close();
+    var req = indexedDB.deleteDatabase('/game');
+    req.onsuccess = req.onerror = req.onblocked = function () { location.reload(); };
+  });
+
+  // ---- the close request when the page goes -----------------------------------------
+  var leaving = false;
+  window.addEventListener('pagehide', function () {
+    if (!started || ended || resetting) return;
+    leaving = true;
+    writeJournal();
+    post(EV_CLOSE);
+  });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') Module.mirdaSync();
+  });
+  window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
+
+  // ---- test mode --------------------------------------------------------------------
+  Module.mirdaScriptName = function () { return scriptName; };
+  // The script's text from the site (same origin only) into the program's memory.
+  Module.mirdaFetchScript = async function (lenPtr) {
+    try {
+      var url = new URL(scriptName, location.href);
+      if (url.origin !== location.origin) throw new Error('not on this site');
+      var r = await fetch(url.href, {cache: 'no-store'});
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      var bytes = new Uint8Array(await r.arrayBuffer());
+      var p = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, p);
+      HEAP32[lenPtr >> 2] = bytes.length;
+      return p;
+    } catch (err) {
+      console.error('mirda: script ' + scriptName + ': ' + err.message);
+      return 0;
+    }
+  };
+  Module.mirdaSetDone = function () { window.mirdaDone = true; };
+  Module.mirdaEnded = function (code) {
+    ended = true;
+    if (leaving) writeJournal();
+    window.mirdaExitStatus = code;
+    window.mirdaEnded = true;
+    if (!testMode) status('The program has ended. Reload the page to play again.');
+  };
+  window.mirdaTicks = function () { return Module._web_ticks(); };
+
+  Module.print = function (t) { console.log(t); };
+  Module.printErr = function (t) { console.error(t); };
+  Module.onRuntimeInitialized = function () { started = true; window.mirdaReady = true; };
+  layout();
+  canvas.focus();
+})();
