@@ -9,12 +9,12 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
-
-int s_fehl(int, const char*, ...) { return 0; }
+#include "ui/fehler.h"
 
 namespace {
 
 void vorbereiten() {
+  s_fehl_empfaenger([](int, const char*) {});  // nothing is reported on the way
   pc_host_reset();
   pc_host_set_free_memory(4000000);
   setgraphik(1);

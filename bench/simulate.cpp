@@ -18,9 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The simulation's worker and statistics, compiled into the benchmark.
-#include "../tools/simulate_run.cpp"
-#include "../tools/simulate_stats.cpp"
+#include "platform/pc_host.h"
+#include "simulate.h"
 
 namespace {
 

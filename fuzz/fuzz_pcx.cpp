@@ -1,5 +1,9 @@
-// PCX pictures: import any bytes as a PCX picture onto the screen.
+// PCX pictures: import any bytes as a PCX picture onto the screen. An input that does
+// not begin with a PCX's first byte (10) gives the hall's source path fields first: a
+// byte, then qbid_pfad and qbid_ext in their full widths, taken as they are (no
+// terminator needed), then the picture.
 #include <cstdint>
+#include <cstring>
 
 #include "data/globals.h"
 #include "display/pcx.h"
@@ -13,10 +17,20 @@ struct Lauf {
 };
 
 void pcx(void* p) {
-  const Lauf& l = *static_cast<Lauf*>(p);
+  Lauf l = *static_cast<Lauf*>(p);
+  static T_PRJAUT halle;
+  halle = prjaut;
+  constexpr size_t kFelder = sizeof halle.qbid_pfad + sizeof halle.qbid_ext;
+  if (l.n > 0 && l.d[0] != 10) {
+    if (l.n < 1 + kFelder) return;
+    std::memcpy(halle.qbid_pfad, l.d + 1, sizeof halle.qbid_pfad);
+    std::memcpy(halle.qbid_ext, l.d + 1 + sizeof halle.qbid_pfad, sizeof halle.qbid_ext);
+    l.d += 1 + kFelder;
+    l.n -= 1 + kFelder;
+  }
   fz::datei("BILDER/F.PCX", l.d, l.n);
   if (!fz::grafik()) return;
-  autsa.autoprj[0] = &prjaut;
+  autsa.autoprj[0] = &halle;
   s_pcx_cop("F");
 }
 

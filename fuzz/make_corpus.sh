@@ -80,6 +80,11 @@ d = kopf(1, 4, 8, 2, 1) + bytes([0xC2, 0xAA, 0x55, 0xFF, 0xC3, 0x0F, 0x00])
 open(sys.argv[1] + '/planar.pcx', 'wb').write(d)
 d = kopf(8, 1, 4, 2, 4) + bytes([0xC4, 0x01, 1, 2, 3, 0xC1, 0xC0])
 open(sys.argv[1] + '/acht_bit.pcx', 'wb').write(d)
+# The hall's path fields in front: "BILDER\\" and ".PCX" filling their fields to the last
+# byte (no terminator), then the planar picture.
+pfad = b'BILDER\\' + b'X' * (81 - 7)
+felder = b'\x01' + pfad + b'.PCX\x00'
+open(sys.argv[1] + '/volle_pfadfelder.bin', 'wb').write(felder + kopf(1, 4, 8, 2, 1) + bytes([0xC2, 0xAA, 0x55, 0xFF, 0xC3, 0x0F, 0x00]))
 PY
 # Sounds: a tick of the default machine, and a small file of every block kind.
 cp "$G/MIRDA/SOUNDS/Z1.VOC" "$C/voc/tick.voc"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "check.h"
+#include "check_simulate.h"
 #include "app/bilali.h"
 #include "app/m_main.h"
 #include "data/cp437.h"
@@ -1283,6 +1284,38 @@ void pruef_dialogbilder(Maschine& m) {
   }
 }
 
+// Slots 0-9 of the hall hold the background saves; a save too large for memory goes to
+// a file named after its slot. Two slots of one name (DOS names: case does not count) or
+// a slot without a name put nested saves into one file, and the outer restore paints
+// what the inner save held.
+void pruef_rettungsplaetze(Maschine& m) {
+  Pruefung p{m.out, m.pda};
+  std::map<std::string, int> erster;
+  for (int i = 0; i < H_RET_MAX; ++i) {
+    const Slot& s = m.slot[i];
+    const std::string feld = s.eintrag >= 0 ? fmt("bilali[%d].name", s.eintrag) : fmt("image %d", i);
+    std::string name;
+    if (s.eintrag >= 0) {
+      const char* n = m.prj->bilali[s.eintrag].name;
+      name.assign(n, strnlen(n, BILD_NAM_LEN));
+    }
+    if (name.empty()) {
+      p.add(feld, fmt("background-save slot %d has no name: a save of it put on disk has no "
+                      "file of its own",
+                      i));
+      continue;
+    }
+    std::string gross = name;
+    for (char& c : gross)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    auto [it, neu] = erster.emplace(gross, i);
+    if (!neu)
+      p.add(feld, fmt("background-save slot %d has the name %s of slot %d: nested saves put on "
+                      "disk go to one file, and the outer restore paints the inner save",
+                      i, name.c_str(), it->second));
+  }
+}
+
 // The files of the program itself, checked with the hall: the font and the configuration.
 void pruef_system(Maschine& m) {
   pruef_dialogbilder(m);
@@ -1407,6 +1440,7 @@ void maschine_pruefen(Maschine& m) {
   if (m.halle) {
     // The system pictures of the hall: message box and dialogs.
     for (int b : {10, 11, 12, 13, 15, 16, 17, 18, 19}) braucht_bild(m, "system picture", b);
+    pruef_rettungsplaetze(m);
     pruef_system(m);
     return;
   }
@@ -1416,7 +1450,8 @@ void maschine_pruefen(Maschine& m) {
 }
 
 const char* const kHilfe =
-    "usage: mirda-tool check [--dir DIR] [FILE.PDA]\n\n"
+    "usage: mirda-tool check [--dir DIR] [--no-simulate] [--games N] [--payout-min P]\n"
+    "                        [--payout-max P] [FILE.PDA]\n\n"
     "Checks a machine at once: every check the game makes when it loads and plays it,\n"
     "and the ones it leaves to luck: the project file, image list and pictures, event\n"
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
@@ -1429,6 +1464,14 @@ const char* const kHilfe =
     "              checked for its image list, its message box and dialog pictures\n"
     "              against the dialogs' element tables, the system font and the\n"
     "              program configuration\n\n"
+    "The machine is also played for 20,000 games in a short simulation (seed 1, the\n"
+    "machine's own automatic gamble, as mirda-tool simulate): its payout ratio is shown\n"
+    "with its 95 % confidence interval, and an interval that lies wholly above the\n"
+    "largest ratio allowed (100 %), or wholly below the smallest, is a finding.\n\n"
+    "  --no-simulate     no simulation\n"
+    "  --games N         N games instead of 20,000 (the interval narrows with more games)\n"
+    "  --payout-min P    the smallest payout ratio allowed, in per cent (default: none)\n"
+    "  --payout-max P    the largest payout ratio allowed, in per cent (default 100)\n\n"
     "Exit status: 0 no findings, 1 findings, 2 misuse.\n";
 
 }  // namespace
@@ -1475,13 +1518,39 @@ bool check_directory(const std::string& dir, const std::string& pda,
 int verb_check(const std::vector<std::string>& args) {
   const std::string verb = "check";
   std::string dir = ".", pda;
+  bool simulieren = true;
+  uint64_t sim_spiele = CHECK_SIM_SPIELE;
+  double quote_min = -1, quote_max = 100;  // per cent; -1: no smallest ratio
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kHilfe, stdout);
       return 0;
     }
-    if (a == "--dir") {
+    if (a == "--no-simulate") {
+      simulieren = false;
+    } else if (a == "--games") {
+      char* ende = nullptr;
+      const unsigned long long v =
+          i + 1 < args.size() ? std::strtoull(args[i + 1].c_str(), &ende, 10) : 0;
+      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || v < 1000 ||
+          v > 100000000ULL || args[i + 1][0] == '-') {
+        tool_error(verb, "--games needs a number of games from 1000 to 100000000");
+        return 2;
+      }
+      ++i;
+      sim_spiele = v;
+    } else if (a == "--payout-min" || a == "--payout-max") {
+      char* ende = nullptr;
+      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &ende) : -1;
+      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || !(v >= 0) ||
+          v > 1000) {
+        tool_error(verb, a + " needs a payout ratio in per cent (0 to 1000)");
+        return 2;
+      }
+      ++i;
+      (a == "--payout-min" ? quote_min : quote_max) = v;
+    } else if (a == "--dir") {
       if (i + 1 >= args.size()) {
         tool_error(verb, "--dir needs a directory");
         return 2;
@@ -1522,11 +1591,63 @@ int verb_check(const std::vector<std::string>& args) {
   }
   for (char& c : pda)
     if (c == '/') c = '\\';
+  if (quote_min > quote_max) {
+    tool_error(verb, "--payout-min lies above --payout-max");
+    return 2;
+  }
+  // The simulation plays the directory's machine while the files are checked; a given
+  // project other than that machine is not simulated.
+  const char* const maschine = "MIRDA\\MIRDA.PDA";
+  simulieren = simulieren && (pda.empty() || strcasecmp(pda.c_str(), maschine) == 0);
+  std::string sim_grund;
+  const bool sim_moeglich = simulieren && sim_projekt_pruefen(dir, &sim_grund);
+  CheckSim sim;
+  if (sim_moeglich) check_sim_start(dir, sim_spiele, &sim);
   std::vector<CheckFinding> out;
   check_directory(dir, pda, &out);
+  std::string sim_zeile;
+  if (simulieren && !sim_moeglich) {
+    sim_zeile = "simulation: not run, the machine cannot be played (" + sim_grund + ")";
+  } else if (sim_moeglich) {
+    SimQuote q;
+    if (!check_sim_ende(&sim, &q)) {
+      out.push_back(CheckFinding{maschine, "simulation", "no result: " + sim.fehler});
+    } else {
+      const double unten = 100 * sim_quote_unten(q), oben = 100 * (q.batch_mittel + q.halbbreite);
+      sim_zeile = fmt("simulation: %llu games, payout ratio %.2f %% (95 %% confidence %.2f .. "
+                      "%.2f %%)",
+                      static_cast<unsigned long long>(sim.spiele), 100 * q.quote, unten, oben);
+      if (unten > quote_max)
+        out.push_back(CheckFinding{
+            maschine, "payout ratio",
+            fmt("%.2f %% in %llu simulated games, the 95 %% confidence interval %.2f .. %.2f %% "
+                "lies above %s%.4g %%%s",
+                100 * q.quote, static_cast<unsigned long long>(sim.spiele), unten, oben,
+                quote_max == 100 ? "" : "the largest ratio allowed, ", quote_max,
+                quote_max == 100 ? ": the machine pays out more than it takes" : "")});
+      // An estimate beyond a bound whose interval still reaches back over it decides
+      // nothing yet: said, without a finding.
+      if (unten <= quote_max && 100 * q.quote > quote_max)
+        sim_zeile += fmt("\nsimulation: the ratio may lie above %.4g %%, the interval still "
+                         "reaches below it: more games decide (--games N)",
+                         quote_max);
+      if (quote_min >= 0 && oben >= quote_min && 100 * q.quote < quote_min)
+        sim_zeile += fmt("\nsimulation: the ratio may lie below %.4g %%, the interval still "
+                         "reaches above it: more games decide (--games N)",
+                         quote_min);
+      if (quote_min >= 0 && oben < quote_min)
+        out.push_back(CheckFinding{
+            maschine, "payout ratio",
+            fmt("%.2f %% in %llu simulated games, the 95 %% confidence interval %.2f .. %.2f %% "
+                "lies below the smallest ratio allowed, %.4g %%",
+                100 * q.quote, static_cast<unsigned long long>(sim.spiele), unten, oben,
+                quote_min)});
+    }
+  }
   for (const CheckFinding& f : out)
     std::printf("%s: %s: %s\n", cp437::to_utf8(f.datei.c_str()).c_str(), f.feld.c_str(),
                 f.text.c_str());
+  if (!sim_zeile.empty()) std::printf("%s\n", sim_zeile.c_str());
   if (out.empty()) {
     std::printf("no findings\n");
     return 0;

@@ -2,6 +2,7 @@
 // bar converts its colours to the system's order, F12 (the window's screenshot key)
 // saves the screen as PNG, Esc ends.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ int pcx_programm(int argc, char** argv) {
   const std::string name = argv[1];
   if (tool_session_start("pcx") != 0) return 1;
   const T_PRJAUT* halle = autsa.autoprj[0];
-  const std::string pfad = std::string(halle->qbid_pfad) + name + halle->qbid_ext;
+  // The hall's path fields within their widths, as the import reads them.
+  const std::string pfad =
+      std::string(halle->qbid_pfad, strnlen(halle->qbid_pfad, sizeof halle->qbid_pfad - 1)) + name +
+      std::string(halle->qbid_ext, strnlen(halle->qbid_ext, sizeof halle->qbid_ext - 1));
   s_bild_l(0);
   // The import shows the picture and waits for a key; the space bar converts the colours.
   if (s_pcx_cop(name.c_str()) != 0) {

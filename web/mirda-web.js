@@ -90,6 +90,11 @@
       if (!e.repeat) toggleFullscreen();
       return;
     }
+    if (code === 'F11') {
+      e.preventDefault();
+      if (!e.repeat) Module._web_toggle_mute();
+      return;
+    }
     if (code === 'F12') {
       e.preventDefault();
       if (!e.repeat) screenshot();
@@ -166,6 +171,35 @@
   }
   canvas.addEventListener('touchend', touchEnd, {passive: false});
   canvas.addEventListener('touchcancel', touchEnd, {passive: false});
+
+  // ---- sound ------------------------------------------------------------------------
+  // The mixed sound (mono, 16 bits) pulled from the program buffer by buffer. Browsers
+  // start audio only after a key or a click on the page.
+  var audio = null, audioNode = null;
+  Module.mirdaAudioOpen = function (rate, buffer) {
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return 0;
+    try {
+      audio = new AC({sampleRate: rate});
+    } catch (e) {
+      return 0;
+    }
+    var node = audio.createScriptProcessor(buffer, 0, 1);
+    var ptr = _malloc(buffer * 2);
+    node.onaudioprocess = function (ev) {
+      var out = ev.outputBuffer.getChannelData(0), n = out.length;
+      if (ended || n > buffer) { out.fill(0); return; }
+      Module._web_sound_pull(ptr, n);
+      var base = ptr >> 1;
+      for (var i = 0; i < n; i++) out[i] = HEAP16[base + i] / 32768;
+    };
+    node.connect(audio.destination);
+    audioNode = node;  // a node nothing refers to is collected and falls silent
+    window.mirdaAudio = audio;
+    return 1;
+  };
+  function resumeAudio() { if (audio && audio.state === 'suspended') audio.resume(); }
+  ['keydown', 'mousedown', 'touchstart'].forEach(function (t) { window.addEventListener(t, resumeAudio, true); });
 
   // ---- picture, scaling, fullscreen, screenshot -------------------------------------
   Module.mirdaPresent = function (ptr) {

@@ -100,7 +100,7 @@ void spiel_eintritt(int autnum, T_SPIEL_ZUST* zs, bool prg_info) {
   spiel_zust_init(zs);
   pc_set_close_handler(spiel_schliessen);
   // No game file belongs to the record in use before the start-up show has loaded one.
-  if (autnum >= 0 && autnum < AUT_MAX) datei_satz[autnum] = nullptr;
+  spiel_datei_vergiss(autnum);
 
   tast_gr_bearb(autnum, 0, 0);
   T_DYNAUT* dyn = autsa.autodyn[autnum];
@@ -454,6 +454,10 @@ int s_men_spiel(int autnum) {
 
 // ---------------------------------------------------------------------------------------
 // The game file of the record in use.
+
+void spiel_datei_vergiss(int autnum) {
+  if (autnum >= 0 && autnum < AUT_MAX) datei_satz[autnum] = nullptr;
+}
 
 void spiel_datei_merk(int autnum) {
   if (!aut_gueltig(autnum) || autsa.autouser[autnum] == nullptr) return;

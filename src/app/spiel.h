@@ -137,6 +137,9 @@ void spiel_ende_frage(int autnum, T_SPIEL_ZUST* zs);
 // save that succeeded).
 void spiel_datei_merk(int autnum);
 
+// The record in use belongs to no game file (a new run of the loop).
+void spiel_datei_vergiss(int autnum);
+
 // Builds the machine picture again (after something was drawn over the screen without a
 // background save): base images, reels, automatic-mode lamps, counters; the special-game
 // lamps follow in the same pass.

@@ -81,14 +81,24 @@ int feld_len(const char* s, size_t n) { return int(strnlen(s, n)); }
 
 // The file path of an image: machine aut's bild_pfad + name + bild_ext, or the name itself
 // for aut -1 (also when the machine has no project).
+// (Pieces joined as snprintf into PFAD_LEN bytes would: cut at PFAD_LEN - 1, terminated.)
 void bild_pfad(char* pfad, const char* name, int aut) {
   if (name == nullptr) name = "";
   const T_PRJAUT* pr = (aut >= 0 && aut < AUT_MAX) ? autsa.autoprj[aut] : nullptr;
-  if (aut != -1 && pr != nullptr)
-    std::snprintf(pfad, PFAD_LEN, "%.*s%s%.*s", feld_len(pr->bild_pfad, VERZ_LEN),
-                  pr->bild_pfad, name, feld_len(pr->bild_ext, EXT_LEN), pr->bild_ext);
-  else
-    std::snprintf(pfad, PFAD_LEN, "%s", name);
+  size_t l = 0;
+  auto an = [&](const char* t, size_t n) {
+    if (n > PFAD_LEN - 1 - l) n = PFAD_LEN - 1 - l;
+    std::memcpy(pfad + l, t, n);
+    l += n;
+  };
+  if (aut != -1 && pr != nullptr) {
+    an(pr->bild_pfad, size_t(feld_len(pr->bild_pfad, VERZ_LEN)));
+    an(name, std::strlen(name));
+    an(pr->bild_ext, size_t(feld_len(pr->bild_ext, EXT_LEN)));
+  } else {
+    an(name, std::strlen(name));
+  }
+  pfad[l] = '\0';
 }
 
 // Releases what an image holds: the plane blocks of sp_mode 1 (all present planes but the

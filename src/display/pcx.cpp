@@ -60,8 +60,11 @@ bool lies_byte(Leser& l, uint8_t& c) {
 int s_pcx_cop(const char* name) {
   char pfad[PFAD_LEN];
   const T_PRJAUT* prj = autsa.autoprj[0];
-  const int len = std::snprintf(pfad, sizeof pfad, "%s%s%s", prj ? prj->qbid_pfad : "",
-                                name ? name : "", prj ? prj->qbid_ext : "");
+  // The path fields are read within their widths (a field may fill its bytes).
+  const int len = std::snprintf(pfad, sizeof pfad, "%.*s%s%.*s",
+                                prj ? int(sizeof prj->qbid_pfad) - 1 : 0, prj ? prj->qbid_pfad : "",
+                                name ? name : "", prj ? int(sizeof prj->qbid_ext) - 1 : 0,
+                                prj ? prj->qbid_ext : "");
   PC_FILE* fp = nullptr;
   if (len >= 0 && len < int(sizeof pfad)) fp = pc_fopen(pfad, "rb");
   if (fp == nullptr) {

@@ -66,6 +66,10 @@ EM_JS(char*, web_script_name, (), {
   return p;
 });
 
+// Starts the page's audio output (Web Audio), which pulls the mixed sound with
+// web_sound_pull. 0 when the browser has no audio.
+EM_JS(int, web_audio_open, (int rate, int buffer), { return Module.mirdaAudioOpen(rate, buffer); });
+
 EM_JS(void, web_set_done, (), { Module.mirdaSetDone(); });
 EM_JS(void, web_ended, (int status), { Module.mirdaEnded(status); });
 EM_JS(void, web_notify, (const char* utf8), { Module.mirdaNotify(UTF8ToString(utf8)); });
@@ -311,6 +315,19 @@ extern "C" {
 // A close request from the page outside the event queue.
 EMSCRIPTEN_KEEPALIVE void web_close_request() { begin_close(); }
 
+// The page's audio output takes `n` samples of the mixed sound.
+EMSCRIPTEN_KEEPALIVE void web_sound_pull(int16_t* out, int n) {
+  if (out && n > 0) pc_host_sound_pull(out, size_t(n));
+}
+
+
+// F11: sound off and on, as in the window.
+EMSCRIPTEN_KEEPALIVE void web_toggle_mute() {
+  bool m = !pc_host_sound_muted();
+  pc_host_sound_set_muted(m);
+  pc_notify(m ? "Ton aus (F11: Ton an)" : "Ton an (F11: Ton aus)");
+}
+
 // Timer ticks of the machine so far (the page measures the game speed with it).
 EMSCRIPTEN_KEEPALIVE uint32_t web_ticks() { return pc_ticks(); }
 
@@ -374,6 +391,13 @@ int main() {
     script_play(cmds, true, "/tmp");
     pc_host_set_input_source([] { return !script_done(); });
   } else {
+    // Sound: the page pulls it in buffers of kAudioBuffer samples; a sound the program
+    // starts is heard two buffers later, so it never waits for more than the one playing.
+    constexpr int kAudioBuffer = 2048;
+    if (settings.sound && web_audio_open(PC_SOUND_RATE, kAudioBuffer)) {
+      pc_host_sound_to_device(2 * kAudioBuffer);
+      pc_host_sound_set_volume(settings.volume);
+    }
     pc_host_set_realtime(true);
     pc_host_set_pump(play_pump);
     pc_host_set_input_source([] { return true; });

@@ -594,14 +594,19 @@ void set_icon() {
   sdl.SDL_FreeSurface(s);
 }
 
-// The last window's scale (the whole factor its picture had) and position, in mirda.ini.
+// The last window's scale (the whole factor its picture had), its size when that is no
+// whole multiple, and its position, in mirda.ini.
 void save_placement(int x, int y, int w, int h) {
   WindowView v = window_view(w, h, false);
   int s = v.w / PC_SCREEN_W;
   if (s < 1) s = 1;
   if (s > 8) s = 8;
+  bool whole = w == PC_SCREEN_W * s && h == PC_SCREEN_H * s;
+  if (w < 320) w = 320;
+  if (h < 240) h = 240;
   std::string err;
   if (!pc_host_save_setting("scale", std::to_string(s), &err) ||
+      !pc_host_save_setting("window_size", whole ? "auto" : std::to_string(w) + "x" + std::to_string(h), &err) ||
       !pc_host_save_setting("window_position", std::to_string(x) + "," + std::to_string(y), &err))
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
 }
@@ -653,13 +658,17 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
     *error = sdl.SDL_GetError();
     return false;
   }
-  // Size: the command line's scale, else the last window's, else the largest whole
-  // factor that fits the usable area of the first display.
+  // Size: the command line's scale, else the last window's size or scale, else the
+  // largest whole factor that fits the usable area of the first display.
   SDL_Rect area{0, 0, PC_SCREEN_W * 2 + kFrameW, PC_SCREEN_H * 2 + kFrameH};
   bool have_area = sdl.SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0;
   int s = scale > 0 ? scale : settings.scale > 0 ? settings.scale
           : have_area ? window_fit_scale(area.w, area.h, kFrameW, kFrameH) : 2;
   int w = PC_SCREEN_W * s, h = PC_SCREEN_H * s;
+  if (scale == 0 && settings.window_w > 0 && settings.window_h > 0) {
+    w = settings.window_w;
+    h = settings.window_h;
+  }
   // Position: the last one while the window's top stays on a display, else centred in
   // the usable area (its title bar on the screen even when it is larger).
   int x = area.x + (area.w - w) / 2, y = area.y + (area.h - h - kFrameH) / 2 + kFrameH;

@@ -20,7 +20,9 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "# largest that fits the screen. The window's last scale and position are kept here.\n"
     "scale = auto\n"
     "\n"
-    "# Position of the window's top left corner on the desktop (X,Y), or auto: centred.\n"
+    "# Size of a window made larger or smaller than a whole scale (WxH), or auto: the\n"
+    "# scale's. Position of its top left corner on the desktop (X,Y), or auto: centred.\n"
+    "window_size = auto\n"
     "window_position = auto\n"
     "\n"
     "# Start in fullscreen: yes or no (Alt+Enter switches while playing).\n"
@@ -87,6 +89,18 @@ bool parse_position(const std::string& v, int* x, int* y) {
     return true;
   };
   return one(v.substr(0, comma), x) && one(v.substr(comma + 1), y);
+}
+
+// "WxH" of a window size, 320 x 240 up to 16384 x 16384.
+bool parse_size(const std::string& v, int* w, int* h) {
+  size_t x = v.find('x');
+  unsigned long a, b;
+  if (x == std::string::npos || !parse_uint(trim(v.substr(0, x)), 16384, &a) ||
+      !parse_uint(trim(v.substr(x + 1)), 16384, &b) || a < 320 || b < 240)
+    return false;
+  *w = int(a);
+  *h = int(b);
+  return true;
 }
 
 }  // namespace
@@ -178,6 +192,9 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       } else if (key == "scale") {
         good = val == "auto" || (parse_uint(val, 8, &u) && u >= 1);
         if (good) s->scale = val == "auto" ? 0 : int(u);
+      } else if (key == "window_size") {
+        good = val == "auto" || parse_size(val, &s->window_w, &s->window_h);
+        if (!good || val == "auto") s->window_w = s->window_h = 0;
       } else if (key == "window_position") {
         good = val == "auto" || parse_position(val, &s->window_x, &s->window_y);
         s->window_placed = good && val != "auto";

@@ -119,9 +119,12 @@ void write_byte(uint16_t off, uint8_t value) {
         r = alu(src, g_latch[p]);
         r = uint8_t((r & bitmask) | (g_latch[p] & ~bitmask));
       } else {
+        // Write mode 3: the set/reset colour through the logical function, under the
+        // rotated value ANDed with the bit mask.
         uint8_t m = uint8_t(v & bitmask);
         src = (g_gc[0] & (1 << p)) ? 0xFF : 0x00;
-        r = uint8_t((src & m) | (g_latch[p] & ~m));
+        r = alu(src, g_latch[p]);
+        r = uint8_t((r & m) | (g_latch[p] & ~m));
       }
     }
     g_plane[p][off] = r;

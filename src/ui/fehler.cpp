@@ -23,6 +23,8 @@ PC_FILE* fehl_fp = nullptr;
 
 constexpr int kAusgabeLen = 255;
 
+S_FEHL_EMPFAENGER empfaenger_ = nullptr;
+
 // True while the screen is in the graphics mode of the game (video BIOS: get mode).
 bool graphik_an() {
   PC_REGS r;
@@ -78,14 +80,21 @@ void log_zeile(const char* ausgabe) {
 
 }  // namespace
 
+void s_fehl_empfaenger(S_FEHL_EMPFAENGER empfaenger) { empfaenger_ = empfaenger; }
+
 int s_fehl(int level, const char* string, ...) {
   char ausgabe[kAusgabeLen];
-  ++s_fehl_reg;
 
   va_list ap;
   va_start(ap, string);
   std::vsnprintf(ausgabe, sizeof ausgabe, string ? string : "", ap);
   va_end(ap);
+
+  if (empfaenger_) {
+    empfaenger_(level, ausgabe);
+    return 0;
+  }
+  ++s_fehl_reg;
 
   PC_DATE d;
   PC_TIME t;

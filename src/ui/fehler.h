@@ -19,5 +19,11 @@ extern int s_fehl_leise;
 // and/or on the bottom screen line. Always returns 0.
 int s_fehl(int level, const char* string, ...) __attribute__((format(printf, 2, 3)));
 
+// A receiver that takes every report in place of the outputs of the table (used by test
+// programs that look at the reports of the routines they drive): it gets the kind and
+// the formatted message string. nullptr, the start value, gives the outputs back.
+using S_FEHL_EMPFAENGER = void (*)(int level, const char* ausgabe);
+void s_fehl_empfaenger(S_FEHL_EMPFAENGER empfaenger);
+
 // Flushes and closes the log stream (the program's end); the next report opens it again.
 void s_fehl_ende();

@@ -17,6 +17,7 @@
 #include "data/globals.h"
 #include "platform/pc_host.h"
 #include "ui/fehler.h"
+#include "support/system_state.h"
 
 namespace datatest {
 
@@ -28,6 +29,7 @@ class Spielverz : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "RAVEDE");
+    systest::reset_system();
     pc_host_reset();
     pc_host_set_root(root_.string());
     std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");

@@ -3,16 +3,23 @@
 #include "mechanics/zufall.h"
 
 #include "data/data_fixture.h"
+#include "support/system_state.h"
 
 namespace {
 
-TEST(Zufall, FirstOutputsFromTheStartState) {
+// The generator in its start state.
+class Zufall : public ::testing::Test {
+ protected:
+  void SetUp() override { systest::reset_system(); }
+};
+
+TEST_F(Zufall, FirstOutputsFromTheStartState) {
   ASSERT_EQ(zufall_zustand(), 1u);
   const uint16_t soll[6] = {346, 130, 10982, 1090, 11656, 7117};
   for (uint16_t s : soll) EXPECT_EQ(zufall_wert(0, 32767), s);
 }
 
-TEST(Zufall, EqualBoundsTakeNoStep) {
+TEST_F(Zufall, EqualBoundsTakeNoStep) {
   EXPECT_EQ(zufall_wert(5, 5), 5);
   EXPECT_EQ(zufall_zustand(), 1u);
   EXPECT_EQ(zufall_wert(0, 1), 346 % 2);  // one step
@@ -20,7 +27,7 @@ TEST(Zufall, EqualBoundsTakeNoStep) {
   EXPECT_EQ(zufall_wert(100, 109), 100 + 10982 % 10);
 }
 
-TEST(Zufall, BoundsAreIncludedAndNeverLeft) {
+TEST_F(Zufall, BoundsAreIncludedAndNeverLeft) {
   struct { uint16_t u, o; } faelle[] = {{0, 999}, {1, 6}, {40, 46}, {65530, 65535}, {0, 65535}};
   for (auto f : faelle) {
     bool unten = false, oben = false;
@@ -37,7 +44,7 @@ TEST(Zufall, BoundsAreIncludedAndNeverLeft) {
   }
 }
 
-TEST(Zufall, ReversedBoundsCountUpFromTheFirst) {
+TEST_F(Zufall, ReversedBoundsCountUpFromTheFirst) {
   // width 10 - 4 + 1 = 7, counted up from 10: 10..16
   zufall_setze_zustand(1);
   EXPECT_EQ(zufall_wert(10, 4), 10 + 346 % 7);
@@ -48,7 +55,7 @@ TEST(Zufall, ReversedBoundsCountUpFromTheFirst) {
   }
 }
 
-TEST(Zufall, StateCanBeSetAndRead) {
+TEST_F(Zufall, StateCanBeSetAndRead) {
   zufall_wert(0, 9);
   uint32_t z = zufall_zustand();
   uint16_t a = zufall_wert(0, 32767);

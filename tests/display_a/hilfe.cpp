@@ -11,20 +11,18 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "support/system_state.h"
+#include "ui/fehler.h"
 
 std::vector<MELDUNG> meldungen;
 
+namespace {
+
 // The reports of the routines under test are collected here instead of going to the log
 // and the message box.
-int s_fehl(int level, const char* string, ...) {
-  char puffer[512];
-  va_list ap;
-  va_start(ap, string);
-  std::vsnprintf(puffer, sizeof puffer, string, ap);
-  va_end(ap);
-  meldungen.push_back({level, puffer});
-  return 0;
-}
+void melden(int level, const char* ausgabe) { meldungen.push_back({level, ausgabe}); }
+
+}  // namespace
 
 int SCHIRM::farbe(int x, int y) const {
   int f = 0;
@@ -73,9 +71,11 @@ void Anzeige::SetUp() {
   char vorlage[] = "/tmp/mirda_anzeige_XXXXXX";
   ASSERT_NE(mkdtemp(vorlage), nullptr);
   wurzel = vorlage;
+  systest::reset_system();
   pc_host_reset();
   pc_host_set_root(wurzel);
   meldungen.clear();
+  s_fehl_empfaenger(melden);
   ASSERT_EQ(setgraphik(1), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui/fehler.h"
+#include "support/system_state.h"
 
 namespace dbtest {
 
@@ -53,6 +54,7 @@ class Machine : public ::testing::Test {
     std::filesystem::create_directories(root_ / "BILDER");
     std::filesystem::create_directories(root_ / "HALLE");
     std::filesystem::create_directories(root_ / "PCX");
+    systest::reset_system();
     pc_host_reset();
     pc_host_set_root(root_.string());
     ASSERT_EQ(setgraphik(1), 0);

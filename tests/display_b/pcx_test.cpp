@@ -126,6 +126,24 @@ TEST_F(Pcx, RefusedFiles) {
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }
 
+// The hall's path fields are read within their widths: a qbid_pfad that fills all its
+// bytes (no terminator) gives its first 80 characters, not the bytes that follow it.
+TEST_F(Pcx, FullPathFieldIsReadWithinItsWidth) {
+  std::string verz(80, 'D');
+  for (size_t i = 1; i < verz.size(); i += 2) verz[i] = '\\';
+  std::filesystem::path p = root_;
+  for (int i = 0; i < 40; ++i) p /= "D";
+  std::filesystem::create_directories(p);
+  pcx("EINS", 1, 80, {0x7E});
+  std::filesystem::rename(host("PCX\\EINS.PCX"), p / "EINS.PCX");
+  T_PRJAUT* halle = autsa.autoprj[0];
+  std::memcpy(halle->qbid_pfad, verz.data(), verz.size());
+  halle->qbid_pfad[80] = 'X';  // the last byte too: the field holds no terminator
+  taste('x');
+  ASSERT_EQ(s_pcx_cop("EINS"), 0) << log();
+  EXPECT_EQ(plane(0)[0], 0x7E);
+}
+
 // The space bar after decoding converts the whole screen's colours.
 TEST_F(Pcx, SpaceConvertsColours) {
   // Plane 0 of line 0 all FFh: colour 1 there, 0 elsewhere.

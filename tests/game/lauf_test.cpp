@@ -19,6 +19,7 @@
 #include "host/host.h"
 #include "spielverz.h"
 #include "support/pc_fixture.h"
+#include "support/system_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -112,6 +113,7 @@ class Lauf : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");
+    systest::reset_system();  // each run starts from a fresh program
     dir_ = pcfix::make_temp_dir();
   }
   void TearDown() override { pcfix::remove_tree(dir_); }

@@ -26,6 +26,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui/fehler.h"
+#include "support/system_state.h"
 
 namespace spieltest {
 
@@ -57,6 +58,7 @@ class Spiel : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "RAVEDE");
     std::filesystem::create_directories(root_ / "MIRDA" / "SPIELDAT");
+    systest::reset_system();
     pc_host_reset();
     pc_host_set_root(root_.string());
     ASSERT_EQ(setgraphik(1), 0);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../tools/convert_anl.cpp"
+#include "check.h"
+#include "convert_anl.h"
+#include "ui/anleit.h"
 
 namespace {
 

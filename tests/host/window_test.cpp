@@ -248,13 +248,17 @@ TEST_F(WindowSettings, ReadAndKeptInMirdaIni) {
     bool placed;
     int x, y;
     bool fit;
+    int w = 0, h = 0;
   } cases[] = {
       {"", true, 0, false, 0, 0, false},  // the created defaults
-      {"scale = 3\nwindow_position = -1200, 40\nfullscreen_scale = fit\n", true, 3, true, -1200, 40, true},
-      {"scale = auto\nwindow_position = auto\nfullscreen_scale = whole\n", true, 0, false, 0, 0, false},
+      {"scale = 3\nwindow_position = -1200, 40\nfullscreen_scale = fit\nwindow_size = 1400x1000\n", true, 3,
+       true, -1200, 40, true, 1400, 1000},
+      {"scale = auto\nwindow_position = auto\nfullscreen_scale = whole\nwindow_size = auto\n", true, 0, false,
+       0, 0, false},
       {"scale = 9\n", false, 0, false, 0, 0, false},
       {"window_position = 12\n", false, 0, false, 0, 0, false},
       {"fullscreen_scale = big\n", false, 0, false, 0, 0, false},
+      {"window_size = 100x100\n", false, 0, false, 0, 0, false},
   };
   for (const Case& c : cases) {
     std::remove(host_path("mirda.ini").c_str());
@@ -268,6 +272,7 @@ TEST_F(WindowSettings, ReadAndKeptInMirdaIni) {
       EXPECT_EQ(std::vector<int>({s.window_x, s.window_y}), std::vector<int>({c.x, c.y}));
     }
     EXPECT_EQ(s.fullscreen_fit, c.fit) << c.text;
+    EXPECT_EQ(std::vector<int>({s.window_w, s.window_h}), std::vector<int>({c.w, c.h})) << c.text;
   }
   // Saving replaces the key's line, keeps comments and the rest, and adds a missing key.
   write_file("mirda.ini", "# mine\nscale = 2  # big\nlpt1 = lp\n");
@@ -298,9 +303,23 @@ TEST_F(WindowSettings, WindowKeepsItsScaleAndPosition) {
   PC_HOST_SETTINGS back;
   ASSERT_TRUE(pc_host_load_settings(&back, &err)) << err;
   EXPECT_EQ(back.scale, 1);
+  EXPECT_EQ(back.window_w, 0) << "a whole scale keeps no size of its own";
   EXPECT_TRUE(back.window_placed);
   EXPECT_EQ(back.window_x, x);
   EXPECT_EQ(back.window_y, y);
+  // A window made larger than a whole scale comes back at its size, its picture at the
+  // whole factor that fits.
+  ASSERT_TRUE(window_open(back, 0, false, &err)) << err;
+  SDL_SetWindowSize(window_handle(), 1400, 1000);
+  window_pump(pc_host_clock(), false);
+  window_close();
+  ASSERT_TRUE(pc_host_load_settings(&back, &err)) << err;
+  EXPECT_EQ(back.scale, 2);
+  EXPECT_EQ(std::vector<int>({back.window_w, back.window_h}), std::vector<int>({1400, 1000}));
+  ASSERT_TRUE(window_open(back, 0, false, &err)) << err;
+  int w, h;
+  SDL_GetWindowSize(window_handle(), &w, &h);
+  EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({1400, 1000}));
 }
 
 // F12 writes the next screenshot and says so in the title; the desktop's pointer shows

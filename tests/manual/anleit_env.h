@@ -11,6 +11,7 @@
 
 #include "data/cp437.h"
 #include "data/globals.h"
+#include "display/autbild.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "support/pc_fixture.h"
@@ -85,6 +86,7 @@ class AnleitTest : public PcFixture {
     for (T_BISA& s : halle_->bildsatz) {
       s.bsp = -1;
       s.verw = -1;
+      s.anz_sperr = ABA_SPERR;  // locked: shown and fetched as nothing, no report
     }
     autsa.autosatz[0] = halle_;
     autsa.autoprj[0] = autsa.autoprj[1] = &prjaut;

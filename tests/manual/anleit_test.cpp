@@ -234,7 +234,7 @@ TEST_F(Anleit, MissingFileIsReportedOnceAndNotTriedAgain) {
 TEST_F(Anleit, TooLittleMemoryIsReported) {
   manual(anleit_datei(nummerierte_zeilen(200)));
   key("Enter");
-  pc_host_set_free_memory(pc_farcoreleft() - pc_farcoreleft() + 1000);
+  pc_host_set_free_memory(1000);
   EXPECT_EQ(zeigen(), 1);
   EXPECT_EQ(+dynaut.anleit_status, 1);
   pc_host_set_free_memory(600000);

@@ -19,8 +19,8 @@
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
 
-// The converter lives in the tool; its source is compiled into this test as well.
-#include "../tools/convert_anl.cpp"
+#include "check.h"
+#include "convert_anl.h"
 
 namespace {
 

@@ -17,9 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The tool's statistics and worker, compiled into the test.
-#include "../../tools/simulate_run.cpp"
-#include "../../tools/simulate_stats.cpp"
+#include "simulate.h"
 
 #include "simulate/sim_verz.h"
 #include "support/pc_fixture.h"

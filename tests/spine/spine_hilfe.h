@@ -20,6 +20,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "ui/fehler.h"
+#include "support/system_state.h"
 
 namespace sptest {
 
@@ -38,6 +39,7 @@ class Spielverz : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
+    systest::reset_system();
     pc_host_reset();
     pc_host_set_root(root_.string());
     pc_host_set_exit_hook(ende_hook);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/script.h"
+#include "support/system_state.h"
 
 namespace pcfix {
 
@@ -30,6 +31,7 @@ void remove_tree(const std::string& dir) {
 }
 
 void reset_platform(const std::string& dir) {
+  systest::reset_system();
   setenv("TZ", "UTC", 1);
   tzset();
   pc_host_reset();

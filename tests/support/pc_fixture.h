@@ -27,7 +27,8 @@ namespace pcfix {
 // A new empty directory under $TMPDIR (or /tmp); removed by remove_tree.
 std::string make_temp_dir();
 void remove_tree(const std::string& dir);
-// Platform to power-on state with `dir` as game directory, virtual time, fixed epoch.
+// The system's globals to their start values (systest::reset_system) and the platform
+// to power-on state with `dir` as game directory, virtual time, fixed epoch.
 void reset_platform(const std::string& dir);
 // Whole file contents of a host path ("" when missing), and writing one.
 std::string read_host_file(const std::string& path, bool* ok = nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -18,7 +19,7 @@ class CheckTest : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.out;
     pda = dir + "/MIRDA/MIRDA.PDA";
     ASSERT_TRUE(toolrun::read_project(pda, &original));
-    toolrun::Result b = toolrun::run({"check", "--dir", dir});
+    toolrun::Result b = toolrun::run({"check", "--no-simulate", "--dir", dir});
     ASSERT_TRUE(b.status == 0 || b.status == 1) << b.out;
     for (const std::string& l : toolrun::lines(b.out)) baseline.insert(l);
   }
@@ -26,7 +27,7 @@ class CheckTest : public ::testing::Test {
 
   // Findings of a check that the unchanged directory does not have.
   std::vector<std::string> new_findings(int* status = nullptr) {
-    toolrun::Result r = toolrun::run({"check", "--dir", dir});
+    toolrun::Result r = toolrun::run({"check", "--no-simulate", "--dir", dir});
     if (status) *status = r.status;
     std::vector<std::string> v;
     for (const std::string& l : toolrun::lines(r.out))
@@ -55,7 +56,33 @@ class CheckTest : public ::testing::Test {
 TEST_F(CheckTest, DefaultMachineChecksClean) {
   toolrun::Result r = toolrun::run({"check", "--dir", dir});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "no findings\n");
+  // One line of the short simulation, then the verdict.
+  EXPECT_EQ(r.out.rfind("simulation: 20000 games, payout ratio ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" %)\nno findings\n"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
+}
+
+// The short simulation's interval against the bounds: the default machine pays about
+// 74 %, so a largest ratio of 60 % and a smallest of 90 % are both findings; an estimate
+// beyond a bound with an interval that still crosses it is only said.
+TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
+  struct Fall {
+    std::vector<std::string> grenzen;
+    int status;
+    const char* says;
+  } faelle[] = {
+      {{"--payout-max", "60"}, 1, "lies above the largest ratio allowed, 60 %"},
+      {{"--payout-min", "90"}, 1, "lies below the smallest ratio allowed, 90 %"},
+      {{"--payout-max", "70"}, 0, "the ratio may lie above 70 %"},
+      {{"--payout-min", "60", "--payout-max", "85"}, 0, "no findings"},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<std::string> args = {"check", "--dir", dir};
+    args.insert(args.end(), f.grenzen.begin(), f.grenzen.end());
+    toolrun::Result r = toolrun::run(args);
+    EXPECT_EQ(r.status, f.status) << r.out;
+    EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
+  }
 }
 
 struct Fault {
@@ -292,6 +319,31 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
       << all(v);
 }
 
+// The hall's background-save slots 0-9 name the files of saves put on disk: a name used
+// twice (case does not count) and a missing name are findings.
+TEST_F(CheckTest, SaveSlotsOfTheHallNeedNamesOfTheirOwn) {
+  const std::string halle = dir + "/RAVEDE/RAVEDE.PDA";
+  T_PRJAUT h{};
+  ASSERT_TRUE(toolrun::read_project(halle, &h));
+  auto eintrag = [&](int num) -> T_BILALI& {
+    for (T_BILALI& e : h.bilali)
+      if (e.num == num) return e;
+    ADD_FAILURE() << "no entry for image " << num;
+    return h.bilali[0];
+  };
+  const std::string zwei(eintrag(2).name);
+  ASSERT_FALSE(zwei.empty());
+  std::string klein = zwei;
+  for (char& c : klein) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::snprintf(eintrag(7).name, BILD_NAM_LEN, "%s", klein.c_str());
+  std::memset(eintrag(4).name, 0, BILD_NAM_LEN);
+  ASSERT_TRUE(toolrun::write_project(halle, &h));
+  std::vector<std::string> v = new_findings();
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 7 has the name " + klein + " of slot 2"))
+      << all(v);
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 4 has no name")) << all(v);
+}
+
 TEST_F(CheckTest, CommandLine) {
   struct Case {
     std::vector<std::string> args;
@@ -302,6 +354,10 @@ TEST_F(CheckTest, CommandLine) {
       {{"check", "--help"}, 0, "usage: mirda-tool check"},
       {{"check", "--dir"}, 2, "--dir needs a directory"},
       {{"check", "--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"check", "--payout-max", "viel"}, 2, "--payout-max needs a payout ratio in per cent"},
+      {{"check", "--payout-min", "90", "--payout-max", "80", "--dir", dir}, 2,
+       "--payout-min lies above --payout-max"},
+      {{"check", "--games", "5"}, 2, "--games needs a number of games"},
       {{"check", "--dir", dir + "/nowhere"}, 2, "no game directory"},
       {{"check", "--dir", dir, "A.PDA", "B.PDA"}, 2, "more than one project file"},
       {{"check", "--dir", dir, "MIRDA/NONE.PDA"}, 1, "MIRDA\\NONE.PDA: file: the project file is missing"},
@@ -313,8 +369,8 @@ TEST_F(CheckTest, CommandLine) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
   }
   // The project named by its host path is the same project.
-  toolrun::Result dos = toolrun::run({"check", "--dir", dir, "MIRDA\\MIRDA.PDA"});
-  toolrun::Result host = toolrun::run({"check", "--dir", dir, pda});
+  toolrun::Result dos = toolrun::run({"check", "--no-simulate", "--dir", dir, "MIRDA\\MIRDA.PDA"});
+  toolrun::Result host = toolrun::run({"check", "--no-simulate", "--dir", dir, pda});
   EXPECT_EQ(host.status, dos.status);
   EXPECT_EQ(host.out, dos.out);
   EXPECT_EQ(dos.out.find("the project file is missing"), std::string::npos) << dos.out;

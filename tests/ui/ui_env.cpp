@@ -12,6 +12,7 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "support/system_state.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void ui_env_aufbauen() {
   ASSERT_NE(mkdtemp(muster), nullptr);
   g_verz = muster;
   g_plan.clear();
+  systest::reset_system();
   pc_host_reset();
   pc_host_set_root(g_verz);
   pc_host_set_pump(pumpe);
