@@ -1,4 +1,4 @@
-// The window's present with the path it chooses for the display (DISPLAY; under Xvfb the
+// Screenshots, and the window's present with the path it chooses for the display (DISPLAY; under Xvfb the
 // window's own pixels, on a graphics card a renderer): one frame in which the reels of
 // the default machine's picture size change (three 100 x 130 areas), and one in which
 // everything changes, at window scales 2 and 4: the picture's conversion to RGB, finding
@@ -6,10 +6,14 @@
 // the renderer path instead. Without a display it is skipped.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "host/host.h"
+#include "host/script.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
@@ -64,5 +68,48 @@ BENCHMARK(BM_WindowPresent)
     ->ArgNames({"scale", "whole"})
     ->MeasureProcessCPUTime()  // a renderer may draw in threads of its own
     ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A screenshot (F12, the script's screenshot): the picture with the pointer to RGB and
+// into a PNG file. The picture: the default machine's screen as the program shows it
+// after its start (a PNG the build's game directory does not have, so one is drawn
+// like it: large areas of one colour, text and lamps), or every pixel different.
+void BM_Screenshot(benchmark::State& state) {
+  const bool busy = state.range(0) != 0;
+  pc_host_reset();
+  PC_REGS r{};
+  r.x.ax = 0x12;
+  pc_int86(0x10, &r);
+  if (busy) {
+    paint_rows(0, 480, 0, 80, 0);
+  } else {
+    pc_outp(0x3C4, 2);
+    for (int band = 0; band < 16; ++band) {  // 16 bands of one colour each, text-like rows
+      pc_outp(0x3C5, uint8_t(band & 15));
+      for (int y = band * 30; y < band * 30 + 30; ++y)
+        for (int x = 0; x < 80; ++x) pc_vram_write(uint16_t(y * 80 + x), y % 16 < 8 && x % 3 == 0 ? 0x5A : 0xFF);
+    }
+  }
+  char tmpl[] = "/tmp/mirda-bench-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  if (!dir) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  std::string path = std::string(dir) + "/shot.png";
+  for (auto _ : state) {
+    if (!screenshot_write(path)) {
+      state.SkipWithError("screenshot not written");
+      break;
+    }
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+  state.SetLabel(busy ? "every pixel different" : "areas and text");
+}
+BENCHMARK(BM_Screenshot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

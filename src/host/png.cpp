@@ -16,23 +16,27 @@ bool index_colours(const uint32_t* rgb, size_t n, std::vector<uint32_t>* palette
                    std::vector<uint8_t>* index) {
   palette->clear();
   index->resize(n);
-  uint32_t last = 0;
-  uint8_t last_i = 0;
-  bool have_last = false;
+  // A small table from colour to palette index in front of the palette's own search.
+  constexpr int kBits = 6;
+  uint32_t cache_colour[1 << kBits];
+  uint8_t cache_index[1 << kBits];
+  bool cache_used[1 << kBits] = {};
+  uint8_t* out = index->data();
   for (size_t i = 0; i < n; ++i) {
-    uint32_t p = rgb[i] & 0xFFFFFFu;
-    if (!have_last || p != last) {
+    const uint32_t p = rgb[i] & 0xFFFFFFu;
+    const uint32_t h = (p * 0x9E3779B1u) >> (32 - kBits);
+    if (!cache_used[h] || cache_colour[h] != p) {
       size_t k = 0;
       while (k < palette->size() && (*palette)[k] != p) ++k;
       if (k == palette->size()) {
         if (k == 256) return false;
         palette->push_back(p);
       }
-      last = p;
-      last_i = uint8_t(k);
-      have_last = true;
+      cache_used[h] = true;
+      cache_colour[h] = p;
+      cache_index[h] = uint8_t(k);
     }
-    (*index)[i] = last_i;
+    out[i] = cache_index[h];
   }
   return true;
 }
