@@ -40,7 +40,7 @@ struct TOD_CACHE {
   bool gueltig = false;
   int64_t tick = 0;
   int64_t rest = 0;  // clocks into the second
-  PC_TIME zeit{};
+  int stunde = 0, minute = 0, sekunde = 0;
 };
 TOD_CACHE g_tod;
 
@@ -216,35 +216,36 @@ namespace {
 
 // Time of day at tick `tick` (counted from machine time 0's tick).
 void tod_rechnen(int64_t tick, PC_TIME* t) {
-  if (g_tod.gueltig && tick == g_tod.tick + 1) {
+  TOD_CACHE& c = g_tod;
+  if (c.gueltig && tick == c.tick + 1) {
     // One tick on: fewer clocks than a second, so at most one carry into the seconds;
     // midnight of the seconds is midnight of the clocks.
-    PC_TIME& z = g_tod.zeit;
-    g_tod.rest += PC_TICK_CLOCKS;
-    if (g_tod.rest >= PC_CLOCK_HZ) {
-      g_tod.rest -= PC_CLOCK_HZ;
-      if (++z.second == 60) {
-        z.second = 0;
-        if (++z.minute == 60) {
-          z.minute = 0;
-          if (++z.hour == 24) z.hour = 0;
+    c.rest += PC_TICK_CLOCKS;
+    if (c.rest >= PC_CLOCK_HZ) {
+      c.rest -= PC_CLOCK_HZ;
+      if (++c.sekunde == 60) {
+        c.sekunde = 0;
+        if (++c.minute == 60) {
+          c.minute = 0;
+          if (++c.stunde == 24) c.stunde = 0;
         }
       }
     }
-    z.hundredths = uint8_t(g_tod.rest * 100 / PC_CLOCK_HZ);
-    g_tod.tick = tick;
-  } else if (!g_tod.gueltig || tick != g_tod.tick) {
+    c.tick = tick;
+  } else if (!c.gueltig || tick != c.tick) {
     int64_t clk = ((g_tick_base + tick) * PC_TICK_CLOCKS) % kDayClocks;
     int64_t secs = clk / PC_CLOCK_HZ;
-    g_tod.zeit.hour = uint8_t(secs / 3600);
-    g_tod.zeit.minute = uint8_t(secs / 60 % 60);
-    g_tod.zeit.second = uint8_t(secs % 60);
-    g_tod.rest = clk % PC_CLOCK_HZ;
-    g_tod.zeit.hundredths = uint8_t(g_tod.rest * 100 / PC_CLOCK_HZ);
-    g_tod.tick = tick;
-    g_tod.gueltig = true;
+    c.stunde = int(secs / 3600);
+    c.minute = int(secs / 60 % 60);
+    c.sekunde = int(secs % 60);
+    c.rest = clk % PC_CLOCK_HZ;
+    c.tick = tick;
+    c.gueltig = true;
   }
-  *t = g_tod.zeit;
+  t->hour = uint8_t(c.stunde);
+  t->minute = uint8_t(c.minute);
+  t->second = uint8_t(c.sekunde);
+  t->hundredths = uint8_t(c.rest * 100 / PC_CLOCK_HZ);
 }
 
 }  // namespace

@@ -9,6 +9,15 @@ void clear_console_output();
 
 void pc_int86(int intno, PC_REGS* r) {
   if (!r) return;
+  // The mouse and the keyboard are polled in every pass of a loop: asked first.
+  if (intno == 0x33) {
+    pcint::int33(r);
+    return;
+  }
+  if (intno == 0x16) {
+    pcint::int16(r);
+    return;
+  }
   switch (intno) {
     case 0x10: pcint::int10(r); break;
     case 0x16: pcint::int16(r); break;

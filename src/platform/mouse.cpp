@@ -57,6 +57,14 @@ bool pointer_shown() { return g_present && g_show >= 0; }
 
 void int33(PC_REGS* r) {
   if (!g_present) return;  // the vector leads nowhere: registers come back unchanged
+  if (r->x.ax == 0x0003) {  // position and buttons: the poll of every pass
+    idle_poll();
+    ++g_polls;
+    r->x.bx = uint16_t(g_buttons);
+    r->x.cx = uint16_t(g_x);
+    r->x.dx = uint16_t(g_y);
+    return;
+  }
   switch (r->x.ax) {
     case 0x0000:
       driver_reset();
@@ -69,13 +77,6 @@ void int33(PC_REGS* r) {
       break;
     case 0x0002:
       if (g_show-- == 0) touch_picture();
-      break;
-    case 0x0003:
-      idle_poll();
-      ++g_polls;
-      r->x.bx = uint16_t(g_buttons);
-      r->x.cx = uint16_t(g_x);
-      r->x.dx = uint16_t(g_y);
       break;
     case 0x0004:
       g_x = clampi(int16_t(r->x.cx), g_xmin, g_xmax);
