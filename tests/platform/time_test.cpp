@@ -181,12 +181,13 @@ TEST_F(Time, KeyboardPollingAloneLetsTimePassAndScriptedInputArrive) {
   PC_REGS r{};
   pc_int86(0x16, &r);
   EXPECT_EQ(r.x.ax, 0x2400 | 'j');
-  // Polling the mouse only: the click comes, stays until seen, then goes.
+  // Polling the mouse only: the pointer arrives at tick 8, the button follows a tick
+  // after the program has seen it there, stays until seen, then goes.
   r.x.ax = 3;
   do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx == 0);
   EXPECT_EQ(r.x.cx, 100);
   EXPECT_EQ(r.x.dx, 200);
-  EXPECT_EQ(pc_ticks() - t0, 8u);
+  EXPECT_EQ(pc_ticks() - t0, 9u);
   do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx != 0);
   EXPECT_TRUE(input_done());
 }
