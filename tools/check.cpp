@@ -1163,6 +1163,9 @@ void pruef_anleitung(Maschine& m) {
   }
 }
 
+// Burnt-out lamps of the machine's dynamic data (told with the findings; no fault).
+int g_lampen_aus = 0;
+
 void pruef_dyn(Maschine& m) {
   const std::string pfad(m.prj->sdat_pfadnam, strnlen(m.prj->sdat_pfadnam, PFAD_LEN));
   const long n = datei_groesse(pfad);
@@ -1179,6 +1182,7 @@ void pruef_dyn(Maschine& m) {
     }
     std::memcpy(&dyn, d.data(), sizeof dyn);
     for (int k = 0; k < LAMP_MAX && dyn.lamp_durch[k] != -1; ++k) {
+      ++g_lampen_aus;
       if (!bild_da(m, dyn.lamp_durch[k]))
         p.add(fmt("lamp_durch[%d]", k), fmt("burnt-out lamp %d is not in the image set",
                                             dyn.lamp_durch[k]));
@@ -1604,6 +1608,7 @@ int verb_check(const std::vector<std::string>& args) {
   CheckSim sim;
   if (sim_moeglich) check_sim_start(dir, sim_spiele, &sim);
   std::vector<CheckFinding> out;
+  g_lampen_aus = 0;
   check_directory(dir, pda, &out);
   std::string sim_zeile;
   if (simulieren && !sim_moeglich) {
@@ -1647,6 +1652,9 @@ int verb_check(const std::vector<std::string>& args) {
   for (const CheckFinding& f : out)
     std::printf("%s: %s: %s\n", cp437::to_utf8(f.datei.c_str()).c_str(), f.feld.c_str(),
                 f.text.c_str());
+  if (g_lampen_aus > 0)
+    std::printf("lamps: %d burnt out (mirda-tool service %s --lamps replaces them)\n",
+                g_lampen_aus, dir.c_str());
   if (!sim_zeile.empty()) std::printf("%s\n", sim_zeile.c_str());
   if (out.empty()) {
     std::printf("no findings\n");

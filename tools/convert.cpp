@@ -28,6 +28,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "app/m_main.h"
+#include "pcx_pruef.h"
 #include "tool.h"
 
 namespace {
@@ -385,6 +386,7 @@ int png_zu_shb(const Optionen& o) {
 int pcx_zu_shb(const Optionen& o) {
   Farbe pal[16];
   std::string error;
+  if (!pcx_lesbar(o.ein, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
   if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
   // The import reads qbid_pfad + name + qbid_ext of machine 0's project.
   static T_PRJAUT quelle;

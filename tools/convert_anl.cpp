@@ -13,7 +13,9 @@
 #include "check.h"
 #include "data/cp437.h"
 #include "files/m_ls.h"
+#include "data/records.h"
 #include "ui/anleit.h"
+#include "ui/dialoge.h"
 
 namespace {
 
@@ -127,6 +129,12 @@ uint32_t anl_pruefsumme(const std::vector<uint8_t>& anl) {
   const uint32_t kopflen = lies_u32(anl, 6);
   if (kopflen >= anl.size()) return 0;
   return s_pruefsum(anl.data() + kopflen, uint32_t(anl.size() - kopflen));
+}
+
+int anl_textflaeche() {
+  // The dialog stands centred on whole columns; its element 1 is the text area.
+  const int bx = 8 * ((80 - hl_ereig[0].x2 / 8) / 2);
+  return (bx + hl_ereig[1].x2) / 8 - (bx + hl_ereig[1].x1) / 8;
 }
 
 bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::string* error) {
@@ -272,6 +280,20 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
         }
         *ziel = marken[*name];
       }
+  }
+
+  // Every line fits the manual dialog's text area: the dialog shows the first
+  // min(line length, area width) characters of a line and cuts off the rest (a
+  // statistics line loses its "$" on screen).
+  const int flaeche = anl_textflaeche();
+  const int sichtbar_max = int(zeil_len) < flaeche ? int(zeil_len) : flaeche;
+  for (const Zeile& zl : zeilen) {
+    const size_t breite = zl.text.size() - (!zl.text.empty() && zl.text[0] == '$' ? 1 : 0);
+    if (breite > size_t(sichtbar_max)) {
+      *error = fmt("line %d: %zu characters, wider than the %d of the manual dialog's text area",
+                   zl.quelle, breite, sichtbar_max);
+      return false;
+    }
   }
 
   // The file: header, offsets, records.

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-// Text source -> manual file. False with "line N: ..." in *error.
+// Characters across the manual dialog's text area.
+int anl_textflaeche();
+
+// Text source -> manual file. False with "line N: ..." in *error; a line wider than the
+// text area shows (the line length or the area, whichever is less) is refused.
 bool anl_aus_text(const std::string& utf8_text, std::vector<uint8_t>* anl, std::string* error);
 
 // Manual file -> text source. False when the file is not a manual in the canonical layout

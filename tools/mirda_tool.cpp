@@ -28,6 +28,7 @@ const Verb kVerbs[] = {
     {"check", verb_check, "check [--dir DIR] [FILE.PDA]   check a machine, list every finding"},
     {"convert", verb_convert, "convert IN OUT [options]   pictures, manuals, projects (PNG/SHB/PCX, TXT/ANL, PDA/TXT)"},
     {"palette", verb_palette, "palette [--dir DIR]   the machine in a window with the palette editor"},
+    {"service", verb_service, "service DIR --lamps   replace the burnt-out lamps, keep the statistics"},
     {"pcx", verb_pcx, "pcx [--dir DIR] NAME   show a PCX source picture, space converts its colours"},
     {"icons", verb_icons, "icons DIR   write the program's desktop icon in the hicolor sizes"},
 };

@@ -1,6 +1,8 @@
 // mirda-tool pcx: shows a PCX source picture through the system's PCX import; the space
 // bar converts its colours to the system's order, F12 (the window's screenshot key)
 // saves the screen as PNG, Esc ends.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "pcx_pruef.h"
 #include "tool.h"
 #include "palette_session.h"
 
@@ -25,6 +28,14 @@ int pcx_programm(int argc, char** argv) {
   const std::string pfad =
       std::string(halle->qbid_pfad, strnlen(halle->qbid_pfad, sizeof halle->qbid_pfad - 1)) + name +
       std::string(halle->qbid_ext, strnlen(halle->qbid_ext, sizeof halle->qbid_ext - 1));
+  std::string host, grund;
+  // (A missing file is the import's own failure below.)
+  if (pc_host_resolve(pfad.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
+      !pcx_lesbar(host, &grund)) {
+    setgraphik(0);
+    std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", pfad.c_str(), grund.c_str());
+    return 1;
+  }
   s_bild_l(0);
   // The import shows the picture and waits for a key; the space bar converts the colours.
   if (s_pcx_cop(name.c_str()) != 0) {

@@ -6,7 +6,10 @@
 // of it. Without an audio device (or without SDL) the game plays on silent.
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "data/cp437.h"
@@ -55,6 +58,26 @@ bool load(std::string* error) {
   return true;
 }
 
+// Standard error closed while SDL looks for a device: the sound libraries under it (ALSA)
+// print a screenful of their own when there is none; the player gets our one line.
+struct StillerFehlerkanal {
+  int alt = -1;
+  StillerFehlerkanal() {
+    std::fflush(stderr);
+    int leer = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (leer < 0) return;
+    alt = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (alt >= 0) ::dup2(leer, 2);
+    ::close(leer);
+  }
+  ~StillerFehlerkanal() {
+    if (alt < 0) return;
+    std::fflush(stderr);
+    ::dup2(alt, 2);
+    ::close(alt);
+  }
+};
+
 void callback(void*, Uint8* stream, int len) {
   pc_host_sound_pull(reinterpret_cast<int16_t*>(stream), size_t(len) / 2);
 }
@@ -64,6 +87,7 @@ void callback(void*, Uint8* stream, int len) {
 bool audio_open(int volume, std::string* error) {
   if (g_dev) return true;
   if (!load(error)) return false;
+  StillerFehlerkanal still;
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = sdl.SDL_GetError();
     return false;

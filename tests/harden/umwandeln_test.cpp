@@ -69,3 +69,36 @@ TEST(Umwandeln, HandbuchdateiMitGroesstemZeilenzaehlerWirdAbgelehnt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines wider than the manual dialog shows them are refused with their line: the text
+// area has 65 columns (a statistics line loses its "$" on screen), and a smaller line
+// length of the manual narrows it.
+TEST(Umwandeln, ZeilenBreiterAlsDieTextflaecheWerdenAbgelehnt) {
+  ASSERT_EQ(anl_textflaeche(), 66);
+  struct Fall {
+    std::string text;
+    const char* meldung;  // nullptr: converts
+  } faelle[] = {
+      {"@zeilenlaenge 65\nkurz\n" + std::string(65, 'x') + "\n", nullptr},
+      {"@zeilenlaenge 65\nkurz\n" + std::string(66, 'x') + "\n",
+       "line 3: 66 characters, wider than the 65 of the manual dialog's text area"},
+      {"@zeilenlaenge 65\n$" + std::string(65, 'x') + "\n", nullptr},
+      {"@zeilenlaenge 40\n" + std::string(41, 'x') + "\n", "line 2: 41 characters, wider than the 40"},
+      {std::string(67, 'x') + "\n", "line 1: 67 characters, wider than the 66"},
+  };
+  for (const Fall& f : faelle) {
+    std::vector<uint8_t> anl;
+    std::string fehler;
+    const bool ok = anl_aus_text(f.text, &anl, &fehler);
+    if (f.meldung == nullptr) {
+      EXPECT_TRUE(ok) << fehler;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
+    }
+  }
+}
+
+}  // namespace

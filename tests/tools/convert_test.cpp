@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "data/globals.h"
@@ -292,6 +293,30 @@ TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {
   }
   toolrun::Result r = toolrun::run({"convert", dir + "/FEHLT.PCX", dir + "/x.shb"});
   EXPECT_EQ(r.status, 1);
+  // What the import cannot read is refused in one line saying why, and nothing is written.
+  struct Fall {
+    int feld, wert;
+    const char* says;
+  } faelle[] = {
+      {3, 8, "1 plane of 8 bits (256 colours); the import reads only 16 colours in 4 planes"},
+      {2, 0, "not run-length coded (encoding 0)"},
+      {0, 5, "not a PCX picture (first byte 5, not 10)"},
+      {66, 40, "40 bytes per plane line"},
+      {14, 0, "no lines to decode"},
+  };
+  for (const Fall& f : faelle) {
+    std::string b = pcx;
+    b[size_t(f.feld)] = char(f.wert);
+    if (f.feld == 3) b[65] = 1;  // 256 colours: one plane of 8 bits
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/ANDERS.PCX", b));
+    r = toolrun::run({"convert", dir + "/ANDERS.PCX", dir + "/anders.shb"});
+    EXPECT_EQ(r.status, 1) << f.says;
+    EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    bool geschrieben = true;
+    pcfix::read_host_file(dir + "/anders.shb", &geschrieben);
+    EXPECT_FALSE(geschrieben) << f.says;
+  }
 }
 
 TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {

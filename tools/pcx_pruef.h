@@ -1,0 +1,10 @@
+// Whether the system's PCX import can read a PCX file: it decodes run-length coded
+// pictures of 16 colours (four planes of one bit) whose plane lines are screen lines of
+// 80 bytes; anything else would come out blank or garbled.
+#pragma once
+
+#include <string>
+
+// False with the reason in one line (*grund) when the file at host path `pfad` is no
+// PCX picture the import can read.
+bool pcx_lesbar(const std::string& pfad, std::string* grund);
