@@ -148,6 +148,8 @@ void stand_zurueck() {
   // A run that came back out of a report (its message box waiting) left the report's
   // nesting count behind.
   s_fehl_reg = 0;
+  s_fehl_leise = 0;
+  bild_neuaufbau = 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,7 +163,10 @@ const char* const kTasten[] = {
     "Enter", "Esc", "Space", "Tab", "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home",
     "End", "Backspace", "Delete", "Insert", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
     "F9", "F10", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "j", "n", "q",
-    "s", "x", "z", "A", "J", "N", "+", "-", ".", ",", "\\", ":", "*", "?"};
+    "s", "x", "z", "A", "J", "N", "+", "-", ".", ",", "\\", ":", "*", "?",
+    // Settings, manual, program information, the machine's other menu keys, and the
+    // gamble keys of the risk ladders.
+    "e", "E", "h", "H", "p", "P", "i", "I", "S", "Q", "<", ">", "_"};
 constexpr size_t kTastenAnz = sizeof kTasten / sizeof kTasten[0];
 
 const uint8_t* g_ein = nullptr;
@@ -172,6 +177,8 @@ bool g_ersatz_enter = true;
 int g_ersatz_anz = 0;
 constexpr int kErsatzMax = 300;
 int64_t g_grenze_clock = 0;
+bool g_schliessen = false;      // close at the end of the input (am_ende_schliessen)
+bool g_geschlossen = false;     // the close request has been made
 
 sigjmp_buf g_sprung;
 bool g_sprung_bereit = false;
@@ -194,8 +201,19 @@ void klick(bool rechts) {
   g_taste_los = 3;
 }
 
+// The close request of a whole run; the run gets a further budget for its end.
+void schliessen_anfragen() {
+  g_geschlossen = true;
+  g_grenze_clock = pc_host_clock() + g_grenze_clock;
+  pc_host_request_close();
+}
+
 void pumpe(int64_t, bool) {
-  if (g_sprung_bereit && pc_host_clock() > g_grenze_clock) zurueck();
+  if (g_sprung_bereit && pc_host_clock() > g_grenze_clock) {
+    if (!g_schliessen || g_geschlossen) zurueck();
+    schliessen_anfragen();
+    return;
+  }
   if (g_taste_los > 0) {
     if (--g_taste_los == 0) {
       pc_host_mouse_button(0, false);
@@ -212,6 +230,10 @@ void pumpe(int64_t, bool) {
     // Input used up: a text-mode key wait or a modal screen (the mouse pointer shown; the
     // game loop never shows it) gets Enter or Esc, the game loop nothing. A run ends after
     // a bounded number of these keys: every one may open and close a dialog.
+    if (g_schliessen) {
+      if (!g_geschlossen) schliessen_anfragen();
+      return;
+    }
     PC_MOUSE_STATE m;
     pc_host_mouse_state(&m);
     if (pc_host_video_mode() != 0x03 && m.show_count < 0) return;
@@ -374,7 +396,11 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
   g_ersatz_enter = true;
   g_ersatz_anz = 0;
   g_grenze_clock = int64_t(grenze_ticks) * PC_TICK_CLOCKS;
+  g_schliessen = false;
+  g_geschlossen = false;
 }
+
+void am_ende_schliessen() { g_schliessen = true; }
 
 bool grafik() {
   if (setgraphik(1) != 0) return false;

@@ -28,6 +28,11 @@ void loesch(const std::string& rel);
 // Enter and Esc in turn, 300 of them, then the run ends as at its tick budget.
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks = 4000);
 
+// For whole runs of the program: once the input is used up, or when the tick budget is
+// used up, the window is closed (a close request) instead of the run being broken off; the run is broken off only when it has
+// not ended a further budget later. Holds until the next neustart.
+void am_ende_schliessen();
+
 // Graphics mode, system font, mouse and attribute controller, as the start-up sets them.
 // false when they cannot be set up.
 bool grafik();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fuzz_env.h"
+#include "projekt_mutator.h"
 
 namespace {
 
@@ -19,4 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   fz::datei("MIRDA/MIRDA.PDA", satz.data(), satz.size());
   fz::lauf(projekt, nullptr);
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* d, size_t n, size_t max, unsigned int seed) {
+  return fz::projekt_mutieren(d, n, max, seed, false);
 }

@@ -7,6 +7,7 @@
 
 #include "data/globals.h"
 #include "fuzz_env.h"
+#include "projekt_mutator.h"
 
 namespace {
 
@@ -36,4 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   fz::loesch("MIRDA/SPIELDAT/DEMO.USD");
   fz::lauf(spiel, nullptr);
   return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* d, size_t n, size_t max, unsigned int seed) {
+  return fz::projekt_mutieren(d, n, max, seed, true);
 }

@@ -47,13 +47,15 @@ for t in $TARGETS; do
   # the program does; their leak check would only report those.
   leaks=1
   case "$t" in
-    projekt|dyn|spieldatei|konfig|farbe|anleit|spiel) leaks=0 ;;
+    projekt|dyn|spieldatei|konfig|farbe|anleit|spiel|programm) leaks=0 ;;
   esac
   log="$BUILD/fuzz-$t.log"
   if [ -n "${MIRDA_FUZZ_RUNS:-}" ]; then
     runs="$MIRDA_FUZZ_RUNS"
     # The game target plays thousands of passes an execution: a twentieth of the runs.
     [ "$t" = spiel ] && runs=$((runs / 20 + 1))
+    # A whole run of the program from its start to its end: a tenth.
+    [ "$t" = programm ] && runs=$((runs / 10 + 1))
     limit="-runs=$runs -seed=1"
     echo "== fuzz $t ($runs runs) =="
   else

@@ -224,6 +224,17 @@ Buf ladder_won() {
   return b;
 }
 
+// A win shown (the "Gewinn" banner with its plate of the win plan): a bright two-note
+// chime, also where the payout light stops on a prize that pays.
+Buf win_chime() {
+  Buf b;
+  add(&b, 0, partial(1046.5, 0.35, 0.10, 0.10));
+  add(&b, 0, partial(2093, 0.2, 0.05, 0.03));
+  add(&b, len(0.09), partial(1568, 0.45, 0.14, 0.10));
+  add(&b, len(0.09), partial(3136, 0.25, 0.06, 0.03));
+  return b;
+}
+
 // The payout light moving on by one lamp.
 Buf ring_tick() { return partial(1175, 0.04, 0.008, 0.05, 0.001); }
 
@@ -364,6 +375,11 @@ std::vector<DEFAULT_SOUND> default_sounds() {
   for (int i = 0; i < 3; ++i) {
     std::snprintf(name, sizeof name, "I%03d", mirda::L_PREIS + i);
     put(name, prize_ding(), "payout light stops on a prize");
+  }
+  // Win displays 1-7 of block 9 (0 is the series, which has its fanfare).
+  for (int q = 1; q <= 7; ++q) {
+    std::snprintf(name, sizeof name, "B09S%02d", q);
+    put(name, win_chime(), "a win shown");
   }
   // (The prize plates of the panel stay silent: the attract shows flash them.)
   put("B05S01", fanfare(), "a series of special games begins");

@@ -155,6 +155,7 @@ int mirda_main(int argc, char** argv) {
   maschine_bereit = false;
   ende_schritt = 0;
   ende_status = 0;
+  spiel_schliessen_bereit();
   pc_set_close_handler(spiel_schliessen);
 
   // 1. Every run starts a new log.

@@ -492,6 +492,8 @@ int spiel_datei_sicher(int autnum) {
 // ---------------------------------------------------------------------------------------
 // Close request.
 
+void spiel_schliessen_bereit() { schliessen_laeuft = 0; }
+
 void spiel_schliessen() {
   if (schliessen_laeuft) return;
   schliessen_laeuft = 1;

@@ -161,3 +161,5 @@ int spiel_datei_sicher(int autnum);
 // the machine being played), then runs the regular end of the program and does not return.
 // It may be called from any modal wait; a second request during the shutdown is ignored.
 void spiel_schliessen();
+// At the start of a run of the program: no close request is being handled.
+void spiel_schliessen_bereit();

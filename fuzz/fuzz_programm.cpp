@@ -1,0 +1,211 @@
+// Whole runs of the program: mirda_main from its entry to its regular end (a close
+// request once the input is used up) on a copy of the default game directory, with
+// several of its files changed at once by the input. A run that changes anything outside
+// the game directory is a finding.
+//
+// Input: byte 0 gives the number of changes (1 + byte % 4); each change is a file index
+// (1 byte, modulo the number of files of the directory, in sorted order), an offset
+// (3 bytes, modulo the file's size), a length L (1 byte, 1 + byte % 64) and L bytes that
+// replace the file's bytes from the offset on (within its size). The rest of the input
+// is played as keys and clicks while the program waits (see fuzz_env.cpp).
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/m_main.h"
+#include "fuzz_env.h"
+#include "host/host.h"
+#include "platform/pc_host.h"
+
+#ifndef MIRDA_FUZZ_SPIELVERZ
+#error "MIRDA_FUZZ_SPIELVERZ: the default game directory of the build"
+#endif
+
+namespace {
+
+struct Datei {
+  std::string rel;    // '/' separated, below the game directory
+  std::string daten;  // the default contents
+  struct stat st;     // as it was put back last (a file the run wrote differs)
+};
+
+std::string g_basis;                 // outside the game directory: sentinels on 3 levels
+std::string g_spiel;                 // the game directory: g_basis/o1/o2/spiel
+std::vector<Datei> g_dateien;        // the default directory's files, sorted
+std::set<std::string> g_verzeichnisse;
+std::map<std::string, std::string> g_aussen;  // sentinel path -> what is listed beside it
+
+std::string lesen(const std::string& pfad) {
+  std::ifstream f(pfad, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void schreiben(const std::string& pfad, const std::string& daten) {
+  std::ofstream f(pfad, std::ios::binary | std::ios::trunc);
+  f.write(daten.data(), std::streamsize(daten.size()));
+  if (!f) {
+    std::fprintf(stderr, "fuzz: %s cannot be written\n", pfad.c_str());
+    std::abort();
+  }
+}
+
+// Every regular file and directory below `wurzel` (relative names, '/' separated).
+void auflisten(const std::string& wurzel, const std::string& rel, std::vector<std::string>* dateien,
+               std::vector<std::string>* verz) {
+  DIR* d = ::opendir((wurzel + (rel.empty() ? "" : "/" + rel)).c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const std::string r = rel.empty() ? n : rel + "/" + n;
+    struct stat st;
+    if (::lstat((wurzel + "/" + r).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (verz) verz->push_back(r);
+      auflisten(wurzel, r, dateien, verz);
+    } else if (dateien) {
+      dateien->push_back(r);
+    }
+  }
+  ::closedir(d);
+}
+
+// The names in one directory, sorted, joined.
+std::string eintraege(const std::string& verz) {
+  std::vector<std::string> n;
+  DIR* d = ::opendir(verz.c_str());
+  if (!d) return "<fehlt>";
+  while (dirent* e = ::readdir(d)) n.push_back(e->d_name);
+  ::closedir(d);
+  std::sort(n.begin(), n.end());
+  std::string s;
+  for (const std::string& x : n) s += x + "\n";
+  return s;
+}
+
+void aussen_merken() {
+  for (const std::string& v : {g_basis, g_basis + "/o1", g_basis + "/o1/o2"}) {
+    schreiben(v + "/WACHE.TXT", "unverändert\n");
+    g_aussen[v] = eintraege(v);
+  }
+}
+
+void aussen_pruefen() {
+  for (const auto& [v, liste] : g_aussen) {
+    const std::string jetzt = eintraege(v);
+    if (jetzt != liste || lesen(v + "/WACHE.TXT") != "unverändert\n") {
+      std::fprintf(stderr, "fuzz: the run changed %s outside the game directory:\n%s\n", v.c_str(),
+                   jetzt.c_str());
+      std::abort();
+    }
+  }
+}
+
+void einrichten() {
+  // On a tmpfs where there is one: a run saves several files, each flushed to disk.
+  const char* t = std::getenv("TMPDIR");
+  std::string ort = t && *t ? t : "/tmp";
+  if (::access("/dev/shm", W_OK | X_OK) == 0) ort = "/dev/shm";
+  std::string muster = ort + "/mirda-programm-XXXXXX";
+  if (!mkdtemp(muster.data())) std::abort();
+  g_basis = muster;
+  ::mkdir((g_basis + "/o1").c_str(), 0755);
+  ::mkdir((g_basis + "/o1/o2").c_str(), 0755);
+  g_spiel = g_basis + "/o1/o2/spiel";
+  if (!host_copy_tree(MIRDA_FUZZ_SPIELVERZ, g_spiel)) {
+    std::fprintf(stderr, "fuzz: no default game directory in %s\n", MIRDA_FUZZ_SPIELVERZ);
+    std::abort();
+  }
+  std::vector<std::string> dateien, verz;
+  auflisten(g_spiel, "", &dateien, &verz);
+  std::sort(dateien.begin(), dateien.end());
+  for (const std::string& r : dateien) {
+    if (r == ".built" || r == ".mirda.lock") continue;
+    Datei d{r, lesen(g_spiel + "/" + r), {}};
+    ::stat((g_spiel + "/" + r).c_str(), &d.st);
+    g_dateien.push_back(std::move(d));
+  }
+  g_verzeichnisse.insert(verz.begin(), verz.end());
+  aussen_merken();
+  std::atexit([] {
+    std::string befehl = "rm -rf '" + g_basis + "'";
+    if (std::system(befehl.c_str()) != 0) {}
+  });
+}
+
+// The game directory back at its default contents: files the last run wrote or made
+// are put back or removed, directories it removed are made again.
+void zuruecksetzen() {
+  for (const std::string& v : g_verzeichnisse) ::mkdir((g_spiel + "/" + v).c_str(), 0755);
+  std::vector<std::string> dateien, verz;
+  auflisten(g_spiel, "", &dateien, &verz);
+  std::set<std::string> da(dateien.begin(), dateien.end());
+  std::set<std::string> soll;
+  for (Datei& d : g_dateien) {
+    soll.insert(d.rel);
+    const std::string p = g_spiel + "/" + d.rel;
+    struct stat st;
+    const bool gleich = da.count(d.rel) && ::stat(p.c_str(), &st) == 0 && st.st_ino == d.st.st_ino &&
+                        st.st_size == d.st.st_size && st.st_mtim.tv_sec == d.st.st_mtim.tv_sec &&
+                        st.st_mtim.tv_nsec == d.st.st_mtim.tv_nsec &&
+                        st.st_ctim.tv_nsec == d.st.st_ctim.tv_nsec;
+    if (gleich) continue;
+    schreiben(p, d.daten);
+    ::stat(p.c_str(), &d.st);
+  }
+  for (const std::string& r : dateien)
+    if (!soll.count(r)) ::unlink((g_spiel + "/" + r).c_str());
+  std::sort(verz.rbegin(), verz.rend());
+  for (const std::string& v : verz)
+    if (!g_verzeichnisse.count(v)) ::rmdir((g_spiel + "/" + v).c_str());
+}
+
+void programm(void*) {
+  char a0[] = "mirda";
+  char* argv[] = {a0, nullptr};
+  mirda_main(1, argv);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
+  if (g_basis.empty()) einrichten();
+  zuruecksetzen();
+
+  // The changes.
+  size_t pos = 0;
+  const int anz = n > 0 ? 1 + d[pos++] % 4 : 0;
+  for (int i = 0; i < anz && pos + 5 <= n && !g_dateien.empty(); ++i) {
+    const Datei& datei = g_dateien[d[pos] % g_dateien.size()];
+    const size_t off = size_t(d[pos + 1]) | size_t(d[pos + 2]) << 8 | size_t(d[pos + 3]) << 16;
+    const size_t len = 1 + d[pos + 4] % 64;
+    pos += 5;
+    std::string neu = lesen(g_spiel + "/" + datei.rel);
+    if (!neu.empty()) {
+      const size_t o = off % neu.size();
+      for (size_t k = 0; k < len && pos < n && o + k < neu.size(); ++k) neu[o + k] = char(d[pos++]);
+    }
+    schreiben(g_spiel + "/" + datei.rel, neu);
+  }
+
+  fz::neustart(d + pos, n - pos, 6000);
+  pc_host_set_root(g_spiel);
+  fz::am_ende_schliessen();
+  fz::lauf(programm, nullptr);
+  aussen_pruefen();
+  return 0;
+}
