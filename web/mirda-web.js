@@ -469,7 +469,9 @@
     post(EV_CLOSE);
   });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') Module.mirdaSync();
+    // A hidden page may be ended without another word: what is pending goes to
+    // localStorage too (dropped again once IndexedDB has it).
+    if (document.visibilityState === 'hidden') { Module.mirdaSync(); writeJournal(); }
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
 
