@@ -8,6 +8,7 @@
 #include "data/globals.h"
 #include "display/pcx.h"
 #include "fuzz_env.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -18,19 +19,23 @@ struct Lauf {
 
 void pcx(void* p) {
   Lauf l = *static_cast<Lauf*>(p);
-  static T_PRJAUT halle;
-  halle = prjaut;
-  constexpr size_t kFelder = sizeof halle.qbid_pfad + sizeof halle.qbid_ext;
+  // The hall of changed path fields is a project record of the far heap, as a loaded
+  // project is (the next input's set-up releases it).
+  T_PRJAUT* halle = &prjaut;
+  constexpr size_t kFelder = sizeof prjaut.qbid_pfad + sizeof prjaut.qbid_ext;
   if (l.n > 0 && l.d[0] != 10) {
     if (l.n < 1 + kFelder) return;
-    std::memcpy(halle.qbid_pfad, l.d + 1, sizeof halle.qbid_pfad);
-    std::memcpy(halle.qbid_ext, l.d + 1 + sizeof halle.qbid_pfad, sizeof halle.qbid_ext);
+    halle = static_cast<T_PRJAUT*>(pc_farmalloc(sizeof(T_PRJAUT)));
+    if (halle == nullptr) return;
+    *halle = prjaut;
+    std::memcpy(halle->qbid_pfad, l.d + 1, sizeof halle->qbid_pfad);
+    std::memcpy(halle->qbid_ext, l.d + 1 + sizeof halle->qbid_pfad, sizeof halle->qbid_ext);
     l.d += 1 + kFelder;
     l.n -= 1 + kFelder;
   }
+  autsa.autoprj[0] = halle;
   fz::datei("BILDER/F.PCX", l.d, l.n);
   if (!fz::grafik()) return;
-  autsa.autoprj[0] = &halle;
   s_pcx_cop("F");
 }
 
