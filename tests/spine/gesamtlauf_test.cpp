@@ -79,13 +79,13 @@ TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
     const char* was;
     bool speicher;  // no memory left; otherwise the disk refuses the file
   } faelle[] = {{"disk refuses the save", false}, {"no memory", true}};
+  ini_inidp();
+  ASSERT_EQ(setgraphik(1), 0);
+  font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
+  ASSERT_NE(font_z, nullptr);
+  ASSERT_EQ(init_auto(0), 0);
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
-    ini_inidp();
-    ASSERT_EQ(setgraphik(1), 0);
-    font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
-    ASSERT_NE(font_z, nullptr);
-    ASSERT_EQ(init_auto(0), 0);
     s_rechteck(0, 0, 639, 479, 1, 0);
     bild_neuaufbau = 0;
     // A directory where the save file would go: it cannot be replaced, even by root.
@@ -127,7 +127,6 @@ TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
     }
     pc_host_set_free_memory(600000);
     std::filesystem::remove_all(host("RAVEDE/HG0.SHB"));
-    exit_auto(0);
   }
 }
 
