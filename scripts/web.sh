@@ -4,6 +4,7 @@
 #   scripts/web.sh              build the site
 #   scripts/web.sh serve [PORT] build it and serve it on http://127.0.0.1:PORT/ (8080)
 #   scripts/web.sh test         build it and run the browser tests (headless Chromium)
+#   scripts/web.sh measure      build it and measure it there (size, first frame, CPU)
 # The native tree (build/ or $MIRDA_BUILD_DIR) makes the default game directory and, for
 # the tests, the headless pictures the browser's are compared with.
 set -eu
@@ -22,7 +23,7 @@ need() {  # need COMMAND PACKAGE: installs the Debian package when the command i
 
 need emcc emscripten
 need python3 python3
-[ "$CMD" = test ] && need chromium chromium
+case "$CMD" in test|measure) need chromium chromium; need node nodejs ;; esac
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps in /usr/share/nodejs;
 # a node of another origin first on PATH does not look there.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
@@ -65,7 +66,9 @@ case "$CMD" in
     exec python3 "$ROOT/web/serve.py" "$SITE" "$PORT" ;;
   test)
     exec node "$ROOT/tests/web/run.js" --site "$SITE" --mirda "$BUILD/mirda" --game "$BUILD/game" ;;
+  measure)
+    exec node "$ROOT/tests/web/measure.js" "$SITE" ;;
   *)
-    echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
+    echo "usage: scripts/web.sh [build | serve [PORT] | test | measure]" >&2
     exit 2 ;;
 esac

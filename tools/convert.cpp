@@ -210,11 +210,6 @@ bool png_lesen(const std::string& pfad, Png* out, std::string* error) {
   out->h = int(hoehe);
   const int typ = png_get_color_type(png, info);
   const int tiefe = png_get_bit_depth(png, info);
-  png_textp texte = nullptr;
-  int n_text = 0;
-  png_get_text(png, info, &texte, &n_text);
-  for (int i = 0; i < n_text; ++i)
-    if (std::strcmp(texte[i].key, kMetaSchluessel) == 0) out->meta.assign(texte[i].text, texte[i].text_length);
   png_colorp plte = nullptr;
   int n_plte = 0;
   if (typ == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &plte, &n_plte);
@@ -233,6 +228,14 @@ bool png_lesen(const std::string& pfad, Png* out, std::string* error) {
   std::vector<png_bytep> zeilen(size_t(out->h));
   for (int y = 0; y < out->h; ++y) zeilen[size_t(y)] = &daten[zeile * size_t(y)];
   png_read_image(png, zeilen.data());
+  // The text chunks before the image data and after it (image editors that re-save a
+  // picture put them behind it).
+  png_read_end(png, info);
+  png_textp texte = nullptr;
+  int n_text = 0;
+  png_get_text(png, info, &texte, &n_text);
+  for (int i = 0; i < n_text; ++i)
+    if (std::strcmp(texte[i].key, kMetaSchluessel) == 0) out->meta.assign(texte[i].text, texte[i].text_length);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
   if (out->indiziert) {
@@ -341,6 +344,27 @@ int png_zu_shb(const Optionen& o) {
   const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
   const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
   if (planes == 0) return tool_error(kVerb, "an image needs at least one plane"), 2;
+  // A picture that carries the header of the image it came from must still fit it: the
+  // same size, and (unless other planes are asked for) only colours of its planes.
+  if (hat_meta && (meta.b * 8 != png.w || meta.h != png.h)) {
+    tool_error(kVerb, o.ein + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
+                          " pixels, but the image it came from has " +
+                          std::to_string(meta.b * 8) + " x " + std::to_string(meta.h) +
+                          " (its mirda-shb header); keep the size");
+    return 1;
+  }
+  if (hat_meta && o.planes < 0) {
+    for (size_t i = 0; i < size_t(png.w) * size_t(png.h); ++i) {
+      const int c = png.indiziert ? png.index[i] & 0xF : naechste_farbe(png.rgba[i], pal);
+      if ((c & ~planes) != 0) {
+        tool_error(kVerb, o.ein + ": pixel " + std::to_string(i % size_t(png.w)) + "," +
+                              std::to_string(i / size_t(png.w)) + " has colour " +
+                              std::to_string(c) + ", which the planes of the image it came from (" +
+                              std::to_string(planes) + ") cannot hold; give --planes");
+        return 1;
+      }
+    }
+  }
   // The picture an SHB came from, in the same planes and order: its file comes back.
   const bool wie_vorher = hat_meta && meta.b * 8 == png.w && meta.h == png.h &&
                           meta.pl_mask == planes && meta.pl_anz == std::popcount(unsigned(planes)) &&

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "art/canvas.h"
 #include "platform/pc_host.h"
 #include "simulate.h"
+#include "tool.h"
 
 namespace {
 
@@ -38,10 +40,16 @@ struct Bild {
       if (e2 <= dx) { e += dx; y0 += sy; }
     }
   }
-  // Text in the stand-in's 8 x 16 font.
+  // Text in the system's 8 x 16 font (the glyphs of its FONT.SHB), else in the
+  // stand-in's text-screen font.
   void text(int x, int y, const std::string& t, uint32_t c) {
+    static art::Font font;
+    static const bool geladen = [] {
+      std::string fehler;
+      return art::load_font(tool_assets_dir() + "/font/vga8x16.txt", &font, &fehler);
+    }();
     for (unsigned char ch : t) {
-      const uint8_t* g = pc_font8x16 + 16 * ch;
+      const uint8_t* g = geladen ? font.glyph[ch] : pc_font8x16 + 16 * ch;
       for (int r = 0; r < 16; ++r)
         for (int b = 0; b < 8; ++b)
           if (g[r] & (0x80 >> b)) punkt(x + b, y + r, c);
@@ -95,8 +103,9 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   const SimQuote q = sim_quote(s);
 
   // Above: the ratio over the games.
-  const int ox = 80, oy = 40, bw = W - 120, bh = 240;
-  b.text(ox, 12, "Payout ratio over the games (" + ganz(s.spiele) + " games)", schwarz);
+  const int ox = 80, oy = 52, bw = W - 120, bh = 228;
+  b.text(ox, 4, "Payout ratio over the games (" + ganz(s.spiele) + " games)", schwarz);
+  b.text(8, 26, "payout ratio", schwarz);  // the y axis
   std::vector<uint64_t> bis;
   const std::vector<double> v = verlauf(s, &bis);
   double lo = q.quote, hi = q.quote;
@@ -139,13 +148,16 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   b.linie(ox, oy, ox, oy + bh, schwarz);
   b.linie(ox, oy + bh, ox + bw, oy + bh, schwarz);
   b.text(ox, oy + bh + 4, "0", schwarz);
-  const std::string ende = ganz(s.spiele) + " games";
+  const std::string ende = ganz(s.spiele);
   b.text(ox + bw - 8 * int(ende.size()), oy + bh + 4, ende, schwarz);
-  b.text(ox + 120, oy + bh + 4, "final " + zahl(100 * q.quote, 2) + "% (red), 95% band (shaded)", rot);
+  const std::string xachse = "games played";
+  b.text(ox + (bw - 8 * int(xachse.size())) / 2, oy + bh + 4, xachse, schwarz);
+  b.text(ox, oy + bh + 22, "final " + zahl(100 * q.quote, 2) + "% (red line), 95% confidence band (shaded)", rot);
 
   // Below: money won per game.
-  const int uy = 360, uh = 200;
-  b.text(ox, uy - 30, "Money won per game (units of 0.10 DM), games on a log scale", schwarz);
+  const int uy = 384, uh = 196;
+  b.text(ox, uy - 46, "Money won per game", schwarz);
+  b.text(8, uy - 24, "games (log scale)", schwarz);  // the y axis
   const SimHisto& h = s.spiel_gewinn;
   const uint64_t maxw = h.max();
   const int balken = int(std::min<uint64_t>(maxw + 1, 100));
@@ -173,6 +185,8 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   b.text(ox, uy + uh + 4, "0", schwarz);
   const std::string mx = ganz(maxw);
   b.text(ox + balken * bb - 8 * int(mx.size()), uy + uh + 4, mx, schwarz);
+  const std::string gachse = "money won in one game (units of 0.10 DM)";
+  b.text(ox + (bw - 8 * int(gachse.size())) / 2, uy + uh + 4, gachse, schwarz);
 
   // Write.
   FILE* f = std::fopen(pfad.c_str(), "wb");

@@ -280,6 +280,24 @@
   };
   Module.mirdaNotify = function (text) { status(text); };
 
+  // Print files of the manual (the folder ANLEIT.SAV): UTF-8 or code page 437 text.
+  var PRINT_FILE = /^\/game\/(.*\/)?ANLEIT\.SAV\/[^\/]+$/i;
+  var CP437_HIGH = '\u00c7\u00fc\u00e9\u00e2\u00e4\u00e0\u00e5\u00e7\u00ea\u00eb\u00e8\u00ef\u00ee\u00ec\u00c4\u00c5\u00c9\u00e6\u00c6\u00f4\u00f6\u00f2\u00fb\u00f9\u00ff\u00d6\u00dc\u00a2\u00a3\u00a5\u20a7\u0192\u00e1\u00ed\u00f3\u00fa\u00f1\u00d1\u00aa\u00ba\u00bf\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255d\u255c\u255b\u2510\u2514\u2534\u252c\u251c\u2500\u253c\u255e\u255f\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u2567\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256b\u256a\u2518\u250c\u2588\u2584\u258c\u2590\u2580\u03b1\u00df\u0393\u03c0\u03a3\u03c3\u00b5\u03c4\u03a6\u0398\u03a9\u03b4\u221e\u03c6\u03b5\u2229\u2261\u00b1\u2265\u2264\u2320\u2321\u00f7\u2248\u00b0\u2219\u00b7\u221a\u207f\u00b2\u25a0\u00a0';
+  function offerPrintFile(path, start) {
+    var bytes;
+    try { bytes = FS.readFile(path).subarray(start); } catch (e) { return; }
+    if (!bytes.length) return;
+    var text;
+    try {
+      text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    } catch (e) {
+      text = '';
+      for (var i = 0; i < bytes.length; i++)
+        text += bytes[i] < 0x80 ? String.fromCharCode(bytes[i]) : CP437_HIGH[bytes[i] - 0x80];
+    }
+    Module.mirdaOfferPrint(text);
+  }
+
   // ---- the game directory in IndexedDB ----------------------------------------------
   var mounted = false, syncing = false, again = false, syncWaiters = [];
   Module.mirdaMount = function () {
@@ -407,11 +425,21 @@
   // once.
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    var close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir, mkdir = FS.mkdir;
+    var open = FS.open, close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir, mkdir = FS.mkdir;
+    FS.open = function () {
+      var stream = open.apply(this, arguments);
+      // A print file of the manual: what the job adds to it is offered when it ends.
+      if ((stream.flags & 3) && PRINT_FILE.test(stream.path || '')) {
+        try { stream.mirdaPrintStart = FS.stat(stream.path).size; } catch (e) { stream.mirdaPrintStart = 0; }
+      }
+      return stream;
+    };
     FS.close = function (stream) {
       var p = stream.path, w = (stream.flags & 3) !== 0;  // opened for writing
+      var start = stream.mirdaPrintStart;
       var r = close.apply(this, arguments);
       if (w) changed(p);
+      if (start !== undefined) offerPrintFile(p, start);
       return r;
     };
     FS.rename = function (from, to) { var r = rename.apply(this, arguments); changed(from); changed(to); return r; };
@@ -441,7 +469,9 @@
     post(EV_CLOSE);
   });
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden') Module.mirdaSync();
+    // A hidden page may be ended without another word: what is pending goes to
+    // localStorage too (dropped again once IndexedDB has it).
+    if (document.visibilityState === 'hidden') { Module.mirdaSync(); writeJournal(); }
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
 

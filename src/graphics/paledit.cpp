@@ -1,6 +1,8 @@
 // Palette editor for the colour groups of the machine on display.
 #include "graphics/paledit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "data/globals.h"
@@ -29,10 +31,39 @@ unsigned char taste() {
   return r.h.al;
 }
 
+// Relative luminance (WCAG) of a DAC register of 6-bit components.
+double leuchtdichte(const DACREG& d) {
+  auto lin = [](uint8_t v) {
+    const double c = v / 63.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(d.b.Rot) + 0.7152 * lin(d.b.Gruen) + 0.0722 * lin(d.b.Blau);
+}
+
+double kontrast(const DACREG& a, const DACREG& b) {
+  const double la = leuchtdichte(a), lb = leuchtdichte(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text colour of the row of colour `farbe`: 15 - farbe, unless that colour of the
+// group on screen reads badly on it (contrast below 4.5 : 1, as red on red); then the
+// colour of the group that stands out most from it.
+unsigned char text_farbe(unsigned char farbe) {
+  DACREG regs[DAC_FARB_ANZ];
+  GetDac(0, DAC_FARB_ANZ, regs);
+  const unsigned char grund = farbe & 0x0F;
+  unsigned char beste = (unsigned char)(15 - grund);
+  if (kontrast(regs[beste], regs[grund]) >= 4.5) return beste;
+  for (int k = 0; k < DAC_FARB_ANZ; ++k)
+    if (kontrast(regs[k], regs[grund]) > kontrast(regs[beste], regs[grund]))
+      beste = (unsigned char)k;
+  return beste;
+}
+
 }  // namespace
 
 void PrintDac(DACREG DReg, unsigned char Nr, unsigned char Farbe) {
-  GrafPrintf(20, 150 + 16 * Farbe, (unsigned char)(15 - Farbe), Farbe,
+  GrafPrintf(20, 150 + 16 * Farbe, text_farbe(Farbe), Farbe,
              " Farbe:%3d  R:%2d  G:%2d  B:%2d ", Nr, DReg.b.Rot, DReg.b.Gruen, DReg.b.Blau);
 }
 

@@ -259,13 +259,13 @@ void switch_fullscreen() {
     sdl.SDL_GetWindowPosition(g_win, &g_saved_x, &g_saved_y);
     sdl.SDL_GetWindowSize(g_win, &g_saved_w, &g_saved_h);
     sdl.SDL_SetWindowFullscreen(g_win, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    g_fullscreen_check_ms = sdl.SDL_GetTicks64() + 300;
+    g_fullscreen_check_ms = sdl.SDL_GetTicks64() + 600;
   }
   update_view();
 }
 
-// Without a window manager nobody makes the window fullscreen: after the switch it still
-// has its old size. Then it covers its display by hand, without a frame.
+// Without a window manager nobody makes the window fullscreen: 600 ms after the switch it
+// still has its old size. Then it covers its display by hand, without a frame.
 void check_fullscreen_took() {
   g_fullscreen_check_ms = 0;
   if (g_fake_fullscreen || !(sdl.SDL_GetWindowFlags(g_win) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
@@ -274,7 +274,8 @@ void check_fullscreen_took() {
   if (d < 0 || sdl.SDL_GetDisplayBounds(d, &b) != 0) return;
   int w, h;  // (SDL says the size it asked for: the X server's is the one that counts)
   if (!window_x11_size(g_win, &w, &h)) sdl.SDL_GetWindowSize(g_win, &w, &h);
-  if (w == b.w && h == b.h) return;
+  // Nothing happened at all (a window manager on its way has moved something by now).
+  if ((w == b.w && h == b.h) || w != g_saved_w || h != g_saved_h) return;
   sdl.SDL_SetWindowFullscreen(g_win, 0);
   g_fake_fullscreen = true;
   sdl.SDL_SetWindowBordered(g_win, SDL_FALSE);
@@ -710,7 +711,7 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
   sdl.SDL_StartTextInput();
   mouse_queue_reset(on_button_sent);
   update_view();
-  g_fullscreen_check_ms = fullscreen ? sdl.SDL_GetTicks64() + 300 : 0;
+  g_fullscreen_check_ms = fullscreen ? sdl.SDL_GetTicks64() + 600 : 0;
   g_frames = 0;
   g_last_present_ms = 0;
   return true;

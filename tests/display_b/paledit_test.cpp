@@ -1,6 +1,7 @@
 // The palette editor: picking a colour, changing it with keys, paging, copying, blanking.
 #include "graphics/paledit.h"
 
+#include <cstring>
 #include <string>
 
 #include "db_fixture.h"
@@ -135,6 +136,28 @@ TEST_F(Paledit, ListingLines) {
   // 29 characters from x = 20.
   EXPECT_EQ(pc_host_pixel_colour(20 + 29 * 8 - 1, 150 + 16 * 9), 9);
   EXPECT_EQ(pc_host_pixel_colour(20 + 29 * 8, 150 + 16 * 9), 0);
+}
+
+// A row's text is 15 - Farbe unless that colour of the group on screen reads badly on
+// the row (red on red): then the colour of the group with the most contrast.
+TEST_F(Paledit, RowTextReadsOnItsColourInTheGroupOnScreen) {
+  std::memset(bild_pl_zeig(font_z, 0), 0xFF, 16 * 256);  // every glyph all ink
+  T_DACBUF b{};
+  for (int k = 0; k < 16; ++k) b.reg[k] = DACREG{{{uint8_t(2 * k), uint8_t(2 * k), uint8_t(2 * k)}}};
+  b.reg[4] = DACREG{{{63, 0, 0}}};   // red
+  b.reg[11] = DACREG{{{55, 0, 0}}};  // red too
+  b.reg[9] = DACREG{{{0, 0, 0}}};
+  b.reg[6] = DACREG{{{63, 63, 63}}};
+  b.reg[15] = DACREG{{{63, 63, 63}}};
+  b.reg[0] = DACREG{{{0, 0, 0}}};
+  SetDac(0, 16, &b);
+  struct Fall {
+    int zeile, text;
+  } faelle[] = {{4, 0}, {11, 6}, {9, 6}};  // black on bright red, the first white on dark red
+  for (const Fall& f : faelle) {
+    PrintDac(b.reg[f.zeile], uint8_t(f.zeile), uint8_t(f.zeile));
+    EXPECT_EQ(pc_host_pixel_colour(24, 150 + 16 * f.zeile + 8), f.text) << "row " << f.zeile;
+  }
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
     const char* was;
     bool speicher;  // no memory left; otherwise the disk refuses the file
   } faelle[] = {{"disk refuses the save", false}, {"no memory", true}};
+  // The hall is set up once: the cases share it, as the boxes of one run do.
   ini_inidp();
   ASSERT_EQ(setgraphik(1), 0);
   font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
@@ -128,6 +129,7 @@ TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
     pc_host_set_free_memory(600000);
     std::filesystem::remove_all(host("RAVEDE/HG0.SHB"));
   }
+  exit_auto(0);
 }
 
 // Asks to close at the first wait once machine 1 is set up (the game loop's first screen),

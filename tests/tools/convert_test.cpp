@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,77 @@ TEST_F(ConvertTest, PicturesInEveryStoredLayoutComeBack) {
     EXPECT_TRUE(round_trip(dir + "/lage.shb", dir + "/lage.png", dir + "/zurueck.shb"))
         << "kop_mode " << kopf->kop_mode << ", sp_mode " << kopf->sp_mode;
   }
+}
+
+// The chunks of a PNG file (after its 8-byte signature): type and data.
+struct Chunk {
+  std::string typ, daten;
+};
+std::vector<Chunk> chunks(const std::string& png) {
+  std::vector<Chunk> v;
+  for (size_t p = 8; p + 12 <= png.size();) {
+    const uint32_t n = uint32_t(uint8_t(png[p])) << 24 | uint32_t(uint8_t(png[p + 1])) << 16 |
+                       uint32_t(uint8_t(png[p + 2])) << 8 | uint8_t(png[p + 3]);
+    v.push_back({png.substr(p + 4, 4), png.substr(p + 8, n)});
+    p += 12 + n;
+  }
+  return v;
+}
+std::string png_aus(const std::vector<Chunk>& v) {
+  std::string b = "\x89PNG\r\n\x1a\n";
+  for (const Chunk& c : v) {
+    const uint32_t n = uint32_t(c.daten.size());
+    for (int s : {24, 16, 8, 0}) b += char(n >> s & 0xFF);
+    const std::string td = c.typ + c.daten;
+    b += td;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(td.data()), uInt(td.size())));
+    for (int s : {24, 16, 8, 0}) b += char(crc >> s & 0xFF);
+  }
+  return b;
+}
+
+// An image editor that re-saves a picture writes its text chunks after the image data:
+// the header and position still come back. A picture whose size or colours no longer fit
+// the header it carries is refused in one line.
+TEST_F(ConvertTest, PngHeaderChunkAfterTheImageDataAndPicturesThatNoLongerFitIt) {
+  const std::string shb = game + "/MIRDA/BILDER/t101.SHB";
+  ASSERT_EQ(toolrun::run({"convert", shb, dir + "/a.png", "--dir", game}).status, 0);
+  std::vector<Chunk> v = chunks(file(dir + "/a.png"));
+  auto text = std::find_if(v.begin(), v.end(), [](const Chunk& c) { return c.typ == "tEXt"; });
+  ASSERT_NE(text, v.end());
+  const Chunk kopf = *text;
+  v.erase(text);
+  v.insert(v.end() - 1, kopf);  // before IEND, after IDAT
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/hinten.png", png_aus(v)));
+  toolrun::Result r = toolrun::run({"convert", dir + "/hinten.png", dir + "/b.shb"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(file(dir + "/b.shb"), file(shb));
+
+  // Another picture of another size carrying this header.
+  ASSERT_EQ(toolrun::run({"convert", game + "/RAVEDE/t10.SHB", dir + "/c.png", "--dir", game}).status, 0);
+  std::vector<Chunk> w = chunks(file(dir + "/c.png"));
+  auto alt = std::find_if(w.begin(), w.end(), [](const Chunk& c) { return c.typ == "tEXt"; });
+  ASSERT_NE(alt, w.end());
+  *alt = kopf;
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/gross.png", png_aus(w)));
+  r = toolrun::run({"convert", dir + "/gross.png", dir + "/d.shb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("but the image it came from has"), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+  // The header says one plane (pl_anz 1, pl_mask 1): the picture's colours need more.
+  Chunk ein = kopf;
+  const size_t hex = ein.daten.find('\0') + 1;  // keyword, NUL, hex of the header
+  ein.daten.replace(hex + 12, 4, "0100");
+  ein.daten.replace(hex + 16, 4, "0100");
+  std::vector<Chunk> u = chunks(file(dir + "/a.png"));
+  *std::find_if(u.begin(), u.end(), [](const Chunk& c) { return c.typ == "tEXt"; }) = ein;
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/farben.png", png_aus(u)));
+  r = toolrun::run({"convert", dir + "/farben.png", dir + "/e.shb"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("which the planes of the image it came from (1) cannot hold"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {

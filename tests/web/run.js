@@ -165,6 +165,34 @@ test('keyboard and mouse reach the game', async () => {
   }
 });
 
+// A print file of the manual is offered as text when its job closes it: what the job
+// added, from code page 437 or UTF-8.
+test('print files are offered as UTF-8 text', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    const got = await b.eval(`(function () {
+      var out = [];
+      function job(name, bytes) {
+        var s = FS.open('/game/ANLEIT.SAV/' + name, 'a');
+        FS.write(s, new Uint8Array(bytes), 0, bytes.length);
+        FS.close(s);
+        out.push(window.mirdaLastPrint);
+      }
+      try { FS.mkdir('/game/ANLEIT.SAV'); } catch (e) {}
+      job('DRUCK.TXT', [0x47, 0x72, 0x81, 0xE1, 0x0A]);          // code page 437
+      job('DRUCK.TXT', [0x5A, 0x77, 0x65, 0x69, 0x0A]);          // only the new job
+      job('UTF8.TXT', [0xC3, 0xA4, 0x0A]);                       // UTF-8
+      return out;
+    })()`);
+    const want = ['Grüß\n', 'Zwei\n', 'ä\n'];
+    if (JSON.stringify(got) !== JSON.stringify(want)) throw new Error('offered ' + JSON.stringify(got));
+  } finally {
+    await b.close();
+  }
+});
+
 (async () => {
   let passed = 0, failed = 0;
   try {

@@ -1,0 +1,68 @@
+// The sound device with the default machine's sounds: mixing one timer tick of a game's
+// busiest moment (three reel loops, the credit ticking, a coin), and reading the sound
+// directory's files when the machine first makes a sound.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+
+namespace {
+
+size_t g_n = 0;
+void senke(const int16_t*, size_t n) { g_n += n; }
+
+// The default game directory of the build (build/game beside the benchmark).
+std::string spielverz() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string(".");
+  return exe.substr(0, exe.rfind('/')) + "/game";
+}
+
+bool vorbereiten(benchmark::State& state) {
+  pc_host_reset();
+  pc_host_set_root(spielverz());
+  pc_host_sound_to_sink(senke);
+  if (pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC") < 0) {
+    state.SkipWithError("no default game directory with sounds beside the benchmark");
+    return false;
+  }
+  return true;
+}
+
+void BM_MixOneTickOfSpinningReels(benchmark::State& state) {
+  if (!vorbereiten(state)) return;
+  const int lauf[3] = {pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC"),
+                       pc_sound_load("MIRDA\\SOUNDS\\W1LAUF.VOC"),
+                       pc_sound_load("MIRDA\\SOUNDS\\W2LAUF.VOC")};
+  const int tick = pc_sound_load("MIRDA\\SOUNDS\\Z1.VOC");
+  const int muenze = pc_sound_load("MIRDA\\SOUNDS\\E18.VOC");
+  int k = 0;
+  for (auto _ : state) {
+    for (int h : lauf) pc_sound_loop(h);
+    pc_sound_play(tick);
+    if (++k % 18 == 0) pc_sound_play(muenze);
+    pc_host_advance_clocks(PC_TICK_CLOCKS);
+    pc_host_sound_flush();
+  }
+  state.SetItemsProcessed(int64_t(g_n));
+  pc_host_sound_off();
+}
+BENCHMARK(BM_MixOneTickOfSpinningReels);
+
+void BM_LoadTheDefaultSounds(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!vorbereiten(state)) return;
+    PC_FFBLK ff;
+    int n = 0;
+    for (int r = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &ff, 0); r == 0; r = pc_findnext(&ff))
+      n += pc_sound_load((std::string("MIRDA\\SOUNDS\\") + ff.name).c_str()) >= 0;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_LoadTheDefaultSounds)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,34 @@
+// What every verb of mirda-tool shares: the sources of the default machine, the error line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tool.h"
+
+#ifndef MIRDA_ASSETS_DIR
+#define MIRDA_ASSETS_DIR "assets"
+#endif
+
+// MIRDA_ASSETS, else the source tree the tool was built from, else the sources installed
+// beside the tool (<prefix>/share/talvo-mirda/assets).
+std::string tool_assets_dir() {
+  const char* env = std::getenv("MIRDA_ASSETS");
+  if (env != nullptr && *env != 0) return env;
+  struct stat st;
+  if (stat(MIRDA_ASSETS_DIR, &st) == 0 && S_ISDIR(st.st_mode)) return MIRDA_ASSETS_DIR;
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string exe(buf, size_t(n));
+    std::string installed = exe.substr(0, exe.rfind('/')) + "/../share/talvo-mirda/assets";
+    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+  }
+  return MIRDA_ASSETS_DIR;
+}
+
+void tool_error(const std::string& verb, const std::string& message) {
+  std::fprintf(stderr, "mirda-tool %s: %s\n", verb.c_str(), message.c_str());
+}
