@@ -237,6 +237,7 @@ int aufbauen(const SimLauf& l, std::string* fehler) {
   pc_host_set_file_cache_trusted(true);  // the worker's private copy: nothing else changes it
   pc_host_set_realtime(false);
   pc_host_set_pump(pumpe);
+  pc_host_set_pump_waits_only(true);  // it only watches machine time, which polls do not move
   pc_host_set_exit_hook(ende_haken);
   pc_host_set_echo_stdout(false);
   pc_host_set_drawing(l.zeichnen);

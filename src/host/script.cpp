@@ -27,6 +27,12 @@ size_t g_typed = 0;
 bool g_click_held = false;
 uint32_t g_click_tick = 0;
 uint32_t g_click_polls = 0;
+// A click or press whose position the pointer had yet to reach: the pointer went there
+// first, and the button follows once the program has seen it there (as a hand moves
+// the mouse, then presses).
+bool g_press_pending = false;
+uint32_t g_press_tick = 0;
+uint32_t g_press_polls = 0;
 int g_shots = 0;
 bool g_failed = false;
 bool g_stepping = false;
@@ -147,6 +153,7 @@ void script_play(const std::vector<ScriptCmd>& cmds, bool close_at_end, const st
   g_typing.clear();
   g_typed = 0;
   g_click_held = false;
+  g_press_pending = false;
   g_shots = 0;
   g_failed = false;
 }
@@ -180,6 +187,23 @@ bool script_step() {
         ++g_typed;
       }
       if (g_typed < g_typing.size()) break;
+    }
+    if (g_press_pending) {
+      PC_MOUSE_STATE m;
+      pc_host_mouse_state(&m);
+      const bool seen = m.polls > g_press_polls && t >= g_press_tick + 1;
+      if (!seen && t < g_press_tick + 18) break;
+      g_press_pending = false;
+      const ScriptCmd& c = g_cmds[g_next];
+      pc_host_mouse_button(c.right ? 1 : 0, true);
+      if (c.kind == SC_CLICK) {
+        pc_host_mouse_state(&m);
+        g_click_held = true;
+        g_click_tick = t;
+        g_click_polls = m.polls;
+      }
+      ++g_next;
+      continue;
     }
     if (g_click_held) {
       PC_MOUSE_STATE m;
@@ -215,7 +239,19 @@ bool script_step() {
         break;
       case SC_CLICK:
       case SC_PRESS: {
+        PC_MOUSE_STATE m;
+        pc_host_mouse_state(&m);
         pc_host_mouse_move(c.x, c.y);
+        PC_MOUSE_STATE neu;
+        pc_host_mouse_state(&neu);
+        if (neu.x != m.x || neu.y != m.y) {
+          // The pointer moved: the press comes when the program has seen it arrive, so
+          // that the program does not take the press as the state it starts from.
+          g_press_pending = true;
+          g_press_tick = t;
+          g_press_polls = neu.polls;
+          goto out;
+        }
         pc_host_mouse_button(c.right ? 1 : 0, true);
         if (c.kind == SC_CLICK) {
           PC_MOUSE_STATE m;

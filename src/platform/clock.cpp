@@ -21,6 +21,7 @@ bool g_have_last_tod = false;
 int64_t g_last_tod_tick = 0;
 int g_idle = 0;
 PcPumpFn g_pump = nullptr;
+bool g_pump_waits_only = false;  // the pump is not called for polls that do not wait
 bool g_close = false;
 bool g_close_handled = false;
 int64_t g_close_time = 0;
@@ -87,6 +88,7 @@ void reset_clock() {
   g_last_tod_tick = 0;
   g_idle = 0;
   g_pump = nullptr;
+  g_pump_waits_only = false;
   g_close = false;
   g_close_handled = false;
   g_close_time = 0;
@@ -99,7 +101,9 @@ void reset_clock() {
   g_more_input = nullptr;
 }
 
-void pump_nowait() { call_pump(now(), false); }
+void pump_nowait() {
+  if (!g_pump_waits_only) call_pump(now(), false);
+}
 
 void wait_until(int64_t deadline) {
   if (!g_realtime) {
@@ -317,6 +321,8 @@ void pc_host_advance_ticks(uint32_t n) {
 }
 
 void pc_host_set_pump(PcPumpFn pump) { g_pump = pump; }
+
+void pc_host_set_pump_waits_only(bool waits_only) { g_pump_waits_only = waits_only; }
 
 void pc_host_set_input_source(bool (*more_to_come)()) { g_more_input = more_to_come; }
 

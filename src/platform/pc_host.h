@@ -112,6 +112,10 @@ void pc_host_advance_ticks(uint32_t n);  // virtual time: let n ticks pass (to t
 // `wait` false: the pump only handles what is pending, without sleeping.
 using PcPumpFn = void (*)(int64_t deadline, bool wait);
 void pc_host_set_pump(PcPumpFn pump);
+// With `waits_only` the pump is called only with `wait` true, when the program waits (a
+// pump that brings no input, as a simulation's watchdog of machine time, needs no call
+// at every poll). Time and polls behave exactly as without it. pc_host_reset clears it.
+void pc_host_set_pump_waits_only(bool waits_only);
 // Whether more input is to come (a script not yet played to its end); see the rule for
 // input that never comes above. nullptr: more is to come exactly when a pump is set.
 void pc_host_set_input_source(bool (*more_to_come)());

@@ -248,3 +248,51 @@ TEST_F(Host, GameDirectoryChoice) {
   EXPECT_EQ(read_file("play/MIRDA/A.PDA"), "mine");
   EXPECT_EQ(read_file("play/MIRDA/SPIELDAT/B.USD"), "seed");
 }
+
+#include <filesystem>
+
+#include "app/m_main.h"
+#include "support/system_state.h"
+
+namespace {
+
+// The program headless with a script, in this (forked) process; ends it.
+[[noreturn]] void kopflos(const std::string& dir, const std::string& skript) {
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
+                  nullptr};
+  host_main(6, argv, mirda_main);
+  _exit(0);
+}
+
+// A click on a spot the pointer has not been to yet lands there: the pointer goes first
+// and the button follows once the program has seen it arrive. Here: the file dialog at
+// the end of the default machine's start-up show, cancelled with a click on "Abbruch"
+// while the pointer still sat in the middle of the screen.
+TEST(ScriptClick, ClickAwayFromThePointerLandsWhereItSays) {
+  const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
+  if (!std::filesystem::exists(spiel / "MIRDA" / "MIRDA.PDA"))
+    GTEST_SKIP() << "the default game directory is built by the game_dir target";
+  GTEST_FLAG_SET(death_test_style, "fast");
+  systest::reset_system();
+  const std::string dir = pcfix::make_temp_dir();
+  std::filesystem::copy(spiel, dir, std::filesystem::copy_options::recursive |
+                                        std::filesystem::copy_options::overwrite_existing);
+  const std::string skript = dir + "/k.scr";
+  ASSERT_TRUE(pcfix::write_host_file(
+      skript, "wait 30\nkey Enter\nwait 2500\nscreenshot " + dir + "/vorher.png\n"
+              "click 268 308\nwait 30\nscreenshot " + dir + "/nachher.png\n"));
+  EXPECT_EXIT(kopflos(dir, skript), testing::ExitedWithCode(0), "");
+  std::vector<uint32_t> vorher, nachher;
+  int w = 0, h = 0;
+  ASSERT_TRUE(png_read(dir + "/vorher.png", &vorher, &w, &h));
+  ASSERT_TRUE(png_read(dir + "/nachher.png", &nachher, &w, &h));
+  // The dialog's title bar and its file list are gone: the machine shows there again.
+  int anders = 0;
+  for (int y = 250; y < 300; ++y)
+    for (int x = 340; x < 500; ++x) anders += vorher[size_t(y) * 640 + size_t(x)] != nachher[size_t(y) * 640 + size_t(x)];
+  EXPECT_GT(anders, 2000) << "the dialog is still there";
+  pcfix::remove_tree(dir);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Virtual time: ticks, time of day, retrace, and the waits that make time pass.
 #include <ctime>
+#include <vector>
 
 #include "support/pc_fixture.h"
 
@@ -141,6 +142,41 @@ TEST_F(Time, TimeOfDayFollowsTheTicksAcrossMidnight) {
   EXPECT_TRUE(mitternacht);
 }
 
+namespace {
+int g_pump_warte = 0, g_pump_sonst = 0;
+void zaehl_pumpe(int64_t, bool wait) { ++(wait ? g_pump_warte : g_pump_sonst); }
+}  // namespace
+
+TEST_F(Time, APumpForWaitsOnlyIsCalledWhenTimeMovesAndTimeRunsAlike) {
+  // The same polling loop with a pump for every poll and with one for waits only: the
+  // same ticks at the same polls, the waits seen alike, no call for a poll.
+  std::vector<uint32_t> spur[2];
+  int warte[2] = {0, 0};
+  for (int nur = 0; nur < 2; ++nur) {
+    pc_host_reset();
+    pc_host_set_pump(zaehl_pumpe);
+    pc_host_set_pump_waits_only(nur == 1);
+    g_pump_warte = g_pump_sonst = 0;
+    PC_REGS r{};
+    for (int i = 0; i < 300; ++i) {
+      key_waiting();
+      r.x.ax = 3;
+      pc_int86(0x33, &r);
+      if (i % 3 == 0) hundredths_stamp();
+      spur[nur].push_back(pc_ticks());
+    }
+    warte[nur] = g_pump_warte;
+    if (nur == 1) {
+      EXPECT_EQ(g_pump_sonst, 0);
+    } else {
+      EXPECT_GT(g_pump_sonst, 0);
+    }
+  }
+  EXPECT_EQ(spur[0], spur[1]);
+  EXPECT_EQ(warte[0], warte[1]);
+  EXPECT_GT(warte[1], 0);
+}
+
 TEST_F(Time, EveryRetraceWaitTakesOneFrame) {
   auto wait_retrace = [] {
     while (pc_inp(0x3DA) & 8) {}
@@ -181,12 +217,13 @@ TEST_F(Time, KeyboardPollingAloneLetsTimePassAndScriptedInputArrive) {
   PC_REGS r{};
   pc_int86(0x16, &r);
   EXPECT_EQ(r.x.ax, 0x2400 | 'j');
-  // Polling the mouse only: the click comes, stays until seen, then goes.
+  // Polling the mouse only: the pointer arrives at tick 8, the button follows a tick
+  // after the program has seen it there, stays until seen, then goes.
   r.x.ax = 3;
   do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx == 0);
   EXPECT_EQ(r.x.cx, 100);
   EXPECT_EQ(r.x.dx, 200);
-  EXPECT_EQ(pc_ticks() - t0, 8u);
+  EXPECT_EQ(pc_ticks() - t0, 9u);
   do pc_int86(0x33, &(r = PC_REGS{}, r.x.ax = 3, r)); while (r.x.bx != 0);
   EXPECT_TRUE(input_done());
 }
