@@ -610,6 +610,7 @@ void pc_host_set_root(const std::string& dir) {
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
   g_root_fd = -1;
+  root_fd();  // held from now on, so that setting the same directory again is known
   cache_clear();
 }
 const std::string& pc_host_root() { return g_root; }
