@@ -453,10 +453,12 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     // Writes store their byte: the plane's whole rectangle read, combined and written in
     // one go each. The last byte read is the same as line by line, so are the latches.
     static uint8_t flaeche[0x10000];
-    int n_zeilen = 0;  // lines inside video memory
-    while (n_zeilen < zeilen &&
-           ziel0 + uint32_t(n_zeilen) * uint32_t(b_breite) + uint32_t(breite) <= 0x10000u)
-      ++n_zeilen;
+    // Lines that end inside video memory.
+    int n_zeilen = 0;
+    if (ziel0 + uint32_t(breite) <= 0x10000u) {
+      const uint32_t weitere = (0x10000u - ziel0 - uint32_t(breite)) / uint32_t(b_breite);
+      n_zeilen = weitere + 1 < uint32_t(zeilen) ? int(weitere + 1) : zeilen;
+    }
     for (int p = 0; p < 4; ++p) {
       if (quelle[p].basis == nullptr) continue;
       vga_map_mask(uint8_t(1u << p));
@@ -464,9 +466,16 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
       if (n_zeilen == 0) continue;
       pc_vram_read_rect(uint16_t(ziel0), size_t(b_breite), flaeche, size_t(breite),
                         size_t(breite), size_t(n_zeilen));
-      for (int l = 0; l < n_zeilen; ++l)
-        verknuepfen(flaeche + size_t(l) * size_t(breite), quell_zeile(p, l), size_t(breite),
-                    mode == 2);
+      const uint8_t* q = quell_zeile(p, 0);
+      const size_t schritt = size_t(quelle[p].schritt);
+      if (schritt == size_t(breite)) {
+        // Source lines one after the other as in the buffer: all in one go.
+        verknuepfen(flaeche, q, size_t(breite) * size_t(n_zeilen), mode == 2);
+      } else {
+        uint8_t* z = flaeche;
+        for (int l = 0; l < n_zeilen; ++l, z += breite, q += schritt)
+          verknuepfen(z, q, size_t(breite), mode == 2);
+      }
       pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), flaeche, size_t(breite),
                          size_t(breite), size_t(n_zeilen));
     }

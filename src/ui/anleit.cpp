@@ -419,18 +419,20 @@ int anleit_druck(int autnum, int ausgabe, T_DYNAUT* dyn) {
   return ergebnis;
 }
 
-// The 16 glyph bytes of `zeichen` in the text font (font_z, not NULL): line i at
-// result[i * *schritt]; NULL when the font does not hold them.
-const uint8_t* glyphe_pl(unsigned char zeichen, int32_t* schritt) {
+// The text font's plane (font_z, not NULL) as PrintChar_pl reads its glyphs: b glyph
+// columns a line, `groesse` bytes in all; dat NULL when the font has no usable data.
+struct FONT_PL {
+  const uint8_t* dat;
+  int32_t b;
+  int32_t groesse;
+};
+
+FONT_PL font_pl() {
   const T_BILD* f = font_z;
   const uint8_t* dat = bild_pl_zeig(f, 0);
   const int32_t b = f->b;
-  if (dat == nullptr || b <= 0 || f->h < 0) return nullptr;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
-  const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return nullptr;
-  *schritt = b;
-  return dat + start;
+  if (dat == nullptr || b <= 0 || f->h < 0) return {nullptr, 0, 0};
+  return {dat, b, f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h};
 }
 
 // Characters z[0..n) at byte columns x, x + 1, ... of pixel row y into the planes of
@@ -442,41 +444,44 @@ const uint8_t* glyphe_pl(unsigned char zeichen, int32_t* schritt) {
 int zeichen_pl(const unsigned char* z, int n, int x, int y, unsigned char plane,
                unsigned char invers) {
   if (y >= b_hoehe || y < 0) return 0;
+  const FONT_PL f = font_pl();
+  if (f.dat == nullptr) return 0;
   constexpr int kReihe = 128;  // line pitch of the run's picture
   uint8_t bild[16 * kReihe];
+  const uint8_t umkehr = invers ? 0x00 : 0xFF;
+  const uint32_t zeile = uint32_t(y) * uint32_t(b_breite);
   int gezeichnet = 0;
   int anf = 0;     // column of the run's first character
   int laenge = 0;  // characters in the run
-  auto ausgeben = [&] {
-    if (laenge == 0) return;
-    vga_map_mask(plane);
-    const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(anf);
-    if (off + 15u * uint32_t(b_breite) + uint32_t(laenge) <= 0x10000u) {
-      pc_vram_write_rect(uint16_t(off), size_t(b_breite), bild, kReihe, size_t(laenge), 16);
-    } else {
-      // Lines past the last offset wrap around to the start of video memory.
-      for (int j = 0; j < laenge; ++j)
-        for (int i = 0; i < 16; ++i)
-          pc_vram_write(uint16_t(off + uint32_t(j) + uint32_t(i) * uint32_t(b_breite)),
-                        bild[i * kReihe + j]);
-    }
-    gezeichnet += laenge;
-    laenge = 0;
-  };
-  for (int j = 0; j < n; ++j) {
+  for (int j = 0; j <= n; ++j) {
     const int sp = x + j;
-    int32_t schritt = 0;
-    const uint8_t* g = sp >= 0 && sp < b_breite ? glyphe_pl(z[j], &schritt) : nullptr;
-    if (g == nullptr || laenge == kReihe) ausgeben();
+    const uint8_t* g = nullptr;
+    if (j < n && sp >= 0 && sp < b_breite) {
+      const int32_t start = int32_t(z[j]) / f.b * f.b * 16 + int32_t(z[j]) % f.b;
+      if (start + 15 * f.b < f.groesse) g = f.dat + start;
+    }
+    if (laenge > 0 && (g == nullptr || laenge == kReihe)) {
+      vga_map_mask(plane);
+      const uint32_t off = zeile + uint32_t(anf);
+      if (off + 15u * uint32_t(b_breite) + uint32_t(laenge) <= 0x10000u) {
+        pc_vram_write_rect(uint16_t(off), size_t(b_breite), bild, kReihe, size_t(laenge), 16);
+      } else {
+        // Lines past the last offset wrap around to the start of video memory.
+        for (int k = 0; k < laenge; ++k)
+          for (int i = 0; i < 16; ++i)
+            pc_vram_write(uint16_t(off + uint32_t(k) + uint32_t(i) * uint32_t(b_breite)),
+                          bild[i * kReihe + k]);
+      }
+      gezeichnet += laenge;
+      laenge = 0;
+    }
     if (g == nullptr) continue;
     if (laenge == 0) anf = sp;
-    for (int i = 0; i < 16; ++i) {
-      const uint8_t b = g[i * schritt];
-      bild[i * kReihe + laenge] = invers ? b : uint8_t(~b);
-    }
+    uint8_t* ziel = bild + laenge;
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) ziel[i * kReihe] = uint8_t(g[i * f.b] ^ umkehr);
     ++laenge;
   }
-  ausgeben();
   return gezeichnet;
 }
 

@@ -10,6 +10,7 @@
 
 #include "data/globals.h"
 #include "display/bild.h"
+#include "display/font.h"
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
@@ -117,6 +118,64 @@ int ref_printchar_pl(unsigned char zeichen, int x, int y, unsigned char plane,
   for (int i = 0; i < 16; ++i) {
     const uint8_t g = dat[start + i * b];
     pc_vram_write(uint16_t(off + uint32_t(i) * uint32_t(b_breite)), invers ? g : uint8_t(~g));
+  }
+  return 0;
+}
+
+// The 8 x 16 text character at pixel (x, y) in vg on hg (0xFF: transparent), byte by byte.
+int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigned char hg) {
+  if (x >= b_breite * 8 || y >= b_hoehe || x < 0 || y < 0) return 1;
+  const T_BILD* f = font_z;
+  const uint8_t* dat = bild_pl_zeig(f, 0);
+  const int32_t b = f->b;
+  if (dat == nullptr || b <= 0 || f->h < 0) return 1;
+  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
+  const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
+  if (start + 15 * b >= groesse) return 1;
+  uint8_t g[16];
+  for (int i = 0; i < 16; ++i) g[i] = dat[start + i * b];
+  const int zeilen = y + 16 > b_hoehe ? b_hoehe - y : 16;
+  const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(x / 8);
+  const int s = x % 8;
+  const bool rechts = s != 0 && x / 8 + 1 < b_breite;
+  const bool transparent = hg == 0xFF;
+  for (int p = 0; p < 4; ++p) {
+    const bool vg_bit = (vg >> p) & 1;
+    const bool hg_bit = (hg >> p) & 1;
+    uint8_t li[16], re[16];
+    if (s == 0) {
+      if (transparent) {
+        ref_read_map(uint8_t(p));
+        for (int i = 0; i < zeilen; ++i) li[i] = pc_vram_read(uint16_t(off + i * b_breite));
+      } else {
+        for (int i = 0; i < zeilen; ++i) li[i] = hg_bit ? 0xFF : 0x00;
+      }
+      for (int i = 0; i < zeilen; ++i)
+        li[i] = vg_bit ? uint8_t(li[i] | g[i]) : uint8_t(li[i] & ~g[i]);
+    } else {
+      const uint8_t m_li = uint8_t(0xFF >> s);
+      const uint8_t m_re = uint8_t(0xFF << (8 - s));
+      ref_read_map(uint8_t(p));
+      for (int i = 0; i < zeilen; ++i) {
+        const uint16_t a = uint16_t(off + i * b_breite);
+        li[i] = pc_vram_read(a);
+        re[i] = rechts ? pc_vram_read(uint16_t(a + 1)) : 0;
+        if (!transparent) {
+          li[i] = hg_bit ? uint8_t(li[i] | m_li) : uint8_t(li[i] & ~m_li);
+          re[i] = hg_bit ? uint8_t(re[i] | m_re) : uint8_t(re[i] & ~m_re);
+        }
+        const uint8_t gl = uint8_t(g[i] >> s);
+        const uint8_t gr = uint8_t(g[i] << (8 - s));
+        li[i] = vg_bit ? uint8_t(li[i] | gl) : uint8_t(li[i] & ~gl);
+        re[i] = vg_bit ? uint8_t(re[i] | gr) : uint8_t(re[i] & ~gr);
+      }
+    }
+    ref_map_mask(uint8_t(1 << p));
+    for (int i = 0; i < zeilen; ++i) {
+      const uint16_t a = uint16_t(off + i * b_breite);
+      pc_vram_write(a, li[i]);
+      if (rechts) pc_vram_write(uint16_t(a + 1), re[i]);
+    }
   }
   return 0;
 }
@@ -427,6 +486,24 @@ TEST_F(GleichText, ManualCharactersAndLines) {
                 [&] {
                   EXPECT_EQ(zeil_len_aus(1, 0, x, y, plane, inv, text.c_str(), len), 0);
                 });
+  }
+}
+
+TEST_F(GleichText, TextCharacters) {
+  ZUFALL zf{47};
+  for (int k = 0; k < 48; ++k) {
+    // Aligned and unaligned columns, the last column (no right byte), the bottom lines.
+    const int x = k < 4 ? 632 + k * 2 : zf(-2, 641);
+    const int y = k % 6 == 0 ? zf(465, 479) : zf(-1, 480);
+    const auto c = static_cast<unsigned char>(zf(0, 140));
+    const auto vg = static_cast<unsigned char>(zf(0, 15));
+    const auto hg = static_cast<unsigned char>(zf(0, 2) == 0 ? 0xFF : zf(0, 15));
+    int alt = 0, neu = 0;
+    vergleichen("text character " + std::to_string(c) + " at " + std::to_string(x) + "," +
+                    std::to_string(y) + " hg " + std::to_string(hg),
+                uint32_t(k), [&] { alt = ref_printchar(c, x, y, vg, hg); },
+                [&] { neu = PrintChar(c, x, y, vg, hg); });
+    EXPECT_EQ(alt, neu);
   }
 }
 
