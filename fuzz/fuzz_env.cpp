@@ -1,6 +1,7 @@
 // Common ground of the fuzz targets (see fuzz_env.h).
 #include "fuzz_env.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <setjmp.h>
 #include <sys/stat.h>
@@ -339,6 +340,28 @@ void maschinen_frei() {
 // The game directory is this process's own and every change to it from outside the DOS
 // layer is reported (datei, loesch, mkdirs), so the file cache is trusted and outlives
 // the reset before every input: the files of the directory are read once per process.
+// Files the runs append to without end (the log, print files, wherever the fuzzed
+// configuration puts them) are emptied once they are large: every 256 inputs, a file of
+// the game directory above 2 MB is truncated (and reported to the file cache). Millions
+// of inputs would otherwise fill the disk.
+void kuerzen(const std::string& verz, int tiefe) {
+  DIR* d = ::opendir(verz.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const std::string p = verz + "/" + n;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) && tiefe < 8) {
+      kuerzen(p, tiefe + 1);
+    } else if (S_ISREG(st.st_mode) && st.st_size > (off_t(2) << 20)) {
+      if (::truncate(p.c_str(), 0) == 0) pc_host_file_changed(p);
+    }
+  }
+  ::closedir(d);
+}
+
 void plattform() {
   pc_host_set_file_cache_kept(true);
   pc_host_reset();
@@ -398,8 +421,10 @@ void loesch(const std::string& rel) {
 }
 
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
+  static unsigned aufrufe = 0;
   verz();
   mkdirs();
+  if (++aufrufe % 256 == 0) kuerzen(g_wurzel.empty() ? g_verz : g_wurzel, 0);
   maschinen_frei();
   stand_zurueck();
   plattform();
