@@ -1,6 +1,7 @@
 // Common ground of the fuzz targets (see fuzz_env.h).
 #include "fuzz_env.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <setjmp.h>
 #include <sys/stat.h>
@@ -36,6 +37,7 @@ namespace {
 constexpr int64_t kEpoch = 1710504000;  // 15 March 2024, 12:00:00 UTC
 
 std::string g_verz;
+std::string g_wurzel;  // the game directory of the runs (g_verz unless spielverz says)
 std::string g_anleitung;
 
 // A small manual: emphasised lines, labels and references, print ranges, and the
@@ -260,9 +262,13 @@ void ende(int) {
   if (g_sprung_bereit) zurueck();
 }
 
+// The directory tree, made again where a run removed part of it (the file cache then
+// starts afresh: what it knew of the removed part is gone).
 bool mkdirs() {
+  bool gemacht = false;
   for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV", "/BILDER"})
-    ::mkdir((g_verz + sub).c_str(), 0755);
+    if (::mkdir((g_verz + sub).c_str(), 0755) == 0) gemacht = true;
+  if (gemacht) pc_host_drop_file_cache();
   return true;
 }
 
@@ -296,6 +302,7 @@ bool verz_bauen() {
     std::FILE* f = std::fopen((g_verz + "/MIRDA/MIRDA.ANL").c_str(), "wb");
     ok = f && std::fwrite(anl.data(), 1, anl.size(), f) == anl.size();
     if (f) std::fclose(f);
+    pc_host_file_changed(g_verz + "/MIRDA/MIRDA.ANL");
   } else {
     std::fprintf(stderr, "fuzz: manual text: %s\n", fehler.c_str());
   }
@@ -330,9 +337,36 @@ void maschinen_frei() {
   for (T_BILD* b : bilder) s_bild_loesch(b);
 }
 
+// The game directory is this process's own and every change to it from outside the DOS
+// layer is reported (datei, loesch, mkdirs), so the file cache is trusted and outlives
+// the reset before every input: the files of the directory are read once per process.
+// Files the runs append to without end (the log, print files, wherever the fuzzed
+// configuration puts them) are emptied once they are large: every 256 inputs, a file of
+// the game directory above 2 MB is truncated (and reported to the file cache). Millions
+// of inputs would otherwise fill the disk.
+void kuerzen(const std::string& verz, int tiefe) {
+  DIR* d = ::opendir(verz.c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const std::string p = verz + "/" + n;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) && tiefe < 8) {
+      kuerzen(p, tiefe + 1);
+    } else if (S_ISREG(st.st_mode) && st.st_size > (off_t(2) << 20)) {
+      if (::truncate(p.c_str(), 0) == 0) pc_host_file_changed(p);
+    }
+  }
+  ::closedir(d);
+}
+
 void plattform() {
+  pc_host_set_file_cache_kept(true);
   pc_host_reset();
-  pc_host_set_root(g_verz);
+  pc_host_set_root(g_wurzel.empty() ? g_verz : g_wurzel);
+  pc_host_set_file_cache_trusted(true);
   pc_host_set_epoch(kEpoch);
   pc_host_set_pump(pumpe);
 }
@@ -376,13 +410,21 @@ void datei(const std::string& rel, const uint8_t* d, size_t n) {
   }
   if (n && std::fwrite(d, 1, n, f) != n) std::abort();
   std::fclose(f);
+  pc_host_file_changed(pfad);
 }
 
-void loesch(const std::string& rel) { ::unlink((verz() + "/" + rel).c_str()); }
+void loesch(const std::string& rel) {
+  const std::string pfad = verz() + "/" + rel;
+  pc_host_file_changed(pfad);
+  ::unlink(pfad.c_str());
+  pc_host_file_changed(pfad);
+}
 
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
+  static unsigned aufrufe = 0;
   verz();
   mkdirs();
+  if (++aufrufe % 256 == 0) kuerzen(g_wurzel.empty() ? g_verz : g_wurzel, 0);
   maschinen_frei();
   stand_zurueck();
   plattform();
@@ -401,6 +443,8 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
 }
 
 void am_ende_schliessen() { g_schliessen = true; }
+
+void spielverz(const std::string& host) { g_wurzel = host; }
 
 bool grafik() {
   if (setgraphik(1) != 0) return false;
@@ -453,7 +497,9 @@ bool lauf(void (*f)(void* ctx), void* ctx) {
   return true;
 }
 
-void pruefsumme_setzen(uint8_t* satz, size_t len) {
+// Not traced for coverage: the loop over a 30 KB record would cost each input 30,000
+// traced comparisons that tell the fuzzer nothing about the program.
+__attribute__((no_sanitize("coverage"))) void pruefsumme_setzen(uint8_t* satz, size_t len) {
   if (len < 4) return;
   uint32_t s = 0;
   for (size_t i = 0; i + 4 < len; ++i) s += uint32_t(int32_t(int8_t(satz[i])));

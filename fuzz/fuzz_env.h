@@ -33,6 +33,12 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks = 4000);
 // not ended a further budget later. Holds until the next neustart.
 void am_ende_schliessen();
 
+// The game directory neustart puts the platform on from now on, instead of verz(): one
+// that this process alone uses and whose changes from outside the program it reports
+// with pc_host_file_changed (or pc_host_drop_file_cache), since the file cache is
+// trusted and kept from input to input.
+void spielverz(const std::string& host);
+
 // Graphics mode, system font, mouse and attribute controller, as the start-up sets them.
 // false when they cannot be set up.
 bool grafik();

@@ -57,10 +57,12 @@ std::string lesen(const std::string& pfad) {
 void schreiben(const std::string& pfad, const std::string& daten) {
   std::ofstream f(pfad, std::ios::binary | std::ios::trunc);
   f.write(daten.data(), std::streamsize(daten.size()));
+  f.close();
   if (!f) {
     std::fprintf(stderr, "fuzz: %s cannot be written\n", pfad.c_str());
     std::abort();
   }
+  pc_host_file_changed(pfad);
 }
 
 // Every regular file and directory below `wurzel` (relative names, '/' separated).
@@ -149,8 +151,11 @@ void einrichten() {
 
 // The game directory back at its default contents: files the last run wrote or made
 // are put back or removed, directories it removed are made again.
+// Every change is reported to the file cache, which is kept from run to run.
 void zuruecksetzen() {
-  for (const std::string& v : g_verzeichnisse) ::mkdir((g_spiel + "/" + v).c_str(), 0755);
+  bool verz_anders = false;
+  for (const std::string& v : g_verzeichnisse)
+    if (::mkdir((g_spiel + "/" + v).c_str(), 0755) == 0) verz_anders = true;
   std::vector<std::string> dateien, verz;
   auflisten(g_spiel, "", &dateien, &verz);
   std::set<std::string> da(dateien.begin(), dateien.end());
@@ -167,11 +172,17 @@ void zuruecksetzen() {
     schreiben(p, d.daten);
     ::stat(p.c_str(), &d.st);
   }
-  for (const std::string& r : dateien)
-    if (!soll.count(r)) ::unlink((g_spiel + "/" + r).c_str());
+  for (const std::string& r : dateien) {
+    if (soll.count(r)) continue;
+    const std::string p = g_spiel + "/" + r;
+    pc_host_file_changed(p);
+    ::unlink(p.c_str());
+    pc_host_file_changed(p);
+  }
   std::sort(verz.rbegin(), verz.rend());
   for (const std::string& v : verz)
-    if (!g_verzeichnisse.count(v)) ::rmdir((g_spiel + "/" + v).c_str());
+    if (!g_verzeichnisse.count(v) && ::rmdir((g_spiel + "/" + v).c_str()) == 0) verz_anders = true;
+  if (verz_anders) pc_host_drop_file_cache();
 }
 
 void programm(void*) {
@@ -202,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     schreiben(g_spiel + "/" + datei.rel, neu);
   }
 
+  fz::spielverz(g_spiel);
   fz::neustart(d + pos, n - pos, 6000);
-  pc_host_set_root(g_spiel);
   fz::am_ende_schliessen();
   fz::lauf(programm, nullptr);
   aussen_pruefen();

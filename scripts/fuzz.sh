@@ -7,6 +7,9 @@
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET ...]]   (default 60 s, all targets)
 # With MIRDA_FUZZ_RUNS=N each target instead makes N executions from a fixed seed, so a run
 # repeats exactly (CI uses this: what passed on one machine passes on the next).
+# With MIRDA_FUZZ_JOBS=J (J > 1) each target runs as J processes on J cores that share its
+# corpus (libFuzzer's -jobs), each making N/J executions (or running SECONDS): for long
+# runs; the executions of all J are added up. Not repeatable input for input.
 # The build goes to $MIRDA_FUZZ_BUILD_DIR (default build-fuzz); the corpora grown there
 # are kept between runs in <build>/fuzz-korpus/.
 set -eu
@@ -23,6 +26,7 @@ fi
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMIRDA_FUZZ=ON -DMIRDA_TESTS=OFF \
   -DMIRDA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 ninja -C "$BUILD" fuzz_targets
+BUILD="$(cd "$BUILD" && pwd)"  # absolute: parallel jobs run in directories of their own
 
 if [ $# -gt 0 ]; then
   TARGETS="$*"
@@ -30,6 +34,8 @@ else
   TARGETS="$(cd "$ROOT/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//; s/^fuzz_//' | grep -v '^env$')"
 fi
 
+JOBS="${MIRDA_FUZZ_JOBS:-1}"
+case "$JOBS" in ''|*[!0-9]*|0) echo "fuzz: MIRDA_FUZZ_JOBS must be a number of at least 1" >&2; exit 1 ;; esac
 FUNDE="$BUILD/fuzz-funde"
 mkdir -p "$FUNDE" "$BUILD/fuzz-tmp"
 # The targets' game directories go below the build, out of reach of /tmp clean-ups.
@@ -56,22 +62,43 @@ for t in $TARGETS; do
     [ "$t" = spiel ] && runs=$((runs / 20 + 1))
     # A whole run of the program from its start to its end: a tenth.
     [ "$t" = programm ] && runs=$((runs / 10 + 1))
-    limit="-runs=$runs -seed=1"
+    if [ "$JOBS" -gt 1 ]; then
+      limit="-runs=$(((runs + JOBS - 1) / JOBS))"
+    else
+      limit="-runs=$runs -seed=1"
+    fi
     echo "== fuzz $t ($runs runs) =="
   else
     limit="-max_total_time=$SECS"
     echo "== fuzz $t ($SECS s) =="
   fi
+  # The J processes write their logs as fuzz-<n>.log into the current directory.
+  jobdir="$BUILD/fuzz-jobs/$t"
+  if [ "$JOBS" -gt 1 ]; then
+    rm -rf "$jobdir"
+    mkdir -p "$jobdir"
+    limit="$limit -jobs=$JOBS -workers=$JOBS"
+  fi
   set +e
   # shellcheck disable=SC2086
-  ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$bin" $limit -timeout=30 -rss_limit_mb=2048 -max_len=40000 \
-    -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$FUNDE/$t-" \
-    "$korpus" >"$log" 2>&1
+  (if [ "$JOBS" -gt 1 ]; then cd "$jobdir"; fi
+   ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" "$bin" $limit -timeout=30 -rss_limit_mb=2048 -max_len=40000 \
+     -detect_leaks="$leaks" -print_final_stats=1 -artifact_prefix="$FUNDE/$t-" \
+     "$korpus") >"$log" 2>&1
   rc=$?
   set -e
-  execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | sed 's/cov: //')"
-  ft="$(grep -o 'ft: [0-9]*' "$log" | tail -n 1 | sed 's/ft: //')"
+  if [ "$JOBS" -gt 1 ]; then
+    # A job that found something ends early; the others' stop is reported as well.
+    for j in "$jobdir"/fuzz-*.log; do
+      [ -f "$j" ] && grep -q -E '^==[0-9]+==ERROR|runtime error|Test unit written' "$j" && rc=1
+    done
+    cat "$jobdir"/fuzz-*.log >>"$log" 2>/dev/null || true
+    execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$jobdir"/fuzz-*.log | awk '{s += $1} END {print s}')"
+  else
+    execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  fi
+  cov="$(grep -o 'cov: [0-9]*' "$log" | sed 's/cov: //' | sort -n | tail -n 1)"
+  ft="$(grep -o 'ft: [0-9]*' "$log" | sed 's/ft: //' | sort -n | tail -n 1)"
   if [ "$rc" -ne 0 ]; then
     status=1
     echo "fuzz $t: FINDING (exit $rc); the report:"

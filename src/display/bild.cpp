@@ -189,6 +189,19 @@ QUELLE plane_quelle(const T_BILD* bz, int p, int r) {
   return {dat + int32_t(r) * b * bz->h, b};
 }
 
+// z[i] = z[i] | q[i] (oder) or z[i] & ~q[i] for n bytes, eight at a time.
+void verknuepfen(uint8_t* z, const uint8_t* q, size_t n, bool oder) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, z + i, 8);
+    std::memcpy(&b, q + i, 8);
+    a = oder ? a | b : a & ~b;
+    std::memcpy(z + i, &a, 8);
+  }
+  for (; i < n; ++i) z[i] = oder ? uint8_t(z[i] | q[i]) : uint8_t(z[i] & ~q[i]);
+}
+
 }  // namespace
 
 uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
@@ -436,6 +449,38 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
   // chosen once for reading and writing. A line touches only its plane, so the order of
   // the lines between planes does not change the picture, and the registers and latches
   // end as after line by line.
+  if (vga_direkt()) {
+    // Writes store their byte: the plane's whole rectangle read, combined and written in
+    // one go each. The last byte read is the same as line by line, so are the latches.
+    static uint8_t flaeche[0x10000];
+    // Lines that end inside video memory.
+    int n_zeilen = 0;
+    if (ziel0 + uint32_t(breite) <= 0x10000u) {
+      const uint32_t weitere = (0x10000u - ziel0 - uint32_t(breite)) / uint32_t(b_breite);
+      n_zeilen = weitere + 1 < uint32_t(zeilen) ? int(weitere + 1) : zeilen;
+    }
+    for (int p = 0; p < 4; ++p) {
+      if (quelle[p].basis == nullptr) continue;
+      vga_map_mask(uint8_t(1u << p));
+      vga_read_map(uint8_t(p));
+      if (n_zeilen == 0) continue;
+      pc_vram_read_rect(uint16_t(ziel0), size_t(b_breite), flaeche, size_t(breite),
+                        size_t(breite), size_t(n_zeilen));
+      const uint8_t* q = quell_zeile(p, 0);
+      const size_t schritt = size_t(quelle[p].schritt);
+      if (schritt == size_t(breite)) {
+        // Source lines one after the other as in the buffer: all in one go.
+        verknuepfen(flaeche, q, size_t(breite) * size_t(n_zeilen), mode == 2);
+      } else {
+        uint8_t* z = flaeche;
+        for (int l = 0; l < n_zeilen; ++l, z += breite, q += schritt)
+          verknuepfen(z, q, size_t(breite), mode == 2);
+      }
+      pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), flaeche, size_t(breite),
+                         size_t(breite), size_t(n_zeilen));
+    }
+    return 0;
+  }
   uint8_t puffer[256];
   for (int p = 0; p < 4; ++p) {
     if (quelle[p].basis == nullptr) continue;

@@ -46,43 +46,68 @@ int PrintChar(unsigned char zeichen, int x, int y, unsigned char vg, unsigned ch
   const bool rechts = s != 0 && x / 8 + 1 < b_breite;
   const bool transparent = hg == 0xFF;
 
+  // Line i of the cell: byte z[i][0], and z[i][1] right of it when the cell spans two
+  // columns. Read and written line by line, left byte first, as rectangles where the
+  // lines do not run past the end of video memory.
+  const size_t n = rechts ? 2 : 1;
+  const size_t pitch = size_t(b_breite);
+  const bool rechteck = off + uint32_t(zeilen - 1) * uint32_t(b_breite) + n <= 0x10000u;
+  auto lesen = [&](uint8_t (*z)[2]) {
+    if (rechteck) {
+      pc_vram_read_rect(uint16_t(off), pitch, &z[0][0], 2, n, size_t(zeilen));
+      return;
+    }
+    for (int i = 0; i < zeilen; ++i) {
+      const uint16_t a = uint16_t(off + i * b_breite);
+      z[i][0] = pc_vram_read(a);
+      if (rechts) z[i][1] = pc_vram_read(uint16_t(a + 1));
+    }
+  };
+  auto schreiben = [&](uint8_t (*z)[2]) {
+    if (rechteck) {
+      pc_vram_write_rect(uint16_t(off), pitch, &z[0][0], 2, n, size_t(zeilen));
+      return;
+    }
+    for (int i = 0; i < zeilen; ++i) {
+      const uint16_t a = uint16_t(off + i * b_breite);
+      pc_vram_write(a, z[i][0]);
+      if (rechts) pc_vram_write(uint16_t(a + 1), z[i][1]);
+    }
+  };
+
   for (int p = 0; p < 4; ++p) {
     const bool vg_bit = (vg >> p) & 1;
     const bool hg_bit = (hg >> p) & 1;
-    uint8_t li[16], re[16];
+    uint8_t z[16][2];
     if (s == 0) {
       if (transparent) {
         vga_read_map(uint8_t(p));
-        for (int i = 0; i < zeilen; ++i) li[i] = pc_vram_read(uint16_t(off + i * b_breite));
+        lesen(z);
       } else {
-        for (int i = 0; i < zeilen; ++i) li[i] = hg_bit ? 0xFF : 0x00;
+        for (int i = 0; i < zeilen; ++i) z[i][0] = hg_bit ? 0xFF : 0x00;
       }
       for (int i = 0; i < zeilen; ++i)
-        li[i] = vg_bit ? uint8_t(li[i] | g[i]) : uint8_t(li[i] & ~g[i]);
+        z[i][0] = vg_bit ? uint8_t(z[i][0] | g[i]) : uint8_t(z[i][0] & ~g[i]);
     } else {
       const uint8_t m_li = uint8_t(0xFF >> s);
       const uint8_t m_re = uint8_t(0xFF << (8 - s));
       vga_read_map(uint8_t(p));
+      lesen(z);
       for (int i = 0; i < zeilen; ++i) {
-        const uint16_t a = uint16_t(off + i * b_breite);
-        li[i] = pc_vram_read(a);
-        re[i] = rechts ? pc_vram_read(uint16_t(a + 1)) : 0;
+        uint8_t li = z[i][0];
+        uint8_t re = rechts ? z[i][1] : 0;
         if (!transparent) {
-          li[i] = hg_bit ? uint8_t(li[i] | m_li) : uint8_t(li[i] & ~m_li);
-          re[i] = hg_bit ? uint8_t(re[i] | m_re) : uint8_t(re[i] & ~m_re);
+          li = hg_bit ? uint8_t(li | m_li) : uint8_t(li & ~m_li);
+          re = hg_bit ? uint8_t(re | m_re) : uint8_t(re & ~m_re);
         }
         const uint8_t gl = uint8_t(g[i] >> s);
         const uint8_t gr = uint8_t(g[i] << (8 - s));
-        li[i] = vg_bit ? uint8_t(li[i] | gl) : uint8_t(li[i] & ~gl);
-        re[i] = vg_bit ? uint8_t(re[i] | gr) : uint8_t(re[i] & ~gr);
+        z[i][0] = vg_bit ? uint8_t(li | gl) : uint8_t(li & ~gl);
+        z[i][1] = vg_bit ? uint8_t(re | gr) : uint8_t(re & ~gr);
       }
     }
     vga_map_mask(uint8_t(1 << p));
-    for (int i = 0; i < zeilen; ++i) {
-      const uint16_t a = uint16_t(off + i * b_breite);
-      pc_vram_write(a, li[i]);
-      if (rechts) pc_vram_write(uint16_t(a + 1), re[i]);
-    }
+    schreiben(z);
   }
   return 0;
 }

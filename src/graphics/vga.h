@@ -38,3 +38,9 @@ void s_rechteck(int x1, int y1, int x2, int y2, unsigned char farbe, int mode);
 // Register programming, each index/data pair with interrupts off.
 void vga_map_mask(uint8_t maske);    // sequencer register 2
 void vga_read_map(uint8_t plane);    // graphics controller register 4
+
+// True when a video memory write stores its byte as it is and a read returns the byte of
+// the plane chosen (graphics controller: write and read mode 0, no set/reset, no rotate
+// or logical function, bit mask FFh), read back through the ports; the graphics
+// controller's index is left as it was. Drawing routines move whole spans only then.
+bool vga_direkt();

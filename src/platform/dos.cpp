@@ -6,10 +6,13 @@
 // from memory afterwards, together with the host path its DOS path resolved to. Each
 // later open checks the host file once (one stat, comparing device, inode, size and the
 // change times) so that a file another program changed is read again; with the cache
-// trusted (a simulation worker's private copy of a game directory) not even that. The
-// layer's own writes drop the cache (the open of a file for writing, its close, a
-// replacement put in place, remove, rename, mkdir); while a file is open for writing,
-// reads go to the disk.
+// trusted (a private copy of a game directory that nothing else touches) not even that,
+// and then a path found missing and the names of a directory searched for a name in
+// another case are kept too. The layer's own writes drop what they change: the open of a
+// file for writing and its close, a replacement put in place and a remove drop that
+// file's entries (and the kept missing paths and names, since a file may have been made
+// or taken away); rename and mkdir drop everything. Reads of a file that is open for
+// writing go to the disk; other files are still served from memory.
 //
 // Writes (modes w, a, r+) open the file relative to an open handle of the game
 // directory, one component at a time, following no link at any step, and refuse a file
@@ -28,6 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,7 +47,10 @@ struct PC_FILE {
   bool eof;                                 // memory: a read hit the end
   bool error;
   bool replace;
-  bool writer;         // opened for writing (counts in g_writers)
+  bool writer;         // opened for writing (counts in g_writing)
+  std::string written; // writer: its host path
+  dev_t dev;           // writer: the file's device and inode
+  ino_t ino;
   std::string temp;    // replacement: the new file
   std::string target;  // replacement: the file it replaces
 };
@@ -60,14 +68,73 @@ struct Cached {
 std::unordered_map<std::string, Cached> g_cache;  // by the DOS path as the program wrote it
 size_t g_cache_bytes = 0;
 bool g_cache_trusted = false;
-int g_writers = 0;
+bool g_cache_kept = false;  // pc_host_reset keeps the cache and its trust
+// Trusted only: per host directory its entry names as read once, and the outcome of each
+// name looked up in it (the entry found, or none).
+struct Found {
+  std::string name;  // empty: no such entry
+  struct stat st;
+};
+struct DirNames {
+  bool listed = false;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, Found> found;  // by the name looked up
+};
+std::unordered_map<std::string, DirNames> g_dirs;
+// Files open for writing (device, inode) -> writers open on them: read from the disk,
+// under whatever name they are read.
+std::map<std::pair<dev_t, ino_t>, int> g_writing;
+
+bool being_written(const struct stat& st) {
+  return !g_writing.empty() && g_writing.count({st.st_dev, st.st_ino}) > 0;
+}
 pcint::FileCacheStats g_stats;
 constexpr size_t kCacheMax = size_t(64) << 20;  // all cached files together
 constexpr size_t kCacheFileMax = size_t(8) << 20;
+constexpr size_t kFoundMax = 4096;  // names looked up in one directory
+
+void names_changed() { g_dirs.clear(); }
+
+bool ieq(const std::string& a, const std::string& b);
+
+// Host file `host` was made or removed: its directory's names are read again and the
+// lookups of that name in any case are made again.
+void name_changed(const std::string& host) {
+  const size_t sl = host.rfind('/');
+  if (sl == std::string::npos) {
+    names_changed();
+    return;
+  }
+  auto it = g_dirs.find(host.substr(0, sl));
+  if (it == g_dirs.end()) return;
+  it->second.listed = false;
+  it->second.names.clear();
+  const std::string name = host.substr(sl + 1);
+  auto& found = it->second.found;
+  for (auto f = found.begin(); f != found.end();) f = ieq(f->first, name) ? found.erase(f) : std::next(f);
+}
 
 void cache_clear() {
   g_cache.clear();
   g_cache_bytes = 0;
+  names_changed();
+}
+
+// Drops the entries of host file `host`: those under that name and those of the same
+// file under another (a link to it). `names`: a file may have been made or removed too.
+void file_changed(const std::string& host, bool names) {
+  struct stat st;
+  const bool known = stat(host.c_str(), &st) == 0;
+  for (auto it = g_cache.begin(); it != g_cache.end();) {
+    const struct stat& c = it->second.st;
+    if (it->second.host == host || (known && c.st_dev == st.st_dev && c.st_ino == st.st_ino)) {
+      g_cache_bytes -= it->second.data->size();
+      it = g_cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (names) name_changed(host);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -107,17 +174,51 @@ bool inside_root(const std::string& p) {
 
 // Finds `name` in directory `dir` ignoring case (an exact match first); *st gets the
 // entry's own status (lstat: a link is seen as the link).
+std::string find_entry_uncached(const std::string& dir, const std::string& name, struct stat* st);
+
 std::string find_entry(const std::string& dir, const std::string& name, struct stat* st) {
+  if (!g_cache_trusted) return find_entry_uncached(dir, name, st);
+  // Trusted: each name looked up once (found or not) until names change.
+  DirNames& dn = g_dirs[dir];
+  auto it = dn.found.find(name);
+  if (it == dn.found.end()) {
+    Found f;
+    f.name = find_entry_uncached(dir, name, &f.st);
+    if (dn.found.size() >= kFoundMax) dn.found.clear();
+    it = dn.found.emplace(name, std::move(f)).first;
+  }
+  *st = it->second.st;
+  return it->second.name;
+}
+
+std::string find_entry_uncached(const std::string& dir, const std::string& name, struct stat* st) {
   std::string exact = dir + "/" + name;
   if (lstat(exact.c_str(), st) == 0) return name;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return std::string();
   std::vector<std::string> hits;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != ".." && ieq(n, name)) hits.push_back(n);
+  if (g_cache_trusted) {
+    // The directory's names as read once; nothing else changes them.
+    DirNames& dn = g_dirs[dir];
+    if (!dn.listed) {
+      DIR* d = opendir(dir.c_str());
+      if (!d) return std::string();
+      while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") dn.names.push_back(std::move(n));
+      }
+      closedir(d);
+      dn.listed = true;
+    }
+    for (const std::string& n : dn.names)
+      if (ieq(n, name)) hits.push_back(n);
+  } else {
+    DIR* d = opendir(dir.c_str());
+    if (!d) return std::string();
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n != "." && n != ".." && ieq(n, name)) hits.push_back(n);
+    }
+    closedir(d);
   }
-  closedir(d);
   if (hits.empty()) return std::string();
   std::sort(hits.begin(), hits.end());
   // Gone since the listing: followed like a link, which refuses it.
@@ -274,6 +375,8 @@ PC_FILE* new_file() {
   f->error = false;
   f->replace = false;
   f->writer = false;
+  f->dev = 0;
+  f->ino = 0;
   return f;
 }
 
@@ -420,9 +523,10 @@ bool write_all(int fd, const char* p, size_t n) {
   return true;
 }
 
-void writer_closed() {
-  if (g_writers > 0) --g_writers;
-  cache_clear();
+void writer_closed(PC_FILE* f) {
+  auto it = g_writing.find({f->dev, f->ino});
+  if (it != g_writing.end() && --it->second <= 0) g_writing.erase(it);
+  file_changed(f->written, false);
 }
 
 }  // namespace
@@ -440,7 +544,6 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes) {
   bool exists;
   std::vector<std::string> parts;
   if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
-  cache_clear();
   std::string text;
   if (exists) {
     int fd = open_beneath(parts, O_RDONLY);
@@ -490,12 +593,15 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes) {
   if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
+  file_changed(host, true);
   return ok;
 }
 
 void reset_files() {
-  cache_clear();
-  g_cache_trusted = false;
+  if (!g_cache_kept) {
+    cache_clear();
+    g_cache_trusted = false;
+  }
   g_stats = FileCacheStats();
 }
 
@@ -515,6 +621,7 @@ void pc_host_set_root(const std::string& dir) {
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
   g_root_fd = -1;
+  root_fd();  // held from now on, so that setting the same directory again is known
   cache_clear();
 }
 const std::string& pc_host_root() { return g_root; }
@@ -534,9 +641,16 @@ bool pc_host_read_regular(const std::string& host_path, std::string* data) {
   return read_regular(host_path, data, &st);
 }
 
-void pc_host_set_file_cache_trusted(bool trusted) { g_cache_trusted = trusted; }
+void pc_host_set_file_cache_trusted(bool trusted) {
+  if (trusted != g_cache_trusted) names_changed();
+  g_cache_trusted = trusted;
+}
+
+void pc_host_set_file_cache_kept(bool kept) { g_cache_kept = kept; }
 
 void pc_host_drop_file_cache() { cache_clear(); }
+
+void pc_host_file_changed(const std::string& host_path) { file_changed(host_path, true); }
 
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses) {
   if (hits) *hits = g_stats.hits;
@@ -547,20 +661,19 @@ namespace {
 
 PC_FILE* open_read_cached(const char* path) {
   std::string key = path;
-  if (g_writers == 0) {
-    auto it = g_cache.find(key);
-    if (it != g_cache.end()) {
-      struct stat st;
-      if (g_cache_trusted ||
-          (stat(it->second.host.c_str(), &st) == 0 && same_file(st, it->second.st))) {
-        ++g_stats.hits;
-        PC_FILE* f = new_file();
-        f->mem = it->second.data;
-        return f;
-      }
-      g_cache_bytes -= it->second.data->size();
-      g_cache.erase(it);
+  auto it = g_cache.find(key);
+  if (it != g_cache.end()) {
+    struct stat st;
+    if (!being_written(it->second.st) &&
+        (g_cache_trusted ||
+         (stat(it->second.host.c_str(), &st) == 0 && same_file(st, it->second.st)))) {
+      ++g_stats.hits;
+      PC_FILE* f = new_file();
+      f->mem = it->second.data;
+      return f;
     }
+    g_cache_bytes -= it->second.data->size();
+    g_cache.erase(it);
   }
   ++g_stats.misses;
   std::string host;
@@ -571,7 +684,7 @@ PC_FILE* open_read_cached(const char* path) {
   if (!read_regular(host, data.get(), &st)) return nullptr;
   PC_FILE* f = new_file();
   f->mem = data;
-  if (g_writers == 0 && data->size() <= kCacheFileMax) {
+  if (!being_written(st) && data->size() <= kCacheFileMax) {
     if (g_cache_bytes + data->size() > kCacheMax) cache_clear();
     g_cache_bytes += data->size();
     g_cache[key] = Cached{host, st, data};
@@ -596,7 +709,7 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
   int flags = plus ? O_RDWR : O_WRONLY;
   if (kind != 'r') flags |= O_CREAT;
   if (kind == 'a') flags |= O_APPEND;
-  cache_clear();
+  file_changed(host, !exists);
   int fd = open_beneath(parts, flags);
   if (fd < 0) return nullptr;
   // Truncated only once it is known to be the game directory's own file.
@@ -610,9 +723,18 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
     close(fd);
     return nullptr;
   }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    std::fclose(fp);
+    return nullptr;
+  }
   PC_FILE* f = wrap(fp);
   f->writer = true;
-  ++g_writers;
+  f->written = host;
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  ++g_writing[{st.st_dev, st.st_ino}];
+  file_changed(host, false);  // what was read of it before it was opened
   return f;
 }
 
@@ -673,7 +795,7 @@ int pc_fclose(PC_FILE* f) {
     if (std::ferror(f->fp)) bad = true;
     if (std::fclose(f->fp) != 0) bad = true;
   }
-  if (f->writer) writer_closed();
+  if (f->writer) writer_closed(f);
   delete f;
   return bad ? EOF : 0;
 }
@@ -729,7 +851,7 @@ int pc_remove(const char* path) {
   if (!pcint::resolve(path, &host, &exists) || !exists) return -1;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-  cache_clear();
+  file_changed(host, true);
   return unlink(host.c_str()) == 0 ? 0 : -1;
 }
 
@@ -800,7 +922,7 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
     if (f->replace) unlink(f->temp.c_str());
     result = EOF;
   } else {
-    cache_clear();
+    file_changed(f->target, true);
     if (std::rename(f->temp.c_str(), f->target.c_str()) != 0) {
       unlink(f->temp.c_str());
       result = EOF;
@@ -808,7 +930,7 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
       sync_dir(f->target);
     }
   }
-  if (f->writer) writer_closed();
+  if (f->writer) writer_closed(f);
   delete f;
   return result;
 }

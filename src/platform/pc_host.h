@@ -59,13 +59,21 @@ const std::string& pc_host_root();
 // The file cache of the DOS layer: a file the program opens for reading is read whole
 // once and then served from memory, with the resolution of its path. Every later open
 // checks the host file with one stat (device, inode, size, modification and change
-// time) and reads it again when another program changed it. Trusted (for a simulation
-// worker's private copy of a game directory, which nothing else touches): no check at
-// all, an open of a cached file makes no system call. The layer's own writes (opens for
-// writing, replacements, remove, rename, mkdir) drop the cache. pc_host_reset and a new
-// game directory drop it too; pc_host_reset also ends the trust.
+// time) and reads it again when another program changed it. Trusted (for a private copy
+// of a game directory, which nothing else touches): no check at all, an open of a cached
+// file makes no system call, and paths found missing and the names of the directories
+// searched are kept as well. The layer's own writes drop what they change (a file
+// written, replaced or removed; everything on rename and mkdir). A new game directory
+// drops the cache. pc_host_reset drops it and ends the trust, unless the cache is kept.
 void pc_host_set_file_cache_trusted(bool trusted);
 void pc_host_drop_file_cache();
+// Kept: pc_host_reset leaves the cache and its trust as they are (a process that owns
+// its game directory alone and runs the program in it again and again). Whoever changes
+// the directory's files from outside the layer then says so with pc_host_file_changed
+// (the host path of a file written, made or removed; any host path drops the kept
+// missing paths and names).
+void pc_host_set_file_cache_kept(bool kept);
+void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
 

@@ -419,6 +419,72 @@ int anleit_druck(int autnum, int ausgabe, T_DYNAUT* dyn) {
   return ergebnis;
 }
 
+// The text font's plane (font_z, not NULL) as PrintChar_pl reads its glyphs: b glyph
+// columns a line, `groesse` bytes in all; dat NULL when the font has no usable data.
+struct FONT_PL {
+  const uint8_t* dat;
+  int32_t b;
+  int32_t groesse;
+};
+
+FONT_PL font_pl() {
+  const T_BILD* f = font_z;
+  const uint8_t* dat = bild_pl_zeig(f, 0);
+  const int32_t b = f->b;
+  if (dat == nullptr || b <= 0 || f->h < 0) return {nullptr, 0, 0};
+  return {dat, b, f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h};
+}
+
+// Characters z[0..n) at byte columns x, x + 1, ... of pixel row y into the planes of
+// `plane` (the glyph's complement when invers is 0), as PrintChar_pl draws them one after
+// the other with a font present: a character off the screen or without a glyph is left
+// out. Each run of adjacent characters goes in one rectangle of 16 lines; every byte of
+// it is written once and a write does not depend on another, so the picture is the one
+// character by character gives. Returns the number drawn.
+int zeichen_pl(const unsigned char* z, int n, int x, int y, unsigned char plane,
+               unsigned char invers) {
+  if (y >= b_hoehe || y < 0) return 0;
+  const FONT_PL f = font_pl();
+  if (f.dat == nullptr) return 0;
+  constexpr int kReihe = 128;  // line pitch of the run's picture
+  uint8_t bild[16 * kReihe];
+  const uint8_t umkehr = invers ? 0x00 : 0xFF;
+  const uint32_t zeile = uint32_t(y) * uint32_t(b_breite);
+  int gezeichnet = 0;
+  int anf = 0;     // column of the run's first character
+  int laenge = 0;  // characters in the run
+  for (int j = 0; j <= n; ++j) {
+    const int sp = x + j;
+    const uint8_t* g = nullptr;
+    if (j < n && sp >= 0 && sp < b_breite) {
+      const int32_t start = int32_t(z[j]) / f.b * f.b * 16 + int32_t(z[j]) % f.b;
+      if (start + 15 * f.b < f.groesse) g = f.dat + start;
+    }
+    if (laenge > 0 && (g == nullptr || laenge == kReihe)) {
+      vga_map_mask(plane);
+      const uint32_t off = zeile + uint32_t(anf);
+      if (off + 15u * uint32_t(b_breite) + uint32_t(laenge) <= 0x10000u) {
+        pc_vram_write_rect(uint16_t(off), size_t(b_breite), bild, kReihe, size_t(laenge), 16);
+      } else {
+        // Lines past the last offset wrap around to the start of video memory.
+        for (int k = 0; k < laenge; ++k)
+          for (int i = 0; i < 16; ++i)
+            pc_vram_write(uint16_t(off + uint32_t(k) + uint32_t(i) * uint32_t(b_breite)),
+                          bild[i * kReihe + k]);
+      }
+      gezeichnet += laenge;
+      laenge = 0;
+    }
+    if (g == nullptr) continue;
+    if (laenge == 0) anf = sp;
+    uint8_t* ziel = bild + laenge;
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) ziel[i * kReihe] = uint8_t(g[i * f.b] ^ umkehr);
+    ++laenge;
+  }
+  return gezeichnet;
+}
+
 }  // namespace
 
 int anleit_ausg(int autnum, int ausgabe, int x1, int y1, int x2, int y2) {
@@ -518,6 +584,23 @@ int zeil_len_aus(int autnum, int ausgabe, int x, int y, unsigned char plane,
     puffer[kStatPuffer - 1] = 0;
     s = puffer;
   }
+  // On the screen the characters are collected and drawn together at the end (a missing
+  // font is reported character by character, as PrintChar_pl does).
+  const bool sammeln = !druck && font_z != nullptr;
+  unsigned char reihe[128];
+  int n_reihe = 0;
+  auto zeichnen = [&](unsigned char c, int j) {
+    if (!sammeln) {
+      PrintChar_pl(c, x + j, y, plane, invers);
+      return;
+    }
+    if (n_reihe == int(sizeof reihe)) {
+      zeichen_pl(reihe, n_reihe, x + j - n_reihe, y, plane, invers);
+      n_reihe = 0;
+    }
+    reihe[n_reihe++] = c;
+    if (j == len - 1) zeichen_pl(reihe, n_reihe, x + j + 1 - n_reihe, y, plane, invers);
+  };
   for (int j = 0; j < len; ++j) {
     if (stat && puffer[j] == '$') {
       char zahlen[48];
@@ -530,13 +613,13 @@ int zeil_len_aus(int autnum, int ausgabe, int x, int y, unsigned char plane,
     const char ch = s[j];
     if (ch == 0) {
       if (druck) return dru_dat_aus(ausgabe, 10);
-      for (; j < len; ++j) PrintChar_pl(' ', x + j, y, plane, invers);
+      for (; j < len; ++j) zeichnen(' ', j);
       return 0;
     }
     if (druck) {
       if (dru_dat_aus(ausgabe, ch)) return 1;
     } else {
-      PrintChar_pl(static_cast<unsigned char>(ch), x + j, y, plane, invers);
+      zeichnen(static_cast<unsigned char>(ch), j);
     }
   }
   if (druck) return dru_dat_aus(ausgabe, 10);
@@ -544,27 +627,12 @@ int zeil_len_aus(int autnum, int ausgabe, int x, int y, unsigned char plane,
 }
 
 int PrintChar_pl(unsigned char zeichen, int x, int y, unsigned char plane, unsigned char invers) {
-  const T_BILD* f = font_z;
-  if (f == nullptr) {
+  if (font_z == nullptr) {
     s_fehl(1, "Fehler in Routine %s|1|Zeiger auf Textfontzeiger ist NULL !|1|Abbruch",
            "PrintChar_pl");
     return 1;
   }
-  if (x >= b_breite || y >= b_hoehe || x < 0 || y < 0) return 1;
-  const uint8_t* dat = bild_pl_zeig(f, 0);
-  const int32_t b = f->b;
-  if (dat == nullptr || b <= 0 || f->h < 0) return 1;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
-  const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return 1;
-
-  vga_map_mask(plane);
-  const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(x);
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t g = dat[start + i * b];
-    pc_vram_write(uint16_t(off + uint32_t(i) * uint32_t(b_breite)), invers ? g : uint8_t(~g));
-  }
-  return 0;
+  return zeichen_pl(&zeichen, 1, x, y, plane, invers) == 1 ? 0 : 1;
 }
 
 int dru_dat_aus(int ausgabe, char zeichen) {

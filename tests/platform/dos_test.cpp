@@ -237,6 +237,101 @@ TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
   pcfix::remove_tree(outside);
 }
 
+// A cache kept across resets (a process that owns its game directory and reports its
+// own changes to it): served from memory after the reset, and still right after every
+// change, whether reported or made through the layer; while one file is open for
+// writing, the others are still served from memory and that one is read from the disk.
+TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
+  auto inhalt = [](const char* p) {
+    PC_FILE* f = pc_fopen(p, "rb");
+    if (!f) return std::string("<none>");
+    std::string s;
+    for (int c; (c = pc_fgetc(f)) != EOF;) s += char(c);
+    pc_fclose(f);
+    return s;
+  };
+  auto counts = [] {
+    uint64_t h = 0, m = 0;
+    pc_host_file_cache_counts(&h, &m);
+    return std::make_pair(h, m);
+  };
+  auto neu_setzen = [&] {
+    pc_host_set_file_cache_kept(true);
+    pc_host_reset();
+    pc_host_set_root(dir);
+    pc_host_set_file_cache_trusted(true);
+  };
+  write_file("RAVEDE/X.TXT", "eins");
+  pc_host_set_file_cache_kept(true);
+  pc_host_set_file_cache_trusted(true);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(inhalt("RAVEDE\\NEU.TXT"), "<none>");
+  neu_setzen();
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(0))) << "served after the reset";
+
+  // Rewritten from outside with the same length and time stamps, and reported.
+  struct stat vorher;
+  stat(host_path("RAVEDE/X.TXT").c_str(), &vorher);
+  write_file("RAVEDE/X.TXT", "zwei");
+  struct timespec ts[2] = {vorher.st_atim, vorher.st_mtim};
+  utimensat(AT_FDCWD, host_path("RAVEDE/X.TXT").c_str(), ts, 0);
+  pc_host_file_changed(host_path("RAVEDE/X.TXT"));
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  // Made from outside in another case after it was looked up and missed, and reported.
+  write_file("RAVEDE/neu.txt", "neu");
+  pc_host_file_changed(host_path("RAVEDE/neu.txt"));
+  EXPECT_EQ(inhalt("RAVEDE\\NEU.TXT"), "neu");
+
+  // A log open for writing: other files still come from memory, the log from the disk.
+  neu_setzen();
+  PC_FILE* log = pc_fopen("RAVEDE\\LOG.TXT", "at");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(symlink("LOG.TXT", host_path("RAVEDE/LOGLINK.TXT").c_str()), 0);
+  pc_host_file_changed(host_path("RAVEDE/LOGLINK.TXT"));
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(0)));
+  for (const char* z : {"a", "b"}) {
+    pc_fputs(z, log);
+    pc_fflush(log);
+  }
+  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "ab");
+  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "ab");
+  pc_fputs("c", log);
+  pc_fflush(log);
+  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
+  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "abc") << "the same file under another name";
+  pc_fclose(log);
+  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
+
+  // The layer's own changes: a file made where a lookup missed, a file rewritten, one
+  // replaced, one removed.
+  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "<none>");
+  PC_FILE* w = pc_fopen("ravede\\ander.txt", "wb");
+  ASSERT_NE(w, nullptr);
+  pc_fputs("anders", w);
+  pc_fclose(w);
+  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "anders");
+  w = pc_fopen("RAVEDE\\X.TXT", "wb");
+  pc_fputs("drei", w);
+  pc_fclose(w);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "drei");
+  w = pc_fopen_replace("RAVEDE\\X.TXT");
+  pc_fputs("vier", w);
+  ASSERT_EQ(pc_fclose_replace(w, true), 0);
+  EXPECT_EQ(inhalt("ravede\\x.txt"), "vier");
+  ASSERT_EQ(pc_remove("RAVEDE\\ANDER.TXT"), 0);
+  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "<none>");
+
+  // Not kept: the reset drops the cache and the trust again.
+  pc_host_set_file_cache_kept(false);
+  pc_host_reset();
+  pc_host_set_root(dir);
+  write_file("RAVEDE/X.TXT", "fuenf");
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "fuenf");
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(0), uint64_t(1)));
+}
+
 // A file served from memory reads, seeks and ends as a stdio file does.
 TEST_F(Dos, CachedFileReadsLikeAFile) {
   write_file("A.BIN", "0123456789");

@@ -34,6 +34,7 @@ void reset_platform(const std::string& dir) {
   systest::reset_system();
   setenv("TZ", "UTC", 1);
   tzset();
+  pc_host_set_file_cache_kept(false);  // a reset that drops the file cache and its trust
   pc_host_reset();
   pc_host_set_root(dir);
   pc_host_set_epoch(PC_FIXTURE_EPOCH);
