@@ -189,13 +189,25 @@ QUELLE plane_quelle(const T_BILD* bz, int p, int r) {
   return {dat + int32_t(r) * b * bz->h, b};
 }
 
-// z[i] = z[i] | q[i] (oder) or z[i] & ~q[i] for n bytes (plain loops the compiler turns
-// into wide moves).
-void verknuepfen(uint8_t* __restrict z, const uint8_t* __restrict q, size_t n, bool oder) {
-  if (oder)
-    for (size_t i = 0; i < n; ++i) z[i] = uint8_t(z[i] | q[i]);
-  else
-    for (size_t i = 0; i < n; ++i) z[i] = uint8_t(z[i] & ~q[i]);
+// z[i] = z[i] | q[i] (oder) or z[i] & ~q[i] for n bytes, 32 and then 8 at a time.
+void verknuepfen(uint8_t* z, const uint8_t* q, size_t n, bool oder) {
+  const uint64_t k = oder ? 0 : ~uint64_t(0);  // AND NOT: z & ~q = (z | q) ^ q
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t a[4], b[4];
+    std::memcpy(a, z + i, 32);
+    std::memcpy(b, q + i, 32);
+    for (int j = 0; j < 4; ++j) a[j] = (a[j] | b[j]) ^ (b[j] & k);
+    std::memcpy(z + i, a, 32);
+  }
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, z + i, 8);
+    std::memcpy(&b, q + i, 8);
+    a = (a | b) ^ (b & k);
+    std::memcpy(z + i, &a, 8);
+  }
+  for (; i < n; ++i) z[i] = oder ? uint8_t(z[i] | q[i]) : uint8_t(z[i] & ~q[i]);
 }
 
 }  // namespace
