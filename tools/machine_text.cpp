@@ -8,12 +8,17 @@
 // raw words, so every word survives.
 #include "machine_text.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/cp437.h"
@@ -21,6 +26,9 @@
 
 namespace {
 
+using Sv = std::string_view;
+
+// For messages; the written text is put together without a bound (see dez, hex).
 std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* f, ...) {
   char buf[512];
@@ -164,14 +172,13 @@ const char* const kArtNamen[7] = {"ein", "aus", "blink", "laden", "frei", "sperr
 // entry of the display list begins with its image.
 const char* const kSchluesselwoerter[] = {"block", "start", "schleife", "ende",  "schluss",
                                           "warte", "folge", "worte",    "laenge"};
-
-bool ist_schluesselwort(const std::string& s) {
+bool ist_schluesselwort(Sv s) {
   for (const char* k : kSchluesselwoerter)
     if (s == k) return true;
   return false;
 }
 
-bool ist_bezeichner(const std::string& s, bool bild) {
+bool ist_bezeichner(Sv s, bool bild) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
   for (char c : s)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
@@ -188,35 +195,92 @@ size_t spalten_breite(const Spalte& s) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Writing.
+// Writing. Everything is appended to the one output text.
 
-std::string text_wert(const uint8_t* p, int n) {
+void dez(std::string& o, long long v) {
+  char b[24];
+  const auto r = std::to_chars(b, b + sizeof b, v);
+  o.append(b, r.ptr);
+}
+
+// `stellen` upper-case hex digits, with leading zeros.
+void hex(std::string& o, uint32_t v, int stellen) {
+  static const char kZiffern[] = "0123456789ABCDEF";
+  char b[8];
+  for (int i = stellen; i-- > 0; v >>= 4) b[i] = kZiffern[v & 15];
+  o.append(b, size_t(stellen));
+}
+
+// The names of the writer by number: a table for the small numbers, the map beyond.
+class NamenTafel {
+ public:
+  explicit NamenTafel(const MachineNamen& n) : n_(n), bild_(kFeld), ereignis_(kFeld) {
+    for (auto& [k, s] : n.bild)
+      if (k >= 0 && k < kFeld) bild_[size_t(k)] = &s;
+    for (auto& [k, s] : n.ereignis)
+      if (k >= 0 && k < kFeld) ereignis_[size_t(k)] = &s;
+  }
+  const std::string* bild(int64_t v) const { return suchen(n_.bild, bild_, v); }
+  const std::string* ereignis(int64_t v) const { return suchen(n_.ereignis, ereignis_, v); }
+
+ private:
+  static constexpr int kFeld = 1024;
+  static const std::string* suchen(const std::map<int, std::string>& m,
+                                   const std::vector<const std::string*>& t, int64_t v) {
+    if (v < 0) return nullptr;
+    if (v < kFeld) return t[size_t(v)];
+    if (v > 0x7FFFFFFF) return nullptr;
+    auto it = m.find(int(v));
+    return it == m.end() ? nullptr : &it->second;
+  }
+  const MachineNamen& n_;
+  std::vector<const std::string*> bild_, ereignis_;
+};
+
+void text_wert(std::string& o, const uint8_t* p, int n) {
   const void* nul = std::memchr(p, 0, size_t(n));
   bool roh = nul == nullptr;
   size_t len = roh ? size_t(n) : size_t(static_cast<const uint8_t*>(nul) - p);
   for (size_t i = len; !roh && i < size_t(n); ++i) roh = p[i] != 0;
   for (size_t i = 0; !roh && i < len; ++i) roh = p[i] < 0x20 || p[i] == 0x7F;
   if (roh) {
-    std::string s = "x\"";
-    for (int i = 0; i < n; ++i) s += fmt("%02X", p[i]);
-    return s + "\"";
+    o += "x\"";
+    for (int i = 0; i < n; ++i) hex(o, p[i], 2);
+    o += '"';
+    return;
   }
-  std::string u = cp437::to_utf8(reinterpret_cast<const char*>(p), len);
-  std::string s = "\"";
-  for (char c : u) s += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return s + "\"";
+  o += '"';
+  for (char c : cp437::to_utf8(reinterpret_cast<const char*>(p), len)) {
+    o += c;
+    if (c == '"') o += c;
+  }
+  o += '"';
 }
 
-std::string zahl_wert(int64_t v, char typ, char kind, const MachineNamen& n) {
-  if (kind == 'b' && v >= 0 && n.bild.count(int(v))) return n.bild.at(int(v));
-  if (kind == 'e' && v >= 0 && n.ereignis.count(int(v))) return n.ereignis.at(int(v));
+void zahl_wert(std::string& o, int64_t v, char typ, char kind, const NamenTafel& n) {
+  if (kind == 'b' || kind == 'e') {
+    if (const std::string* s = kind == 'b' ? n.bild(v) : n.ereignis(v)) {
+      o += *s;
+      return;
+    }
+  }
   switch (typ) {
-    case 'x': return fmt("0x%04X", unsigned(v));
-    case 'X': return fmt("0x%08X", unsigned(v));
+    case 'x':
+      o += "0x";
+      hex(o, uint32_t(v), 4);
+      return;
+    case 'X':
+      o += "0x";
+      hex(o, uint32_t(v), 8);
+      return;
     case 'u':
-      if (kind != 0 && v == 0xFFFF) return "-1";
-      return fmt("%lld", (long long)v);
-    default: return fmt("%lld", (long long)v);
+      if (kind != 0 && v == 0xFFFF) {
+        o += "-1";
+        return;
+      }
+      dez(o, v);
+      return;
+    default: dez(o, v);
   }
 }
 
@@ -241,40 +305,40 @@ int64_t lies_wert(const uint8_t* p, char typ) {
   }
 }
 
-// The values of one element, trailing zero values left out.
-std::vector<std::string> zeile(const uint8_t* e, const Feld& f, const MachineNamen& n) {
-  std::vector<std::string> v;
-  std::vector<bool> null;
+// The values of one element, separated by blanks, trailing zero values left out.
+void zeile(std::string& o, const uint8_t* e, const Feld& f, const NamenTafel& n) {
+  size_t ende = o.size();  // the text up to the last value that is not zero
+  bool erster = true;
+  auto trenner = [&]() {
+    if (!erster) o += ' ';
+    erster = false;
+  };
   size_t off = 0;
   for (const Spalte& s : f.spalten) {
-    const size_t o = f.stride ? s.off : off;
+    const size_t pos = f.stride ? s.off : off;
     if (s.typ == 's') {
-      v.push_back(text_wert(e + o, s.len));
-      bool z = true;
-      for (int i = 0; i < s.len; ++i) z = z && e[o + size_t(i)] == 0;
-      null.push_back(z);
+      trenner();
+      text_wert(o, e + pos, s.len);
+      for (int i = 0; i < s.len; ++i)
+        if (e[pos + size_t(i)] != 0) {
+          ende = o.size();
+          break;
+        }
     } else {
       const size_t w = spalten_breite(s) / size_t(s.len);
       for (int i = 0; i < s.len; ++i) {
-        const int64_t x = lies_wert(e + o + w * size_t(i), s.typ);
-        v.push_back(zahl_wert(x, s.typ, s.kind, n));
-        null.push_back(x == 0);
+        const int64_t x = lies_wert(e + pos + w * size_t(i), s.typ);
+        trenner();
+        zahl_wert(o, x, s.typ, s.kind, n);
+        if (x != 0) ende = o.size();
       }
     }
     off += spalten_breite(s);
   }
-  while (!v.empty() && null.back()) v.pop_back(), null.pop_back();
-  return v;
+  o.resize(ende);
 }
 
-std::string spalten_kopf(const Feld& f) {
-  std::string s = "#";
-  for (const Spalte& c : f.spalten)
-    if (c.name[0]) s += std::string(" ") + c.name;
-  return s;
-}
-
-void feld_schreiben(std::string& o, const T_PRJAUT& prj, const Feld& f, const MachineNamen& n) {
+void feld_schreiben(std::string& o, const T_PRJAUT& prj, const Feld& f, const NamenTafel& n) {
   const uint8_t* base = reinterpret_cast<const uint8_t*>(&prj) + f.off;
   size_t breite = 0;
   for (const Spalte& s : f.spalten) breite += spalten_breite(s);
@@ -284,20 +348,28 @@ void feld_schreiben(std::string& o, const T_PRJAUT& prj, const Feld& f, const Ma
       if (e[i] != 0) return false;
     return true;
   };
-  auto verbinden = [](const std::vector<std::string>& v) {
-    std::string s;
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? " " : "") + v[i];
-    return s;
-  };
   if (f.ndim == 0) {
     if (ist_null(base)) return;
-    o += std::string(f.name) + " = " + verbinden(zeile(base, f, n)) + "\n";
+    o += f.name;
+    o += " = ";
+    zeile(o, base, f, n);
+    o += '\n';
     return;
   }
-  if (f.spalten.size() > 1) o += spalten_kopf(f) + "\n";
+  if (f.spalten.size() > 1) {
+    o += '#';
+    for (const Spalte& c : f.spalten)
+      if (c.name[0]) {
+        o += ' ';
+        o += c.name;
+      }
+    o += '\n';
+  }
   // Rows by index; consecutive equal rows of the last index become one range.
   const int d0 = f.dim[0], d1 = f.ndim == 2 ? f.dim[1] : 1;
   const int aussen = f.ndim == 2 ? d0 : 1, innen = f.ndim == 2 ? d1 : d0;
+  const bool bilali = std::strcmp(f.name, "bilali") == 0;
+  const bool ergli = std::strcmp(f.name, "ergli") == 0;
   for (int a = 0; a < aussen; ++a)
     for (int b = 0; b < innen;) {
       const uint8_t* e = base + stride * size_t(a * innen + b);
@@ -306,111 +378,162 @@ void feld_schreiben(std::string& o, const T_PRJAUT& prj, const Feld& f, const Ma
              std::memcmp(e, base + stride * size_t(a * innen + bis + 1), stride) == 0)
         ++bis;
       if (!ist_null(e)) {
-        const std::string r = bis > b ? fmt("[%d..%d]", b, bis) : fmt("[%d]", b);
-        std::string z = std::string(f.name) + (f.ndim == 2 ? fmt("[%d]", a) : "") + r + " = " +
-                        verbinden(zeile(e, f, n));
-        if (std::strcmp(f.name, "bilali") == 0 && bis == b && n.bild.count(b))
-          z += "   # " + n.bild.at(b);
-        if (std::strcmp(f.name, "ergli") == 0 && bis == b && n.ereignis.count(b))
-          z += "   # " + n.ereignis.at(b);
-        o += z + "\n";
+        o += f.name;
+        if (f.ndim == 2) {
+          o += '[';
+          dez(o, a);
+          o += ']';
+        }
+        o += '[';
+        dez(o, b);
+        if (bis > b) {
+          o += "..";
+          dez(o, bis);
+        }
+        o += "] = ";
+        zeile(o, e, f, n);
+        const std::string* name = nullptr;
+        if (bilali && bis == b) name = n.bild(b);
+        if (ergli && bis == b) name = n.ereignis(b);
+        if (name) {
+          o += "   # ";
+          o += *name;
+        }
+        o += '\n';
       }
       b = bis + 1;
     }
 }
 
-std::string wort_ps(uint16_t w, char kind, const MachineNamen& n) {
-  if ((w & 0xFF00) == 0x0800) return fmt("$%d", w & 0xFF);
-  if (kind == 'b' && w < BILD_MAX && n.bild.count(w)) return n.bild.at(w);
-  if (kind == 'k' && w < 7) return kArtNamen[w];
-  return fmt("%u", unsigned(w));
+void wort_ps(std::string& o, uint16_t w, char kind, const NamenTafel& n) {
+  if ((w & 0xFF00) == 0x0800) {
+    o += '$';
+    dez(o, w & 0xFF);
+    return;
+  }
+  if (kind == 'b' && w < BILD_MAX)
+    if (const std::string* s = n.bild(w)) {
+      o += *s;
+      return;
+    }
+  if (kind == 'k' && w < 7) {
+    o += kArtNamen[w];
+    return;
+  }
+  dez(o, w);
 }
 
-std::string roh(uint16_t w) {
-  if ((w & 0xFF00) == 0x0800) return fmt("$%d", w & 0xFF);
-  return w >= 0x100 ? fmt("0x%04X", unsigned(w)) : fmt("%u", unsigned(w));
+// A word of a `worte` line; `variable` writes the sequencer's variables as $k.
+void roh(std::string& o, uint16_t w, bool variable) {
+  o += ' ';
+  if (variable && (w & 0xFF00) == 0x0800) {
+    o += '$';
+    dez(o, w & 0xFF);
+  } else if (w >= 0x100) {
+    o += "0x";
+    hex(o, w, 4);
+  } else {
+    dez(o, w);
+  }
 }
 
-void ps_schreiben(std::string& o, const T_PRJAUT& prj, const MachineNamen& n) {
+void rohe_schreiben(std::string& o, std::vector<uint16_t>& rohe, bool variable) {
+  for (size_t i = 0; i < rohe.size(); i += 12) {
+    o += "  worte";
+    for (size_t k = i; k < rohe.size() && k < i + 12; ++k) roh(o, rohe[k], variable);
+    o += '\n';
+  }
+  rohe.clear();
+}
+
+void ps_schreiben(std::string& o, const T_PRJAUT& prj, const NamenTafel& n) {
   int ende = PS_DATEN_MAX;
   while (ende > 0 && prj.ps_daten[ende - 1] == 0) --ende;
   std::vector<uint16_t> rohe;
-  auto rohe_aus = [&]() {
-    for (size_t i = 0; i < rohe.size(); i += 12) {
-      o += "  worte";
-      for (size_t k = i; k < rohe.size() && k < i + 12; ++k) o += " " + roh(rohe[k]);
-      o += "\n";
-    }
-    rohe.clear();
-  };
   for (int i = 0; i < ende;) {
     const uint16_t w = prj.ps_daten[i];
-    std::string s;
-    int len = 1;
+    const char* marke = w == 0x4000   ? "  start"
+                        : w == 0x2000 ? "  schleife"
+                        : w == 0x1000 ? "  ende"
+                        : w == 0x8000 ? "  schluss"
+                                      : nullptr;
     if ((w & 0xFE00) == 0x0200) {
-      s = fmt("block %d", w & 0x1FF);
-    } else if (w == 0x4000) {
-      s = "  start";
-    } else if (w == 0x2000) {
-      s = "  schleife";
-    } else if (w == 0x1000) {
-      s = "  ende";
-    } else if (w == 0x8000) {
-      s = "  schluss";
-    } else if (w == 0x0400 && i + 2 < PS_DATEN_MAX) {
-      const uint16_t L = prj.ps_daten[i + 1];
-      if ((L & 0xFF00) != 0x0800 && L >= 3 && (L - 3) % 2 == 0 && i + L <= PS_DATEN_MAX) {
-        len = L;
-        s = "    warte " + wort_ps(prj.ps_daten[i + 2], 0, n);
-        for (int k = i + 3; k + 1 < i + L; k += 2)
-          s += std::string(k == i + 3 ? ": " : ", ") + wort_ps(prj.ps_daten[k], 'b', n) + " " +
-               wort_ps(prj.ps_daten[k + 1], 'k', n);
-      }
-    }
-    if (s.empty()) {
-      rohe.push_back(w);
+      rohe_schreiben(o, rohe, true);
+      o += "block ";
+      dez(o, w & 0x1FF);
+      o += '\n';
       ++i;
       continue;
     }
-    rohe_aus();
-    o += s + "\n";
-    i += len;
+    if (marke) {
+      rohe_schreiben(o, rohe, true);
+      o += marke;
+      o += '\n';
+      ++i;
+      continue;
+    }
+    if (w == 0x0400 && i + 2 < PS_DATEN_MAX) {
+      const uint16_t L = prj.ps_daten[i + 1];
+      if ((L & 0xFF00) != 0x0800 && L >= 3 && (L - 3) % 2 == 0 && i + L <= PS_DATEN_MAX) {
+        rohe_schreiben(o, rohe, true);
+        o += "    warte ";
+        wort_ps(o, prj.ps_daten[i + 2], 0, n);
+        for (int k = i + 3; k + 1 < i + L; k += 2) {
+          o += k == i + 3 ? ": " : ", ";
+          wort_ps(o, prj.ps_daten[k], 'b', n);
+          o += ' ';
+          wort_ps(o, prj.ps_daten[k + 1], 'k', n);
+        }
+        o += '\n';
+        i += L;
+        continue;
+      }
+    }
+    rohe.push_back(w);
+    ++i;
   }
-  rohe_aus();
+  rohe_schreiben(o, rohe, true);
 }
 
-void bas_schreiben(std::string& o, const T_PRJAUT& prj, const MachineNamen& n) {
+void bas_schreiben(std::string& o, const T_PRJAUT& prj, const NamenTafel& n) {
   int ende = BAS_DATEN_MAX;
   while (ende > 0 && prj.bas_daten[ende - 1] == 0) --ende;
   std::vector<uint16_t> rohe;
-  auto rohe_aus = [&]() {
-    for (size_t i = 0; i < rohe.size(); i += 12) {
-      o += "  worte";
-      for (size_t k = i; k < rohe.size() && k < i + 12; ++k)
-        o += fmt(rohe[k] >= 0x100 ? " 0x%04X" : " %u", unsigned(rohe[k]));
-      o += "\n";
-    }
-    rohe.clear();
-  };
   for (int i = 0; i < ende;) {
     const uint16_t w = prj.bas_daten[i];
     if ((w & 0xFE00) == 0x0200) {
-      rohe_aus();
-      o += fmt("block %d\n", w & 0x1FF);
+      rohe_schreiben(o, rohe, false);
+      o += "block ";
+      dez(o, w & 0x1FF);
+      o += '\n';
       ++i;
       continue;
     }
     if (w == 0x0400 && i + 1 < BAS_DATEN_MAX) {
       const uint16_t L = prj.bas_daten[i + 1];
       if (L >= 2 && (L - 2) % 5 == 0 && i + L <= BAS_DATEN_MAX) {
-        rohe_aus();
+        rohe_schreiben(o, rohe, false);
         o += "  folge\n";
         for (int k = i + 2; k + 4 < i + L; k += 5) {
           const uint16_t b = prj.bas_daten[k], art = prj.bas_daten[k + 3];
-          o += "    " + (b < BILD_MAX && n.bild.count(b) ? n.bild.at(b) : fmt("%u", unsigned(b)));
-          o += fmt(" %u %u ", unsigned(prj.bas_daten[k + 1]), unsigned(prj.bas_daten[k + 2]));
-          o += art < 7 ? kArtNamen[art] : fmt("%u", unsigned(art));
-          o += fmt(" %u\n", unsigned(prj.bas_daten[k + 4]));
+          o += "    ";
+          const std::string* name = b < BILD_MAX ? n.bild(b) : nullptr;
+          if (name)
+            o += *name;
+          else
+            dez(o, b);
+          o += ' ';
+          dez(o, prj.bas_daten[k + 1]);
+          o += ' ';
+          dez(o, prj.bas_daten[k + 2]);
+          o += ' ';
+          if (art < 7)
+            o += kArtNamen[art];
+          else
+            dez(o, art);
+          o += ' ';
+          dez(o, prj.bas_daten[k + 4]);
+          o += '\n';
         }
         i += L;
         continue;
@@ -419,69 +542,123 @@ void bas_schreiben(std::string& o, const T_PRJAUT& prj, const MachineNamen& n) {
     rohe.push_back(w);
     ++i;
   }
-  rohe_aus();
+  rohe_schreiben(o, rohe, false);
 }
 
 // ---------------------------------------------------------------------------------------
-// Reading.
+// Reading. Lines and words are views into the text; a line's quoted texts are decoded
+// into one buffer that keeps its storage from line to line.
 
 struct Token {
-  std::string s;
+  Sv s;
   bool text = false;  // a quoted text (s holds CP437 bytes) or hex text
   bool hex = false;
+  size_t pos = 0, len = 0;  // of a text: its bytes in the buffer
 };
 
-bool zerlegen(const std::string& z, std::vector<Token>* out, std::string* error) {
-  out->clear();
+struct Zerleger {
+  std::vector<Token> t;
+  std::string puffer;  // the decoded texts of the line
+  std::string roh;     // one text as it stands between its quotes
+};
+
+int hex_ziffer(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Two digits of a hex text as strtol reads them (it also takes a sign or a leading blank).
+bool hex_byte(char a, char b, char* out) {
+  const int x = hex_ziffer(a), y = hex_ziffer(b);
+  if (x >= 0 && y >= 0) {
+    *out = char(x * 16 + y);
+    return true;
+  }
+  const char h[3] = {a, b, 0};
+  char* e = nullptr;
+  const long v = std::strtol(h, &e, 16);
+  if (e == nullptr || *e != 0) return false;
+  *out = char(v);
+  return true;
+}
+
+// What a byte is to the tokenizer: part of a word, a blank, or a mark of its own.
+enum Klasse : uint8_t { kWort, kLeer, kKommentar, kQuote, kZeichen };
+
+constexpr std::array<uint8_t, 256> kKlassen = [] {
+  std::array<uint8_t, 256> k{};
+  k[' '] = k['\t'] = kLeer;
+  k['#'] = kKommentar;
+  k['"'] = kQuote;
+  k['='] = k[':'] = k[','] = kZeichen;
+  return k;
+}();
+
+uint8_t klasse(char c) { return kKlassen[static_cast<unsigned char>(c)]; }
+
+// The bytes that end a word, and the ends of a line. strcspn() finds them without a
+// comparison per byte; the line's view is followed by its CR, its LF or the NUL that
+// ends the whole text, so the search never leaves the text.
+const char kWortEnde[] = " \t=,:#\"\r\n";
+
+bool zerlegen(Sv z, Zerleger& zl, std::string* error) {
+  std::vector<Token>& out = zl.t;
+  out.clear();
+  zl.puffer.clear();
+  const char* const p = z.data();
+  const size_t n = z.size();
   size_t i = 0;
-  while (i < z.size()) {
-    const char c = z[i];
-    if (c == ' ' || c == '\t') {
+  while (i < n) {
+    const char c = p[i];
+    const uint8_t k = klasse(c);
+    if (k == kLeer) {
       ++i;
       continue;
     }
-    if (c == '#') break;
-    if (c == '"' || (c == 'x' && i + 1 < z.size() && z[i + 1] == '"')) {
+    if (k == kKommentar) break;
+    if (k == kQuote || (c == 'x' && i + 1 < n && p[i + 1] == '"')) {
       const bool hex = c == 'x';
       i += hex ? 2 : 1;
-      std::string s;
+      std::string& s = zl.roh;
+      s.clear();
       for (;;) {
-        if (i >= z.size()) {
+        const void* q0 = i < n ? std::memchr(p + i, '"', n - i) : nullptr;
+        if (q0 == nullptr) {
           *error = "a text without its closing quote";
           return false;
         }
-        if (z[i] == '"') {
-          if (i + 1 < z.size() && z[i + 1] == '"') {
-            s += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
+        const size_t q = size_t(static_cast<const char*>(q0) - p);
+        s.append(p + i, q - i);
+        if (q + 1 < n && p[q + 1] == '"') {
+          s += '"';
+          i = q + 2;
+          continue;
         }
-        s += z[i++];
+        i = q + 1;
+        break;
       }
       Token t;
       t.text = true;
       t.hex = hex;
+      t.pos = zl.puffer.size();
       if (hex) {
         if (s.size() % 2 != 0) {
           *error = "a hex text needs two digits per byte";
           return false;
         }
-        for (size_t k = 0; k < s.size(); k += 2) {
-          char* e = nullptr;
-          const std::string h = s.substr(k, 2);
-          const long v = std::strtol(h.c_str(), &e, 16);
-          if (e == nullptr || *e != 0) {
-            *error = "bad hex digits '" + h + "'";
+        for (size_t h = 0; h < s.size(); h += 2) {
+          char b;
+          if (!hex_byte(s[h], s[h + 1], &b)) {
+            *error = "bad hex digits '" + s.substr(h, 2) + "'";
             return false;
           }
-          t.s += char(v);
+          zl.puffer += b;
         }
       } else {
         // UTF-8 to code page 437, refusing what the code page lacks
-        std::string cp = cp437::from_utf8(s);
+        const std::string cp = cp437::from_utf8(s);
         size_t frage = 0, frage_cp = 0;
         for (char ch : s) frage += ch == '?';
         for (char ch : cp) frage_cp += ch == '?';
@@ -489,51 +666,90 @@ bool zerlegen(const std::string& z, std::vector<Token>* out, std::string* error)
           *error = "a character that code page 437 cannot show";
           return false;
         }
-        t.s = cp;
+        zl.puffer += cp;
       }
-      out->push_back(t);
+      t.len = zl.puffer.size() - t.pos;
+      out.push_back(t);
       continue;
     }
-    if (c == '=' || c == ':' || c == ',') {
-      out->push_back(Token{std::string(1, c)});
+    if (k == kZeichen) {
+      out.push_back(Token{Sv(p + i, 1)});
       ++i;
       continue;
     }
-    size_t e = i;
-    while (e < z.size() && z[e] != ' ' && z[e] != '\t' && z[e] != '=' && z[e] != ',' &&
-           z[e] != ':' && z[e] != '#' && z[e] != '"')
+    // A word runs to a blank or a mark; CR and NUL inside a line belong to it.
+    size_t e = i + 1;
+    for (;;) {
+      e += std::strcspn(p + e, kWortEnde);
+      if (e >= n || (p[e] != '\r' && p[e] != 0)) break;
       ++e;
-    out->push_back(Token{z.substr(i, e - i)});
+    }
+    if (e > n) e = n;
+    out.push_back(Token{Sv(p + i, e - i)});
     i = e;
   }
+  // The buffer has its final storage now: the texts' views.
+  for (Token& t : out)
+    if (t.text) t.s = Sv(zl.puffer.data() + t.pos, t.len);
   return true;
 }
 
-// A decimal number, or a hexadecimal one with 0x (a leading 0 is no octal mark).
-bool zahl(const std::string& s, int64_t* v) {
+// A decimal number, or a hexadecimal one with 0x (a leading 0 is no octal mark). Read as
+// strtoll reads it: up to a NUL byte, no overflow.
+bool zahl(Sv s, int64_t* v) {
   if (s.empty()) return false;
   const size_t z = s[0] == '-' || s[0] == '+' ? 1 : 0;
   const bool hex = s.size() > z + 2 && s[z] == '0' && (s[z + 1] == 'x' || s[z + 1] == 'X');
-  if (s.size() == z || !std::isxdigit(static_cast<unsigned char>(s[hex ? z + 2 : z]))) return false;
+  const size_t a = hex ? z + 2 : z;
+  if (s.size() == z || !std::isxdigit(static_cast<unsigned char>(s[a]))) return false;
+  // Up to 15 digits of the base, ending at the end or at a NUL (where strtoll stops): the
+  // value directly. Another byte after the digits: no number, as strtoll finds too.
+  const int basis = hex ? 16 : 10;
+  int64_t x = 0;
+  size_t i = a;
+  for (; i < s.size() && i - a < 15; ++i) {
+    const int d = hex_ziffer(s[i]);
+    if (d < 0 || d >= basis) break;
+    x = x * basis + d;
+  }
+  if (i == s.size() || s[i] == 0) {
+    *v = s[0] == '-' ? -x : x;
+    return true;
+  }
+  if (i - a < 15) return false;
+  const Sv c = s.substr(0, s.find('\0'));
+  char kurz[64];
+  std::string lang;
+  const char* p = kurz;
+  if (c.size() < sizeof kurz) {
+    std::memcpy(kurz, c.data(), c.size());
+    kurz[c.size()] = 0;
+  } else {
+    lang.assign(c);
+    p = lang.c_str();
+  }
   char* e = nullptr;
   errno = 0;
-  *v = std::strtoll(s.c_str(), &e, hex ? 16 : 10);
+  *v = std::strtoll(p, &e, hex ? 16 : 10);
   return e != nullptr && *e == 0 && errno == 0;
 }
 
+// The names of one table by name; -2 where several numbers have the name.
+using NamenIndex = std::unordered_map<Sv, int>;
+
 struct Leser {
   MachineNamen namen;
-  std::map<std::string, int> bild_nr, ereignis_nr;
+  NamenIndex bild_nr, ereignis_nr;
 
   // A number, or a name (with +N / -N) of the kind.
-  bool wert(const std::string& s, char kind, int64_t* v, std::string* error) const {
+  bool wert(Sv s, char kind, int64_t* v, std::string* error) const {
     if (zahl(s, v)) return true;
     if (kind == 'b' || kind == 'e') {
       size_t p = s.find_first_of("+-", 1);
-      std::string name = s.substr(0, p);
+      Sv name = s.substr(0, p);
       int64_t d = 0;
-      if (p != std::string::npos && !zahl(s.substr(p), &d)) {
-        *error = "bad number after the name in '" + s + "'";
+      if (p != Sv::npos && !zahl(s.substr(p), &d)) {
+        *error = "bad number after the name in '" + std::string(s) + "'";
         return false;
       }
       const auto& tab = kind == 'b' ? bild_nr : ereignis_nr;
@@ -542,169 +758,257 @@ struct Leser {
         *v = it->second + d;
         return true;
       }
-      *error = std::string("no ") + (kind == 'b' ? "image" : "event") + " named '" + name + "'";
+      *error = std::string("no ") + (kind == 'b' ? "image" : "event") + " named '" +
+               std::string(name) + "'";
       return false;
     }
-    *error = "'" + s + "' is not a number";
+    *error = "'" + std::string(s) + "' is not a number";
     return false;
   }
 };
 
-bool speichern(uint8_t* p, char typ, int64_t v, std::string* error) {
+bool passt(char typ, int64_t v, std::string* error) {
   switch (typ) {
     case 'i':
-      if (v < -32768 || v > 32767) break;
-      {
-        int16_t x = int16_t(v);
-        std::memcpy(p, &x, 2);
-      }
-      return true;
+      if (v >= -32768 && v <= 32767) return true;
+      break;
     case 'u':
     case 'x':
-      if (v < -32768 || v > 65535) break;
-      {
-        uint16_t x = uint16_t(v);
-        std::memcpy(p, &x, 2);
-      }
-      return true;
+      if (v >= -32768 && v <= 65535) return true;
+      break;
     default:
-      if (v < -2147483648LL || v > 4294967295LL) break;
-      {
-        uint32_t x = uint32_t(v);
-        std::memcpy(p, &x, 4);
-      }
-      return true;
+      if (v >= -2147483648LL && v <= 4294967295LL) return true;
+      break;
   }
   *error = fmt("%lld does not fit the field", (long long)v);
   return false;
 }
 
-bool namen_zeile(const std::vector<Token>& t, MachineNamen* n, std::string* error) {
-  // bild NAME = N   |   ereignis NAME = N
-  int64_t v;
-  if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis") || t[2].s != "=" ||
-      !zahl(t[3].s, &v)) {
-    *error = "a name line reads: bild NAME = N  or  ereignis NAME = N";
-    return false;
+// A value that passt() took.
+void speichern(uint8_t* p, char typ, int64_t v) {
+  if (typ == 'i' || typ == 'u' || typ == 'x') {
+    const uint16_t x = uint16_t(v);
+    std::memcpy(p, &x, 2);
+  } else {
+    const uint32_t x = uint32_t(v);
+    std::memcpy(p, &x, 4);
   }
-  const bool bild = t[0].s == "bild";
-  if (!ist_bezeichner(t[1].s, bild)) {
-    *error = "'" + t[1].s + "' is no name (letters, digits, _; an image name no statement word)";
-    return false;
+}
+
+struct NamenLeser {
+  MachineNamen* n;
+  NamenIndex bild, ereignis;  // name -> number of what *n holds
+
+  explicit NamenLeser(MachineNamen* namen) : n(namen) {
+    auto fuellen = [](const std::map<int, std::string>& tab, NamenIndex* ix) {
+      for (auto& [k, s] : tab) {
+        auto [it, neu] = ix->emplace(Sv(s), k);
+        if (!neu && it->second != k) it->second = -2;
+      }
+    };
+    fuellen(n->bild, &bild);
+    fuellen(n->ereignis, &ereignis);
   }
-  if (v < 0 || v >= (bild ? BILD_MAX : ERGLI_MAX)) {
-    *error = fmt("%lld is no %s number", (long long)v, bild ? "image" : "event");
-    return false;
-  }
-  auto& tab = bild ? n->bild : n->ereignis;
-  for (auto& [k, name] : tab)
-    if (name == t[1].s && k != int(v)) {
-      *error = "the name '" + t[1].s + "' is given twice";
+
+  bool zeile(const std::vector<Token>& t, std::string* error) {
+    // bild NAME = N   |   ereignis NAME = N
+    int64_t v;
+    if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis") || t[2].s != "=" ||
+        !zahl(t[3].s, &v)) {
+      *error = "a name line reads: bild NAME = N  or  ereignis NAME = N";
       return false;
     }
-  auto alt = tab.find(int(v));
-  if (alt != tab.end() && alt->second != t[1].s) {
-    *error = fmt("%s %lld has the name '%s' already", bild ? "image" : "event", (long long)v,
-                 alt->second.c_str());
-    return false;
-  }
-  tab[int(v)] = t[1].s;
-  return true;
-}
-
-template <typename F>
-bool zeilen(const std::string& text, F f) {
-  size_t pos = 0;
-  int nr = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string z = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    pos = nl == std::string::npos ? text.size() : nl + 1;
-    ++nr;
-    if (!z.empty() && z.back() == '\r') z.pop_back();
-    if (!f(nr, z)) return false;
-  }
-  return true;
-}
-
-bool sektion_kopf(const std::string& z, std::string* name) {
-  size_t a = z.find_first_not_of(" \t");
-  if (a == std::string::npos || z[a] != '[') return false;
-  size_t e = z.find(']', a);
-  if (e == std::string::npos) return false;
-  *name = z.substr(a + 1, e - a - 1);
-  return true;
-}
-
-}  // namespace
-
-MachineNamen machine_standard_namen() {
-  MachineNamen n;
-  const std::pair<int, const char*> e[] = {
-      {0, "ende"},        {1, "anleitung"},    {2, "einstellungen"}, {5, "programminfo"},
-      {6, "auszahlen"},   {10, "stop_links"},  {11, "stop_rechts"},  {12, "start"},
-      {13, "teilen"},     {15, "muenze_10pf"}, {16, "muenze_1dm"},   {17, "muenze_2dm"},
-      {18, "muenze_5dm"}, {19, "blase_zu"},    {30, "taste"}};
-  for (auto& [k, s] : e) n.ereignis[k] = s;
-  for (int k = 20; k <= 29; ++k) n.ereignis[k] = fmt("f%d", k - 19);
-  return n;
-}
-
-std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
-  std::string o;
-  o += "# Machine description (mirda-tool convert); syntax in docs/machine-text.md\n";
-  o += "\n[namen]\n";
-  for (auto& [k, s] : n.bild) o += fmt("bild %s = %d\n", s.c_str(), k);
-  for (auto& [k, s] : n.ereignis) o += fmt("ereignis %s = %d\n", s.c_str(), k);
-  for (const char* sek : kSektionen) {
-    o += std::string("\n[") + sek + "]\n";
-    for (const Feld& f : felder())
-      if (std::strcmp(f.sektion, sek) == 0) feld_schreiben(o, prj, f, n);
-    if (std::strcmp(sek, "ps_daten") == 0) ps_schreiben(o, prj, n);
-    if (std::strcmp(sek, "bas_daten") == 0) bas_schreiben(o, prj, n);
-  }
-  const uint32_t summe = s_pruefsum(&prj, offsetof(T_PRJAUT, pruefsum));
-  if (prj.pruefsum != summe) {
-    o += "\n[projekt]\n";
-    o += fmt("pruefsum = 0x%08X   # differs from the sum 0x%08X of the record\n",
-             unsigned(prj.pruefsum), unsigned(summe));
-  }
-  return o;
-}
-
-bool machine_namen_lesen(const std::string& text, MachineNamen* n, std::string* error) {
-  std::string sektion;
-  std::string fehler;
-  int fehler_zeile = 0;
-  const bool ok = zeilen(text, [&](int nr, const std::string& z) {
-    std::string s;
-    if (sektion_kopf(z, &s)) {
-      sektion = s;
+    const bool b = t[0].s == "bild";
+    const Sv name = t[1].s;
+    if (!ist_bezeichner(name, b)) {
+      *error = "'" + std::string(name) +
+               "' is no name (letters, digits, _; an image name no statement word)";
+      return false;
+    }
+    if (v < 0 || v >= (b ? BILD_MAX : ERGLI_MAX)) {
+      *error = fmt("%lld is no %s number", (long long)v, b ? "image" : "event");
+      return false;
+    }
+    auto& tab = b ? n->bild : n->ereignis;
+    NamenIndex& ix = b ? bild : ereignis;
+    auto schon = ix.find(name);
+    if (schon != ix.end() && schon->second != int(v)) {
+      *error = "the name '" + std::string(name) + "' is given twice";
+      return false;
+    }
+    auto alt = tab.find(int(v));
+    if (alt != tab.end()) {
+      if (alt->second != name) {
+        *error = fmt("%s %lld has the name '%s' already", b ? "image" : "event", (long long)v,
+                     alt->second.c_str());
+        return false;
+      }
       return true;
     }
-    if (sektion != "namen") return true;
-    std::vector<Token> t;
-    if (!zerlegen(z, &t, &fehler)) return fehler_zeile = nr, false;
-    if (t.empty()) return true;
-    if (!namen_zeile(t, n, &fehler)) return fehler_zeile = nr, false;
+    auto neu = tab.emplace(int(v), std::string(name)).first;
+    ix.emplace(Sv(neu->second), int(v));
+    return true;
+  }
+};
+
+template <typename F>
+bool zeilen(Sv text, F f) {
+  const char* p = text.data();
+  const char* const ende = p + text.size();
+  int nr = 0;
+  while (p < ende) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(ende - p)));
+    size_t n = size_t((nl ? nl : ende) - p);
+    ++nr;
+    if (n > 0 && p[n - 1] == '\r') --n;
+    if (!f(nr, Sv(p, n))) return false;
+    p = nl ? nl + 1 : ende;
+  }
+  return true;
+}
+
+bool sektion_kopf(Sv z, Sv* name) {
+  const char* p = z.data();
+  const size_t n = z.size();
+  size_t a = 0;
+  while (a < n && klasse(p[a]) == kLeer) ++a;
+  if (a == n || p[a] != '[') return false;
+  const void* e = std::memchr(p + a, ']', n - a);
+  if (e == nullptr) return false;
+  *name = Sv(p + a + 1, size_t(static_cast<const char*>(e) - (p + a + 1)));
+  return true;
+}
+
+bool namen_lesen(Sv text, NamenLeser& nl, Zerleger& zl, std::string* error) {
+  bool in_namen = false;
+  std::string fehler;
+  int fehler_zeile = 0;
+  const bool ok = zeilen(text, [&](int nr, Sv z) {
+    Sv s;
+    if (sektion_kopf(z, &s)) {
+      in_namen = s == "namen";
+      return true;
+    }
+    if (!in_namen) return true;
+    if (!zerlegen(z, zl, &fehler)) return fehler_zeile = nr, false;
+    if (zl.t.empty()) return true;
+    if (!nl.zeile(zl.t, &fehler)) return fehler_zeile = nr, false;
     return true;
   });
   if (!ok) *error = fmt("line %d: ", fehler_zeile) + fehler;
   return ok;
 }
 
+const Feld* feld_suchen(Sv name) {
+  static const std::unordered_map<Sv, const Feld*> tafel = [] {
+    std::unordered_map<Sv, const Feld*> m;
+    for (const Feld& f : felder()) m[f.name] = &f;
+    return m;
+  }();
+  auto it = tafel.find(name);
+  return it == tafel.end() ? nullptr : it->second;
+}
+
+// Section numbers of the reader: the tables of kSektionen, then these.
+constexpr int kKeine = -1, kNamen = 100, kPs = 10, kBas = 11;
+
+int sektion_nr(Sv s) {
+  if (s == "namen") return kNamen;
+  for (int i = 0; i < int(std::size(kSektionen)); ++i)
+    if (s == kSektionen[i]) return i;
+  return kKeine;
+}
+
+// One value of a field row, checked, to be stored at `off` of each element of the row.
+struct Eintrag {
+  size_t off;
+  char typ;  // as Spalte; 's' copies `text`
+  int64_t v;
+  Sv text;
+};
+
+}  // namespace
+
+MachineNamen machine_standard_namen() {
+  static const MachineNamen kNamen = [] {
+    MachineNamen n;
+    const std::pair<int, const char*> e[] = {
+        {0, "ende"},        {1, "anleitung"},    {2, "einstellungen"}, {5, "programminfo"},
+        {6, "auszahlen"},   {10, "stop_links"},  {11, "stop_rechts"},  {12, "start"},
+        {13, "teilen"},     {15, "muenze_10pf"}, {16, "muenze_1dm"},   {17, "muenze_2dm"},
+        {18, "muenze_5dm"}, {19, "blase_zu"},    {30, "taste"}};
+    for (auto& [k, s] : e) n.ereignis[k] = s;
+    for (int k = 20; k <= 29; ++k) n.ereignis[k] = "f" + std::to_string(k - 19);
+    return n;
+  }();
+  return kNamen;
+}
+
+std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
+  const NamenTafel tafel(n);
+  std::string o;
+  o.reserve(64 * 1024);
+  o += "# Machine description (mirda-tool convert); syntax in docs/machine-text.md\n";
+  o += "\n[namen]\n";
+  for (auto& [k, s] : n.bild) {
+    o += "bild ";
+    o += s;
+    o += " = ";
+    dez(o, k);
+    o += '\n';
+  }
+  for (auto& [k, s] : n.ereignis) {
+    o += "ereignis ";
+    o += s;
+    o += " = ";
+    dez(o, k);
+    o += '\n';
+  }
+  for (const char* sek : kSektionen) {
+    o += "\n[";
+    o += sek;
+    o += "]\n";
+    for (const Feld& f : felder())
+      if (std::strcmp(f.sektion, sek) == 0) feld_schreiben(o, prj, f, tafel);
+    if (std::strcmp(sek, "ps_daten") == 0) ps_schreiben(o, prj, tafel);
+    if (std::strcmp(sek, "bas_daten") == 0) bas_schreiben(o, prj, tafel);
+  }
+  const uint32_t summe = s_pruefsum(&prj, offsetof(T_PRJAUT, pruefsum));
+  if (prj.pruefsum != summe) {
+    o += "\n[projekt]\n";
+    o += "pruefsum = 0x";
+    hex(o, prj.pruefsum, 8);
+    o += "   # differs from the sum 0x";
+    hex(o, summe, 8);
+    o += " of the record\n";
+  }
+  return o;
+}
+
+bool machine_namen_lesen(const std::string& text, MachineNamen* n, std::string* error) {
+  NamenLeser nl(n);
+  Zerleger zl;
+  return namen_lesen(text, nl, zl, error);
+}
+
 bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error) {
   Leser l;
-  if (!machine_namen_lesen(text, &l.namen, error)) return false;
-  for (auto& [k, s] : l.namen.bild) l.bild_nr[s] = k;
-  for (auto& [k, s] : l.namen.ereignis) l.ereignis_nr[s] = k;
+  Zerleger zl;
+  {
+    NamenLeser nl(&l.namen);
+    if (!namen_lesen(text, nl, zl, error)) return false;
+    l.bild_nr = std::move(nl.bild);
+    l.ereignis_nr = std::move(nl.ereignis);
+  }
 
   std::memset(prj, 0, sizeof *prj);
   auto* roh = reinterpret_cast<uint8_t*>(prj);
   bool pruef_gesetzt = false;
-  std::string sektion;
+  int sektion = kKeine;
   std::string fehler;
   int fehler_zeile = 0;
+  std::vector<Eintrag> eintraege;
+  std::vector<uint16_t> paare;
   // program lists: write position, and the open sequence of the display list
   int ps_pos = 0, bas_pos = 0, bas_folge = -1, bas_eintraege = 0;
   bool bas_laenge_fest = false;
@@ -723,10 +1027,11 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
     return true;
   };
   // A word of the sequencer: $k, a kind name, an image name or a number.
-  auto ps_wert = [&](const std::string& s, char kind, uint16_t* w) {
+  auto ps_wert = [&](Sv s, char kind, uint16_t* w) {
     int64_t v;
     if (s.size() > 1 && s[0] == '$') {
-      if (!zahl(s.substr(1), &v) || v < 0 || v > 255) return fehler = "bad variable " + s, false;
+      if (!zahl(s.substr(1), &v) || v < 0 || v > 255)
+        return fehler = "bad variable " + std::string(s), false;
       *w = uint16_t(0x0800 + v);
       return true;
     }
@@ -734,58 +1039,57 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       for (int k = 0; k < 7; ++k)
         if (s == kArtNamen[k]) return *w = uint16_t(k), true;
     if (!l.wert(s, kind == 'k' ? 0 : kind, &v, &fehler)) return false;
-    if (v < -32768 || v > 65535) return fehler = s + " does not fit a word", false;
+    if (v < -32768 || v > 65535) return fehler = std::string(s) + " does not fit a word", false;
     *w = uint16_t(v);
     return true;
   };
 
-  const bool ok = zeilen(text, [&](int nr, const std::string& z) {
+  const bool ok = zeilen(text, [&](int nr, Sv z) {
     fehler_zeile = nr;
-    std::string s;
+    Sv s;
     if (sektion_kopf(z, &s)) {
-      if (sektion == "bas_daten") folge_schliessen();
-      bool bekannt = s == "namen";
-      for (const char* k : kSektionen) bekannt = bekannt || s == k;
-      if (!bekannt) return fehler = "unknown section [" + s + "]", false;
-      sektion = s;
+      if (sektion == kBas) folge_schliessen();
+      const int neu = sektion_nr(s);
+      if (neu == kKeine) return fehler = "unknown section [" + std::string(s) + "]", false;
+      sektion = neu;
       return true;
     }
-    std::vector<Token> t;
-    if (!zerlegen(z, &t, &fehler)) return false;
-    if (t.empty() || sektion == "namen") return true;
-    if (sektion.empty()) return fehler = "a line before the first [section]", false;
+    if (!zerlegen(z, zl, &fehler)) return false;
+    const std::vector<Token>& t = zl.t;
+    if (t.empty() || sektion == kNamen) return true;
+    if (sektion == kKeine) return fehler = "a line before the first [section]", false;
 
     const bool zuweisung = t.size() >= 2 && t[1].s == "=";
-    if ((sektion == "ps_daten" || sektion == "bas_daten") && !zuweisung) {
-      const std::string& k = t[0].s;
+    if ((sektion == kPs || sektion == kBas) && !zuweisung) {
+      const Sv k = t[0].s;
       int64_t v;
       if (k == "block") {
         if (t.size() != 2 || !zahl(t[1].s, &v) || v < 0 || v > 511)
           return fehler = "block N needs a number 0-511", false;
-        if (sektion == "ps_daten") return ps_wort(uint16_t(0x0200 | v));
+        if (sektion == kPs) return ps_wort(uint16_t(0x0200 | v));
         folge_schliessen();
         return bas_wort(uint16_t(0x0200 | v));
       }
       if (k == "worte") {
-        if (sektion == "bas_daten") folge_schliessen();
+        if (sektion == kBas) folge_schliessen();
         for (size_t i = 1; i < t.size(); ++i) {
           uint16_t w;
-          if (sektion == "ps_daten") {
+          if (sektion == kPs) {
             if (!ps_wert(t[i].s, 0, &w) || !ps_wort(w)) return false;
           } else {
             if (!zahl(t[i].s, &v) || v < 0 || v > 65535)
-              return fehler = "'" + t[i].s + "' is no word", false;
+              return fehler = "'" + std::string(t[i].s) + "' is no word", false;
             if (!bas_wort(uint16_t(v))) return false;
           }
         }
         return true;
       }
-      if (sektion == "ps_daten") {
+      if (sektion == kPs) {
         const std::pair<const char*, uint16_t> marken[] = {
             {"start", 0x4000}, {"schleife", 0x2000}, {"ende", 0x1000}, {"schluss", 0x8000}};
         for (auto& [name, w] : marken)
           if (k == name) {
-            if (t.size() != 1) return fehler = k + " stands alone", false;
+            if (t.size() != 1) return fehler = std::string(k) + " stands alone", false;
             return ps_wort(w);
           }
         if (k == "warte") {
@@ -802,7 +1106,7 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
             laenge = true;
             i += 2;
           }
-          std::vector<uint16_t> paare;
+          paare.clear();
           if (i < t.size()) {
             if (t[i].s != ":") return fehler = "':' before the pairs of an entry", false;
             ++i;
@@ -824,7 +1128,7 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
             if (!ps_wort(w)) return false;
           return true;
         }
-        return fehler = "unknown statement '" + k + "' in [ps_daten]", false;
+        return fehler = "unknown statement '" + std::string(k) + "' in [ps_daten]", false;
       }
       // bas_daten
       if (k == "folge") {
@@ -855,7 +1159,8 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
           if (gef) continue;
         }
         if (!l.wert(t[size_t(i)].s, i == 0 ? 'b' : 0, &v, &fehler)) return false;
-        if (v < 0 || v > 65535) return fehler = "'" + t[size_t(i)].s + "' is no word", false;
+        if (v < 0 || v > 65535)
+          return fehler = "'" + std::string(t[size_t(i)].s) + "' is no word", false;
         w[i] = uint16_t(v);
       }
       for (uint16_t x : w)
@@ -865,15 +1170,12 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
     }
 
     // A field: NAME[i][j] = values
-    std::string kopf = t[0].s;
+    const Sv kopf = t[0].s;
     size_t ti = 1;
     // the index may have been split at ':' or ',' (not expected) -- take it as written
     if (ti >= t.size() || t[ti].s != "=") return fehler = "expected NAME = values", false;
     ++ti;
-    std::string name = kopf.substr(0, kopf.find('['));
-    const Feld* f = nullptr;
-    for (const Feld& x : felder())
-      if (name == x.name) f = &x;
+    const Sv name = kopf.substr(0, kopf.find('['));
     if (name == "pruefsum") {
       int64_t v;
       if (kopf != "pruefsum" || t.size() != 3 || !zahl(t[2].s, &v) || v < 0 || v > 0xFFFFFFFFLL)
@@ -882,23 +1184,25 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       pruef_gesetzt = true;
       return true;
     }
-    if (f == nullptr) return fehler = "unknown field '" + name + "'", false;
+    const Feld* f = feld_suchen(name);
+    if (f == nullptr) return fehler = "unknown field '" + std::string(name) + "'", false;
+    auto falscher_index = [&]() { return fehler = "bad index in '" + std::string(kopf) + "'", false; };
     // indices
     int idx[2][2] = {{0, 0}, {0, 0}};
     int n_idx = 0;
     size_t p = name.size();
     while (p < kopf.size()) {
-      if (kopf[p] != '[') return fehler = "bad index in '" + kopf + "'", false;
-      size_t e = kopf.find(']', p);
-      if (e == std::string::npos || n_idx >= 2) return fehler = "bad index in '" + kopf + "'", false;
-      std::string in = kopf.substr(p + 1, e - p - 1);
-      size_t dd = in.find("..");
+      if (kopf[p] != '[') return falscher_index();
+      const size_t e = kopf.find(']', p);
+      if (e == Sv::npos || n_idx >= 2) return falscher_index();
+      const Sv in = kopf.substr(p + 1, e - p - 1);
+      const size_t dd = in.find("..");
       int64_t a, b;
-      if (dd == std::string::npos) {
-        if (!zahl(in, &a)) return fehler = "bad index in '" + kopf + "'", false;
+      if (dd == Sv::npos) {
+        if (!zahl(in, &a)) return falscher_index();
         b = a;
       } else if (!zahl(in.substr(0, dd), &a) || !zahl(in.substr(dd + 2), &b) || b < a) {
-        return fehler = "bad index range in '" + kopf + "'", false;
+        return fehler = "bad index range in '" + std::string(kopf) + "'", false;
       }
       idx[n_idx][0] = int(a);
       idx[n_idx][1] = int(b);
@@ -910,6 +1214,31 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       if (idx[d][0] < 0 || idx[d][1] >= f->dim[d])
         return fehler = fmt("index %d-%d outside 0-%d", idx[d][0], idx[d][1], f->dim[d] - 1),
                false;
+    // The values of the row, checked once; then stored in each element of the range.
+    eintraege.clear();
+    size_t k = ti, off = 0;
+    for (const Spalte& sp : f->spalten) {
+      const size_t o = f->stride ? sp.off : off;
+      off += spalten_breite(sp);
+      if (sp.typ == 's') {
+        if (k >= t.size()) break;
+        if (!t[k].text) return fehler = "'" + std::string(t[k].s) + "' is not a text", false;
+        if (t[k].hex ? t[k].s.size() != size_t(sp.len) : t[k].s.size() >= size_t(sp.len))
+          return fehler = fmt("the text is longer than its %d bytes allow", sp.len), false;
+        eintraege.push_back(Eintrag{o, 's', 0, t[k].s});
+        ++k;
+        continue;
+      }
+      const size_t w = spalten_breite(sp) / size_t(sp.len);
+      for (int i = 0; i < sp.len && k < t.size(); ++i, ++k) {
+        int64_t v;
+        if (t[k].text) return fehler = "a number where a text stands", false;
+        if (!l.wert(t[k].s, sp.kind, &v, &fehler)) return false;
+        if (!passt(sp.typ, v, &fehler)) return false;
+        eintraege.push_back(Eintrag{o + w * size_t(i), sp.typ, v, Sv()});
+      }
+    }
+    if (k < t.size()) return fehler = "more values than the row has columns", false;
     size_t breite = 0;
     for (const Spalte& sp : f->spalten) breite += spalten_breite(sp);
     const size_t stride = f->stride ? f->stride : breite;
@@ -918,28 +1247,12 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       for (int b = idx[1][0]; b <= idx[1][1]; ++b) {
         uint8_t* e = roh + f->off + stride * size_t(a * d1 + b);
         std::memset(e, 0, stride);
-        size_t k = ti, off = 0;
-        for (const Spalte& sp : f->spalten) {
-          const size_t o = f->stride ? sp.off : off;
-          off += spalten_breite(sp);
-          if (sp.typ == 's') {
-            if (k >= t.size()) break;
-            if (!t[k].text) return fehler = "'" + t[k].s + "' is not a text", false;
-            if (t[k].hex ? t[k].s.size() != size_t(sp.len) : t[k].s.size() >= size_t(sp.len))
-              return fehler = fmt("the text is longer than its %d bytes allow", sp.len), false;
-            std::memcpy(e + o, t[k].s.data(), t[k].s.size());
-            ++k;
-            continue;
-          }
-          const size_t w = spalten_breite(sp) / size_t(sp.len);
-          for (int i = 0; i < sp.len && k < t.size(); ++i, ++k) {
-            int64_t v;
-            if (t[k].text) return fehler = "a number where a text stands", false;
-            if (!l.wert(t[k].s, sp.kind, &v, &fehler)) return false;
-            if (!speichern(e + o + w * size_t(i), sp.typ, v, &fehler)) return false;
-          }
+        for (const Eintrag& x : eintraege) {
+          if (x.typ == 's')
+            std::memcpy(e + x.off, x.text.data(), x.text.size());
+          else
+            speichern(e + x.off, x.typ, x.v);
         }
-        if (k < t.size()) return fehler = "more values than the row has columns", false;
       }
     return true;
   });

@@ -32,6 +32,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,8 @@ struct PC_FILE {
   bool replace;
   bool writer;         // opened for writing (counts in g_writing)
   std::string written; // writer: its host path
+  dev_t dev;           // writer: the file's device and inode
+  ino_t ino;
   std::string temp;    // replacement: the new file
   std::string target;  // replacement: the file it replaces
 };
@@ -78,7 +81,13 @@ struct DirNames {
   std::unordered_map<std::string, Found> found;  // by the name looked up
 };
 std::unordered_map<std::string, DirNames> g_dirs;
-std::unordered_map<std::string, int> g_writing;  // host path -> writers open on it
+// Files open for writing (device, inode) -> writers open on them: read from the disk,
+// under whatever name they are read.
+std::map<std::pair<dev_t, ino_t>, int> g_writing;
+
+bool being_written(const struct stat& st) {
+  return !g_writing.empty() && g_writing.count({st.st_dev, st.st_ino}) > 0;
+}
 pcint::FileCacheStats g_stats;
 constexpr size_t kCacheMax = size_t(64) << 20;  // all cached files together
 constexpr size_t kCacheFileMax = size_t(8) << 20;
@@ -366,6 +375,8 @@ PC_FILE* new_file() {
   f->error = false;
   f->replace = false;
   f->writer = false;
+  f->dev = 0;
+  f->ino = 0;
   return f;
 }
 
@@ -513,7 +524,7 @@ bool write_all(int fd, const char* p, size_t n) {
 }
 
 void writer_closed(PC_FILE* f) {
-  auto it = g_writing.find(f->written);
+  auto it = g_writing.find({f->dev, f->ino});
   if (it != g_writing.end() && --it->second <= 0) g_writing.erase(it);
   file_changed(f->written, false);
 }
@@ -653,7 +664,7 @@ PC_FILE* open_read_cached(const char* path) {
   auto it = g_cache.find(key);
   if (it != g_cache.end()) {
     struct stat st;
-    if (!g_writing.count(it->second.host) &&
+    if (!being_written(it->second.st) &&
         (g_cache_trusted ||
          (stat(it->second.host.c_str(), &st) == 0 && same_file(st, it->second.st)))) {
       ++g_stats.hits;
@@ -673,7 +684,7 @@ PC_FILE* open_read_cached(const char* path) {
   if (!read_regular(host, data.get(), &st)) return nullptr;
   PC_FILE* f = new_file();
   f->mem = data;
-  if (!g_writing.count(host) && data->size() <= kCacheFileMax) {
+  if (!being_written(st) && data->size() <= kCacheFileMax) {
     if (g_cache_bytes + data->size() > kCacheMax) cache_clear();
     g_cache_bytes += data->size();
     g_cache[key] = Cached{host, st, data};
@@ -712,10 +723,18 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
     close(fd);
     return nullptr;
   }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    std::fclose(fp);
+    return nullptr;
+  }
   PC_FILE* f = wrap(fp);
   f->writer = true;
   f->written = host;
-  ++g_writing[host];
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  ++g_writing[{st.st_dev, st.st_ino}];
+  file_changed(host, false);  // what was read of it before it was opened
   return f;
 }
 

@@ -287,6 +287,8 @@ TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
   neu_setzen();
   PC_FILE* log = pc_fopen("RAVEDE\\LOG.TXT", "at");
   ASSERT_NE(log, nullptr);
+  ASSERT_EQ(symlink("LOG.TXT", host_path("RAVEDE/LOGLINK.TXT").c_str()), 0);
+  pc_host_file_changed(host_path("RAVEDE/LOGLINK.TXT"));
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(0)));
   for (const char* z : {"a", "b"}) {
@@ -294,9 +296,11 @@ TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
     pc_fflush(log);
   }
   EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "ab");
+  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "ab");
   pc_fputs("c", log);
   pc_fflush(log);
   EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
+  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "abc") << "the same file under another name";
   pc_fclose(log);
   EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
 

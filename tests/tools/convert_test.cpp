@@ -215,6 +215,22 @@ TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
   EXPECT_TRUE(round_trip(pda, dir + "/m3.txt", dir + "/m3.pda"));
 }
 
+TEST_F(ConvertTest, LongNamesAreWrittenWhole) {
+  // A name may be of any length; the written description carries it whole, so the text
+  // reads back and builds the same project.
+  const std::string lang(600, 'k'), pda = game + "/MIRDA/MIRDA.PDA";
+  const std::string namen = dir + "/namen.txt", txt = dir + "/lang.txt", neu = dir + "/lang.pda";
+  ASSERT_TRUE(pcfix::write_host_file(
+      namen, "[namen]\nbild " + lang + " = 101\nereignis e" + lang + " = 31\n"));
+  ASSERT_EQ(toolrun::run({"convert", pda, txt, "--namen", namen}).status, 0);
+  const std::string t = file(txt);
+  EXPECT_NE(t.find("\nbild " + lang + " = 101\n"), std::string::npos);
+  EXPECT_NE(t.find("\nereignis e" + lang + " = 31\n"), std::string::npos);
+  toolrun::Result r = toolrun::run({"convert", txt, neu});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(file(neu), file(pda));
+}
+
 TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
   // Records of random bytes (texts without terminators, bytes after them, program words
   // that decode as nothing, wrong checksums) and sparse ones (mostly zero, a few words of
