@@ -189,14 +189,22 @@ QUELLE plane_quelle(const T_BILD* bz, int p, int r) {
   return {dat + int32_t(r) * b * bz->h, b};
 }
 
-// z[i] = z[i] | q[i] (oder) or z[i] & ~q[i] for n bytes, eight at a time.
+// z[i] = z[i] | q[i] (oder) or z[i] & ~q[i] for n bytes, 32 and then 8 at a time.
 void verknuepfen(uint8_t* z, const uint8_t* q, size_t n, bool oder) {
+  const uint64_t k = oder ? 0 : ~uint64_t(0);  // AND NOT: z & ~q = (z | q) ^ q
   size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t a[4], b[4];
+    std::memcpy(a, z + i, 32);
+    std::memcpy(b, q + i, 32);
+    for (int j = 0; j < 4; ++j) a[j] = (a[j] | b[j]) ^ (b[j] & k);
+    std::memcpy(z + i, a, 32);
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t a, b;
     std::memcpy(&a, z + i, 8);
     std::memcpy(&b, q + i, 8);
-    a = oder ? a | b : a & ~b;
+    a = (a | b) ^ (b & k);
     std::memcpy(z + i, &a, 8);
   }
   for (; i < n; ++i) z[i] = oder ? uint8_t(z[i] | q[i]) : uint8_t(z[i] & ~q[i]);
@@ -458,6 +466,41 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
     if (ziel0 + uint32_t(breite) <= 0x10000u) {
       const uint32_t weitere = (0x10000u - ziel0 - uint32_t(breite)) / uint32_t(b_breite);
       n_zeilen = weitere + 1 < uint32_t(zeilen) ? int(weitere + 1) : zeilen;
+    }
+    if (bz->sp_mode == 0 && bz->kop_mode == 0 && rang > 1 && q_x == 0 && breite == b &&
+        n_zeilen > 0) {
+      // Line-interleaved planes drawn whole: every plane's rectangle read into a block
+      // laid out as the image's lines, the block combined in one go, the planes written
+      // back. The planes do not touch each other, so the picture is the one plane by
+      // plane gives; the latches are then set as that leaves them: the last plane's byte
+      // at the last offset as it was before its write, the others' as written.
+      static uint8_t block[4 * 0x10000];
+      const uint8_t* dat = bild_pl_zeig(bz, 0);
+      const size_t schritt = size_t(b) * bz->pl_anz;
+      int letzte = 0;
+      for (int p = 0; p < 4; ++p) {
+        if (quelle[p].basis == nullptr) continue;
+        vga_read_map(uint8_t(p));
+        pc_vram_read_rect(uint16_t(ziel0), size_t(b_breite), block + (quelle[p].basis - dat),
+                          schritt, size_t(breite), size_t(n_zeilen));
+        letzte = p;
+      }
+      const size_t ende = size_t(n_zeilen - 1) * schritt + size_t(breite) - 1;
+      const uint8_t vorher = block[size_t(quelle[letzte].basis - dat) + ende];
+      verknuepfen(block, dat + size_t(q_y) * schritt, size_t(n_zeilen) * schritt, mode == 2);
+      for (int p = 0; p < 4; ++p) {
+        if (quelle[p].basis == nullptr) continue;
+        vga_map_mask(uint8_t(1u << p));
+        pc_vram_write_rect(uint16_t(ziel0), size_t(b_breite), block + (quelle[p].basis - dat),
+                           schritt, size_t(breite), size_t(n_zeilen));
+      }
+      const uint16_t letzt_adr =
+          uint16_t(ziel0 + uint32_t(n_zeilen - 1) * uint32_t(b_breite) + uint32_t(breite) - 1);
+      const uint8_t nachher = block[size_t(quelle[letzte].basis - dat) + ende];
+      pc_vram_write(letzt_adr, vorher);
+      pc_vram_read(letzt_adr);
+      pc_vram_write(letzt_adr, nachher);
+      return 0;
     }
     for (int p = 0; p < 4; ++p) {
       if (quelle[p].basis == nullptr) continue;
