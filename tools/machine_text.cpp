@@ -554,7 +554,8 @@ struct Token {
   Sv s;
   bool text = false;  // a quoted text (s holds CP437 bytes) or hex text
   bool hex = false;
-  size_t pos = 0, len = 0;  // of a text: its bytes in the buffer
+  bool im_puffer = false;   // a text decoded into the line's buffer:
+  size_t pos = 0, len = 0;  // its bytes there
 };
 
 struct Zerleger {
@@ -622,6 +623,22 @@ bool zerlegen(Sv z, Zerleger& zl, std::string* error) {
     if (k == kQuote || (c == 'x' && i + 1 < n && p[i + 1] == '"')) {
       const bool hex = c == 'x';
       i += hex ? 2 : 1;
+      // A text of ASCII without a doubled quote is its own code page 437 bytes: the token
+      // is the text as it stands in the line.
+      if (!hex) {
+        const void* q0 = i < n ? std::memchr(p + i, '"', n - i) : nullptr;
+        const size_t q = q0 ? size_t(static_cast<const char*>(q0) - p) : n;
+        bool ascii = q0 != nullptr && !(q + 1 < n && p[q + 1] == '"');
+        for (size_t a = i; ascii && a < q; ++a) ascii = static_cast<unsigned char>(p[a]) < 0x80;
+        if (ascii) {
+          Token t;
+          t.s = Sv(p + i, q - i);
+          t.text = true;
+          out.push_back(t);
+          i = q + 1;
+          continue;
+        }
+      }
       std::string& s = zl.roh;
       s.clear();
       for (;;) {
@@ -643,6 +660,7 @@ bool zerlegen(Sv z, Zerleger& zl, std::string* error) {
       Token t;
       t.text = true;
       t.hex = hex;
+      t.im_puffer = true;
       t.pos = zl.puffer.size();
       if (hex) {
         if (s.size() % 2 != 0) {
@@ -691,7 +709,7 @@ bool zerlegen(Sv z, Zerleger& zl, std::string* error) {
   }
   // The buffer has its final storage now: the texts' views.
   for (Token& t : out)
-    if (t.text) t.s = Sv(zl.puffer.data() + t.pos, t.len);
+    if (t.im_puffer) t.s = Sv(zl.puffer.data() + t.pos, t.len);
   return true;
 }
 
