@@ -70,9 +70,12 @@ bool zeile_zusammen(const unsigned char* z, int n, int x, int y, unsigned char v
   // plane 3, its value before that character.
   const int l_sp = sp_letzt - sp0 + (rechts_letzt ? 1 : 0);
   uint8_t vorher = 0;
+  const uint8_t m_li = uint8_t(0xFF >> s);  // the left byte's pixels of a cell
+  const uint8_t m_re = uint8_t(~m_li);      // the right byte's (s != 0)
   for (int p = 0; p < 4; ++p) {
-    const bool vg_bit = (vg >> p) & 1;
-    const bool hg_bit = (hg >> p) & 1;
+    // Bit masks instead of branches: vgm / hgm all ones where the colour has plane p.
+    const uint8_t vgm = (vg >> p) & 1 ? 0xFF : 0x00;
+    const uint8_t hgm = (hg >> p) & 1 ? 0xFF : 0x00;
     if (lesen) {
       vga_read_map(uint8_t(p));
       pc_vram_read_rect(uint16_t(off), size_t(b_breite), &feld[0][0], kSp, size_t(breite),
@@ -83,26 +86,33 @@ bool zeile_zusammen(const unsigned char* z, int n, int x, int y, unsigned char v
       const int sp = (x + 8 * i) / 8 - sp0;
       const bool rechts = s != 0 && sp0 + sp + 1 < b_breite;
       if (p == 3 && i == letztes) vorher = feld[zeilen - 1][l_sp];
+      const uint8_t* gi = g[i];
+      // All 16 lines of the work area (the ones below the screen are not written back).
       if (s == 0) {
-        for (int k = 0; k < zeilen; ++k) {
-          uint8_t v = transparent ? feld[k][sp] : (hg_bit ? 0xFF : 0x00);
-          feld[k][sp] = vg_bit ? uint8_t(v | g[i][k]) : uint8_t(v & ~g[i][k]);
+        const uint8_t alt = transparent ? 0xFF : 0x00;  // old bits kept under the 0 bits
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) {
+          const uint8_t u = uint8_t((feld[k][sp] & alt) | (hgm & ~alt));
+          feld[k][sp] = uint8_t((u & ~gi[k]) | (vgm & gi[k]));
         }
         continue;
       }
-      const uint8_t m_li = uint8_t(0xFF >> s);
-      const uint8_t m_re = uint8_t(0xFF << (8 - s));
-      for (int k = 0; k < zeilen; ++k) {
-        uint8_t li = feld[k][sp];
-        uint8_t re = rechts ? feld[k][sp + 1] : 0;
-        if (!transparent) {
-          li = hg_bit ? uint8_t(li | m_li) : uint8_t(li & ~m_li);
-          re = hg_bit ? uint8_t(re | m_re) : uint8_t(re & ~m_re);
+      // The background first (unless transparent), then the glyph's bits.
+      const uint8_t hl = transparent ? 0x00 : m_li;
+      const uint8_t hr = transparent ? 0x00 : m_re;
+#pragma GCC unroll 16
+      for (int k = 0; k < 16; ++k) {
+        const uint8_t gl = uint8_t(gi[k] >> s);
+        const uint8_t li = uint8_t((feld[k][sp] & ~hl) | (hgm & hl));
+        feld[k][sp] = uint8_t((li & ~gl) | (vgm & gl));
+      }
+      if (rechts) {
+#pragma GCC unroll 16
+        for (int k = 0; k < 16; ++k) {
+          const uint8_t gr = uint8_t(gi[k] << (8 - s));
+          const uint8_t re = uint8_t((feld[k][sp + 1] & ~hr) | (hgm & hr));
+          feld[k][sp + 1] = uint8_t((re & ~gr) | (vgm & gr));
         }
-        const uint8_t gl = uint8_t(g[i][k] >> s);
-        const uint8_t gr = uint8_t(g[i][k] << (8 - s));
-        feld[k][sp] = vg_bit ? uint8_t(li | gl) : uint8_t(li & ~gl);
-        if (rechts) feld[k][sp + 1] = vg_bit ? uint8_t(re | gr) : uint8_t(re & ~gr);
       }
     }
     vga_map_mask(uint8_t(1 << p));
