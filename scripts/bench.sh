@@ -7,8 +7,8 @@
 # ratio is that time in mechanics cycles. The last column has the benchmark's counters.
 #
 # Usage: scripts/bench.sh [NAME ...]   (names of bench_NAME programs; default: mechanik
-#        simulate game blit draw platform machine_images manual; the soak run bench_soak is a
-#        memory check of minutes and runs only when named)
+#        simulate game blit draw platform machine_images manual machine_text; the soak
+#        run bench_soak is a memory check of minutes and runs only when named)
 # The build is $MIRDA_BUILD_DIR (default build/); the results stay in <build>/bench-results/.
 # Needs jq (scripts/install-deps.sh --bench).
 set -eu
@@ -19,7 +19,7 @@ if ! command -v jq >/dev/null 2>&1; then
   exit 1
 fi
 if [ $# -eq 0 ]; then
-  set -- mechanik simulate game blit draw platform machine_images manual
+  set -- mechanik simulate game blit draw platform machine_images manual machine_text
 fi
 case " $* " in
   *" mechanik "*) ;;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -734,39 +735,6 @@ bool zahl(Sv s, int64_t* v) {
   return e != nullptr && *e == 0 && errno == 0;
 }
 
-// The names of one table by name; -2 where several numbers have the name.
-using NamenIndex = std::unordered_map<Sv, int>;
-
-struct Leser {
-  MachineNamen namen;
-  NamenIndex bild_nr, ereignis_nr;
-
-  // A number, or a name (with +N / -N) of the kind.
-  bool wert(Sv s, char kind, int64_t* v, std::string* error) const {
-    if (zahl(s, v)) return true;
-    if (kind == 'b' || kind == 'e') {
-      size_t p = s.find_first_of("+-", 1);
-      Sv name = s.substr(0, p);
-      int64_t d = 0;
-      if (p != Sv::npos && !zahl(s.substr(p), &d)) {
-        *error = "bad number after the name in '" + std::string(s) + "'";
-        return false;
-      }
-      const auto& tab = kind == 'b' ? bild_nr : ereignis_nr;
-      auto it = tab.find(name);
-      if (it != tab.end()) {
-        *v = it->second + d;
-        return true;
-      }
-      *error = std::string("no ") + (kind == 'b' ? "image" : "event") + " named '" +
-               std::string(name) + "'";
-      return false;
-    }
-    *error = "'" + std::string(s) + "' is not a number";
-    return false;
-  }
-};
-
 bool passt(char typ, int64_t v, std::string* error) {
   switch (typ) {
     case 'i':
@@ -795,76 +763,157 @@ void speichern(uint8_t* p, char typ, int64_t v) {
   }
 }
 
-struct NamenLeser {
-  MachineNamen* n;
-  NamenIndex bild, ereignis;  // name -> number of what *n holds
-
-  explicit NamenLeser(MachineNamen* namen) : n(namen) {
-    auto fuellen = [](const std::map<int, std::string>& tab, NamenIndex* ix) {
-      for (auto& [k, s] : tab) {
-        auto [it, neu] = ix->emplace(Sv(s), k);
-        if (!neu && it->second != k) it->second = -2;
-      }
-    };
-    fuellen(n->bild, &bild);
-    fuellen(n->ereignis, &ereignis);
+// The names a reading collects, kept in tables of their own: by number (each number has
+// one name at most) and by name (open addressing, without an allocation per name). The
+// names are views into the text; a name given as a quoted text is kept here.
+class LeseNamen {
+ public:
+  // The number with the name, or -1.
+  int nummer(bool bild, Sv name) const {
+    const Platz& p = plaetze_[platz(bild, name)];
+    return p.name.empty() ? -1 : p.nr;
   }
-
-  bool zeile(const std::vector<Token>& t, std::string* error) {
-    // bild NAME = N   |   ereignis NAME = N
-    int64_t v;
-    if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis") || t[2].s != "=" ||
-        !zahl(t[3].s, &v)) {
-      *error = "a name line reads: bild NAME = N  or  ereignis NAME = N";
-      return false;
-    }
-    const bool b = t[0].s == "bild";
-    const Sv name = t[1].s;
-    if (!ist_bezeichner(name, b)) {
-      *error = "'" + std::string(name) +
-               "' is no name (letters, digits, _; an image name no statement word)";
-      return false;
-    }
-    if (v < 0 || v >= (b ? BILD_MAX : ERGLI_MAX)) {
-      *error = fmt("%lld is no %s number", (long long)v, b ? "image" : "event");
-      return false;
-    }
-    auto& tab = b ? n->bild : n->ereignis;
-    NamenIndex& ix = b ? bild : ereignis;
-    auto schon = ix.find(name);
-    if (schon != ix.end() && schon->second != int(v)) {
-      *error = "the name '" + std::string(name) + "' is given twice";
-      return false;
-    }
-    auto alt = tab.find(int(v));
-    if (alt != tab.end()) {
-      if (alt->second != name) {
-        *error = fmt("%s %lld has the name '%s' already", b ? "image" : "event", (long long)v,
-                     alt->second.c_str());
-        return false;
-      }
-      return true;
-    }
-    auto neu = tab.emplace(int(v), std::string(name)).first;
-    ix.emplace(Sv(neu->second), int(v));
+  bool name(bool bild, int v, Sv* name) const {
+    const Sv n = bild ? bild_[v] : ereignis_[v];
+    if (n.empty()) return false;
+    *name = n;
     return true;
   }
+  void eintragen(bool bild, int v, Sv name, bool eigen) {
+    if (eigen) name = eigene_.emplace_back(name);
+    (bild ? bild_.data() : ereignis_.data())[v] = name;
+    plaetze_[platz(bild, name)] = Platz{name, v, bild};
+  }
+
+ private:
+  struct Platz {
+    Sv name;  // empty: free (a name is never empty)
+    int nr = 0;
+    bool bild = false;
+  };
+  // More places than numbers, which bounds the names: a free place is always found.
+  static constexpr size_t kPlaetze = 512;
+  static_assert(kPlaetze > BILD_MAX + ERGLI_MAX);
+  size_t platz(bool bild, Sv name) const {
+    size_t i = (std::hash<Sv>{}(name) * 2 + (bild ? 1 : 0)) & (kPlaetze - 1);
+    while (!plaetze_[i].name.empty() && (plaetze_[i].bild != bild || plaetze_[i].name != name))
+      i = (i + 1) & (kPlaetze - 1);
+    return i;
+  }
+  std::array<Platz, kPlaetze> plaetze_{};
+  std::array<Sv, BILD_MAX> bild_{};
+  std::array<Sv, ERGLI_MAX> ereignis_{};
+  std::deque<std::string> eigene_;
 };
+
+// The names of a caller's MachineNamen, with an index by name (-2 where the caller's table
+// has a name for several numbers).
+class MapNamen {
+ public:
+  explicit MapNamen(MachineNamen* n) : n_(n) {
+    fuellen(n->bild, &bild_);
+    fuellen(n->ereignis, &ereignis_);
+  }
+  int nummer(bool bild, Sv name) const {
+    const Index& ix = bild ? bild_ : ereignis_;
+    auto it = ix.find(name);
+    return it == ix.end() ? -1 : it->second;
+  }
+  bool name(bool bild, int v, Sv* name) const {
+    const auto& tab = bild ? n_->bild : n_->ereignis;
+    auto it = tab.find(v);
+    if (it == tab.end()) return false;
+    *name = it->second;
+    return true;
+  }
+  void eintragen(bool bild, int v, Sv name, bool) {
+    auto neu = (bild ? n_->bild : n_->ereignis).emplace(v, std::string(name)).first;
+    (bild ? bild_ : ereignis_).emplace(Sv(neu->second), v);
+  }
+
+ private:
+  using Index = std::unordered_map<Sv, int>;
+  static void fuellen(const std::map<int, std::string>& tab, Index* ix) {
+    for (auto& [k, s] : tab) {
+      auto [it, neu] = ix->emplace(Sv(s), k);
+      if (!neu && it->second != k) it->second = -2;
+    }
+  }
+  MachineNamen* n_;
+  Index bild_, ereignis_;
+};
+
+// One line of [namen] into the names N (LeseNamen or MapNamen).
+template <typename N>
+bool namen_zeile(const std::vector<Token>& t, N& namen, std::string* error) {
+  // bild NAME = N   |   ereignis NAME = N
+  int64_t v;
+  if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis") || t[2].s != "=" ||
+      !zahl(t[3].s, &v)) {
+    *error = "a name line reads: bild NAME = N  or  ereignis NAME = N";
+    return false;
+  }
+  const bool b = t[0].s == "bild";
+  const Sv name = t[1].s;
+  if (!ist_bezeichner(name, b)) {
+    *error = "'" + std::string(name) +
+             "' is no name (letters, digits, _; an image name no statement word)";
+    return false;
+  }
+  if (v < 0 || v >= (b ? BILD_MAX : ERGLI_MAX)) {
+    *error = fmt("%lld is no %s number", (long long)v, b ? "image" : "event");
+    return false;
+  }
+  const int schon = namen.nummer(b, name);
+  if (schon != -1 && schon != int(v)) {
+    *error = "the name '" + std::string(name) + "' is given twice";
+    return false;
+  }
+  Sv alt;
+  if (namen.name(b, int(v), &alt)) {
+    if (alt != name) {
+      *error = fmt("%s %lld has the name '%s' already", b ? "image" : "event", (long long)v,
+                   std::string(alt).c_str());
+      return false;
+    }
+    return true;
+  }
+  // a quoted name lives in the line's buffer: the names keep their own copy
+  namen.eintragen(b, int(v), name, t[1].text);
+  return true;
+}
+
+// The next line of the text from *pos (without its LF and a CR before it); false at the end.
+bool naechste_zeile(Sv text, size_t* pos, Sv* zeile) {
+  if (*pos >= text.size()) return false;
+  const char* p = text.data() + *pos;
+  const size_t rest = text.size() - *pos;
+  const char* nl = static_cast<const char*>(std::memchr(p, '\n', rest));
+  size_t n = nl ? size_t(nl - p) : rest;
+  *pos += nl ? n + 1 : n;
+  if (n > 0 && p[n - 1] == '\r') --n;
+  *zeile = Sv(p, n);
+  return true;
+}
 
 template <typename F>
 bool zeilen(Sv text, F f) {
-  const char* p = text.data();
-  const char* const ende = p + text.size();
+  size_t pos = 0;
   int nr = 0;
-  while (p < ende) {
-    const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(ende - p)));
-    size_t n = size_t((nl ? nl : ende) - p);
-    ++nr;
-    if (n > 0 && p[n - 1] == '\r') --n;
-    if (!f(nr, Sv(p, n))) return false;
-    p = nl ? nl + 1 : ende;
-  }
+  Sv z;
+  while (naechste_zeile(text, &pos, &z))
+    if (!f(++nr, z)) return false;
   return true;
+}
+
+// The number of the line that starts at `pos`.
+int zeilen_nr(Sv text, size_t pos) {
+  int nr = 1;
+  for (const char* p = text.data(); const void* nl = std::memchr(p, '\n', size_t(text.data() + pos - p));) {
+    ++nr;
+    p = static_cast<const char*>(nl) + 1;
+  }
+  return nr;
 }
 
 bool sektion_kopf(Sv z, Sv* name) {
@@ -879,25 +928,73 @@ bool sektion_kopf(Sv z, Sv* name) {
   return true;
 }
 
-bool namen_lesen(Sv text, NamenLeser& nl, Zerleger& zl, std::string* error) {
-  bool in_namen = false;
+// The [namen] sections of a text. Only their lines are read: a section starts at a line
+// "[namen]" (after blanks), which is found by searching the text for it, and runs to the
+// next section header.
+template <typename N>
+bool namen_lesen(Sv text, N& namen, Zerleger& zl, std::string* error) {
+  constexpr Sv kKopf = "[namen]";
+  const char* const t = text.data();
   std::string fehler;
-  int fehler_zeile = 0;
-  const bool ok = zeilen(text, [&](int nr, Sv z) {
-    Sv s;
-    if (sektion_kopf(z, &s)) {
-      in_namen = s == "namen";
-      return true;
+  size_t such = 0;
+  while (such < text.size()) {
+    const void* f = memmem(t + such, text.size() - such, kKopf.data(), kKopf.size());
+    if (f == nullptr) break;
+    const size_t k = size_t(static_cast<const char*>(f) - t);
+    size_t anfang = k;
+    while (anfang > 0 && klasse(t[anfang - 1]) == kLeer) --anfang;
+    if (anfang > 0 && t[anfang - 1] != '\n') {
+      such = k + 1;  // not a header
+      continue;
     }
-    if (!in_namen) return true;
-    if (!zerlegen(z, zl, &fehler)) return fehler_zeile = nr, false;
-    if (zl.t.empty()) return true;
-    if (!nl.zeile(zl.t, &fehler)) return fehler_zeile = nr, false;
-    return true;
-  });
-  if (!ok) *error = fmt("line %d: ", fehler_zeile) + fehler;
-  return ok;
+    // the lines after the header, up to the header of another section
+    size_t pos = anfang;
+    Sv z, s;
+    naechste_zeile(text, &pos, &z);
+    such = text.size();
+    for (size_t zeile_pos = pos; naechste_zeile(text, &pos, &z); zeile_pos = pos) {
+      if (sektion_kopf(z, &s)) {
+        if (s == "namen") continue;
+        such = zeile_pos;
+        break;
+      }
+      if (!zerlegen(z, zl, &fehler) || (!zl.t.empty() && !namen_zeile(zl.t, namen, &fehler))) {
+        *error = fmt("line %d: ", zeilen_nr(text, zeile_pos)) + fehler;
+        return false;
+      }
+    }
+  }
+  return true;
 }
+
+// A reading's names and its values by name.
+struct Leser {
+  LeseNamen namen;
+
+  // A number, or a name (with +N / -N) of the kind.
+  bool wert(Sv s, char kind, int64_t* v, std::string* error) const {
+    if (zahl(s, v)) return true;
+    if (kind == 'b' || kind == 'e') {
+      size_t p = s.find_first_of("+-", 1);
+      Sv name = s.substr(0, p);
+      int64_t d = 0;
+      if (p != Sv::npos && !zahl(s.substr(p), &d)) {
+        *error = "bad number after the name in '" + std::string(s) + "'";
+        return false;
+      }
+      const int nr = namen.nummer(kind == 'b', name);
+      if (nr >= 0) {
+        *v = nr + d;
+        return true;
+      }
+      *error = std::string("no ") + (kind == 'b' ? "image" : "event") + " named '" +
+               std::string(name) + "'";
+      return false;
+    }
+    *error = "'" + std::string(s) + "' is not a number";
+    return false;
+  }
+};
 
 const Feld* feld_suchen(Sv name) {
   static const std::unordered_map<Sv, const Feld*> tafel = [] {
@@ -986,20 +1083,15 @@ std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
 }
 
 bool machine_namen_lesen(const std::string& text, MachineNamen* n, std::string* error) {
-  NamenLeser nl(n);
+  MapNamen namen(n);
   Zerleger zl;
-  return namen_lesen(text, nl, zl, error);
+  return namen_lesen(text, namen, zl, error);
 }
 
 bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error) {
   Leser l;
   Zerleger zl;
-  {
-    NamenLeser nl(&l.namen);
-    if (!namen_lesen(text, nl, zl, error)) return false;
-    l.bild_nr = std::move(nl.bild);
-    l.ereignis_nr = std::move(nl.ereignis);
-  }
+  if (!namen_lesen(text, l.namen, zl, error)) return false;
 
   std::memset(prj, 0, sizeof *prj);
   auto* roh = reinterpret_cast<uint8_t*>(prj);
@@ -1054,9 +1146,10 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
       sektion = neu;
       return true;
     }
+    if (sektion == kNamen) return true;  // read before, line by line
     if (!zerlegen(z, zl, &fehler)) return false;
     const std::vector<Token>& t = zl.t;
-    if (t.empty() || sektion == kNamen) return true;
+    if (t.empty()) return true;
     if (sektion == kKeine) return fehler = "a line before the first [section]", false;
 
     const bool zuweisung = t.size() >= 2 && t[1].s == "=";
