@@ -445,6 +445,10 @@ void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_
           std::memcpy(z + a, &v0, 8);
           std::memcpy(z + a + n - 8, &v1, 8);
         }
+      } else if (n < 8) {
+        // A column or two (a text character's cell): byte by byte.
+        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
+          for (size_t i = 0; i < n; ++i) z[a + i] = q[i];
       } else {
         for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
           std::memcpy(z + a, q, n);
@@ -464,9 +468,17 @@ void pc_vram_read_rect(uint16_t offset, size_t pitch, uint8_t* dst, size_t mem_p
   size_t letzt = 65536;  // offset of the last byte read
   if (!(g_gc[5] & 0x08)) {
     const uint8_t* plane = g_plane[g_gc[4] & 3];
-    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
-      std::memcpy(dst, plane + adr, n);
-      letzt = adr + n - 1;
+    if (n < 8) {
+      // A column or two (a text character's cell): byte by byte.
+      for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
+        for (size_t i = 0; i < n; ++i) dst[i] = plane[adr + i];
+        letzt = adr + n - 1;
+      }
+    } else {
+      for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
+        std::memcpy(dst, plane + adr, n);
+        letzt = adr + n - 1;
+      }
     }
     if (letzt < 65536)
       for (int p = 0; p < 4; ++p) g_latch[p] = g_plane[p][letzt];

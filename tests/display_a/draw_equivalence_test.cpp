@@ -507,6 +507,30 @@ TEST_F(GleichText, TextCharacters) {
   }
 }
 
+TEST_F(GleichText, TextLines) {
+  txt_anz = 1;
+  ZUFALL zf{59};
+  for (int k = 0; k < 40; ++k) {
+    // Aligned and unaligned starts, left of the screen, running off the right edge (the
+    // last column without its right byte), the bottom lines, characters without a glyph.
+    const int x = k < 3 ? 600 + k * 3 : zf(-30, 620);
+    const int y = k % 5 == 0 ? zf(466, 479) : zf(-1, 470);
+    std::string text;
+    const int n = k == 0 ? 120 : zf(1, 30);
+    for (int i = 0; i < n; ++i) text += char(zf(0, 6) == 0 ? zf(128, 255) : zf(32, 127));
+    const auto vg = static_cast<unsigned char>(zf(0, 15));
+    const auto hg = static_cast<unsigned char>(zf(0, 2) == 0 ? 0xFF : zf(0, 15));
+    vergleichen("text line at " + std::to_string(x) + "," + std::to_string(y) + " hg " +
+                    std::to_string(hg),
+                uint32_t(k),
+                [&] {
+                  for (size_t i = 0; i < text.size(); ++i)
+                    ref_printchar(static_cast<unsigned char>(text[i]), x + 8 * int(i), y, vg, hg);
+                },
+                [&] { GrafPrintf(x, y, vg, hg, "%s", text.c_str()); });
+  }
+}
+
 TEST_F(Gleich, ImagesOredAndCleared) {
   ZUFALL zf{53};
   for (int k = 0; k < 40; ++k) {
