@@ -213,6 +213,38 @@ void flaeche_bis(int x1, int y1, int x2, int y2, int lx, int ly, unsigned char f
 
 int klemm(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// The part of x1..x2, y1..y2 on the screen filled by spans (nothing when none).
+void flaeche_geklemmt(int x1, int y1, int x2, int y2, unsigned char farbe) {
+  const int xa = klemm(x1, 0, b_breite * 8);
+  const int xb = klemm(x2, -1, b_breite * 8 - 1);
+  const int ya = klemm(y1, 0, b_hoehe);
+  const int yb = klemm(y2, -1, b_hoehe - 1);
+  if (xa <= xb && ya <= yb) flaeche(xa, ya, xb, yb, farbe);
+}
+
+// A frame `mode` pixels thick whose rings lie inside each other (at most half the width
+// and height) as four bands, when the writes store their byte: the bands without the
+// last line drawn (the innermost ring's left side, bottom to top), then that line, so the
+// registers and latches end as after line by line. False when the frame has to go line
+// by line (a ring turned inside out, that last line off the screen, other write modes).
+bool frame_baender(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
+  const int64_t m = mode;
+  if (2 * m > int64_t(x2) - x1 + 1 || 2 * m > int64_t(y2) - y1 + 1) return false;
+  const int lx = x1 + mode - 1;
+  const int ly_oben = y1 + mode - 1;
+  const int ly_unten = y2 - mode + 1;
+  if (lx < 0 || lx >= b_breite * 8 || ly_unten < 0 || ly_oben >= b_hoehe) return false;
+  if (!flaeche_geht()) return false;
+  if (pc_vram_shown()) {
+    flaeche_geklemmt(x1, y1, x2, ly_oben, farbe);    // top
+    flaeche_geklemmt(x1, ly_unten, x2, y2, farbe);   // bottom
+    flaeche_geklemmt(x1, y1 + mode, lx - 1, y2 - mode, farbe);  // left, but the last line
+    flaeche_geklemmt(x2 - mode + 1, y1 + mode, x2, y2 - mode, farbe);  // right
+  }
+  s_linie(lx, ly_unten, lx, ly_oben, farbe, 0);
+  return true;
+}
+
 }  // namespace
 
 void s_linie(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
@@ -251,6 +283,7 @@ void s_linie(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
 }
 
 void s_rechteck(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
+  if (mode > 0 && frame_baender(x1, y1, x2, y2, farbe, mode)) return;
   if (mode > 0) {
     for (int i = 0; i < mode; ++i) {
       s_linie(x1 + i, y1 + i, x2 - i, y1 + i, farbe, 0);

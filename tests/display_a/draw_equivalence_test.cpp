@@ -409,6 +409,9 @@ TEST_F(Gleich, RectanglesFilledAndFramed) {
       {630, 470, 650, 490, 2}, // frame cut off at the bottom right
       {-3, -3, 10, 10, 3},     // frame cut off at the top left
       {50, 50, 52, 51, 4},     // frame thicker than the rectangle
+      {100, -5, 200, 50, 3},   // frame whose last side runs off the top
+      {-1, 20, 90, 40, 2},     // frame whose last side lies off the left edge
+      {300, 200, 303, 203, 2}, // frame that fills its rectangle
       {10, 10, 40, 30, -1},    // negative mode fills
   };
   int k = 0;
