@@ -175,23 +175,31 @@ TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
   EXPECT_EQ(pc_farcoreleft(), 600000u);
 }
 
+namespace {
+
+// A DOS file's contents as a read sees them ("<none>" when it cannot be opened).
+std::string inhalt(const char* p) {
+  PC_FILE* f = pc_fopen(p, "rb");
+  if (!f) return std::string("<none>");
+  std::string s;
+  for (int c; (c = pc_fgetc(f)) != EOF;) s += char(c);
+  pc_fclose(f);
+  return s;
+}
+
+// Opens served from the file cache and read from the disk since the last reset.
+std::pair<uint64_t, uint64_t> counts() {
+  uint64_t h = 0, m = 0;
+  pc_host_file_cache_counts(&h, &m);
+  return std::make_pair(h, m);
+}
+
+}  // namespace
+
 // The file cache: a second open is served from memory; a file another program changed
 // is read again; the layer's own writes are seen by the next read even when the cache
 // is trusted; a directory swapped for a link out after the first read is refused.
 TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
-  auto inhalt = [](const char* p) {
-    PC_FILE* f = pc_fopen(p, "rb");
-    if (!f) return std::string("<none>");
-    std::string s;
-    for (int c; (c = pc_fgetc(f)) != EOF;) s += char(c);
-    pc_fclose(f);
-    return s;
-  };
-  auto counts = [] {
-    uint64_t h = 0, m = 0;
-    pc_host_file_cache_counts(&h, &m);
-    return std::make_pair(h, m);
-  };
   write_file("RAVEDE/X.TXT", "eins");
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
@@ -242,19 +250,6 @@ TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
 // change, whether reported or made through the layer; while one file is open for
 // writing, the others are still served from memory and that one is read from the disk.
 TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
-  auto inhalt = [](const char* p) {
-    PC_FILE* f = pc_fopen(p, "rb");
-    if (!f) return std::string("<none>");
-    std::string s;
-    for (int c; (c = pc_fgetc(f)) != EOF;) s += char(c);
-    pc_fclose(f);
-    return s;
-  };
-  auto counts = [] {
-    uint64_t h = 0, m = 0;
-    pc_host_file_cache_counts(&h, &m);
-    return std::make_pair(h, m);
-  };
   auto neu_setzen = [&] {
     pc_host_set_file_cache_kept(true);
     pc_host_reset();
