@@ -415,9 +415,8 @@ void datei(const std::string& rel, const uint8_t* d, size_t n) {
 
 void loesch(const std::string& rel) {
   const std::string pfad = verz() + "/" + rel;
-  pc_host_file_changed(pfad);
+  pc_host_file_changed(pfad);  // before: a link to the file is still known by its inode
   ::unlink(pfad.c_str());
-  pc_host_file_changed(pfad);
 }
 
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {

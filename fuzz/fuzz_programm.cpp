@@ -175,9 +175,8 @@ void zuruecksetzen() {
   for (const std::string& r : dateien) {
     if (soll.count(r)) continue;
     const std::string p = g_spiel + "/" + r;
-    pc_host_file_changed(p);
+    pc_host_file_changed(p);  // before: a link to the file is still known by its inode
     ::unlink(p.c_str());
-    pc_host_file_changed(p);
   }
   std::sort(verz.rbegin(), verz.rend());
   for (const std::string& v : verz)

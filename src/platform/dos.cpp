@@ -734,7 +734,6 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   ++g_writing[{st.st_dev, st.st_ino}];
-  file_changed(host, false);  // what was read of it before it was opened
   return f;
 }
 

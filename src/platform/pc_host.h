@@ -70,8 +70,8 @@ void pc_host_drop_file_cache();
 // Kept: pc_host_reset leaves the cache and its trust as they are (a process that owns
 // its game directory alone and runs the program in it again and again). Whoever changes
 // the directory's files from outside the layer then says so with pc_host_file_changed
-// (the host path of a file written, made or removed; any host path drops the kept
-// missing paths and names).
+// (the host path of a file written, made or removed: its entries go, and so do its
+// directory's names and the lookups of that name).
 void pc_host_set_file_cache_kept(bool kept);
 void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.

@@ -5,19 +5,19 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host.h"
 #include "host/script.h"
+#include "support/host_run.h"
 #include "support/pc_fixture.h"
 
 namespace {
 
 int run(std::vector<std::string> args, int (*program)(int, char**)) {
-  std::vector<char*> argv;
-  args.insert(args.begin(), "mirda");
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return host_main(int(args.size()), argv.data(), program);
+  return pcfix::host_run(std::move(args), program);
 }
 
 // A small program on the stand-in PC: mode 12h, each colour number showing the DAC

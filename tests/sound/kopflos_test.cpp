@@ -5,22 +5,20 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
 #include "host/wav.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "support/host_run.h"
 #include "support/pc_fixture.h"
 
 namespace {
 
 int run(std::vector<std::string> args, int (*program)(int, char**)) {
-  std::vector<char*> argv;
-  args.insert(args.begin(), "mirda");
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return host_main(int(args.size()), argv.data(), program);
+  return pcfix::host_run(std::move(args), program);
 }
 
 int64_t g_start = -1, g_ende = -1;
