@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blitter speed: a full-screen four-plane image copied in mode 0 (both data orders), a
 // 100 x 100 pixel image OR-ed on in mode 2, taking the full screen into an image, and the
 // reel strip (12 columns by 120 lines, four planes), which makes nearly all the bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing primitive speed: the filled rectangle of a message box body (400 x 150 pixels
 // from an unaligned column), its two-pixel frame, a line of 70 manual characters, a line
 // of 40 text characters at an unaligned pixel column, and the 8 x 16 pixels a text cursor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program played headless in virtual time on the default machine (a copy of the
 // build's default game directory): automatic coins on, the game loop as in play, every
 // picture drawn into video memory (or, for comparison, video memory writes dropped).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing every image of a machine once, and playing out a full cycle copy list.
 //
 // The machine has the image list of the built-in project (its slots, storage modes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable machine description of the default machine: its project written as text,
 // the text read back into a project, and `mirda-tool convert` both ways through files.
 #include <benchmark/benchmark.h>

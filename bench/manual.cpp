@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The online manual's text area, redrawn as on every event of the manual dialog (33 lines
 // of 69 characters, two passes each), the printing of a range into a print file, and the
 // random draws every game takes many of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game mechanics alone, on the built-in machine: a whole reel run, a whole payout
 // light sequence, a risk game gambled by the machine, and a counter counting a win.
 // Every image slot is locked, so only the mechanics and the cycle copy list are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in PC: presenting one changed frame (planes -> attribute palette -> DAC ->
 // RGB), and the CPU the window front-end uses while the program waits.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots, and the window's present with the path it chooses for the display (DISPLAY; under Xvfb the
 // window's own pixels, on a graphics card a renderer): one frame in which the reels of
 // the default machine's picture size change (three 100 x 130 areas), and one in which

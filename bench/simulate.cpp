@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the simulation on the default machine (the build's default game directory):
 // games per second per worker and the factor over real time (game time simulated / host
 // time), with drawing off and on, and the scaling with the number of worker processes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak run: the whole program played headless, on a copy of the default game directory, in virtual time for a million cycles (clock
 // ticks of the game loop; MIRDA_SOAK_ZYKLEN changes the figure) with random input: coins,
 // game keys, the settings, help, information and manual dialogs, the end question

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device with the default machine's sounds: mixing one timer tick of a game's
 // busiest moment (three reel loops, the credit ticking, a coin), and reading the sound
 // directory's files when the machine first makes a sound.

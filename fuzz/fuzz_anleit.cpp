@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Manual files: any bytes as the manual, shown in the manual's text area, scrolled, references followed and ranges
 // marked at rows the input gives, printed to a file, released.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable manual source: any text converted to a manual file; what converts must
 // convert back to a text that gives the same bytes again. Any bytes as a manual file
 // converted to text.

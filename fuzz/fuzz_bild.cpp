@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files: load any bytes as an image file, draw what loads in every mode at the
 // screen edges and beyond, write it back and load the written file again.
 #include <cstdint>

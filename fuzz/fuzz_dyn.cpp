@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dynamic data files: the built-in machine with any bytes as its dynamic data, then a
 // few hundred passes of the game from that state.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Common ground of the fuzz targets (see fuzz_env.h).
 #include "fuzz_env.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Common ground of the fuzz targets: a game directory made once per process, the
 // stand-in PC reset before every input, the data model's globals back at their start
 // values, input played from the fuzz data while the program waits, and a bounded run:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour tables: the built-in machine with any bytes as its colour table, then its entry
 // into play (the picture built dark and faded in) and a few passes.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program configuration: any bytes as the configuration file, then (with an EMS driver)
 // the memory preparation, the output settings dialog with the input that follows the record, and
 // the manual printed the way the configuration says.

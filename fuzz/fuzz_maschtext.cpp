@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable machine description: any text converted to a project record; a text that
 // converts must give, written again as text with its own names, the same record back.
 #include <cstdint>

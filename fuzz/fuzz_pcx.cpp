@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PCX pictures: import any bytes as a PCX picture onto the screen. An input that does
 // not begin with a PCX's first byte (10) gives the hall's source path fields first: a
 // byte, then qbid_pfad and qbid_ext in their full widths, taken as they are (no

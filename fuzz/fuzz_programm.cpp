@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the program: mirda_main from its entry to its regular end (a close
 // request once the input is used up) on a copy of the default game directory, with
 // several of its files changed at once by the input. A run that changes anything outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files: machine 1 set up from any bytes as its project file (a record of the
 // right length gets its checksum set, so that its contents are read): image list,
 // colour table, images, dynamic data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts of the headless front-end: any text parsed; a script that parses is played
 // (without its screenshots, whose names may point anywhere) while the program waits.
 #include <cstdint>

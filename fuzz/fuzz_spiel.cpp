@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game: machine 1 from a project record (the first 30,507 bytes of the input, its
 // checksum set; a shorter input plays the built-in project), played with the rest of
 // the input as keys and clicks for a bounded number of passes and clock ticks.

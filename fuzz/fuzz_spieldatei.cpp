@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game files: the built-in machine plays its start-up show and loads any bytes as the
 // game file DEMO (a record of the right length gets its checksum set), then plays on
 // with the loaded settings, credit and statistics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creative Voice files: any bytes read as a sound; a file that reads is written again and
 // reads back the same, and plays through the sound device into the mixed output; the
 // same bytes as a WAV file for the converter.

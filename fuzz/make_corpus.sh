@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the seed corpora of the fuzz targets in fuzz/corpus/<target>/: the files of a
 # default game directory made by the builder and played for a moment headless (project,
 # dynamic data, game file, configuration, colour table, a small image, the manual), and

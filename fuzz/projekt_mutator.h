@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A structure-aware mutator for inputs that begin with a project record (T_PRJAUT): the
 // record keeps its length and gets its checksum set after every change, so that a
 // mutation is read as a project instead of being refused at the length or checksum

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed tree of a build: `cmake --install` with DESTDIR and a prefix, the desktop
 # entry, metainfo and man pages through their validators, the icons in their sizes, every
 # option and verb of the programs' help texts in the man pages, bash completion, and the

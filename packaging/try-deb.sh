@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built Debian package with apt-get, plays a headless script with the
 # installed `mirda` from PATH in a fresh home, checks the man pages and the game directory
 # it made, and removes the package again. Needs root (CI runs as root).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the speed benchmarks of a build and prints one table: each benchmark's figure and
 # its ratio to the ceiling. The ceiling is the game mechanics alone (bench_mechanik): the
 # time of one mechanics cycle, the median of its benchmarks. A benchmark of the game loop

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds TALVO-MIRDA in build/ (or $MIRDA_BUILD_DIR) with all cores.
 # Extra arguments go to cmake (for example -DMIRDA_SANITIZE=ON).
 set -eu

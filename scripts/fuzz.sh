@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and
 # runs each for a bounded time, starting from the seed corpora in fuzz/corpus/<target>/.
 # Fails when any target finds a crash, a sanitizer report, a leak, a hang or runs out of

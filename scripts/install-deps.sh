@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian/Ubuntu packages TALVO-MIRDA needs to build and test, when any of
 # them is missing: compiler, CMake, Ninja, pkg-config, SDL2, libpng, GoogleTest,
 # Google Benchmark (with --fuzz also clang and its runtimes, with --bench also jq). Uses

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package talvo-mirda_VERSION_ARCH.deb in build/ (or $MIRDA_BUILD_DIR)
 # with cpack; its dependencies come from dpkg-shlibdeps. Extra arguments go to cmake.
 set -eu

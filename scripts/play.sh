@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the game in a window. Arguments go to
 # mirda (for example --scale 3 or --dir DIR).
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Extract the code page 437 repertoire of a PSF console font (with Unicode table) into
 the text glyph format of assets/font/: one block per code, a header line "code NN" and
 16 rows of 8 characters ('#' set, '.' clear).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one test program with all its tests in a single process (ctest runs each test in
 # a process of its own). Fails when a test fails or when a test ends the process before
 # the program's last test has run (Google Test leaves its premature-exit file behind).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test with ctest. Extra arguments go
 # to cmake (for example -DMIRDA_SANITIZE=ON -DMIRDA_WERROR=ON).
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build: installs what is missing, builds the site into build-web/site/
 # (index.html, mirda.js, mirda.wasm and the default game directory packed in mirda.data).
 #   scripts/web.sh              build the site

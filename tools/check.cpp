@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool check: every check the game makes when it loads and plays a machine, made at
 // once and listed, and the ones it leaves to luck.
 //

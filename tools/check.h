@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine check of mirda-tool and the checks of single files it shares with convert.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The short simulation of mirda-tool check: a few worker processes play the machine of a
 // game directory with the simulation's own worker (sim_lauf), each in a copy of the
 // directory of its own, while the check goes on; the merged statistics give the payout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The short simulation of mirda-tool check.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool convert: pictures (PNG <-> SHB, PCX -> SHB), manuals (text <-> ANL) and
 // projects (PDA <-> readable machine description).
 //

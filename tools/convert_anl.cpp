@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Manual files: the text source, the canonical file layout, and the check of a file.
 #include "convert_anl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Manual files (ANL) and their readable text source.
 //
 // The text source is UTF-8, one manual line per text line; lines beginning with "@" carry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool icons: the program's desktop icon in the sizes of the hicolor icon theme.
 #include <sys/stat.h>
 

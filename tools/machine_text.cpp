@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable machine description: writer and reader.
 //
 // The record is described by a table of fields: each field has an offset, up to two

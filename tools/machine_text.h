@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable machine description: one text file per machine with a named section for
 // every table of the project record (docs/machine-text.md).
 //

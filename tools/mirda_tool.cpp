@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool: builds the default game directory and analyses machines.
 #include <sys/stat.h>
 #include <unistd.h>

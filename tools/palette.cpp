@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool palette: the machine in a window with the system's palette editor; on
 // leaving the editor the tool asks whether to write the colour table, and writes it with
 // the colour file routine.

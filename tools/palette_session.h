@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sessions of mirda-tool on the stand-in PC with the game's front-end (palette, pcx).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the system's PCX import can read a PCX file: it decodes run-length coded
 // pictures of 16 colours (four planes of one bit) whose plane lines are screen lines of
 // 80 bytes; anything else would come out blank or garbled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool pcx: shows a PCX source picture through the system's PCX import; the space
 // bar converts its colours to the system's order, F12 (the window's screenshot key)
 // saves the screen as PNG, Esc ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool service: the operator's service of a machine. --lamps replaces every
 // burnt-out lamp: the list of burnt-out lamps in the machine's dynamic data is emptied,
 // every other figure of the file stays as it is.

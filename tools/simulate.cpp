@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool simulate: options, the worker processes and their pipes, the progress bar,
 // and the reports of the merged results.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool simulate: plays many games of a machine headless, in virtual time, with the
 // system's own game loop, phases and mechanics, and reports what the machine pays.
 //

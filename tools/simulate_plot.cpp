@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot of a simulation: above, the payout ratio converging over the games (the batch
 // sums merged across the workers), with the final ratio and its confidence band; below,
 // the distribution of the money won per game on a logarithmic count scale.

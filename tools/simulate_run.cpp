@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulation worker: sets the system up in the current process as the program's
 // start does (without the memory message and the start-up show), puts the machine into
 // the state the end of the start-up show leaves when no game file is chosen, and then

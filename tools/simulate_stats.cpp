@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statistics of a simulation run: exact counts, their merge, their wire form between the
 // worker processes and the parent, the batch-means estimate and the reports.
 #include <algorithm>

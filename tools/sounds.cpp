@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds of the default machine, made by code: coins, reels, counters, the risk
 // ladders, the payout light, the series fanfare, the no-win motif, the cash-out, the
 // speech bubbles and the start-up show. Each is written to MIRDA\SOUNDS\ as a Creative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sounds of the default machine, made by code (no recorded samples).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every verb of mirda-tool shares: the sources of the default machine, the error line.
 #include <sys/stat.h>
 #include <unistd.h>

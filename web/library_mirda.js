@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Library functions of the runtime that the page replaces.
 mergeInto(LibraryManager.library, {
   // fsync: the runtime would write the whole IndexedDB mount and sleep until it is done,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page side of the browser front-end (run before the program's own JavaScript):
 // canvas, scaling, fullscreen, keyboard, mouse and touch as input events for the
 // program, sleeps that input ends early, the game directory in IndexedDB, downloads of

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Serves the site on 127.0.0.1 only: static files of one directory, gzip when the
 browser takes it, no listing, nothing outside the directory.
 

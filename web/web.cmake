@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build: the program with the web front-end, linked with Asyncify so the
 # program's waits become sleeps of the page. Configured by scripts/web.sh with emcmake;
 # MIRDA_WEB_GAME_DIR names the default game directory (built by the native tree) that is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases of a game: start-up show, game start, reels, end of the evaluation, money and
 // special games counted, payout, risk game, no-win show, cash-out, speech bubble, waiting
 // for credit and end of game. One step per pass of the game loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game loop: events, cycle counts, phase waits, automatic-mode keys, special-game
 // lamps, the end question, the game-file guard and the close request.
 #include "app/spiel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game loop of a machine, its phases, and the close request of the platform.
 //
 // s_men_spiel runs machine `autnum` from the moment its picture is shown until the user

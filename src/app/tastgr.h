@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key groups of the event list and the statistics reset of the built-in user record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in user data: played on whenever no game file is loaded.
 #include "data/globals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in dynamic data: stands in when the machine's dynamic data file is missing
 // or unusable.
 

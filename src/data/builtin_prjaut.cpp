@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in default machine "TALVO-MIRDA": the project record that stands in when the
 // project path is "INTERN" and that the builder writes out as the machine's project file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 texts written as readable UTF-8 in the source.
 //
 //   const char* t = "Überprüfen"_cp437;   // CP437 bytes, NUL-terminated, static storage

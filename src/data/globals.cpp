@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global data of the machine data model (the built-in records are in builtin_*.cpp).
 #include "data/globals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global data of the machine data model: the built-in records, the machine set, the
 // program configuration, the working tables of the display engine, the fixed paths and
 // the device state shared by the input routines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // List sizes of the machine data model.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look of the default machine TALVO-MIRDA and of the hall RAVEDE in one place: the
 // colour table, the roles of the colour numbers, and the layout of the machine's images
 // (number -> role, position, size, planes), read by the project tables and by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of the machine data model.
 //
 // T_PRJAUT, T_DYNAUT, T_DYNUSER and T_PRG_CONF are file layouts: packed, little-endian,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing, removing, loading, releasing and locking the images of a machine.
 #include "display/autbild.h"
 

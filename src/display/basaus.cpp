@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display sequences of the project: looking a sequence up in bas_daten and entering it
 // into the cycle copy list.
 #include "display/basaus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display sequences of the project: fixed groups of image changes in bas_daten.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planar images: store (load, save, release) and blitter (draw, take from the screen).
 #include "display/bild.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planar images: the 42-byte header T_BILD with its plane data, the image files, and the
 // blitter between images and the screen.
 //

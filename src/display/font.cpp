@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text with the 8 x 16 bitmap font.
 #include "display/font.h"
 

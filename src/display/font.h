@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text on the graphics screen with the 8 x 16 bitmap font font_z (a one-plane image:
 // b characters per font row, 16 lines per row, glyph byte MSB = leftmost pixel).
 #pragma once

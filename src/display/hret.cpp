@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background saves: screen rectangles kept in image slots 0-9 of machine 0, large ones on
 // disk.
 #include "display/hret.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background saves: a screen rectangle is saved before something is drawn over it and
 // put back afterwards. Up to ten saves at once; entry i keeps its image in image slot i
 // of machine 0 (slot name = file name when a large save goes to disk).

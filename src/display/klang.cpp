@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sounds of a machine, triggered by what the machine does.
 //
 // The first trigger of a machine reads its sound directory once: every file with the

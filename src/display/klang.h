@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sounds of a machine: files of the project's sound directory (`sound_pfad`) with the
 // sound extension (`sound_ext`), named after what the machine does. A sound plays when
 // its trigger happens; a missing file is silence. The names (8.3, any case):

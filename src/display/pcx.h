@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import of 16-colour run-length encoded PCX source pictures onto the screen, the colour
 // conversion to the system's colour order, and whole-screen fills.
 #pragma once

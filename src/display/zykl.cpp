@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle copy list: one-shot entries, blink entries and random image choices.
 #include "display/zykl.h"
 

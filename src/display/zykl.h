@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cycle copy list: the queue through which the mechanics change the machine picture.
 //
 // One-shot entries are carried out at the next pass of the game loop and dropped; blink

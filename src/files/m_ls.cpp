@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine files: program configuration, colour tables, projects and dynamic data.
 #include "files/m_ls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine files: program configuration, colour tables, projects and dynamic data.
 //
 // Every routine returns 0 on success and 1 after it has reported the failure itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game files of the player: load with checksum and statistics rules, save with the
 // overwrite question.
 #include "files/userdat.h"

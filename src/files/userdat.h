@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's game files: one T_DYNUSER record with checksum.
 #pragma once
 

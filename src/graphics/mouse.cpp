@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse driver routines over int 33h and the blocking input wait s_mt_ab.
 #include "graphics/mouse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse driver routines (int 33h) and the blocking input wait of boxes and dialogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palette editor for the colour groups of the machine on display.
 #include "graphics/paledit.h"
 

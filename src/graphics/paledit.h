@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palette editor for the colour groups of the machine on display: pick a colour with the
 // mouse, change its red, green and blue values with keys, page through the groups, copy
 // a palette between groups, blank a group. The groups stay in memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DAC palette, colour groups and fades.
 #include "graphics/palette.h"
 

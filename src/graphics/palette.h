@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DAC palette: attribute controller set-up, DAC block transfers in the vertical retrace,
 // colour groups of the machine on display and fades between black and a group.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VGA planar primitives over the stand-in adapter.
 #include "graphics/vga.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VGA planar primitives: the switch into the 640 x 480 16-colour mode and back, the
 // screen geometry globals, and pixel, line and rectangle drawing over the four planes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound of window runs through SDL audio. The device's thread pulls the mixed sound from
 // the stand-in PC's sound device; the sounds keep the spacing of the machine time they
 // were started at, heard a fixed latency later.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound of a headless run, mixed in machine time into a WAV file: every sound starts
 // at the sample of the machine time it was started at, so the file holds exactly what a
 // player would have heard, however fast the run went.

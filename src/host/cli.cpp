@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command line and game directory of the front-ends.
 #include <dirent.h>
 #include <sys/stat.h>

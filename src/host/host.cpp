@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run of the program on the stand-in PC: command line, game directory, host
 // settings, front-end, signals, script and recording, exit.
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front-ends: command line, game directory, window (SDL2) and headless runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda: the program on the stand-in PC, in a window or headless.
 #include "app/m_main.h"
 #include "host/host.h"

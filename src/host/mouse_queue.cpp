@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's mouse input on its way to the driver. Host events come in batches: a tap
 // on a touchpad or a click from a remote desktop brings the press and the release in one
 // batch, and handing both to the driver at once would leave the program nothing to see.

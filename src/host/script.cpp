@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script player and the recorder.
 #include "host/script.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripted input of the headless front-end (and of the test fixture), and the recorder
 // that writes a window session's input in the same language.
 //

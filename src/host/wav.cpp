@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files: RIFF chunks "fmt " and "data" of uncompressed PCM.
 #include "host/wav.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV files (RIFF, PCM of 8 or 16 bits, mono or stereo): reading, writing, and writing
 // a mono 16-bit file piece by piece as the sound of a run comes.
 #pragma once

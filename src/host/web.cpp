@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser front-end (Emscripten): the picture on a canvas, the page's keyboard,
 // mouse and touch events as PC input, the program's waits as sleeps of the page
 // (Asyncify), the game directory in IndexedDB. The page side lives in web/mirda-web.js;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG files of the presented picture for the browser build, which has no libpng: RGB
 // rows in stored (uncompressed) deflate blocks. The page makes its own compressed PNGs
 // from the canvas; these are the script's screenshots in the page's memory.

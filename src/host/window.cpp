@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end (SDL2): presents the picture when it changed, at most once per
 // display refresh, turns host keys and the mouse into PC input, and sleeps in
 // SDL_WaitEventTimeout while the program waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size an X11 window really has. SDL reports the size it asked for: in fullscreen
 // without a window manager nobody grants it, and only the X server knows. libX11 is
 // already loaded by SDL when the window is on X11; it is looked up, never linked, and so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end's look at the X server (window_x11.cpp).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Payout selection: draws the prize of a payout block and sets up the sequencer so that
 // its running light stops on it; also requests the machine's fixed display sequences.
 

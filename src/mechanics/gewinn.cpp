@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Win evaluation: turns a win index (a row of the win table) into a display sequence,
 // money, special games and at most one follow-up game, one crediting per call.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game mechanics: payout selection, reel run, win evaluation, counters, risk ladder and
 // the pause play sequencer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause play sequencer: plays the small display programs of the project's word list
 // ps_daten (running lights of the payouts, start-up, attract, no-win and bubble shows).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The risk ladder: the next-step lamp and the zero lamp flash in turn; a gamble key moves
 // the win one step up or loses it, the split key credits the last step's special games
 // and goes one step down, or collects; timers let the machine gamble or collect by itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reel run: every reel goes through its timed phases, showing its start symbol,
 // spinning images, its intermediate stop symbol or its end symbol. Positions and phase
 // durations are drawn when the run begins; two key groups cut phases short.

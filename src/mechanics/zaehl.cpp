@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counter displays: the special-game counter (0) and the credit counter (1).
 //
 // zaehl_set changes the stored value at once and starts the display counting towards it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random values and the weighted draw of a payout entry.
 #include "mechanics/zufall.h"
 

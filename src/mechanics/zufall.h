@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random values and the weighted draw of a payout entry. One generator serves the whole
 // program; it starts in state 1 and is never seeded from the clock, so runs with the same
 // inputs at the same moments draw the same values.

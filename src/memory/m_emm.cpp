@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expanded memory: the EMS driver services.
 #include "memory/m_emm.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expanded memory: the services of an EMS driver (software interrupt 67h), one routine
 // each. Every routine but ems_inst reports a driver error through ems_print_err under its
 // own name and returns its failure value.

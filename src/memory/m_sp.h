@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory preparation at start, release at the end, and the memory dump.
 #pragma once
 

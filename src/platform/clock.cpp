@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clock and the waiting rules of the stand-in PC: machine time in timer clocks, the
 // time of day with hundredths that change at timer ticks, calendar seconds, the idle
 // poll rule, the host pump, the close request and the program's exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console: the 80 x 25 text screen of mode 03h with its cursor, the program's
 // standard output (also copied to the host's standard output when asked), and the
 // blocking key read.

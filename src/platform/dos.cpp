@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS files inside the game directory: path resolution (case-insensitive, one component
 // at a time, confined to the game directory), buffered files, safe replacement of record
 // files, directory search with DOS names, dates and times, and the file cache.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EMS driver (int 67h) and the interrupt vector look-up (int 21h 35h) through which
 // a program finds it. By default no driver is installed: the vector's segment carries
 // no device name. The stand-in driver serves a set number of 16 KB pages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8 x 16 font of the text screen. The letters are drawn on a 5 x 7 grid and set
 // into the 8 x 16 cell with every grid row doubled; letters with accents get their mark
 // above a shortened letter; the line and block characters are built from segments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per game directory: an advisory lock on a lock file in the directory.
 // The lock belongs to an open file description, so the kernel drops it when the
 // process ends in whatever way; a crash never leaves a directory locked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software interrupts of the stand-in PC and the reset of all devices.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS keyboard: a buffer of 16 keys (scan code and character), int 16h, and the
 // translation of key names and typed characters (German layout, as the machine's home
 // keyboard) to scan codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The far heap: allocations are counted against the free conventional memory figure, so
 // that the program's memory tests and shortage paths behave as on the PC.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse driver (int 33h functions 0000h-000Bh): position in screen pixels, buttons,
 // show/hide counter, range, pointer shape with hot spot, press and release counts,
 // motion counters. The pointer itself is drawn by the host over the presented picture.

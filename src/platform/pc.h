@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stand-in PC: the services the system calls, as a DOS program of its kind finds them
 // on a VGA PC with a BIOS, a mouse driver, an optional EMS driver and a printer.
 //

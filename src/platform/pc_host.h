@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host side of the stand-in PC: what the front-ends (window, headless, the test
 // fixture) use to drive the devices: input, time, the picture, settings, close request.
 // The system's code never includes this header.

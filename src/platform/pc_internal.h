@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared state between the device files of the stand-in PC. Not for the system's code.
 #pragma once
 

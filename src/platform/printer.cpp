@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BIOS printer service (int 17h) on LPT1 and LPT2. Each port either appends what
 // it gets to LPT1.PRN / LPT2.PRN in the game directory, or collects a job and hands it
 // to the host's spooler (`lp`, run with a fixed argument vector, no shell), or is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host settings file "mirda.ini" in the game directory.
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device of the stand-in PC: sounds read from Creative Voice files, a mixer of
 // PC_SOUND_VOICES voices, and its output either in machine time into a sink (headless)
 // or to an audio device that pulls samples from its own thread (window).

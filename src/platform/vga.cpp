@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VGA card: four 64 KiB planes, sequencer, graphics controller, attribute
 // controller, input status 1, DAC, and the video BIOS (int 10h). The picture the host
 // shows is planes -> colour number -> attribute palette -> DAC -> RGB.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creative Voice files (.VOC): reading them into 16-bit PCM and writing one-block files.
 //
 // A file is a 26-byte header ("Creative Voice File", 1Ah, the offset of the first block,

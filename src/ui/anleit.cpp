@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The online manual: loading, display in the manual dialog, its actions, the line output
 // with statistics fields, and printing to a printer port or a print file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The online manual of a machine: the manual file in memory, its display in the text
 // area of the manual dialog, the dialog's scroll, reference and mark actions, and the
 // line output to the screen, the printer or a print file with live statistics figures.

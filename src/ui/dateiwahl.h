@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File selection dialog: picks or types the base name of a file in a fixed directory
 // with a fixed extension.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog engine dail_bearb: places a dialog, draws its elements, waits for an event
 // and carries out the element's action until an ending element fires.
 #include "ui/dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table-driven dialog engine that runs every dialog of the system.
 #pragma once
 

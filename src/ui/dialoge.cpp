@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the system: settings, output settings, program information and the
 // online manual, each a table for the dialog engine.
 #include "ui/dialoge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the system: settings, output settings, program information, manual.
 #pragma once
 

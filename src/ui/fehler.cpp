@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error reporting and the error log.
 #include "ui/fehler.h"
 

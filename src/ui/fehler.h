@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error reporting: every error, configuration error and note of the system goes through
 // s_fehl. The kind selects the outputs from the table ausg_steu: log file, message box,
 // bottom screen line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-width decimal text: numbers to digits with leading zeros, blanks or neither, and
 // the first number found in a text.
 #pragma once

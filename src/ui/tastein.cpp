@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text input field s_tast_ein.
 #include "ui/tastein.h"
 

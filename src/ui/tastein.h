@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text input field: edits a short text in place at the end of the text.
 #pragma once
 

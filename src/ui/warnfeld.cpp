@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box s_warnfeld and centred text output.
 #include "ui/warnfeld.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message box: every question and every shown error goes through s_warnfeld.
 //
 // The message string: fields separated by '|':

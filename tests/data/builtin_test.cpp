@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in records: the values they must carry and the consistency of the default
 // machine's tables (every list well formed, every image they name in the image list).
 #include <gtest/gtest.h>

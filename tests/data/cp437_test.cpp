@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 texts: compile-time literals and the conversions of outside text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary game directory on a freshly reset stand-in PC, with the error log in it,
 // for the tests that look at what a routine reported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key groups and the statistics reset.
 #include "app/tastgr.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random source: the generator's sequence, the bounds of zufall_wert and the walk of
 // the weighted payout draw.
 #include "mechanics/zufall.h"

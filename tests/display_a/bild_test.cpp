@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image store and blitter: data layouts, raster modes, clipping, files and refusals.
 #include <cstring>
 

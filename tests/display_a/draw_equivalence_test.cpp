@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing primitives against the pixel-by-pixel and byte-by-byte routines they
 // replace (written out below as the reference): the same four planes to the byte, the
 // same latches and the same register state afterwards, for random shapes with clipped

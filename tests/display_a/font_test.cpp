@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bitmap font text: aligned and unaligned, transparent and solid, edges, formatting.
 #include <cstring>
 #include <string>

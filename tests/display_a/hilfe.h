@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the display tests: a headless stand-in PC in graphics mode with a
 // temporary game directory, the reports of s_fehl collected, screen snapshots.
 #pragma once

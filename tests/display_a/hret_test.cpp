@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Background saves: handles, memory and disk paths, every report.
 #include <cstdio>
 #include <cstring>

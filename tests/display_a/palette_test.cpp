@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Palette: attribute set-up, colour groups, and every palette a fade goes through.
 #include <cstring>
 #include <vector>

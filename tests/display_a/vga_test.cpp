@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mode switch, pixels, the stepping line and rectangles.
 #include <algorithm>
 #include <set>

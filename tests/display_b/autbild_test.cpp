@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing machine images: display kinds, storage modes, background saves and locks.
 #include "display/autbild.h"
 

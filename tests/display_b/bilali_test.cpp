@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building a machine's image set and colour table from its image load list.
 #include "app/bilali.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small machines built in code for the display tests: a temporary game directory with an
 // image directory, machines 0 and 1 with empty image sets, reports going to the log only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PCX decoding onto the screen, its refusals, the colour conversion and screen fills.
 #include "display/pcx.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program configuration and colour table files.
 #include "files/m_ls.h"
 #include "graphics/palette.h"

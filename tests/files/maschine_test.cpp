@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project and dynamic data files.
 #include "display/autbild.h"
 #include "files/m_ls.h"

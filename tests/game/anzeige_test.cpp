@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display sequences the game flow shows: special-game lamps, automatic modes, money
 // and insert-money displays, end of evaluation and of game, speech bubble, start-up show;
 // and the loop's entry.

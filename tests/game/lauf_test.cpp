@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole headless runs of the program: money in, games with automatic start and with
 // keys, cash-out, the end question and the saved game file; the same run twice gives
 // the same files; the close request of the platform ends a run without losing anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The phases of a game, driven pass by pass on the fixture machine.
 #include "spiel_fix.h"
 

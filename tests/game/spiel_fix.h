@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Machines for the game-loop tests: a temporary game directory, the hall and the machine
 // as copies of the built-in project with every image slot locked (nothing is drawn, so
 // the tests see only the state), the built-in dynamic data, and the built-in user record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game loop: event searches, the order of a pass, phase waits, automatic-mode keys,
 // the end question, and the game-file guard.
 #include "spiel_fix.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A complete small game directory for whole runs of the program, written with the
 // system's own routines: the hall and the machine as the built-in project, the program
 // configuration, the system font, and a small picture for every image the list names.

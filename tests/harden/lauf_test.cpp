@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the program under faults: a full disk or a game directory that cannot be
 // written, a missing SPIELDAT or ANLEIT.SAV directory (the reports are given and play goes
 // on), and the end of the headless script while a dialog, a message box or the manual

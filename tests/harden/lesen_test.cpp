@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Readers of outside data given the smallest inputs that once went wrong: each is
 // refused (or read) without undefined behaviour; the sanitizer build checks the latter.
 #include <gtest/gtest.h>

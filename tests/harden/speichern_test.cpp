@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving under faults: a process killed in the middle of writing any of the program's
 // files leaves the previous file whole (and no stray name in the directory listing); a
 // full disk makes every save report its failure and keep the previous file; a symbolic

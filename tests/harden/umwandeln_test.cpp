@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable manual source, given the smallest texts that once broke its round trip:
 // what converts comes back as the same bytes, what cannot come back is refused.
 #include <gtest/gtest.h>

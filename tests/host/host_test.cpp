@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front-ends: command line, game directory, scripts, recorder, and a headless run of
 // a small program from start to screenshot.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per game directory: the lock is taken by a real second process, a second
 // mirda stops with one line and status 1 before touching anything, and the kernel drops
 // the lock of a process that dies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the front-ends write: PNG pictures (indexed when the colours allow it, with the
 // same pixels), messages of the program on the terminal in headless runs, and a
 // headless run that never loads the window's libraries.

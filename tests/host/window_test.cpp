@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window front-end with SDL's dummy video driver: host events become PC keys and
 // mouse input, the window close becomes a close request, and without a display the run
 // ends with a line that names --headless.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default machine TALVO-MIRDA as data: its colours, the facts its tables must keep,
 // the payout programs played out, and the game directory the builder writes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test set-up of the online manual: a stand-in PC in graphics mode, a font whose glyphs
 // name their character, a hall without pictures (so message boxes and dialogs draw
 // nothing but still wait for their keys), machine 1 on the built-in records, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The online manual: loading and its failures, the text area's looks and layout, the
 // scroll, reference and mark actions, release and reopening.
 #include "manual/anleit_env.h"

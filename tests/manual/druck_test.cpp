@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line output with statistics fields, and printing a range page by page to a print file
 // or a printer port.
 #include "manual/anleit_env.h"

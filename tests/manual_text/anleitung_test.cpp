@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The German manual of the default machine (assets/mirda/anleitung.txt): it converts into
 // a manual file, its references, print ranges and statistics lines fit that file and this
 // machine's tables, and every line fits the manual dialog's text area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures the manual prints for the win plan, the risk ladders and the payouts are
 // those of the built-in machine: a change of its tables that the text does not follow
 // fails here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Win evaluation (order of crediting, columns, follow-ups) and payout selection.
 #include "mech_fixture.h"
 

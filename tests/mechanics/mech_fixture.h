@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small machines for the mechanics tests: a temporary game directory for the error log,
 // machine 1 with an empty project, dynamic and user record, every image slot locked (so
 // preloading and releasing draw nothing), and the cycle copy list observed pass by pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pause play sequencer: phases, laps, waits, variables, stop pairs, stop keys, reports.
 #include "mech_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The risk ladder: start, gamble, collect, time-out, split, limits, automatic gamble.
 #include "mech_fixture.h"
 

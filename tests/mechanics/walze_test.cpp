@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reel run: phases, key groups, positions, result.
 #include <set>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counters: requests by counting mode, stepping of the shown value, digit images.
 #include "mech_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mechanics together on the supplied machine: games played the way the game loop
 // drives them (reels, evaluation, counters, payouts, risk games), with the machine
 // gambling by itself and now and then a key. Every evaluation comes to its end, the

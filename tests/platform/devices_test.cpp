@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printer (int 17h), EMS driver (int 67h and the vector look-up), host settings file.
 #include <fcntl.h>
 #include <signal.h>

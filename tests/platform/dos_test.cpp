@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DOS files inside the game directory: resolution, confinement, record replacement,
 // directory search, and the far heap's free-memory figure.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard (int 16h, key names and typed characters) and the mouse driver (int 33h).
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Virtual time: ticks, time of day, retrace, and the waits that make time pass.
 #include <ctime>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VGA card: planes, map mask, read map, attribute controller, DAC and the picture
 // the host presents.
 #include <cstring>

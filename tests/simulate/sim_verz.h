@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game directories for the simulation tests: the built-in project as hall and machine
 // (the machine optionally changed first), the system font and, if asked, a picture for
 // every image of the list. Built in a child process so that the test's own process keeps

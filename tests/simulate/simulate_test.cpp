@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of mirda-tool simulate: options, the exact statistics and their wire form, the
 // batch means, runs of the worker on real machines (counts that must agree, the same
 // start state giving the same games, the strategies at the risk ladder, a game that never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's sound through SDL audio (its disk driver stands in for a sound card):
 // sounds are heard, F11 mutes them; without an audio device the game goes on silent.
 #include <SDL.h>

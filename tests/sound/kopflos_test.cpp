@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Headless --audio: the WAV file of a run holds the run's whole length in machine time
 // with each sound at its sample; with sound off in mirda.ini the same length in silence.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs of the default machine with sound: every sound starts in the mixed output at
 // the sample of the machine time its trigger happened (coins, credit steps, reels, the
 // ladder lamps); sound on and off leave the same game files and pictures; a damaged

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device: sample-exact starts in machine time, retriggers, loops that end with
 // their state, the voice limit, the limiter, volume and mute; the trigger names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creative Voice files: reading the block kinds, refusing damaged files with a message,
 // writing and reading back; WAV files for the converter.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool and sounds: the check reports sound files that name no trigger the machine
 // makes or cannot be played; convert turns WAV into VOC and back, byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error reports: the output table, the log line, the open log stream, the nesting stop.
 #include <ctime>
 #include <regex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On the default game directory: a report shown in the hall's message box, and a whole
 // run from start-up through the game loop to the end of a close request.
 #include "app/m_main.h"

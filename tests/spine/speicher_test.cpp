@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EMS driver routines, memory preparation and release, memory dump.
 #include "memory/m_emm.h"
 #include "memory/m_sp.h"

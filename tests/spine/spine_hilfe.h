@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helpers of start-up, files, memory and error reports: a temporary game directory
 // on a freshly reset stand-in PC, file access in it, and program ends caught as
 // exceptions so that a test can look at what the end left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front-end's main with a command line ("mirda" and `args`), running `program`.
 #pragma once
 

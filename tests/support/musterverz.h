@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A game directory for runs that need the whole program but not the default machine's
 // art: the built-in project as hall and machine, the system configuration, a patterned
 // system font and, if asked, a patterned picture for every image of the machine's list

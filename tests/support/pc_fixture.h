@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test fixture of the stand-in PC: a temporary game directory set as the platform's
 // root, all devices at their power-on state, virtual time from a fixed calendar time
 // (15 March 2024, 12:00:00, time zone UTC), and helpers to put input in and to read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's global state at program start, for fixtures: every test sets up what it
 // needs instead of inheriting what the test before it left behind (a test program may
 // run all its tests in one process).

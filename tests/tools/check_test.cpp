@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool check: each kind of fault put into a copy of the default machine shows up as
 // a finding naming the file and the field; the command line's statuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool convert: the round trips on the default machine's files, the readable machine
 // description edited and built again, pictures from PNG and PCX, manual texts, errors.
 #include <dirent.h>

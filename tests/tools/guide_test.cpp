@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walk of docs/making-your-own-machine.md: a copy of the default machine, changed in its
 // description, a picture and its manual, checks clean and plays.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool service --lamps: the burnt-out lamps replaced, every other byte of the
 // dynamic data kept, refused while the game directory is in use; check tells the count.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mirda-tool palette and pcx: headless sessions driven by scripts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running mirda-tool from the tests, and a default game directory to work on.
 #pragma once
 

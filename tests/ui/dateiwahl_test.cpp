@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file selection dialog datlad_bearb.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog engine dail_bearb: placement, drawing and the action of every element kind.
 #include <gtest/gtest.h>
 

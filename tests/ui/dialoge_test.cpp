@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs: settings, output settings, program information, manual.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse driver routines and the input wait s_mt_ab.
 #include <gtest/gtest.h>
 

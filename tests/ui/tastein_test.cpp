@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text input field s_tast_ein.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test environment of the user-interface suite: a headless stand-in PC in graphics mode
 // with a font and a small hall (machine 0) whose system pictures are plain coloured
 // rectangles, a temporary game directory, and scripted input at given clock ticks.

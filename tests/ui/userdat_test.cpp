@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game files: loading with checksum and statistics rules, saving with the overwrite
 // question.
 #include <gtest/gtest.h>

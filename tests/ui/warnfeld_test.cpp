@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box s_warnfeld and str_aus_zentr.
 #include <gtest/gtest.h>
 

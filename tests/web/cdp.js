@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small client of the Chrome DevTools protocol over --remote-debugging-pipe: starts
 // Debian's headless Chromium with a profile of its own and drives one page.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #!/usr/bin/env node
 // Figures of the site in headless Chromium on 127.0.0.1 (scripts/web.sh measure):
 // transfer size (gzip), time to the first frame (first visit, which fills IndexedDB, and

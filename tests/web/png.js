@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes an 8-bit RGB or RGBA, or a palette or grey PNG of 1 to 8 bits (non-interlaced), into 0xRRGGBB pixels.
 'use strict';
 const zlib = require('zlib');

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #!/usr/bin/env node
 // Browser tests of the site: headless Chromium against the site served on 127.0.0.1.
 //   node tests/web/run.js --site build-web/site --mirda build/mirda --game build/game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing for the builder of the game directory: a canvas of colour numbers 0..15 with
 // anti-alias-free primitives, dithered shading between two colours, lettering in the
 // system font (scaled), and the cut of a rectangle into a planar image.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system pictures of the hall RAVEDE: the message box (10) with its three button rows
 // (11-13) and the dialog pictures (15-19), drawn onto canvases at the rectangles the
 // message box and the dialog tables use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon for the desktop: the machine's three reels showing three sevens in a
 // chrome frame on the blue cabinet, drawn with the machine's art in its 16 colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the machine TALVO-MIRDA: the two base pictures of the cabinet, the lamps
 // (one-plane overlays), reel symbols and spinning images, counter digits, banners and
 // speech bubbles, each with the number it has in the machine's image list.
