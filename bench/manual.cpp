@@ -17,7 +17,7 @@
 #include "graphics/vga.h"
 #include "mechanics/zufall.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
 
 namespace {

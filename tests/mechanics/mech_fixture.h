@@ -24,7 +24,7 @@
 #include "mechanics/m_vm.h"
 #include "mechanics/zufall.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/fehler.h"
 #include "support/system_state.h"
 

@@ -19,7 +19,7 @@
 #include "data/cp437.h"
 #include "data/globals.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/fehler.h"
 #include "support/system_state.h"
 
