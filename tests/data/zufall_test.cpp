@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The random source: the generator's sequence, the bounds of zufall_wert and the walk of
 // the weighted payout draw.
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
+#include "mechanics/m_vm.h"
 
 #include "data/data_fixture.h"
 #include "support/system_state.h"

@@ -12,12 +12,12 @@
 #include "display/bild.h"
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
 #include "ui/dialog.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace systest {
