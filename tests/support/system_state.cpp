@@ -106,6 +106,7 @@ class Anfangszustand : public ::testing::Environment {
 
 void reset_system() {
   s_fehl_ende();
+  s_fehl_empfaenger(nullptr);
   for (ANLEIT_KOPF*& k : anleit_kopf_rt) {
     pc_farfree(k);
     k = nullptr;

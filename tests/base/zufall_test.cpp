@@ -4,7 +4,7 @@
 #include "base/zufall.h"
 #include "mechanics/m_vm.h"
 
-#include "data/data_fixture.h"
+#include "base/base_fixture.h"
 #include "support/system_state.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(Zufall, StateCanBeSetAndRead) {
 }
 
 // Weighted draw on a small fixture project.
-class GewErm : public datatest::Spielverz {
+class GewErm : public basetest::Spielverz {
  protected:
   void SetUp() override {
     Spielverz::SetUp();

@@ -20,7 +20,7 @@
 #include "base/fehler.h"
 #include "support/system_state.h"
 
-namespace datatest {
+namespace basetest {
 
 class Spielverz : public ::testing::Test {
  protected:
@@ -53,4 +53,4 @@ class Spielverz : public ::testing::Test {
   std::filesystem::path root_;
 };
 
-}  // namespace datatest
+}  // namespace basetest
