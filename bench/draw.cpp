@@ -10,7 +10,7 @@
 #include "display/font.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
 #include "base/fehler.h"
 

@@ -18,7 +18,7 @@
 #include "base/zufall.h"
 #include "mechanics/m_vm.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
 
 namespace {

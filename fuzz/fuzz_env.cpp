@@ -28,7 +28,7 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/dialoge.h"
 #include "base/fehler.h"
 

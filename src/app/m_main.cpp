@@ -148,8 +148,6 @@ int prg_abschluss() {
   return ende_status;
 }
 
-void m_prog_ende() { pc_exit(prg_ende()); }
-
 int mirda_main(int argc, char** argv) {
   pfade_gesetzt = false;
   graphik_gerufen = false;

@@ -23,7 +23,7 @@
 #include "display/hret.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "base/fehler.h"
 #include "support/system_state.h"
 

@@ -11,7 +11,7 @@
 #include "base/cp437.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/system_state.h"
 #include "base/fehler.h"
 

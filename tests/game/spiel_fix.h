@@ -25,7 +25,7 @@
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "base/fehler.h"
 #include "support/system_state.h"
 

@@ -24,7 +24,7 @@
 #include "mechanics/m_vm.h"
 #include "base/zufall.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "base/fehler.h"
 #include "support/system_state.h"
 

@@ -19,7 +19,7 @@
 #include "base/cp437.h"
 #include "data/globals.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "base/fehler.h"
 #include "support/system_state.h"
 

@@ -5,7 +5,7 @@
 #include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/mouse.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/warnfeld.h"
 #include "ui_env.h"
 
