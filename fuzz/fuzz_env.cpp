@@ -28,9 +28,9 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace fz {
 namespace {

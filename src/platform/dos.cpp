@@ -538,8 +538,6 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
   return resolve_parts(dos_path, host, exists, nullptr);
 }
 
-void file_cache_stats(FileCacheStats* s) { *s = g_stats; }
-
 bool append_by_replacing(const char* dos_path, const std::string& bytes) {
   std::string host;
   bool exists;
@@ -625,7 +623,6 @@ void pc_host_set_root(const std::string& dir) {
   root_fd();  // held from now on, so that setting the same directory again is known
   cache_clear();
 }
-const std::string& pc_host_root() { return g_root; }
 
 bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
