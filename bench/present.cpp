@@ -16,7 +16,7 @@
 #include "host/host.h"
 #include "host/script.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

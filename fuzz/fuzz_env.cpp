@@ -29,9 +29,9 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace fz {

@@ -28,7 +28,7 @@
 #include "app/m_main.h"
 #include "fuzz_env.h"
 #include "host/host.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 #ifndef MIRDA_FUZZ_SPIELVERZ
 #error "MIRDA_FUZZ_SPIELVERZ: the default game directory of the build"

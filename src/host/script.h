@@ -46,8 +46,7 @@ bool script_done();
 bool script_step();
 // The pump of the headless front-end (pc_host_set_pump).
 void script_pump(int64_t deadline, bool wait);
-// Screenshots written so far, and whether one failed.
-int script_screenshots_written();
+// Whether a screenshot failed.
 bool script_failed();
 
 // Recorder: collects input events with their tick and writes them as a script.

@@ -26,7 +26,7 @@
 #include "host/host.h"
 #include "host/script.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -13,13 +13,13 @@
 #include "files/userdat.h"
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
+#include "base/zufall.h"
 #include "ui/anleit.h"
-#include "mechanics/zufall.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
 #include "ui/dialog.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace systest {

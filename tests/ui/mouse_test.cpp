@@ -8,7 +8,7 @@
 #include "data/records.h"
 #include "graphics/mouse.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui_env.h"
 
 namespace {

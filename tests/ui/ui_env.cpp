@@ -12,7 +12,7 @@
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/system_state.h"
 
 namespace {

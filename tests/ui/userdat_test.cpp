@@ -13,7 +13,7 @@
 #include "data/records.h"
 #include "files/userdat.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui_env.h"
 
 namespace {
