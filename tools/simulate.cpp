@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "simulate.h"
 #include "tool.h"
 

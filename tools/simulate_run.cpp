@@ -31,11 +31,11 @@
 #include "graphics/palette.h"
 #include "graphics/vga.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
