@@ -140,6 +140,11 @@ struct PcFrontEnd {
   // encoding, free memory; nullptr: the power-on state).
   std::string dir;
   PcFileCache files = PC_FILES_CHECKED;
+  // A game directory read in place by a program that must not change it (the
+  // simulation's workers): every file service that would write, create, replace, rename
+  // or remove refuses as on a read-only disk (errno EROFS), the print files included;
+  // reading is as always.
+  bool read_only = false;
   const PC_HOST_SETTINGS* settings = nullptr;
   // Called when the program waits. `pump_waits_only`: only with `wait` true (a pump that
   // brings no input, as a simulation's watchdog of machine time, needs no call at every

@@ -24,6 +24,7 @@ void pc_host_set_drawing(bool on);
 // The calendar at the current machine time (seconds since 1970, UTC).
 void pc_host_set_epoch(int64_t unix_seconds);
 void pc_host_set_file_cache_trusted(bool trusted);
+void pc_host_set_read_only(bool read_only);  // pc_host_reset ends it
 void pc_host_set_printer(int port, int target);  // PC_PRINTER_*
 void pc_host_sound_to_sink(PcSoundSinkFn sink);
 void pc_host_sound_to_device(int latency);

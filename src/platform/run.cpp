@@ -7,6 +7,7 @@ void pc_run_begin(const PcFrontEnd& fe) {
   pc_host_set_file_cache_kept(fe.files == PC_FILES_KEPT);
   pc_host_reset();
   pc_host_set_root(fe.dir);
+  pc_host_set_read_only(fe.read_only);
   if (fe.files != PC_FILES_CHECKED) pc_host_set_file_cache_trusted(true);
   if (fe.settings) pc_host_apply_settings(*fe.settings);
   if (fe.epoch != PC_EPOCH_HOST) pc_host_set_epoch(fe.epoch);
