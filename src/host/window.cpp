@@ -28,6 +28,7 @@
 
 #include "base/cp437.h"
 #include "host/host.h"
+#include "host/png.h"
 #include "host/script.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
@@ -601,10 +602,13 @@ void set_icon() {
   std::string exe(buf, size_t(n));
   std::string dir = exe.substr(0, exe.rfind('/'));
   const std::string rel = "/icons/hicolor/64x64/apps/talvo-mirda.png";
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  if (!png_read_argb(dir + "/../share" + rel, &px, &w, &h) && !png_read_argb(dir + rel, &px, &w, &h)) return;
-  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  PngPicture icon;
+  std::string error;
+  if (!png_load(dir + "/../share" + rel, &icon, &error, 1024, 1024) &&
+      !png_load(dir + rel, &icon, &error, 1024, 1024))
+    return;
+  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.w, icon.h, 32,
+                                                          icon.w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   sdl.SDL_SetWindowIcon(g_win, s);
   sdl.SDL_FreeSurface(s);
