@@ -10,7 +10,7 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

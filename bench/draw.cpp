@@ -12,7 +12,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "ui/anleit.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

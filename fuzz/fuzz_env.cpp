@@ -30,7 +30,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace fz {
 namespace {

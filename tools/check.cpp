@@ -27,7 +27,7 @@
 #include "check_simulate.h"
 #include "app/bilali.h"
 #include "app/m_main.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/basaus.h"
 #include "display/bild.h"

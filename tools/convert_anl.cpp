@@ -12,7 +12,7 @@
 #include <set>
 
 #include "check.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "files/m_ls.h"
 #include "data/records.h"
 #include "ui/anleit.h"

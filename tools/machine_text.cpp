@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "files/m_ls.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -13,7 +13,7 @@
 #include "files/m_ls.h"
 #include "graphics/palette.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/bilali.h"
 #include "app/spiel.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
@@ -15,7 +15,7 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "graphics/mouse.h"
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace {

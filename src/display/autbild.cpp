@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -12,7 +12,7 @@
 #include "display/hret.h"
 #include "display/klang.h"
 #include "graphics/vga.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

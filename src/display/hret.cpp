@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

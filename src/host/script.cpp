@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "host/window_x11.h"

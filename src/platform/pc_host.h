@@ -66,6 +66,12 @@ void pc_host_set_root(const std::string& dir);
 // drops the cache. pc_host_reset drops it and ends the trust, unless the cache is kept.
 void pc_host_set_file_cache_trusted(bool trusted);
 
+// A game directory read in place by a program that must not change it (the simulation's
+// workers): every file service that would write, create, replace, rename or remove
+// refuses as on a read-only disk (errno EROFS), the print files included; reading is as
+// always. pc_host_reset ends it.
+void pc_host_set_read_only(bool read_only);
+
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
 // commented defaults when missing. Applies printer targets and the free-memory figure
 // to the devices; window settings are returned for the front-end. Returns false (and a

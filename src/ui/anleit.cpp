@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/strutil.h"
 #include "ui/warnfeld.h"
 

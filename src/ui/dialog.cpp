@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "display/autbild.h"
@@ -15,7 +15,7 @@
 #include "graphics/vga.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/strutil.h"
 #include "ui/tastein.h"
 #include "ui/warnfeld.h"

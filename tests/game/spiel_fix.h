@@ -26,7 +26,7 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace spieltest {

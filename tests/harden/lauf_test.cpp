@@ -20,7 +20,7 @@
 
 #include "app/m_main.h"
 #include "app/spiel.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
@@ -28,7 +28,7 @@
 #include "host/host.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

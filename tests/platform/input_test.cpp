@@ -2,7 +2,7 @@
 // Keyboard (int 16h, key names and typed characters) and the mouse driver (int 33h).
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "support/pc_fixture.h"
 
 namespace {

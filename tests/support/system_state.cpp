@@ -12,12 +12,12 @@
 #include "display/bild.h"
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
 #include "ui/dialog.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace systest {
@@ -106,6 +106,7 @@ class Anfangszustand : public ::testing::Environment {
 
 void reset_system() {
   s_fehl_ende();
+  s_fehl_empfaenger(nullptr);
   for (ANLEIT_KOPF*& k : anleit_kopf_rt) {
     pc_farfree(k);
     k = nullptr;

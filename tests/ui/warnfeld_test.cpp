@@ -2,7 +2,7 @@
 // The message box s_warnfeld and str_aus_zentr.
 #include <gtest/gtest.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/mouse.h"
 #include "platform/pc_probe.h"

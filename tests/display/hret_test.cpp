@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "display/hret.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/palette.h"
 #include "graphics/vga.h"

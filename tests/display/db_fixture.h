@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -24,7 +24,7 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace dbtest {

@@ -2,7 +2,7 @@
 // Image store and blitter: data layouts, raster modes, clipping, files and refusals.
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
