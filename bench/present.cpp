@@ -14,7 +14,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/script.h"
+#include "host/png.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/cp437.h"
+#include "host/png.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 

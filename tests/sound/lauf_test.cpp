@@ -24,7 +24,7 @@
 #include "data/records.h"
 #include "game/spielverz.h"
 #include "host/host.h"
-#include "host/script.h"
+#include "host/png.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
