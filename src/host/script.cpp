@@ -253,11 +253,11 @@ bool script_step() {
         }
         pc_host_mouse_button(c.right ? 1 : 0, true);
         if (c.kind == SC_CLICK) {
-          PC_MOUSE_STATE m;
-          pc_host_mouse_state(&m);
+          PC_MOUSE_STATE pressed;
+          pc_host_mouse_state(&pressed);
           g_click_held = true;
           g_click_tick = t;
-          g_click_polls = m.polls;
+          g_click_polls = pressed.polls;
         }
         break;
       }

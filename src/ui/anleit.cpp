@@ -645,3 +645,7 @@ int dru_dat_aus(int ausgabe, char zeichen) {
   }
   return 0;
 }
+
+void anleit_anfang() {
+  for (uint32_t& g : anleit_groesse) g = 0;
+}
