@@ -374,42 +374,41 @@ int main() {
     std::free(script);
   }
 
-  pc_host_reset();
   pc_host_set_root(root);
   PC_HOST_SETTINGS settings;
   std::string err;
   if (!pc_host_load_settings(&settings, &err))
     std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
-  pc_host_set_notify(notify);
   // A page has no spooler and no printer files to look at: what goes to a printer
   // becomes a download when the job ends.
-  pc_host_set_print_job(web_print_job);
   for (int p = 0; p < 2; ++p)
-    if (settings.printer_target[p] == PC_PRINTER_FILE) pc_host_set_printer(p, PC_PRINTER_LP);
+    if (settings.printer_target[p] == PC_PRINTER_FILE) settings.printer_target[p] = PC_PRINTER_LP;
+  PcFrontEnd fe;
+  fe.dir = root;
+  fe.settings = &settings;
+  fe.notify = notify;
+  fe.print_job = web_print_job;
+  fe.exit_hook = at_exit;
   if (g_test) {
-    pc_host_set_realtime(false);
-    pc_host_set_pump(test_pump);
+    fe.pump = test_pump;
     script_play(cmds, true, "/tmp");
-    pc_host_set_input_source([] { return !script_done(); });
+    fe.input_source = [] { return !script_done(); };
   } else {
     // Sound: the page pulls it in buffers of kAudioBuffer samples; a sound the program
     // starts is heard two buffers later, so it never waits for more than the one playing.
     constexpr int kAudioBuffer = 2048;
     if (settings.sound && web_audio_open(PC_SOUND_RATE, kAudioBuffer)) {
-      pc_host_sound_to_device(2 * kAudioBuffer);
-      pc_host_sound_set_volume(settings.volume);
+      fe.sound.out = PC_SOUND_DEVICE;
+      fe.sound.latency = 2 * kAudioBuffer;
+      fe.sound.volume = settings.volume;
     }
-    pc_host_set_realtime(true);
-    pc_host_set_pump(play_pump);
-    pc_host_set_input_source([] { return true; });
+    fe.realtime = true;
+    fe.pump = play_pump;
+    fe.input_source = [] { return true; };
   }
-  pc_host_set_exit_hook(at_exit);
   g_last_yield = emscripten_get_now();
 
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
-  int status = mirda_main(1, argv);
-  pc_host_set_exit_hook(nullptr);
-  at_exit(status);
-  return status;
+  return pc_run(fe, mirda_main, 1, argv);
 }

@@ -285,6 +285,7 @@ TEST_F(Settings, ValuesAreAppliedAndABadLineIsNamed) {
   PC_HOST_SETTINGS s;
   std::string err;
   EXPECT_FALSE(pc_host_load_settings(&s, &err));
+  pc_host_apply_settings(s);
   EXPECT_NE(err.find("line 6"), std::string::npos) << err;
   EXPECT_EQ(s.scale, 3);
   EXPECT_TRUE(s.fullscreen);
@@ -299,6 +300,7 @@ TEST_F(Settings, PrintEncodingAndAFifoInPlaceOfTheFile) {
   PC_HOST_SETTINGS s;
   std::string err;
   ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  pc_host_apply_settings(s);
   EXPECT_FALSE(s.print_utf8);
   lpt(0, 0, 0x81);
   pc_host_printer_flush();
