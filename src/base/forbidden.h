@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <iosfwd>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 
 // Files, directories and the console.
 #pragma GCC poison fopen freopen fclose fflush fprintf vfprintf fputs fputc putc fwrite
