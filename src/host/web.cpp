@@ -57,6 +57,9 @@ EM_JS(int, web_next_event, (int* ev), {
 // Shows 640 x 480 RGBA pixels on the canvas.
 EM_JS(void, web_present, (const uint8_t* rgba), { Module.mirdaPresent(rgba); });
 
+// Whether the program shows its own mouse pointer (the page's then hides).
+EM_JS(void, web_program_pointer, (int shown), { Module.mirdaProgramPointer(shown); });
+
 // The script mode of the page: its name (malloc'ed) or 0 for play.
 EM_JS(char*, web_script_name, (), {
   var n = Module.mirdaScriptName();
@@ -93,6 +96,7 @@ std::vector<uint32_t> g_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 std::vector<uint32_t> g_rgba(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 std::vector<uint32_t> g_shown(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 bool g_have_shown = false;
+int g_pointer = -1;  // the program's pointer shown (1) or not (0) as told to the page
 uint64_t g_shown_gen = 0;
 double g_last_present = -1e9;
 double g_last_yield = 0;
@@ -119,6 +123,10 @@ void present(bool force) {
   if (!force && now - g_last_present < kFrameMs) return;
   pc_host_render(g_rgb.data(), true);
   g_shown_gen = gen;
+  PC_MOUSE_STATE m;
+  pc_host_mouse_state(&m);
+  int pointer = m.show_count >= 0 ? 1 : 0;
+  if (pointer != g_pointer) web_program_pointer(g_pointer = pointer);
   if (!force && g_have_shown && g_rgb == g_shown) return;
   g_shown = g_rgb;
   g_have_shown = true;
