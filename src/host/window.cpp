@@ -3,8 +3,7 @@
 // display refresh, turns host keys and the mouse into PC input, and sleeps in
 // SDL_WaitEventTimeout while the program waits.
 //
-// SDL is loaded with dlopen when the first window opens: a headless run never maps it
-// nor the many libraries it pulls in. Only its declarations come from the headers.
+// SDL is loaded with dlopen when the first window opens (host/sdl.h).
 //
 // Two ways to present. With a renderer that draws on a graphics card the picture goes
 // into a texture, scaled by the card. Where the only renderer draws in software (no
@@ -16,8 +15,6 @@
 //
 // The picture keeps its 4:3 shape in any window size: whole multiples of 640 x 480
 // centred with black borders (in fullscreen "fit" fills the screen at 4:3 instead).
-#include <SDL.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,62 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
+#include "host/png.h"
 #include "host/script.h"
+#include "host/sdl.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
 namespace {
-
-// The SDL functions the window uses, looked up in the library at the first window_open.
-#define MIRDA_SDL_FUNCTIONS(X)                                                           \
-  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_GetTicks64)              \
-  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen) \
-  X(SDL_GetWindowSize) X(SDL_GetWindowPosition) X(SDL_SetWindowTitle) X(SDL_SetWindowIcon) \
-  X(SDL_SetWindowBordered) X(SDL_SetWindowPosition) X(SDL_SetWindowSize)                 \
-  X(SDL_GetWindowDisplayIndex) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds)     \
-  X(SDL_GetNumVideoDisplays) X(SDL_GetCurrentDisplayMode)                                \
-  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererInfo)                    \
-  X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                        \
-  X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
-  X(SDL_GL_GetProcAddress) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)       \
-  X(SDL_LockSurface) X(SDL_UnlockSurface)                                                \
-  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)                               \
-  X(SDL_ShowCursor) X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout)        \
-  X(SDL_ShowSimpleMessageBox)
-
-struct SdlApi {
-#define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
-  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_MEMBER)
-#undef MIRDA_SDL_MEMBER
-};
-SdlApi sdl;
-bool g_sdl_loaded = false;
-
-// Loads SDL once (it stays loaded: it may have threads and handlers of its own).
-bool sdl_load(std::string* error) {
-  if (g_sdl_loaded) return true;
-  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    *error = std::string("SDL2 cannot be loaded: ") + (e ? e : "libSDL2-2.0.so.0 not found");
-    return false;
-  }
-  SdlApi api;
-#define MIRDA_SDL_LOOKUP(f)                                                      \
-  api.f = reinterpret_cast<decltype(api.f)>(dlsym(lib, #f));                     \
-  if (!api.f) {                                                                  \
-    *error = "the SDL2 library is too old (no " #f "; 2.0.18 or newer is needed)"; \
-    return false;                                                                \
-  }
-  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_LOOKUP)
-#undef MIRDA_SDL_LOOKUP
-  sdl = api;
-  g_sdl_loaded = true;
-  return true;
-}
 
 constexpr const char* kTitle = "TALVO-MIRDA";
 constexpr uint64_t kNotifyMs = 4000;  // how long a message stays in the title
@@ -108,6 +59,7 @@ int g_cursor_shown = -1;  // host pointer state set last (-1: not yet)
 uint64_t g_notify_until = 0;
 uint64_t g_fullscreen_check_ms = 0;  // when to look whether fullscreen took
 uint8_t g_last_scan = 0;  // PC scan code of the last key that will bring text
+bool g_skip_text = false;  // the text of the last key is not typed (Alt with a letter)
 int g_rec_x = -1, g_rec_y = -1;
 uint32_t g_rec_move_tick = 0;
 bool g_pending_move = false;
@@ -300,6 +252,7 @@ void handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN: {
+      g_skip_text = false;
       SDL_Scancode s = e.key.keysym.scancode;
       if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
         if (!e.key.repeat) switch_fullscreen();
@@ -326,12 +279,24 @@ void handle(const SDL_Event& e) {
       } else if (e.key.keysym.mod & KMOD_CTRL && s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
         flush_recorded_move();
         push(scan, uint8_t(s - SDL_SCANCODE_A + 1));
+      } else if ((e.key.keysym.mod & KMOD_LALT) && s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        // Alt with a letter: its scan code without a character (the hot keys of a dialog
+        // whose text field has the keys); the text the desktop may send with it is not
+        // typed.
+        flush_recorded_move();
+        push(scan, 0);
+        g_last_scan = 0;
+        g_skip_text = true;
       } else {
         g_last_scan = scan;  // the character follows as text input
       }
       break;
     }
     case SDL_TEXTINPUT: {
+      if (g_skip_text) {
+        g_skip_text = false;
+        break;
+      }
       std::string t = cp437::from_utf8(e.text.text);
       flush_recorded_move();
       for (unsigned char c : t) {
@@ -589,12 +554,13 @@ void set_icon() {
   std::string dir = exe.substr(0, exe.rfind('/'));
   // The installed icon, else the one a build tree draws beside the program.
   const std::string rel = "/icons/hicolor/64x64/apps/" MIRDA_APP_ID ".png";
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  if (!png_read_argb(dir + "/" MIRDA_SHARE_FROM_BIN + rel, &px, &w, &h) &&
-      !png_read_argb(dir + rel, &px, &w, &h))
+  PngPicture icon;
+  std::string error;
+  if (!png_load(dir + "/" MIRDA_SHARE_FROM_BIN + rel, &icon, &error, 1024, 1024) &&
+      !png_load(dir + rel, &icon, &error, 1024, 1024))
     return;
-  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.w, icon.h, 32,
+                                                          icon.w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   sdl.SDL_SetWindowIcon(g_win, s);
   sdl.SDL_FreeSurface(s);

@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace pcint {
 
@@ -21,7 +22,7 @@ void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) u
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)
 void reset_clock();
-int64_t frame_clocks_num();       // frame length * 60 = PC_CLOCK_HZ (exact arithmetic)
+PcExitFn exit_hook();              // the hook pc_exit calls (nullptr: none)
 
 // vga.cpp
 void reset_vga();
@@ -59,6 +60,7 @@ void reset_memory();
 
 // console.cpp
 void reset_console();
+void clear_console_output();  // the copy of pc_host_console_output
 void text_put(uint8_t c);
 uint8_t* text_buffer();  // 80 x 25 x (char, attr)
 int text_cursor();       // row * 80 + column
@@ -70,7 +72,6 @@ void reset_sound();
 bool resolve(const char* dos_path, std::string* host, bool* exists);
 void reset_files();  // drops the file cache, cache not trusted, counters at 0
 struct FileCacheStats { uint64_t hits = 0, misses = 0; };
-void file_cache_stats(FileCacheStats* s);
 // Appends to a file by writing its old text and `bytes` into a new file beside it and
 // putting that in its place, all relative to handles of the game directory without
 // following links: whatever another program put under the name (a link, a file with a

@@ -9,7 +9,7 @@
 
 #include "display/klang.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/wav.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

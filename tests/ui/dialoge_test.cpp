@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "ui/anleit.h"
@@ -198,6 +198,18 @@ TEST_F(DialogeTest, ManualDialogScrollsAndKeepsTheTopLine) {
   ui_plan({ui_taste(0x50, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
   EXPECT_EQ(dia_hlp(1), 0);
   EXPECT_EQ(+dynaut.anleit_zeil_angez, 34);
+}
+
+TEST_F(DialogeTest, HomeAndEndGoToTheFirstAndTheLastPage) {
+  // Lines 0..100, 17 in the area: End shows 84..100, Home 0..16.
+  handbuch_schreiben(ui_env_verz());
+  dynaut.anleit_zeil_angez = 40;
+  ui_plan({ui_taste(0x4F, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 84);
+  ui_plan({ui_taste(0x47, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 0);
 }
 
 TEST_F(DialogeTest, PrintFromTheManualDialogThroughNestedDialogs) {
