@@ -335,7 +335,7 @@ namespace {
 
 constexpr double kTakteJeSekunde = double(1193182) / 65536.0;
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 std::string fmt(const char* f, ...) {
   char b[512];
   va_list ap;

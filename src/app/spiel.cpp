@@ -513,3 +513,13 @@ void spiel_schliessen() {
   }
   pc_exit(prg_ende());
 }
+
+void spiel_anfang() {
+  for (int a = 0; a < AUT_MAX; ++a) {
+    datei_satz[a] = nullptr;
+    datei_pfad[a][0] = '\0';
+    schleife_laeuft[a] = 0;
+    ende_beantwortet[a] = 0;
+  }
+  schliessen_laeuft = 0;
+}

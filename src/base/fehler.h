@@ -20,7 +20,7 @@ extern int s_fehl_leise;
 // value is the reporting routine's name) and, as ausg_steu says for kind `level` (0-9),
 // appends it with date and time to the log file fehl_dat, shows it in a message box
 // and/or on the bottom screen line. Always returns 0.
-int s_fehl(int level, const char* string, ...) __attribute__((format(printf, 2, 3)));
+int s_fehl(int level, const char* string, ...) __attribute__((format(__printf__, 2, 3)));
 
 // The longest formatted report (terminator included); a longer one is cut.
 inline constexpr int S_FEHL_AUSGABE_LEN = 255;

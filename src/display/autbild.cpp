@@ -14,12 +14,14 @@
 #include "graphics/vga.h"
 #include "base/fehler.h"
 
+// Slots of these storage modes hold their image only while it is being drawn.
+bool aut_bild_freigabe(int bsp) { return bsp == 0 || bsp == 3 || bsp == 10 || bsp == 13; }
+
 namespace {
 
 const char* const kRoutine = "aut_bild_anz";
 
-// Slots of these storage modes hold their image only while it is being drawn.
-bool wird_freigegeben(int bsp) { return bsp == 0 || bsp == 3 || bsp == 10 || bsp == 13; }
+bool wird_freigegeben(int bsp) { return aut_bild_freigabe(bsp); }
 
 // The background save of this slot in h_ret_dat, or -1.
 int such_h_ret(int autnum, int bildnum) {

@@ -600,3 +600,8 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
   }
   return bz;
 }
+
+void s_bild_anfang() {
+  for (PL_BLOCK& b : pl_tab) b = PL_BLOCK{};
+  pl_tab_such = 0;
+}

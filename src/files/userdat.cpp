@@ -199,3 +199,10 @@ int s_userdat_speich(int autnum, int daus) {
   }
   return 0;
 }
+
+void s_userdat_anfang() {
+  for (T_DYNUSER*& u : geladen) {
+    pc_farfree(u);
+    u = nullptr;
+  }
+}

@@ -244,3 +244,9 @@ int s_mt_ab_feld(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc, bool fel
     }
   }
 }
+
+void s_maus_anfang() {
+  m_butt_bet = 0;
+  m_butt_tast = 0;
+  m_butt_ereig = -1;
+}

@@ -53,3 +53,6 @@ void s_mt_einmal();
 
 // Scan code of the Esc key.
 inline constexpr int16_t SCAN_ESC = 0x01;
+
+// The state of this unit as at program start (for a process that runs the program again).
+void s_maus_anfang();

@@ -83,10 +83,7 @@ void callback(void*, Uint8* stream, int len) {
   pc_host_sound_pull(reinterpret_cast<int16_t*>(stream), size_t(len) / 2);
 }
 
-}  // namespace
-
-bool audio_open(int volume, std::string* error) {
-  if (g_dev) return true;
+bool open_device(std::string* error) {
   if (!load(error)) return false;
   StillerFehlerkanal still;
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -106,9 +103,18 @@ bool audio_open(int volume, std::string* error) {
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  pc_host_sound_to_device(2 * kBuffer);
-  pc_host_sound_set_volume(volume);
+  // Silence until the run makes the platform's sound device this one.
   sdl.SDL_PauseAudioDevice(g_dev, 0);
+  return true;
+}
+
+}  // namespace
+
+bool audio_open(int volume, PcSound* sound, std::string* error) {
+  if (!g_dev && !open_device(error)) return false;
+  sound->out = PC_SOUND_DEVICE;
+  sound->latency = 2 * kBuffer;
+  sound->volume = volume;
   return true;
 }
 

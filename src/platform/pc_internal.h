@@ -22,6 +22,7 @@ void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) u
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)
 void reset_clock();
+PcExitFn exit_hook();              // the hook pc_exit calls (nullptr: none)
 
 // vga.cpp
 void reset_vga();

@@ -255,6 +255,8 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
       case DIA_ANL_SEIT_RUNTER:
       case DIA_ANL_VERWEIS:
       case DIA_ANL_MARK:
+      case DIA_ANL_ANFANG:
+      case DIA_ANL_ENDE:
         anleit_aktion(autnum, e.obj_art);
         break;
       case DIA_ANL_DRUCK:

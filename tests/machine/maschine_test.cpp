@@ -511,7 +511,7 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
     int n;
   };
   const Dialog dialoge[] = {{15, ed_ereig, 30}, {19, ausg_ereig, 15}, {18, pi_ereig, 4},
-                            {16, hl_ereig, 14}, {17, dn_ereig, 9}};
+                            {16, hl_ereig, HL_EREIG_ANZ}, {17, dn_ereig, 9}};
   for (const Dialog& d : dialoge) {
     T_BILD* bz = s_bild_lad(("t" + std::to_string(d.bild)).c_str(), 0);
     ASSERT_NE(bz, nullptr) << d.bild;
