@@ -9,12 +9,14 @@
 // 0 success, 1 findings or failure, 2 misuse.
 int verb_build_default(const std::vector<std::string>& args);
 int verb_simulate(const std::vector<std::string>& args);
+int verb_merge(const std::vector<std::string>& args);
 int verb_check(const std::vector<std::string>& args);
 int verb_convert(const std::vector<std::string>& args);
 int verb_palette(const std::vector<std::string>& args);
 int verb_pcx(const std::vector<std::string>& args);
 int verb_icons(const std::vector<std::string>& args);
 int verb_service(const std::vector<std::string>& args);
+int verb_reels(const std::vector<std::string>& args);
 
 // The repository's assets folder (sources of the default machine and hall).
 std::string tool_assets_dir();
