@@ -26,6 +26,9 @@ bool window_present_now();
 // The SDL window (tests and benchmarks look at its pixels); nullptr when none is open.
 struct SDL_Window;
 SDL_Window* window_handle();
+// A message box on the display (SDL), for a player who started the program from a menu
+// and sees no terminal; returns when it is closed. False when no display can show one.
+bool window_message_box(const std::string& title, const std::string& utf8);
 // A message in the window's title for a few seconds (pc_host_set_notify of a window run).
 void window_notify(const std::string& utf8);
 
