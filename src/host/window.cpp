@@ -25,10 +25,12 @@
 
 #include "base/cp437.h"
 #include "data/globals.h"
-#include "host/host.h"
+#include "host/audio.h"
 #include "host/png.h"
 #include "host/script.h"
 #include "host/sdl.h"
+#include "host/signals.h"
+#include "host/window.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

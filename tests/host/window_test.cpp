@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "host/window.h"
 #include "support/pc_fixture.h"
 
 namespace {
