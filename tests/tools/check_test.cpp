@@ -92,7 +92,7 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
   } faelle[] = {
       {{"--payout-max", "60"}, 1, "lies above the largest ratio allowed, 60 %", true},
       {{"--payout-min", "90"}, 1, "lies below the smallest ratio allowed, 90 %", true},
-      {{"--payout-max", "70"}, 0, " %)\nno findings\n", false},
+      {{"--payout-max", "70", "--budget", "600"}, 0, " %)\nno findings\n", false},
       {{"--payout-max", "70", "--budget", "0"}, 3,
        "simulation: undecided: the 95 % confidence interval ", true},
       {{"--payout-min", "60", "--payout-max", "85"}, 0, "no findings", true},

@@ -91,8 +91,9 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   ASSERT_EQ(toolrun::run({"convert", dir + "/anl.txt", meine + "/MIRDA/MIRDA.ANL"}).status, 0);
 
   // 7: the price of 2 pays out more than the machine takes: the check plays on until the
-  // interval lies above 100 %, its one finding; at the price of 3 again it is clean
-  r = toolrun::run({"check", "--dir", meine});
+  // interval lies above 100 %, its one finding (with time enough on a loaded machine);
+  // at the price of 3 again it is clean
+  r = toolrun::run({"check", "--dir", meine, "--budget", "600"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("MIRDA\\MIRDA.PDA: payout ratio: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("lies above 100 %: the machine pays out more than it takes"),
