@@ -293,7 +293,8 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
   schreiben(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
   EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0),
-              "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 runs past the end of the file\\)");
+              "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 \\(type 1, 16777215 bytes at "
+              "byte 26\\) runs past the end of the file \\(0 bytes follow its header\\)\\)");
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   bool ok = false;
   pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
