@@ -10,9 +10,9 @@
 #include "display/font.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

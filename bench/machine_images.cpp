@@ -25,7 +25,7 @@
 #include "display/zykl.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
+#include "mechanics/m_vm.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
 
 namespace {

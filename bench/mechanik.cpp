@@ -17,7 +17,7 @@
 #include "data/records.h"
 #include "mechanics/m_vm.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "host/host.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/script.h"
+#include "host/png.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "simulate.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -28,9 +29,10 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
+#include "support/system_state.h"
 
 namespace fz {
 namespace {
@@ -58,102 +60,9 @@ const char* const kAnleitText =
     "@druck 1 anf stat\n"
     "@druck 2 stat anf\n";
 
-// The globals of the data model as they stand before the first input.
-struct Stand {
-  T_PRJAUT prjaut;
-  T_DYNAUT dynaut;
-  T_DYNUSER autouser;
-  T_DACAUT dacaut[DAC_AUT_MAX];
-  T_AUTSA autsa;
-  T_PRG_CONF prg_conf;
-  T_ZYKOPL zykopl;
-  T_BZU_ANZ bzu_anz[BZU_MAX];
-  T_H_RET h_ret_dat[H_RET_MAX];
-  char autp_pfad[AUT_MAX][PFAD_LEN];
-  char prgc_dat[PFAD_LEN], fehl_dat[PFAD_LEN], prot_dat[PFAD_LEN];
-  uint8_t ausg_steu[2][5][3];
-  int16_t font_art, txt_anz, fehlaus, bi_trans_ueb, maus_vorh;
-  T_EMS_SP ems_sp;
-  T_EREIGDIA ed_ereig[30], ausg_ereig[15], pi_ereig[4], hl_ereig[14];
-};
-Stand* g_stand = nullptr;
-
-template <class T>
-void kop(T& ziel, const T& quelle) {
-  std::memcpy(static_cast<void*>(&ziel), static_cast<const void*>(&quelle), sizeof ziel);
-}
-
-void stand_merken() {
-  g_stand = new Stand;
-  Stand& s = *g_stand;
-  kop(s.prjaut, prjaut);
-  kop(s.dynaut, dynaut);
-  kop(s.autouser, autouser);
-  kop(s.dacaut, dacaut);
-  kop(s.autsa, autsa);
-  kop(s.prg_conf, prg_conf);
-  kop(s.zykopl, zykopl);
-  kop(s.bzu_anz, bzu_anz);
-  kop(s.h_ret_dat, h_ret_dat);
-  kop(s.autp_pfad, autp_pfad);
-  kop(s.prgc_dat, prgc_dat);
-  kop(s.fehl_dat, fehl_dat);
-  kop(s.prot_dat, prot_dat);
-  kop(s.ausg_steu, ausg_steu);
-  s.font_art = font_art;
-  s.txt_anz = txt_anz;
-  s.fehlaus = fehlaus;
-  s.bi_trans_ueb = bi_trans_ueb;
-  s.maus_vorh = maus_vorh;
-  kop(s.ems_sp, ems_sp);
-  kop(s.ed_ereig, ed_ereig);
-  kop(s.ausg_ereig, ausg_ereig);
-  kop(s.pi_ereig, pi_ereig);
-  kop(s.hl_ereig, hl_ereig);
-}
-
-void stand_zurueck() {
-  const Stand& s = *g_stand;
-  kop(prjaut, s.prjaut);
-  kop(dynaut, s.dynaut);
-  kop(autouser, s.autouser);
-  kop(dacaut, s.dacaut);
-  kop(autsa, s.autsa);
-  kop(prg_conf, s.prg_conf);
-  kop(zykopl, s.zykopl);
-  kop(bzu_anz, s.bzu_anz);
-  kop(h_ret_dat, s.h_ret_dat);
-  kop(autp_pfad, s.autp_pfad);
-  kop(prgc_dat, s.prgc_dat);
-  kop(fehl_dat, s.fehl_dat);
-  kop(prot_dat, s.prot_dat);
-  kop(ausg_steu, s.ausg_steu);
-  font_art = s.font_art;
-  txt_anz = s.txt_anz;
-  fehlaus = s.fehlaus;
-  bi_trans_ueb = s.bi_trans_ueb;
-  maus_vorh = s.maus_vorh;
-  kop(ems_sp, s.ems_sp);
-  kop(ed_ereig, s.ed_ereig);
-  kop(ausg_ereig, s.ausg_ereig);
-  kop(pi_ereig, s.pi_ereig);
-  kop(hl_ereig, s.hl_ereig);
-  font_z = nullptr;
-  prot_fp = nullptr;
-  anleit_fp_rt = nullptr;
-  for (int i = 0; i < AUT_MAX; ++i) {
-    anleit_kopf_rt[i] = nullptr;
-    ps_blz_rt[i] = 0;
-  }
-  m_xpos = m_ypos = m_butt = 0;
-  ascii = 0;
-  scan = 0;
-  // A run that came back out of a report (its message box waiting) left the report's
-  // nesting count behind.
-  s_fehl_reg = 0;
-  s_fehl_leise = 0;
-  bild_neuaufbau = 0;
-}
+// The system's globals are put back by the reset list the tests use
+// (systest::reset_system); what the platform holds goes with pc_host_reset, except the
+// file cache, which the game directory's snapshot keeps true (see abbild_zurueck).
 
 // ---------------------------------------------------------------------------------------
 // Input. Each byte of the input is one action, taken when the program waits with no key
@@ -339,30 +248,9 @@ void maschinen_frei() {
 }
 
 // The game directory is this process's own and every change to it from outside the DOS
-// layer is reported (datei, loesch, mkdirs), so the file cache is trusted and outlives
-// the reset before every input: the files of the directory are read once per process.
-// Files the runs append to without end (the log, print files, wherever the fuzzed
-// configuration puts them) are emptied once they are large: every 256 inputs, a file of
-// the game directory above 2 MB is truncated (and reported to the file cache). Millions
-// of inputs would otherwise fill the disk.
-void kuerzen(const std::string& verz, int tiefe) {
-  DIR* d = ::opendir(verz.c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    const std::string p = verz + "/" + n;
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode) && tiefe < 8) {
-      kuerzen(p, tiefe + 1);
-    } else if (S_ISREG(st.st_mode) && st.st_size > (off_t(2) << 20)) {
-      if (::truncate(p.c_str(), 0) == 0) pc_host_file_changed(p);
-    }
-  }
-  ::closedir(d);
-}
-
+// layer is reported (abbild_zurueck, datei, loesch, mkdirs), so the file cache is
+// trusted and outlives the reset before every input: the files of the directory are
+// read once per process.
 void plattform() {
   pc_host_set_file_cache_kept(true);
   pc_host_reset();
@@ -374,6 +262,109 @@ void plattform() {
 
 }  // namespace
 
+namespace {
+Abbild g_abbild;  // the game directory as verz() built it
+
+std::string lesen(const std::string& pfad) {
+  std::string daten;
+  std::FILE* f = std::fopen(pfad.c_str(), "rb");
+  if (!f) return daten;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) daten.append(buf, n);
+  std::fclose(f);
+  return daten;
+}
+
+void schreiben(const std::string& pfad, const std::string& daten) {
+  std::FILE* f = std::fopen(pfad.c_str(), "wb");
+  bool ok = f && (daten.empty() || std::fwrite(daten.data(), 1, daten.size(), f) == daten.size());
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) {
+    std::fprintf(stderr, "fuzz: %s cannot be written\n", pfad.c_str());
+    std::abort();
+  }
+  pc_host_file_changed(pfad);
+}
+}  // namespace
+
+void auflisten(const std::string& wurzel, const std::string& rel, std::vector<std::string>* dateien,
+               std::vector<std::string>* verz) {
+  DIR* d = ::opendir((wurzel + (rel.empty() ? "" : "/" + rel)).c_str());
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const std::string r = rel.empty() ? n : rel + "/" + n;
+    struct stat st;
+    if (::lstat((wurzel + "/" + r).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (verz) verz->push_back(r);
+      auflisten(wurzel, r, dateien, verz);
+    } else if (dateien) {
+      dateien->push_back(r);
+    }
+  }
+  ::closedir(d);
+}
+
+void abbild_merken(Abbild* a, const std::string& wurzel) {
+  a->wurzel = wurzel;
+  a->dateien.clear();
+  a->verzeichnisse.clear();
+  std::vector<std::string> dateien, verz;
+  auflisten(wurzel, "", &dateien, &verz);
+  std::sort(dateien.begin(), dateien.end());
+  for (const std::string& r : dateien) {
+    if (r == ".built" || r == ".mirda.lock") continue;
+    AbbildDatei d{r, lesen(wurzel + "/" + r), {}};
+    ::stat((wurzel + "/" + r).c_str(), &d.st);
+    a->dateien.push_back(std::move(d));
+  }
+  a->verzeichnisse.insert(verz.begin(), verz.end());
+}
+
+void abbild_zurueck(Abbild* a) {
+  const std::string& w = a->wurzel;
+  bool verz_anders = false;
+  for (const std::string& v : a->verzeichnisse)
+    if (::mkdir((w + "/" + v).c_str(), 0755) == 0) verz_anders = true;
+  std::vector<std::string> dateien, verz;
+  auflisten(w, "", &dateien, &verz);
+  std::set<std::string> da(dateien.begin(), dateien.end());
+  std::set<std::string> soll;
+  for (AbbildDatei& d : a->dateien) {
+    soll.insert(d.rel);
+    const std::string p = w + "/" + d.rel;
+    struct stat st;
+    // Unchanged since it was put back last: the same inode, size and times (a file
+    // the run wrote, or replaced by a new one, differs in one of them).
+    const bool gleich = da.count(d.rel) && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                        st.st_ino == d.st.st_ino && st.st_size == d.st.st_size &&
+                        st.st_mtim.tv_sec == d.st.st_mtim.tv_sec &&
+                        st.st_mtim.tv_nsec == d.st.st_mtim.tv_nsec &&
+                        st.st_ctim.tv_sec == d.st.st_ctim.tv_sec &&
+                        st.st_ctim.tv_nsec == d.st.st_ctim.tv_nsec;
+    if (gleich) continue;
+    if (da.count(d.rel) && ::lstat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      pc_host_file_changed(p);
+      ::unlink(p.c_str());
+    }
+    schreiben(p, d.daten);
+    ::stat(p.c_str(), &d.st);
+  }
+  for (const std::string& r : dateien) {
+    if (soll.count(r) || r == ".mirda.lock" || r == ".built") continue;
+    const std::string p = w + "/" + r;
+    pc_host_file_changed(p);  // before: a link to the file is still known by its inode
+    ::unlink(p.c_str());
+  }
+  std::sort(verz.rbegin(), verz.rend());
+  for (const std::string& v : verz)
+    if (!a->verzeichnisse.count(v) && ::rmdir((w + "/" + v).c_str()) == 0) verz_anders = true;
+  if (verz_anders) pc_host_drop_file_cache();
+}
+
 const std::string& verz() {
   if (g_verz.empty()) {
     setenv("TZ", "UTC", 1);
@@ -382,14 +373,14 @@ const std::string& verz() {
     std::string muster = std::string(t && *t ? t : "/tmp") + "/mirda-fuzz-XXXXXX";
     if (!mkdtemp(muster.data())) std::abort();
     g_verz = muster;
-    stand_merken();
     mkdirs();
     plattform();
     if (!verz_bauen()) {
       std::fprintf(stderr, "fuzz: the game directory %s cannot be built\n", g_verz.c_str());
       std::abort();
     }
-    stand_zurueck();
+    systest::reset_system();
+    abbild_merken(&g_abbild, g_verz);
     std::atexit([] {
       std::string befehl = "rm -rf '" + g_verz + "'";
       if (std::system(befehl.c_str()) != 0) {}
@@ -421,12 +412,12 @@ void loesch(const std::string& rel) {
 }
 
 void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
-  static unsigned aufrufe = 0;
   verz();
-  mkdirs();
-  if (++aufrufe % 256 == 0) kuerzen(g_wurzel.empty() ? g_verz : g_wurzel, 0);
   maschinen_frei();
-  stand_zurueck();
+  systest::reset_system();
+  // Whatever the last input wrote into the game directory (game files, the log, print
+  // files, the configuration) is gone again: an input's outcome depends on it alone.
+  if (g_wurzel.empty()) abbild_zurueck(&g_abbild);
   plattform();
   pc_set_close_handler(schliessen);
   pc_host_set_exit_hook(ende);

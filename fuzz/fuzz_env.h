@@ -8,9 +8,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace fz {
+
+// A snapshot of a game directory: its files and directories. abbild_zurueck puts it
+// back as it was: files the runs wrote or made are put back or removed (a file is
+// compared by inode, size and times, so an unchanged one costs one lstat), directories
+// made again or removed; every change is reported to the file cache.
+struct AbbildDatei {
+  std::string rel;    // '/' separated, below the directory
+  std::string daten;  // the contents
+  struct stat st;     // as it was put back last
+};
+struct Abbild {
+  std::string wurzel;
+  std::vector<AbbildDatei> dateien;  // sorted
+  std::set<std::string> verzeichnisse;
+};
+void abbild_merken(Abbild* a, const std::string& wurzel);
+void abbild_zurueck(Abbild* a);
+// Every regular file (and other non-directory) and every directory below `wurzel`
+// (relative names, '/' separated).
+void auflisten(const std::string& wurzel, const std::string& rel, std::vector<std::string>* dateien,
+               std::vector<std::string>* verz);
 
 // The game directory (host path) with RAVEDE, MIRDA, MIRDA/BILDER, MIRDA/SPIELDAT and
 // ANLEIT.SAV; the built-in hall and machine written as project files, the program
@@ -23,7 +48,8 @@ void datei(const std::string& rel, const uint8_t* d, size_t n);
 void loesch(const std::string& rel);
 
 // Before every input: platform at power-on state with the game directory, virtual time
-// from a fixed calendar time, the globals of the data model as at program start, and
+// from a fixed calendar time, the system's globals and the units' own state as at
+// program start, the game directory of verz() back as it was built, and
 // `eingabe` as the input played while the program waits (see fuzz_env.cpp for the byte
 // code). When the input is used up, a key wait in text mode or a modal screen gets
 // Enter and Esc in turn, 300 of them, then the run ends as at its tick budget.

@@ -10,7 +10,7 @@
 #include "memory/m_sp.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

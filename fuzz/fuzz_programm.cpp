@@ -28,7 +28,7 @@
 #include "app/m_main.h"
 #include "fuzz_env.h"
 #include "host/host.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 #ifndef MIRDA_FUZZ_SPIELVERZ
 #error "MIRDA_FUZZ_SPIELVERZ: the default game directory of the build"
@@ -36,16 +36,9 @@
 
 namespace {
 
-struct Datei {
-  std::string rel;    // '/' separated, below the game directory
-  std::string daten;  // the default contents
-  struct stat st;     // as it was put back last (a file the run wrote differs)
-};
-
 std::string g_basis;                 // outside the game directory: sentinels on 3 levels
 std::string g_spiel;                 // the game directory: g_basis/o1/o2/spiel
-std::vector<Datei> g_dateien;        // the default directory's files, sorted
-std::set<std::string> g_verzeichnisse;
+fz::Abbild g_abbild;                 // the default directory's files, sorted
 std::map<std::string, std::string> g_aussen;  // sentinel path -> what is listed beside it
 
 std::string lesen(const std::string& pfad) {
@@ -64,27 +57,6 @@ void schreiben(const std::string& pfad, const std::string& daten) {
     std::abort();
   }
   pc_host_file_changed(pfad);
-}
-
-// Every regular file and directory below `wurzel` (relative names, '/' separated).
-void auflisten(const std::string& wurzel, const std::string& rel, std::vector<std::string>* dateien,
-               std::vector<std::string>* verz) {
-  DIR* d = ::opendir((wurzel + (rel.empty() ? "" : "/" + rel)).c_str());
-  if (!d) return;
-  while (dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    const std::string r = rel.empty() ? n : rel + "/" + n;
-    struct stat st;
-    if (::lstat((wurzel + "/" + r).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode)) {
-      if (verz) verz->push_back(r);
-      auflisten(wurzel, r, dateien, verz);
-    } else if (dateien) {
-      dateien->push_back(r);
-    }
-  }
-  ::closedir(d);
 }
 
 // The names in one directory, sorted, joined.
@@ -133,56 +105,12 @@ void einrichten() {
     std::fprintf(stderr, "fuzz: no default game directory in %s\n", MIRDA_FUZZ_SPIELVERZ);
     std::abort();
   }
-  std::vector<std::string> dateien, verz;
-  auflisten(g_spiel, "", &dateien, &verz);
-  std::sort(dateien.begin(), dateien.end());
-  for (const std::string& r : dateien) {
-    if (r == ".built" || r == ".mirda.lock") continue;
-    Datei d{r, lesen(g_spiel + "/" + r), {}};
-    ::stat((g_spiel + "/" + r).c_str(), &d.st);
-    g_dateien.push_back(std::move(d));
-  }
-  g_verzeichnisse.insert(verz.begin(), verz.end());
+  fz::abbild_merken(&g_abbild, g_spiel);
   aussen_merken();
   std::atexit([] {
     std::string befehl = "rm -rf '" + g_basis + "'";
     if (std::system(befehl.c_str()) != 0) {}
   });
-}
-
-// The game directory back at its default contents: files the last run wrote or made
-// are put back or removed, directories it removed are made again.
-// Every change is reported to the file cache, which is kept from run to run.
-void zuruecksetzen() {
-  bool verz_anders = false;
-  for (const std::string& v : g_verzeichnisse)
-    if (::mkdir((g_spiel + "/" + v).c_str(), 0755) == 0) verz_anders = true;
-  std::vector<std::string> dateien, verz;
-  auflisten(g_spiel, "", &dateien, &verz);
-  std::set<std::string> da(dateien.begin(), dateien.end());
-  std::set<std::string> soll;
-  for (Datei& d : g_dateien) {
-    soll.insert(d.rel);
-    const std::string p = g_spiel + "/" + d.rel;
-    struct stat st;
-    const bool gleich = da.count(d.rel) && ::stat(p.c_str(), &st) == 0 && st.st_ino == d.st.st_ino &&
-                        st.st_size == d.st.st_size && st.st_mtim.tv_sec == d.st.st_mtim.tv_sec &&
-                        st.st_mtim.tv_nsec == d.st.st_mtim.tv_nsec &&
-                        st.st_ctim.tv_nsec == d.st.st_ctim.tv_nsec;
-    if (gleich) continue;
-    schreiben(p, d.daten);
-    ::stat(p.c_str(), &d.st);
-  }
-  for (const std::string& r : dateien) {
-    if (soll.count(r)) continue;
-    const std::string p = g_spiel + "/" + r;
-    pc_host_file_changed(p);  // before: a link to the file is still known by its inode
-    ::unlink(p.c_str());
-  }
-  std::sort(verz.rbegin(), verz.rend());
-  for (const std::string& v : verz)
-    if (!g_verzeichnisse.count(v) && ::rmdir((g_spiel + "/" + v).c_str()) == 0) verz_anders = true;
-  if (verz_anders) pc_host_drop_file_cache();
 }
 
 void programm(void*) {
@@ -195,13 +123,13 @@ void programm(void*) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   if (g_basis.empty()) einrichten();
-  zuruecksetzen();
+  fz::abbild_zurueck(&g_abbild);
 
   // The changes.
   size_t pos = 0;
   const int anz = n > 0 ? 1 + d[pos++] % 4 : 0;
-  for (int i = 0; i < anz && pos + 5 <= n && !g_dateien.empty(); ++i) {
-    const Datei& datei = g_dateien[d[pos] % g_dateien.size()];
+  for (int i = 0; i < anz && pos + 5 <= n && !g_abbild.dateien.empty(); ++i) {
+    const fz::AbbildDatei& datei = g_abbild.dateien[d[pos] % g_abbild.dateien.size()];
     const size_t off = size_t(d[pos + 1]) | size_t(d[pos + 2]) << 8 | size_t(d[pos + 3]) << 16;
     const size_t len = 1 + d[pos + 4] % 64;
     pos += 5;

@@ -8,7 +8,7 @@
 #include "fuzz_env.h"
 #include "host/script.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   std::vector<ScriptCmd> cmds;

@@ -10,7 +10,7 @@
 #include "fuzz_env.h"
 #include "host/wav.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

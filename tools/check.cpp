@@ -27,7 +27,7 @@
 #include "check_simulate.h"
 #include "app/bilali.h"
 #include "app/m_main.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/basaus.h"
 #include "display/bild.h"
@@ -44,7 +44,7 @@
 
 namespace {
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 std::string fmt(const char* f, ...) {
   char buf[1024];
   va_list ap;
@@ -1200,16 +1200,16 @@ void pruef_dyn(Maschine& m) {
     std::vector<std::string> namen;
     if (DIR* d = ::opendir(host.c_str())) {
       while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n.size() > uext.size() &&
-            strcasecmp(n.c_str() + n.size() - uext.size(), uext.c_str()) == 0)
-          namen.push_back(n);
+        const std::string name = e->d_name;
+        if (name.size() > uext.size() &&
+            strcasecmp(name.c_str() + name.size() - uext.size(), uext.c_str()) == 0)
+          namen.push_back(name);
       }
       ::closedir(d);
     }
     std::sort(namen.begin(), namen.end());
-    for (const std::string& n : namen) {
-      const std::string datei = upfad + n;
+    for (const std::string& name : namen) {
+      const std::string datei = upfad + name;
       Pruefung pu{m.out, datei};
       std::vector<uint8_t> u;
       if (!datei_lesen(datei, &u)) continue;

@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The short simulation of mirda-tool check: a few worker processes play the machine of a
-// game directory with the simulation's own worker (sim_lauf), each in a copy of the
-// directory of its own, while the check goes on; the merged statistics give the payout
-// ratio with its interval.
+// game directory with the simulation's own worker (sim_lauf), which reads the directory
+// in place and writes nothing into it, while the check goes on; the merged statistics
+// give the payout ratio with its interval.
 #include "check_simulate.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,24 +42,10 @@ std::string alles_lesen(int fd) {
 bool check_sim_start(const std::string& dir, uint64_t spiele, CheckSim* sim) {
   *sim = CheckSim{};
   sim->spiele = spiele;
-  char muster[] = "/tmp/mirda-check-XXXXXX";
-  const char* basis = ::mkdtemp(muster);
-  if (basis == nullptr) {
-    sim->fehler = "no temporary directory for the simulation";
-    return false;
-  }
-  sim->basis = basis;
   const uint64_t batch = sim_batch_groesse(spiele);
   std::fflush(stdout);
   std::fflush(stderr);
   for (int w = 0; w < CHECK_SIM_WORKER; ++w) {
-    std::error_code ec;
-    const fs::path kopie = fs::path(sim->basis) / ("w" + std::to_string(w + 1));
-    fs::copy(dir, kopie, fs::copy_options::recursive, ec);
-    if (ec) {
-      sim->fehler = "cannot copy the game directory for the simulation: " + ec.message();
-      return false;
-    }
     int p[2];
     if (::pipe(p) != 0) {
       sim->fehler = "cannot make a pipe for the simulation";
@@ -79,7 +62,7 @@ bool check_sim_start(const std::string& dir, uint64_t spiele, CheckSim* sim) {
       ::close(p[0]);
       for (const CheckSim::Worker& v : sim->worker) ::close(v.fd);
       SimLauf l;
-      l.dir = kopie.string();
+      l.dir = dir;
       l.spiele = sim_spiele_anteil(spiele, CHECK_SIM_WORKER, w);
       l.start_zustand = sim_start_zustand(1, w);
       l.batch = batch;
@@ -122,11 +105,6 @@ bool check_sim_ende(CheckSim* sim, SimQuote* q) {
     }
   }
   sim->worker.clear();
-  if (!sim->basis.empty()) {
-    std::error_code ec;
-    fs::remove_all(sim->basis, ec);
-    sim->basis.clear();
-  }
   if (!ok) return false;
   *q = sim_quote(gesamt);
   sim->spiele = gesamt.spiele;

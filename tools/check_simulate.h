@@ -20,14 +20,13 @@ struct CheckSim {
     int fd;
   };
   std::vector<Worker> worker;
-  std::string basis;   // temporary directory of the workers' copies
   uint64_t spiele = 0;
   std::string fehler;  // why the simulation gave no result (one line)
 };
 
-// Starts the workers on copies of `dir` (seed 1, strategy auto). False with the reason
+// Starts the workers on `dir`, read in place (seed 1, strategy auto). False with the reason
 // in sim->fehler; check_sim_ende must still be called.
 bool check_sim_start(const std::string& dir, uint64_t spiele, CheckSim* sim);
-// Waits for the workers, removes the copies and gives the payout ratio of all their
+// Waits for the workers and gives the payout ratio of all their
 // games. False with the reason in sim->fehler (a game that hung, a failed start).
 bool check_sim_ende(CheckSim* sim, SimQuote* q);

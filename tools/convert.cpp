@@ -7,7 +7,6 @@
 // a PNG is set pixel by pixel with setpix and cut with s_bild_les, then written with
 // s_bild_speich; a PCX is decoded by s_pcx_cop. A PNG made from an SHB carries the 42
 // header bytes in a text chunk, so PNG -> SHB gives back the same file.
-#include <png.h>
 #include <sys/stat.h>
 
 #include <bit>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png.h"
 #include "host/wav.h"
 #include "convert_anl.h"
 #include "data/globals.h"
@@ -36,6 +36,9 @@ namespace {
 
 const char* const kVerb = "convert";
 const char* const kMetaSchluessel = "mirda-shb";
+// The 16 colours the picture was written in, as RRGGBB hex: the colours a PNG converted
+// back without --dir is matched against.
+const char* const kFarbSchluessel = "mirda-farben";
 
 std::string endung(const std::string& p) {
   const size_t sl = p.find_last_of('/');
@@ -82,6 +85,7 @@ struct Optionen {
   int x = -1, y = -1;
   int rect[4] = {-1, -1, -1, -1};
   bool wandeln = false;
+  bool naechste = false;  // PNG: colours not in the group take the nearest one
 };
 
 // ---------------------------------------------------------------------------------------
@@ -130,129 +134,23 @@ bool pc_vorbereiten(const Optionen& o, Farbe pal[16], std::string* error) {
 }
 
 // ---------------------------------------------------------------------------------------
-// PNG files (libpng).
-
-struct Png {
-  int w = 0, h = 0;
-  std::vector<uint8_t> index;  // colour numbers when `indiziert`
-  std::vector<uint32_t> rgba;  // 0xRRGGBBAA otherwise
-  bool indiziert = false;
-  std::string meta;  // hex of the SHB header, "" when none
-};
+// PNG pictures: colours by value.
 
 bool png_schreiben(const std::string& pfad, int w, int h, const std::vector<uint8_t>& px,
                    const Farbe pal[16], const std::string& meta, std::string* error) {
-  FILE* f = std::fopen(pfad.c_str(), "wb");
-  if (f == nullptr) {
-    *error = "cannot create " + pfad + ": " + std::strerror(errno);
-    return false;
+  std::vector<uint32_t> palette(16);
+  for (int k = 0; k < 16; ++k)
+    palette[size_t(k)] = uint32_t(pal[k].r) << 16 | uint32_t(pal[k].g) << 8 | pal[k].b;
+  PngTexts texte;
+  if (!meta.empty()) texte.emplace_back(kMetaSchluessel, meta);
+  std::string farben;
+  for (uint32_t c : palette) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%06X", unsigned(c));
+    farben += b;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    *error = "cannot write " + pfad;
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color farben[16];
-  for (int k = 0; k < 16; ++k) farben[k] = png_color{pal[k].r, pal[k].g, pal[k].b};
-  png_set_PLTE(png, info, farben, 16);
-  png_text t{};
-  t.compression = PNG_TEXT_COMPRESSION_NONE;
-  t.key = const_cast<char*>(kMetaSchluessel);
-  t.text = const_cast<char*>(meta.c_str());
-  t.text_length = meta.size();
-  if (!meta.empty()) png_set_text(png, info, &t, 1);
-  png_write_info(png, info);
-  for (int y = 0; y < h; ++y)
-    png_write_row(png, const_cast<png_bytep>(&px[size_t(y) * size_t(w)]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
-bool png_lesen(const std::string& pfad, Png* out, std::string* error) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) {
-    *error = "cannot open " + pfad + ": " + std::strerror(errno);
-    return false;
-  }
-  uint8_t sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-    std::fclose(f);
-    *error = pfad + " is not a PNG file";
-    return false;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    *error = "cannot read " + pfad;
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_sig_bytes(png, 8);
-  png_read_info(png, info);
-  const png_uint_32 breite = png_get_image_width(png, info), hoehe = png_get_image_height(png, info);
-  if (breite > 640 || hoehe > 480) {
-    // larger than the screen: refused before anything is decoded
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    *error = pfad + ": " + std::to_string(breite) + " x " + std::to_string(hoehe) +
-             " pixels; an image is up to 640 x 480";
-    return false;
-  }
-  out->w = int(breite);
-  out->h = int(hoehe);
-  const int typ = png_get_color_type(png, info);
-  const int tiefe = png_get_bit_depth(png, info);
-  png_colorp plte = nullptr;
-  int n_plte = 0;
-  if (typ == PNG_COLOR_TYPE_PALETTE) png_get_PLTE(png, info, &plte, &n_plte);
-  out->indiziert = typ == PNG_COLOR_TYPE_PALETTE && n_plte <= 16;
-  if (out->indiziert) {
-    if (tiefe < 8) png_set_packing(png);
-  } else {
-    png_set_expand(png);
-    if (tiefe == 16) png_set_strip_16(png);
-    if (typ == PNG_COLOR_TYPE_GRAY || typ == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  }
-  png_read_update_info(png, info);
-  const size_t zeile = png_get_rowbytes(png, info);
-  std::vector<uint8_t> daten(zeile * size_t(out->h));
-  std::vector<png_bytep> zeilen(size_t(out->h));
-  for (int y = 0; y < out->h; ++y) zeilen[size_t(y)] = &daten[zeile * size_t(y)];
-  png_read_image(png, zeilen.data());
-  // The text chunks before the image data and after it (image editors that re-save a
-  // picture put them behind it).
-  png_read_end(png, info);
-  png_textp texte = nullptr;
-  int n_text = 0;
-  png_get_text(png, info, &texte, &n_text);
-  for (int i = 0; i < n_text; ++i)
-    if (std::strcmp(texte[i].key, kMetaSchluessel) == 0) out->meta.assign(texte[i].text, texte[i].text_length);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  if (out->indiziert) {
-    out->index.resize(size_t(out->w) * size_t(out->h));
-    for (int y = 0; y < out->h; ++y)
-      std::memcpy(&out->index[size_t(y) * size_t(out->w)], zeilen[size_t(y)], size_t(out->w));
-  } else {
-    out->rgba.resize(size_t(out->w) * size_t(out->h));
-    for (int y = 0; y < out->h; ++y)
-      for (int x = 0; x < out->w; ++x) {
-        const uint8_t* p = zeilen[size_t(y)] + 4 * size_t(x);
-        out->rgba[size_t(y) * size_t(out->w) + size_t(x)] =
-            uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-      }
-  }
-  return true;
+  texte.emplace_back(kFarbSchluessel, farben);
+  return png_write_indexed(pfad, px.data(), w, h, palette, texte, error);
 }
 
 std::string hex(const void* d, size_t n) {
@@ -276,9 +174,9 @@ bool aus_hex(const std::string& s, void* d, size_t n) {
   return true;
 }
 
-int naechste_farbe(uint32_t rgba, const Farbe pal[16]) {
-  if ((rgba & 0xFF) < 128) return 0;  // transparent: colour 0
-  const int r = int(rgba >> 24), g = int((rgba >> 16) & 0xFF), b = int((rgba >> 8) & 0xFF);
+// The colour of the 16 nearest to an opaque 0xRRGGBB.
+int naechste_farbe(uint32_t rgb, const Farbe pal[16]) {
+  const int r = int((rgb >> 16) & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
   int best = 0;
   long best_d = -1;
   for (int k = 0; k < 16; ++k) {
@@ -287,6 +185,64 @@ int naechste_farbe(uint32_t rgba, const Farbe pal[16]) {
     if (best_d < 0 || d < best_d) best_d = d, best = k;
   }
   return best;
+}
+
+std::string farb_text(uint32_t rgb) {
+  char b[8];
+  std::snprintf(b, sizeof b, "#%06X", unsigned(rgb & 0xFFFFFF));
+  return b;
+}
+
+// The colour number of every pixel of a PNG, found by the pixel's colour value among the
+// 16 colours, whatever the PNG's colour type and the order of its palette. Where two
+// colour numbers have the same value, a palette PNG's own entry number decides when it is
+// one of them (a picture saved as it was exported), else the lowest number the image's
+// planes can hold. A fully transparent pixel is colour 0. A colour that is not among the
+// 16, or a partly transparent pixel, is refused, naming the first such pixel; with
+// `naechste` it takes the nearest colour instead (and half transparent or less colour 0),
+// and *verschoben counts those pixels.
+bool farben_zuordnen(const PngPicture& png, const Farbe pal[16], unsigned planes, bool naechste,
+                     const std::string& woher, std::vector<uint8_t>* farben, long* verschoben,
+                     std::string* error) {
+  uint32_t wert[16];
+  for (int k = 0; k < 16; ++k) wert[k] = uint32_t(pal[k].r) << 16 | uint32_t(pal[k].g) << 8 | pal[k].b;
+  const size_t n = size_t(png.w) * size_t(png.h);
+  farben->assign(n, 0);
+  *verschoben = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t argb = png.argb[i], rgb = argb & 0xFFFFFF, alpha = argb >> 24;
+    auto pixel = [&] {
+      return "pixel " + std::to_string(i % size_t(png.w)) + "," + std::to_string(i / size_t(png.w));
+    };
+    if (alpha == 0) continue;
+    if (alpha < 255) {
+      if (naechste) {
+        (*farben)[i] = alpha < 128 ? 0 : uint8_t(naechste_farbe(rgb, pal));
+        ++*verschoben;
+        continue;
+      }
+      *error = pixel() + " is partly transparent (alpha " + std::to_string(alpha) +
+               "); an image has opaque pixels (--nearest takes the nearest colour)";
+      return false;
+    }
+    int c = -1;
+    if (!png.index.empty() && png.index[i] < 16 && wert[png.index[i]] == rgb) c = png.index[i];
+    for (int k = 0; k < 16 && c < 0; ++k)
+      if (wert[k] == rgb && (unsigned(k) & ~planes) == 0) c = k;
+    for (int k = 0; k < 16 && c < 0; ++k)
+      if (wert[k] == rgb) c = k;
+    if (c < 0) {
+      if (!naechste) {
+        *error = pixel() + " has the colour " + farb_text(rgb) + ", which is not among " + woher +
+                 " (--nearest takes the nearest colour)";
+        return false;
+      }
+      c = naechste_farbe(rgb, pal);
+      ++*verschoben;
+    }
+    (*farben)[i] = uint8_t(c);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -333,15 +289,25 @@ int png_zu_shb(const Optionen& o) {
   Farbe pal[16];
   std::string error;
   if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
-  Png png;
-  if (!png_lesen(o.ein, &png, &error)) return tool_error(kVerb, error), 1;
+  PngPicture png;
+  if (!png_load(o.ein, &png, &error, 640, 480)) return tool_error(kVerb, error), 1;
   if (png.w % 8 != 0 || png.w > 640 || png.h > 480 || png.w == 0 || png.h == 0) {
     tool_error(kVerb, o.ein + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
                           " pixels; an image is up to 640 x 480, its width a multiple of 8");
     return 1;
   }
   T_BILD meta{};
-  const bool hat_meta = aus_hex(png.meta, &meta, sizeof meta);
+  std::string meta_hex, farb_hex;
+  for (const auto& [k, t] : png.texts) {
+    if (k == kMetaSchluessel) meta_hex = t;
+    if (k == kFarbSchluessel) farb_hex = t;
+  }
+  // Without a game directory the colours the picture was written in are the ones to find.
+  uint8_t mitgebracht[48];
+  const bool hat_farben = o.dir.empty() && aus_hex(farb_hex, mitgebracht, sizeof mitgebracht);
+  if (hat_farben)
+    for (int k = 0; k < 16; ++k) pal[k] = Farbe{mitgebracht[3 * k], mitgebracht[3 * k + 1], mitgebracht[3 * k + 2]};
+  const bool hat_meta = aus_hex(meta_hex, &meta, sizeof meta);
   const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
   const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
   if (planes == 0) return tool_error(kVerb, "an image needs at least one plane"), 2;
@@ -354,9 +320,16 @@ int png_zu_shb(const Optionen& o) {
                           " (its mirda-shb header); keep the size");
     return 1;
   }
+  std::vector<uint8_t> farben;
+  long verschoben = 0;
+  const std::string woher = !o.dir.empty() ? "colour group " + std::to_string(o.gruppe) + " of " + o.dir
+                            : hat_farben   ? std::string("the 16 colours it was written in (its mirda-farben chunk)")
+                                           : std::string("the standard VGA colours");
+  if (!farben_zuordnen(png, pal, unsigned(planes), o.naechste, woher, &farben, &verschoben, &error))
+    return tool_error(kVerb, o.ein + ": " + error), 1;
   if (hat_meta && o.planes < 0) {
     for (size_t i = 0; i < size_t(png.w) * size_t(png.h); ++i) {
-      const int c = png.indiziert ? png.index[i] & 0xF : naechste_farbe(png.rgba[i], pal);
+      const int c = farben[i];
       if ((c & ~planes) != 0) {
         tool_error(kVerb, o.ein + ": pixel " + std::to_string(i % size_t(png.w)) + "," +
                               std::to_string(i / size_t(png.w)) + " has colour " +
@@ -376,8 +349,7 @@ int png_zu_shb(const Optionen& o) {
   for (int y = 0; y < png.h; ++y)
     for (int x = 0; x < png.w; ++x) {
       const size_t i = size_t(y) * size_t(png.w) + size_t(x);
-      const int c = png.indiziert ? png.index[i] & 0xF : naechste_farbe(png.rgba[i], pal);
-      setpix(x, y, uint8_t(c));
+      setpix(x, y, farben[i]);
     }
   T_BILD* bz = s_bild_les(wie_vorher ? (planar ? 1u : 0u) : unsigned(order), unsigned(planes), 0,
                           0, png.w - 1, png.h - 1);
@@ -405,6 +377,9 @@ int png_zu_shb(const Optionen& o) {
     std::memcpy(&d[0], &meta, sizeof meta);
     if (!schreiben(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
   }
+  if (o.naechste)
+    std::printf("%s: %ld pixel%s moved to the nearest colour of %s\n", o.ein.c_str(), verschoben,
+                verschoben == 1 ? "" : "s", woher.c_str());
   return 0;
 }
 
@@ -519,9 +494,10 @@ const char* const kHilfe =
     "Converts by the file endings of IN and OUT:\n"
     "  X.SHB -> X.PNG   an image as an indexed PNG (the machine's colours as palette; the\n"
     "                   42 header bytes go along in a text chunk)\n"
-    "  X.PNG -> X.SHB   a PNG as an image: a palette PNG of up to 16 colours gives its\n"
-    "                   indices as colour numbers, any other PNG the nearest colour of the\n"
-    "                   machine's colour group (transparent pixels: colour 0)\n"
+    "  X.PNG -> X.SHB   a PNG (palette, grey, RGB or RGBA) as an image: each pixel's colour\n"
+    "                   is found by its value among the 16 colours of the machine's colour\n"
+    "                   group, whatever the order of the PNG's palette (fully transparent\n"
+    "                   pixels: colour 0); a colour the group does not have is refused\n"
     "  X.PCX -> X.SHB   a 16-colour PCX source picture through the system's PCX import,\n"
     "                   cut from the screen\n"
     "  X.TXT -> X.ANL   a manual text source as a manual file (docs/manual-text.md)\n"
@@ -538,6 +514,8 @@ const char* const kHilfe =
     "                   standard VGA colours)\n"
     "  --pda FILE.PDA   that machine's project inside DIR (default MIRDA\\MIRDA.PDA)\n"
     "  --gruppe N       colour group (default 0)\n"
+    "  --nearest        PNG: a colour the group does not have takes the nearest one (and\n"
+    "                   says how many pixels moved)\n"
     "  --planes LIST    planes to store, e.g. 0123 or 23 (default: as the PNG came, or all)\n"
     "  --order zeilen|planes   data order: line by line (0) or plane after plane (1)\n"
     "  --pos X,Y        position: column (8 pixels) and line\n"
@@ -611,6 +589,8 @@ int verb_convert(const std::vector<std::string>& args) {
       if (!wert(&v) || !zahlen(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
     } else if (a == "--wandeln") {
       o.wandeln = true;
+    } else if (a == "--nearest") {
+      o.naechste = true;
     } else if (!a.empty() && a[0] == '-') {
       tool_error(kVerb, "unknown option " + a + " (see --help)");
       return 2;

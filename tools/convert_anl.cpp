@@ -12,7 +12,7 @@
 #include <set>
 
 #include "check.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "files/m_ls.h"
 #include "data/records.h"
 #include "ui/anleit.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 std::string fmt(const char* f, ...) {
   char buf[512];
   va_list ap;

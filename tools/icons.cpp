@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
-
 #include "art/canvas.h"
 #include "art/icon.h"
+#include "host/png.h"
 #include "tool.h"
 
 namespace {
@@ -24,28 +23,6 @@ bool mkdirs(const std::string& path) {
       if (mkdir(p.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
   return true;
-}
-
-bool rgba_png(const std::string& path, int n, const std::vector<uint8_t>& px) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(n), png_uint_32(n), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  for (int y = 0; y < n; ++y)
-    png_write_row(png, const_cast<png_bytep>(px.data() + size_t(y) * n * 4));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
 }
 
 }  // namespace
@@ -68,8 +45,12 @@ int verb_icons(const std::vector<std::string>& args) {
   for (int n : kGroessen) {
     std::string dir = args[0] + "/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
     std::string path = dir + "/talvo-mirda.png";
-    if (!mkdirs(dir) || !rgba_png(path, n, art::icon_rgba(font, n))) {
-      tool_error(verb, "cannot write " + path);
+    if (!mkdirs(dir)) {
+      tool_error(verb, "cannot create " + dir);
+      return 1;
+    }
+    if (!png_write_rgba(path, art::icon_rgba(font, n).data(), n, n, &error)) {
+      tool_error(verb, error);
       return 1;
     }
   }

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "files/m_ls.h"
 
 namespace {
@@ -31,7 +31,7 @@ namespace {
 using Sv = std::string_view;
 
 // For messages; the written text is put together without a bound (see dez, hex).
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 std::string fmt(const char* f, ...) {
   char buf[512];
   va_list ap;

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/m_main.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/autbild.h"
 #include "display/bild.h"
 #include "display/zykl.h"
 #include "files/m_ls.h"
 #include "graphics/mouse.h"
-#include "graphics/paledit.h"
+#include "ui/paledit.h"
 #include "graphics/palette.h"
 #include "graphics/vga.h"
 #include "host/host.h"

@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "simulate.h"
 #include "tool.h"
 
@@ -95,6 +95,23 @@ SimStand stand_auspacken(const std::string& b) {
 
 // A worker reports its progress at most five times a second.
 int g_stand_fd = -1;
+
+// A worker that cannot go on: status digit, message, a zero byte, the log's first lines.
+void abbruch_frame(char code, const std::string& text, const std::vector<std::string>& log) {
+  std::string b(1, code);
+  b += text;
+  b.push_back('\0');
+  for (size_t i = 0; i < log.size(); ++i) {
+    if (i) b.push_back('\n');
+    b += log[i];
+  }
+  frame_schreiben(g_stand_fd, kFehler, b);
+}
+
+void abbruch_senden(const std::string& text, const std::vector<std::string>& log) {
+  const std::string vor = "mirda-tool simulate: ";
+  abbruch_frame('1', text.rfind(vor, 0) == 0 ? text.substr(vor.size()) : text, log);
+}
 void stand_senden(const SimStand& st, void*) {
   static auto letzt = std::chrono::steady_clock::time_point{};
   const auto jetzt = std::chrono::steady_clock::now();
@@ -131,15 +148,10 @@ void balken(uint64_t fertig, uint64_t gesamt, uint64_t bezahlt, uint64_t gewonne
   std::fflush(stderr);
 }
 
-// First lines of a log file.
-std::vector<std::string> log_anfang(const fs::path& p, size_t n) {
+// Lines of the game's log (CP437) for the terminal.
+std::vector<std::string> utf8_zeilen(const std::vector<std::string>& log) {
   std::vector<std::string> z;
-  std::ifstream f(p, std::ios::binary);
-  std::string zeile;
-  while (z.size() < n && std::getline(f, zeile)) {
-    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-    z.push_back(cp437::to_utf8(zeile.c_str(), zeile.size()));
-  }
+  for (const std::string& l : log) z.push_back(cp437::to_utf8(l.c_str(), l.size()));
   return z;
 }
 
@@ -154,7 +166,7 @@ bool schreibbar(const std::string& pfad) {
   return true;
 }
 
-// Interrupt or termination of the parent: the workers are ended and the copies removed.
+// Interrupt or termination of the parent: the workers are ended.
 volatile sig_atomic_t g_abbruch = 0;
 void abbruch_signal(int sig) { g_abbruch = sig; }
 
@@ -167,6 +179,7 @@ struct Worker {
   bool ergebnis_da = false;
   SimStat stat;
   std::string fehler;
+  std::vector<std::string> log;  // the log's first lines when it failed
   int fehler_code = 0;
 };
 
@@ -194,30 +207,9 @@ int verb_simulate(const std::vector<std::string>& args) {
       return 2;
     }
 
-  // Every worker plays in a copy of the game directory of its own: the game's log goes
-  // there, and the directory given stays as it was.
+  // Every worker reads the game directory in place and writes nothing into it (the
+  // reports the game would log come back with the results).
   std::error_code ec;
-  char muster[] = "/tmp/mirda-simulate-XXXXXX";
-  const char* basis_c = ::mkdtemp(muster);
-  if (!basis_c) {
-    tool_error("simulate", "cannot make a temporary directory");
-    return 1;
-  }
-  const fs::path basis = basis_c;
-  std::vector<fs::path> kopien;
-  for (int w = 0; w < o.worker; ++w) {
-    std::string name = "w";
-    name += std::to_string(w + 1);
-    fs::path k = basis / name;
-    fs::copy(o.dir, k, fs::copy_options::recursive, ec);
-    if (ec) {
-      tool_error("simulate", "cannot copy the game directory: " + ec.message());
-      fs::remove_all(basis, ec);
-      return 1;
-    }
-    kopien.push_back(k);
-  }
-
   const uint64_t batch = sim_batch_groesse(o.spiele);
   std::vector<Worker> ws(size_t(o.worker));
   std::fflush(stdout);
@@ -227,7 +219,6 @@ int verb_simulate(const std::vector<std::string>& args) {
       if (W.pid > 0) ::kill(W.pid, SIGTERM);
     for (const Worker& W : ws)
       if (W.pid > 0) ::waitpid(W.pid, nullptr, 0);
-    fs::remove_all(basis, ec);
     if (!text.empty()) tool_error("simulate", text);
     return status;
   };
@@ -248,7 +239,8 @@ int verb_simulate(const std::vector<std::string>& args) {
       for (int v = 0; v < w; ++v) ::close(ws[size_t(v)].fd);
       g_stand_fd = p[1];
       SimLauf l;
-      l.dir = kopien[size_t(w)].string();
+      l.dir = o.dir;
+      l.abbruch = abbruch_senden;
       l.spiele = sim_spiele_anteil(o.spiele, o.worker, w);
       l.start_zustand = sim_start_zustand(o.saat, w);
       l.batch = batch;
@@ -263,7 +255,7 @@ int verb_simulate(const std::vector<std::string>& args) {
       std::string f;
       const int r = sim_lauf(l, &s, &m, &f);
       if (r != 0) {
-        frame_schreiben(p[1], kFehler, std::string(1, char('0' + r)) + f);
+        abbruch_frame(char('0' + r), f, s.log_anfang);
       } else {
         frame_schreiben(p[1], kErgebnis, sim_stat_packen(s));
       }
@@ -311,7 +303,16 @@ int verb_simulate(const std::vector<std::string>& args) {
             if (!W.ergebnis_da) W.fehler = "a worker sent results that cannot be read";
           } else if (typ == kFehler && !nutz.empty()) {
             W.fehler_code = nutz[0] - '0';
-            W.fehler = nutz.substr(1);
+            // The message, then after a zero byte the first lines of the log.
+            const size_t null = nutz.find('\0');
+            W.fehler = nutz.substr(1, null == std::string::npos ? std::string::npos : null - 1);
+            W.log.clear();
+            size_t p = null;
+            while (p != std::string::npos && p + 1 < nutz.size()) {
+              const size_t e = nutz.find('\n', p + 1);
+              W.log.push_back(nutz.substr(p + 1, e == std::string::npos ? e : e - p - 1));
+              p = e;
+            }
           }
         }
       } else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -360,12 +361,12 @@ int verb_simulate(const std::vector<std::string>& args) {
     }
     sim_stat_merge(&gesamt, ws[i].stat);
   }
-  std::vector<std::string> log_zeilen = log_anfang(kopien[0] / "RAVEDE" / "FEHLER.TXT", 5);
+  const std::vector<std::string> log_zeilen =
+      utf8_zeilen(ws.front().fehler.empty() ? ws.front().stat.log_anfang : ws.front().log);
   if (code != 0 && !log_zeilen.empty())
     std::fprintf(stderr, "  first lines of the game's log:\n");
   if (code != 0)
     for (const std::string& z : log_zeilen) std::fprintf(stderr, "    %s\n", z.c_str());
-  fs::remove_all(basis, ec);
   if (code != 0) return code;
 
   // The machine's figures for the report (the project has been checked).

@@ -108,7 +108,8 @@ struct SimStat {
   uint64_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
   uint64_t risiko[RISIKO_MAX][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
   uint64_t risiko_spiele[RISIKO_MAX + 1] = {};  // risk games per ladder (last: other)
-  uint64_t berichte = 0;      // reports the system logged
+  uint64_t berichte = 0;      // reports the system logged (lines of its log)
+  std::vector<std::string> log_anfang;  // the first lines of the first part's log (CP437)
   SimHisto spiel_zyklen;      // cycles per game
   SimHisto spiel_takte;       // clock ticks per game
   SimHisto spiel_gewinn;      // money won per game
@@ -162,8 +163,9 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
 
 // ---------------------------------------------------------------------------------------
 // One worker, in the current process (the system's globals are per process: one worker
-// per process). `dir` is the game directory it plays in (the caller gives each worker a
-// copy of its own: the run writes the log there).
+// per process). `dir` is the game directory it plays: read in place, never written (the
+// DOS layer is read-only for the run; the reports the system would log are counted and
+// their first lines kept in the statistics).
 
 // Progress of a running worker.
 struct SimStand {
@@ -172,6 +174,10 @@ struct SimStand {
   uint64_t gewonnen = 0;
 };
 using SimStandFn = void (*)(const SimStand& st, void* ctx);
+// Called when the run cannot go on inside a pass (the game waits for input that never
+// comes, the program ended itself) with the message and the first lines of the log; the
+// process then ends with status 1. Without one, the message goes to standard error.
+using SimAbbruchFn = void (*)(const std::string& text, const std::vector<std::string>& log);
 
 struct SimLauf {
   std::string dir;
@@ -185,6 +191,7 @@ struct SimLauf {
   uint64_t zufall_saat = 1;    // the player's own random keys (strategy random)
   SimStandFn stand = nullptr;  // called every 64 games with the progress
   void* stand_ctx = nullptr;
+  SimAbbruchFn abbruch = nullptr;
 };
 
 // Result: 0 done; 1 the game hung (message in *fehler); 2 no usable project (message).

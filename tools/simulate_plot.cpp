@@ -2,8 +2,6 @@
 // The plot of a simulation: above, the payout ratio converging over the games (the batch
 // sums merged across the workers), with the final ratio and its confidence band; below,
 // the distribution of the money won per game on a logarithmic count scale.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "art/canvas.h"
+#include "host/png.h"
 #include "platform/pc_host.h"
 #include "simulate.h"
 #include "tool.h"
@@ -189,37 +188,5 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
   const std::string gachse = "money won in one game (units of 0.10 DM)";
   b.text(ox + (bw - 8 * int(gachse.size())) / 2, uy + uh + 4, gachse, schwarz);
 
-  // Write.
-  FILE* f = std::fopen(pfad.c_str(), "wb");
-  if (!f) {
-    *fehler = "cannot write '" + pfad + "'";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    *fehler = "cannot encode the plot '" + pfad + "'";
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> zeile(size_t(W) * 3);
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      const uint32_t c = b.px[size_t(y) * W + size_t(x)];
-      zeile[size_t(x) * 3] = uint8_t(c >> 16);
-      zeile[size_t(x) * 3 + 1] = uint8_t(c >> 8);
-      zeile[size_t(x) * 3 + 2] = uint8_t(c);
-    }
-    png_write_row(png, zeile.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  const bool ok = std::fclose(f) == 0;
-  if (!ok) *fehler = "cannot write '" + pfad + "'";
-  return ok;
+  return png_write_rgb(pfad, b.px.data(), W, H, fehler);
 }

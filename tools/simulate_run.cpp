@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -31,11 +31,11 @@
 #include "graphics/palette.h"
 #include "graphics/vga.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
@@ -48,7 +48,20 @@ constexpr int64_t kWarteGrenze = 2 * 60 * PC_CLOCK_HZ;
 
 // ---------------------------------------------------------------------------------------
 // Files of the game directory, checked before the system reads them (its loaders stop the
-// program with a key wait on a missing hall or configuration).
+// program with a key wait on a missing hall or configuration). Read through the DOS
+// layer, as the system reads them.
+
+bool datei_lesen(const std::string& dir, const char* dos, std::string* inhalt) {
+  pc_host_set_root(dir);
+  PC_FILE* f = pc_fopen(dos, "rb");
+  if (!f) return false;
+  inhalt->clear();
+  char b[16384];
+  size_t n;
+  while ((n = pc_fread(b, 1, sizeof b, f)) > 0) inhalt->append(b, n);
+  pc_fclose(f);
+  return true;
+}
 
 bool datei_laenge(const std::string& dir, const char* dos, uintmax_t* len) {
   std::string host;
@@ -60,14 +73,34 @@ bool datei_laenge(const std::string& dir, const char* dos, uintmax_t* len) {
   return !ec;
 }
 
-bool datei_lesen(const std::string& dir, const char* dos, std::string* inhalt) {
-  std::string host;
-  pc_host_set_root(dir);
-  if (!pc_host_resolve(dos, &host)) return false;
-  std::ifstream f(host, std::ios::binary);
-  if (!f) return false;
-  inhalt->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+// The reports of the system: the worker reads the game directory in place and writes
+// nothing into it, so the lines the log file would get are kept here (the first few, and
+// their number). The clock is read as the log does, so that time runs as it would.
+constexpr size_t kLogAnfang = 5;
+uint64_t g_berichte = 0;
+std::vector<std::string> g_log;
+
+void bericht(int, const char* ausgabe) {
+  if (s_fehl_leise > 1) return;  // not even logged
+  PC_DATE d;
+  PC_TIME t;
+  pc_getdate(&d);
+  pc_gettime(&t);
+  char z[400];
+  std::snprintf(z, sizeof z, "%02d.%02d.%02d %02d:%02d:%02d %s", d.day, d.month, d.year, t.hour,
+                t.minute, t.second, ausgabe);
+  std::string zeile;
+  for (const char* p = z;; ++p) {
+    if (*p == '\n' || *p == 0) {
+      if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+      ++g_berichte;
+      if (g_log.size() < kLogAnfang) g_log.push_back(zeile);
+      zeile.clear();
+      if (*p == 0) break;
+    } else {
+      zeile.push_back(*p);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -76,9 +109,15 @@ bool datei_lesen(const std::string& dir, const char* dos, std::string* inhalt) {
 int64_t g_pass_start = 0;
 bool g_im_lauf = false;
 
+SimAbbruchFn g_abbruch_fn = nullptr;
+
 [[noreturn]] void abbruch(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
+  if (g_abbruch_fn) {
+    g_abbruch_fn(text, g_log);
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
   _exit(1);
 }
 
@@ -235,7 +274,10 @@ void eintritt(T_SPIEL_ZUST* zs, SimStrategie st) {
 int aufbauen(const SimLauf& l, std::string* fehler) {
   pc_host_reset();
   pc_host_set_root(l.dir);
-  pc_host_set_file_cache_trusted(true);  // the worker's private copy: nothing else changes it
+  // Read in place and never written: each file is read once and kept for the whole run
+  // (a file another program replaces meanwhile does not change the games under way).
+  pc_host_set_read_only(true);
+  pc_host_set_file_cache_trusted(true);
   pc_host_set_realtime(false);
   pc_host_set_pump(pumpe);
   pc_host_set_pump_waits_only(true);  // it only watches machine time, which polls do not move
@@ -250,7 +292,9 @@ int aufbauen(const SimLauf& l, std::string* fehler) {
   }
 
   ini_inidp();
-  pc_remove(fehl_dat);
+  g_berichte = 0;
+  g_log.clear();
+  s_fehl_empfaenger(bericht);
   uintmax_t len = 0;
   if (datei_laenge(l.dir, prgc_dat, &len) && len == sizeof(T_PRG_CONF)) s_pconf_lad();
   speich_vorb();
@@ -319,15 +363,6 @@ bool systemaufrufe_lesen(uint64_t* n) {
   return true;
 }
 
-size_t log_zeilen(const std::string& dir) {
-  std::string t;
-  if (!datei_lesen(dir, "RAVEDE\\FEHLER.TXT", &t)) return 0;
-  size_t n = 0;
-  for (char c : t)
-    if (c == '\n') ++n;
-  return n;
-}
-
 }  // namespace
 
 bool sim_projekt_pruefen(const std::string& dir, std::string* fehler) {
@@ -336,13 +371,19 @@ bool sim_projekt_pruefen(const std::string& dir, std::string* fehler) {
     *fehler = "'" + dir + "' is not a directory";
     return false;
   }
-  std::string inhalt;
-  if (!datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt)) {
+  uintmax_t len = 0;
+  if (!datei_laenge(dir, "MIRDA\\MIRDA.PDA", &len)) {
     *fehler = "'" + dir + "' holds no machine project (MIRDA\\MIRDA.PDA)";
     return false;
   }
-  if (inhalt.size() != sizeof(T_PRJAUT)) {
-    *fehler = "the machine project in '" + dir + "' has " + std::to_string(inhalt.size()) +
+  std::string inhalt;
+  if (len == sizeof(T_PRJAUT) && !datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt)) {
+    *fehler = "'" + dir + "' holds no machine project (MIRDA\\MIRDA.PDA)";
+    return false;
+  }
+  if (len != sizeof(T_PRJAUT) || inhalt.size() != sizeof(T_PRJAUT)) {
+    *fehler = "the machine project in '" + dir + "' has " +
+              std::to_string(len != sizeof(T_PRJAUT) ? len : inhalt.size()) +
               " bytes instead of " + std::to_string(sizeof(T_PRJAUT));
     return false;
   }
@@ -360,8 +401,10 @@ bool sim_projekt_pruefen(const std::string& dir, std::string* fehler) {
 }
 
 bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
+  uintmax_t len = 0;
   std::string inhalt;
-  if (!datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt) || inhalt.size() != sizeof(T_PRJAUT))
+  if (!datei_laenge(dir, "MIRDA\\MIRDA.PDA", &len) || len != sizeof(T_PRJAUT) ||
+      !datei_lesen(dir, "MIRDA\\MIRDA.PDA", &inhalt) || inhalt.size() != sizeof(T_PRJAUT))
     return false;
   T_PRJAUT* prj = new T_PRJAUT;
   std::memcpy(prj, inhalt.data(), sizeof(T_PRJAUT));
@@ -380,12 +423,22 @@ bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
 
 int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) {
   *s = SimStat{};
+  g_abbruch_fn = l.abbruch;
+  g_berichte = 0;
+  g_log.clear();
   if (!sim_projekt_pruefen(l.dir, fehler)) return 2;
   g_zufall = l.zufall_saat ? l.zufall_saat : 0x9E3779B97F4A7C15ULL;
   g_im_lauf = true;
   g_pass_start = pc_host_clock();
+  // The reports so far, also when the run stops early.
+  auto berichte_nehmen = [&]() {
+    s_fehl_empfaenger(nullptr);
+    s->berichte = g_berichte;
+    s->log_anfang = g_log;
+  };
   if (aufbauen(l, fehler) != 0) {
     g_im_lauf = false;
+    berichte_nehmen();
     return 2;
   }
 
@@ -396,6 +449,7 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   if (l.strategie == SIM_RISIKO && !g_taste[EREIG_STOP_L].da && !g_taste[EREIG_STOP_R].da) {
     *fehler = "strategy gamble: the machine has no key for its gamble events 10 and 11";
     g_im_lauf = false;
+    berichte_nehmen();
     return 2;
   }
 
@@ -575,7 +629,6 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   s->worker_batches.push_back(int32_t(s->batches.size()));
   if (spur.spiele) s->spur.push_back(spur);
   s->worker_spur.push_back(int32_t(s->spur.size()));
-  s_fehl_ende();
-  s->berichte = log_zeilen(l.dir);
+  berichte_nehmen();
   return ergebnis;
 }

@@ -97,6 +97,7 @@ void sim_stat_merge(SimStat* z, const SimStat& q) {
   feld_add(z->aussp, q.aussp);
   feld_add(z->risiko, q.risiko);
   feld_add(z->risiko_spiele, q.risiko_spiele);
+  if (z->worker_batches.empty()) z->log_anfang = q.log_anfang;  // the first part's log
   z->berichte += q.berichte;
   z->systemaufrufe += q.systemaufrufe;
   z->systemaufrufe_worker += q.systemaufrufe_worker;
@@ -118,7 +119,7 @@ void sim_stat_merge(SimStat* z, const SimStat& q) {
 
 namespace {
 
-constexpr uint64_t kVersion = 0x4D53494D00000002ULL;
+constexpr uint64_t kVersion = 0x4D53494D00000003ULL;
 
 struct Schreiber {
   std::string b;
@@ -133,6 +134,10 @@ struct Schreiber {
   void h(const SimHisto& hs) {
     w(hs.n.size());
     for (uint64_t k : hs.n) w(k);
+  }
+  void s(const std::string& t) {
+    w(t.size());
+    b += t;
   }
 };
 
@@ -168,6 +173,13 @@ struct Leser {
     if (!laenge(&n)) return;
     hs->n.resize(n);
     for (uint64_t i = 0; i < n; ++i) hs->n[i] = r();
+  }
+  std::string s() {
+    uint64_t n;
+    if (!laenge(&n, 1)) return "";
+    std::string t = b.substr(p, size_t(n));
+    p += size_t(n);
+    return t;
   }
 };
 
@@ -220,6 +232,8 @@ std::string sim_stat_packen(const SimStat& s0) {
   for (int32_t n : s.worker_spur) w.w(uint64_t(uint32_t(n)));
   w.d(s.wand_sekunden);
   w.d(s.wand_max);
+  w.w(s.log_anfang.size());
+  for (const std::string& z : s.log_anfang) w.s(z);
   return w.b;
 }
 
@@ -257,6 +271,10 @@ bool sim_stat_auspacken(const std::string& b, SimStat* s) {
   }
   s->wand_sekunden = r.d();
   s->wand_max = r.d();
+  if (r.laenge(&n)) {
+    s->log_anfang.resize(n);
+    for (std::string& z : s->log_anfang) z = r.s();
+  }
   return r.ok && r.p == b.size();
 }
 
@@ -317,7 +335,7 @@ namespace {
 
 constexpr double kTakteJeSekunde = double(1193182) / 65536.0;
 
-std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 std::string fmt(const char* f, ...) {
   char b[512];
   va_list ap;
@@ -458,8 +476,8 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
                double(s.systemaufrufe) / double(s.spiele));
   }
   if (s.berichte)
-    r += fmt("\nThe system logged %llu report(s) in its log (RAVEDE\\FEHLER.TXT of the workers'\n"
-             "copies of the game directory).\n",
+    r += fmt("\nThe system made %llu report(s) for its log RAVEDE\\FEHLER.TXT (kept by the workers;\n"
+             "the game directory is read in place and not written).\n",
              ull(s.berichte));
   return r;
 }

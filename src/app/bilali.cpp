@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -13,7 +13,7 @@
 #include "files/m_ls.h"
 #include "graphics/palette.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
@@ -44,6 +44,14 @@ int neue_farbtabelle(int autnum) {
 }
 
 }  // namespace
+
+// Whether another slot than `num` holds the picture of slot `num`.
+static bool geteilt(const T_BIAUT* satz, int num) {
+  const T_BILD* b = satz->bildsatz[num].bilddaten;
+  for (int k = 0; k < BILD_MAX; ++k)
+    if (k != num && satz->bildsatz[k].bilddaten == b) return true;
+  return false;
+}
 
 // A second list entry for an image number that already holds a picture replaces it: the
 // old picture is released unless another slot shares it.
@@ -142,11 +150,31 @@ int init_bilali(int autnum) {
                    "int_bilali", autnum, a, int(e.verw));
             fehl = true;
           }
-          if (e.verw != num) alte_daten_frei(satz, num);
-          bs.bilddaten = satz->bildsatz[e.verw].bilddaten;
+          // The shared picture is copied whatever the checks found, unless a holder
+          // would release it after drawing while another still holds it (the slot
+          // shared with, or this slot keeping its storage mode after a failed check).
+          T_BILD* quelle = satz->bildsatz[e.verw].bilddaten;
+          const int bsp_nach = fehl ? bs.bsp : e.bsp;
+          const bool quelle_frei = aut_bild_freigabe(satz->bildsatz[e.verw].bsp);
+          if (quelle != nullptr && e.verw != num && quelle_frei && li[e.verw].bsp == 2) {
+            s_fehl(2,
+                   "Projektierungsfehler in Routine %s|4|Der Listeneintrag|bilali[%d][%d].verw=%d|"
+                   "zeigt auf ein Bild,das|mit .bsp#2 projektiert ist !|1|Weiter",
+                   "int_bilali", autnum, a, int(e.verw));
+            fehl = true;
+          }
+          if (quelle == nullptr || e.verw == num ||
+              (!quelle_frei && !aut_bild_freigabe(bsp_nach))) {
+            if (e.verw != num) alte_daten_frei(satz, num);
+            bs.bilddaten = quelle;
+          }
         }
       }
       if (!fehl) {
+        // A slot released after drawing holds no picture that another slot holds: it
+        // gives the shared one up and fetches its own when it is shown.
+        if (aut_bild_freigabe(e.bsp) && bs.bilddaten != nullptr && geteilt(satz, num))
+          bs.bilddaten = nullptr;
         bs.bsp = e.bsp;
         bs.mode = e.mode;
         bs.verw = e.verw;

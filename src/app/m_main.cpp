@@ -6,7 +6,7 @@
 
 #include "app/bilali.h"
 #include "app/spiel.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
@@ -15,7 +15,7 @@
 #include "graphics/vga.h"
 #include "memory/m_sp.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
@@ -147,8 +147,6 @@ int prg_abschluss() {
   s_fehl_ende();
   return ende_status;
 }
-
-void m_prog_ende() { pc_exit(prg_ende()); }
 
 int mirda_main(int argc, char** argv) {
   pfade_gesetzt = false;

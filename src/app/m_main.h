@@ -24,10 +24,6 @@ int exit_auto(int autnum);
 // first is running (a close request during the end) does nothing and returns 0.
 int prg_ende();
 
-// The regular end from wherever the run stands (the close request of the platform, from
-// any wait): what is left of prg_ende, then the program ends with its status.
-[[noreturn]] void m_prog_ende();
-
 // The end without the machines' data: text mode, configuration written, EMS released
 // (the start-up's own stops, no VGA or no font). Returns the exit status.
 int prg_abschluss();

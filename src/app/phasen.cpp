@@ -14,9 +14,9 @@
 #include "display/zykl.h"
 #include "files/userdat.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

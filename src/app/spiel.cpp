@@ -17,10 +17,10 @@
 #include "graphics/mouse.h"
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace {
@@ -512,4 +512,14 @@ void spiel_schliessen() {
     spiel_datei_sicher(a);
   }
   pc_exit(prg_ende());
+}
+
+void spiel_anfang() {
+  for (int a = 0; a < AUT_MAX; ++a) {
+    datei_satz[a] = nullptr;
+    datei_pfad[a][0] = '\0';
+    schleife_laeuft[a] = 0;
+    ende_beantwortet[a] = 0;
+  }
+  schliessen_laeuft = 0;
 }

@@ -164,3 +164,6 @@ int spiel_datei_sicher(int autnum);
 void spiel_schliessen();
 // At the start of a run of the program: no close request is being handled.
 void spiel_schliessen_bereit();
+
+// The state of this unit as at program start (for a process that runs the program again).
+void spiel_anfang();

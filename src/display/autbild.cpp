@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -12,14 +12,16 @@
 #include "display/hret.h"
 #include "display/klang.h"
 #include "graphics/vga.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
+
+// Slots of these storage modes hold their image only while it is being drawn.
+bool aut_bild_freigabe(int bsp) { return bsp == 0 || bsp == 3 || bsp == 10 || bsp == 13; }
 
 namespace {
 
 const char* const kRoutine = "aut_bild_anz";
 
-// Slots of these storage modes hold their image only while it is being drawn.
-bool wird_freigegeben(int bsp) { return bsp == 0 || bsp == 3 || bsp == 10 || bsp == 13; }
+bool wird_freigegeben(int bsp) { return aut_bild_freigabe(bsp); }
 
 // The background save of this slot in h_ret_dat, or -1.
 int such_h_ret(int autnum, int bildnum) {

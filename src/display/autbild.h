@@ -18,3 +18,7 @@ inline constexpr int ABA_ENTSP = 6;   // unlock the slot
 // Shows image slot `bildnum` of machine `autnum` with display kind `mode` at the extra
 // offset x_off (columns), y_off (lines). 0 = done, 1 = stopped after a report.
 int aut_bild_anz(int autnum, int bildnum, int x_off, int y_off, int mode);
+
+// Whether a slot of storage mode `bsp` holds its image only while it is drawn (the
+// display releases it afterwards): such a slot must be the only holder of its picture.
+bool aut_bild_freigabe(int bsp);

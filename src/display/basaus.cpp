@@ -8,7 +8,7 @@
 #include "data/records.h"
 #include "display/klang.h"
 #include "display/zykl.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
@@ -599,4 +599,9 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
                       size_t(ziel[p].schritt), size_t(bis - von), size_t(l1 - l0));
   }
   return bz;
+}
+
+void s_bild_anfang() {
+  for (PL_BLOCK& b : pl_tab) b = PL_BLOCK{};
+  pl_tab_such = 0;
 }

@@ -71,3 +71,7 @@ uint8_t* bild_pl_zeig(const T_BILD* bz, int p);
 // screen (sp_mode 0 up to BILD_SP0_MAX bytes, else 1). NULL after a report (no memory, or
 // a negative size or one the 16-bit blocks cannot hold).
 T_BILD* bild_neu(unsigned kop_m, unsigned pl_m, int x, int y, int b, int h);
+
+// The state of this unit as at program start (for a process that runs the program again).
+// (The planes the table knew belong to pictures released with their holders.)
+void s_bild_anfang();

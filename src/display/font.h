@@ -11,4 +11,4 @@ int PrintChar(unsigned char zeichen, int x, int y, unsigned char vg, unsigned ch
 // Formats like printf (at most 254 characters) and draws the text from (x, y), 8 pixels
 // per character, on one line. Nothing while txt_anz is 0.
 void GrafPrintf(int x, int y, unsigned char vg, unsigned char hg, const char* string, ...)
-    __attribute__((format(printf, 5, 6)));
+    __attribute__((format(__printf__, 5, 6)));

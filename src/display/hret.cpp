@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 
@@ -136,3 +136,5 @@ int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) {
   s_fehl_leise = leise_vorher;
   return r;
 }
+
+void s_h_ret_anfang() { platte_gemeldet = false; }

@@ -13,3 +13,6 @@ int s_h_ret(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2);
 struct T_BILD;
 // Value of a background slot's bilddaten while its save lies on disk (FFFF:FFFF).
 extern T_BILD* const H_RET_PLATTE;
+
+// The state of this unit as at program start (for a process that runs the program again).
+void s_h_ret_anfang();

@@ -192,3 +192,7 @@ void klang_bild(int autnum, int bildnum) {
   KLANG_TAB* k = tabelle(autnum);
   if (k && bildnum >= 0 && bildnum < BILD_MAX) pc_sound_play(k->bild[bildnum]);
 }
+
+void klang_anfang() {
+  for (KLANG_TAB& k : tab) k = KLANG_TAB{};
+}

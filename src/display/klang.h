@@ -41,3 +41,6 @@ void klang_phase(int autnum);  // before the phase step of a pass
 void klang_zaehl(int autnum, int zaehler);
 void klang_walze(int autnum, int walze, bool laeuft);
 void klang_bild(int autnum, int bildnum);
+
+// The state of this unit as at program start (for a process that runs the program again).
+void klang_anfang();

@@ -2,13 +2,13 @@
 // The cycle copy list: one-shot entries, blink entries and random image choices.
 #include "display/zykl.h"
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
 #include "display/autbild.h"
-#include "mechanics/zufall.h"
-#include "ui/fehler.h"
+#include "base/zufall.h"
+#include "base/fehler.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/warnfeld.h"
 
 namespace {
@@ -198,4 +198,11 @@ int s_userdat_speich(int autnum, int daus) {
     return 1;
   }
   return 0;
+}
+
+void s_userdat_anfang() {
+  for (T_DYNUSER*& u : geladen) {
+    pc_farfree(u);
+    u = nullptr;
+  }
 }

@@ -13,3 +13,7 @@ int s_userdat_speich(int autnum, int daus);
 
 // 32-bit sum of the first n bytes, each taken as a signed 8-bit value.
 uint32_t s_userdat_summe(const void* daten, uint32_t n);
+
+// The state of this unit as at program start (for a process that runs the program again).
+// The game-file records it loaded are released.
+void s_userdat_anfang();

@@ -40,6 +40,21 @@ void maus_int(uint16_t ax) {
   pc_int86(0x33, &reg);
 }
 
+constexpr char ZEICHEN_ENTER = 13, ZEICHEN_ESC = 27;
+
+// The small letter whose key (German layout) has this scan code; 0 for none. Alt with a
+// letter comes as that scan code with character 0.
+char alt_buchstabe(int16_t scan) {
+  static const uint8_t kScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x2C, 0x15};
+  for (int i = 0; i < 26; ++i)
+    if (kScan[i] == scan) return char('a' + i);
+  return 0;
+}
+
+char klein(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
 bool im_rechteck(const T_EREIGDIA& e, int x_off, int y_off, int x, int y) {
   return x >= e.x1 + x_off && x <= e.x2 + x_off && y >= e.y1 + y_off && y <= e.y2 + y_off;
 }
@@ -134,6 +149,10 @@ int s_mt_ab(int anz, T_EREIGDIA* s, int x_off, int y_off) {
 }
 
 int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
+  return s_mt_ab_feld(anz, s, x_off, y_off, esc, false);
+}
+
+int s_mt_ab_feld(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc, bool feld) {
   // 1. No button pressed: the repeat state ends.
   s_m_ab();
   if (m_butt == 0) {
@@ -171,9 +190,12 @@ int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
     }
   }
 
-  // 3. The state of this moment; a change of it lets the mouse choose.
+  // 3. The state of this moment. A press belongs to the element it began on until it is
+  // released: only a button going down chooses, at the place where it went down, so a
+  // button held from before (the press that opened this box, or one whose element fires
+  // once) picks up nothing it is dragged over.
   s_m_ab();
-  const int x0 = m_xpos, y0 = m_ypos, b0 = m_butt;
+  int vorher = m_butt;
 
   // 4. Wait for a key or a click that chooses an element.
   for (;;) {
@@ -184,10 +206,19 @@ int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
       pc_int86(0x16, &reg);
       ascii = char(reg.h.al);
       scan = int16_t(reg.h.ah);
+      // With the field: a character other than Enter and Esc is typed into it, Alt with
+      // a letter stands for the letter's hot key.
+      char c = ascii;
+      if (feld) {
+        if (c != 0 && c != ZEICHEN_ENTER && !(c == ZEICHEN_ESC && scan == SCAN_ESC))
+          return MT_FELD_TASTE;
+        if (c == 0) c = alt_buchstabe(scan);
+      }
       for (int i = 0; i < anz; ++i) {
         const T_EREIGDIA& e = s[i];
         if (e.sperr != 1) continue;
-        if ((e.art & 0x10) && ascii != 0 && (ascii == e.c_code[0] || ascii == e.c_code[1]))
+        if ((e.art & 0x10) && c != 0 && (c == e.c_code[0] || c == e.c_code[1] ||
+                                         (feld && c == klein(e.c_code[0]))))
           return i;
         if ((e.art & 0x20) && scan != 0 && scan == e.s_code) return i;
       }
@@ -195,7 +226,9 @@ int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
       continue;  // a key that chooses nothing is dropped
     }
     s_m_ab();
-    if (m_butt != b0 || m_xpos != x0 || m_ypos != y0) {
+    const bool gedrueckt = vorher == 0 && m_butt != 0;
+    vorher = m_butt;
+    if (gedrueckt) {
       for (int i = 0; i < anz; ++i) {
         const T_EREIGDIA& e = s[i];
         if (e.sperr != 1) continue;
@@ -210,4 +243,10 @@ int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc) {
       }
     }
   }
+}
+
+void s_maus_anfang() {
+  m_butt_bet = 0;
+  m_butt_tast = 0;
+  m_butt_ereig = -1;
 }

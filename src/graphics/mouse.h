@@ -40,9 +40,19 @@ int s_mt_ab(int anz, T_EREIGDIA* s, int x_off, int y_off);
 // The same wait, where the Esc key, when no element takes it, chooses element `esc`
 // (the cancel element of the caller; -1 = none).
 int s_mt_ab_esc(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc);
+// The wait of a dialog whose text field has the keys (feld: true): Enter, Esc, keys
+// without a character (cursor keys, function keys) and clicks choose as above, but a
+// key with a character is the field's: the wait returns MT_FELD_TASTE with it in
+// `ascii` and `scan`. The elements' character keys then answer to Alt with the key
+// (character 0, the letter's scan code).
+int s_mt_ab_feld(int anz, T_EREIGDIA* s, int x_off, int y_off, int esc, bool feld);
+inline constexpr int MT_FELD_TASTE = -2;
 // The element just chosen fires once per press: the held button does not repeat it (a
 // check mark, a list selection, an ending element). The next press chooses again.
 void s_mt_einmal();
 
 // Scan code of the Esc key.
 inline constexpr int16_t SCAN_ESC = 0x01;
+
+// The state of this unit as at program start (for a process that runs the program again).
+void s_maus_anfang();

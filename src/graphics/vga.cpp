@@ -310,3 +310,5 @@ void s_rechteck(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
   for (int x = xa; x <= xb; ++x)
     for (int y = ya; y <= yb; ++y) setpix(x, y, farbe);
 }
+
+void vga_anfang() { alt_modus = 0; }

@@ -45,3 +45,6 @@ void vga_read_map(uint8_t plane);    // graphics controller register 4
 // or logical function, bit mask FFh), read back through the ports; the graphics
 // controller's index is left as it was. Drawing routines move whole spans only then.
 bool vga_direkt();
+
+// The state of this unit as at program start (for a process that runs the program again).
+void vga_anfang();

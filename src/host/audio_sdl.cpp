@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
+#include "host/png.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
@@ -34,7 +35,6 @@ uint32_t g_click_polls = 0;
 bool g_press_pending = false;
 uint32_t g_press_tick = 0;
 uint32_t g_press_polls = 0;
-int g_shots = 0;
 bool g_failed = false;
 bool g_stepping = false;
 
@@ -155,7 +155,6 @@ void script_play(const std::vector<ScriptCmd>& cmds, bool close_at_end, const st
   g_typed = 0;
   g_click_held = false;
   g_press_pending = false;
-  g_shots = 0;
   g_failed = false;
 }
 
@@ -167,7 +166,6 @@ bool script_done() {
   return g_next >= g_cmds.size() && !g_waiting && g_typed >= g_typing.size() && !g_click_held;
 }
 
-int script_screenshots_written() { return g_shots; }
 bool script_failed() { return g_failed; }
 
 bool script_step() {
@@ -255,11 +253,11 @@ bool script_step() {
         }
         pc_host_mouse_button(c.right ? 1 : 0, true);
         if (c.kind == SC_CLICK) {
-          PC_MOUSE_STATE m;
-          pc_host_mouse_state(&m);
+          PC_MOUSE_STATE pressed;
+          pc_host_mouse_state(&pressed);
           g_click_held = true;
           g_click_tick = t;
-          g_click_polls = m.polls;
+          g_click_polls = pressed.polls;
         }
         break;
       }
@@ -269,9 +267,7 @@ bool script_step() {
       case SC_SCREENSHOT: {
         std::string p = c.text;
         if (!p.empty() && p[0] != '/' && !g_base.empty()) p = g_base + "/" + p;
-        if (screenshot_write(p)) {
-          ++g_shots;
-        } else {
+        if (!screenshot_write(p)) {
           std::fprintf(stderr, "mirda: script line %d: cannot write %s\n", c.line, p.c_str());
           g_failed = true;
           ok = false;

@@ -46,8 +46,7 @@ bool script_done();
 bool script_step();
 // The pump of the headless front-end (pc_host_set_pump).
 void script_pump(int64_t deadline, bool wait);
-// Screenshots written so far, and whether one failed.
-int script_screenshots_written();
+// Whether a screenshot failed.
 bool script_failed();
 
 // Recorder: collects input events with their tick and writes them as a script.
@@ -58,10 +57,3 @@ void rec_press(int x, int y, bool right);
 void rec_release();
 bool rec_finish();  // writes the file; false when it cannot be written
 bool rec_active();
-
-// PNG of 0x00RRGGBB pixels, and reading one back (8-bit RGB or RGBA).
-bool png_write(const std::string& path, const uint32_t* rgb, int w, int h);
-bool png_read(const std::string& path, std::vector<uint32_t>* rgb, int* w, int* h);
-// Any PNG as 0xAARRGGBB pixels (opaque where it has no alpha); at most 1024 x 1024.
-bool png_read_argb(const std::string& path, std::vector<uint32_t>* argb, int* w, int* h);
-bool screenshot_write(const std::string& path);  // the presented picture with pointer

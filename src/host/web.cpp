@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/m_main.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "platform/pc.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
+#include "host/png.h"
 #include "platform/pc_host.h"
 
 namespace {

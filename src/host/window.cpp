@@ -26,8 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "host/host.h"
+#include "host/png.h"
 #include "host/script.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
@@ -107,6 +108,7 @@ int g_cursor_shown = -1;  // host pointer state set last (-1: not yet)
 uint64_t g_notify_until = 0;
 uint64_t g_fullscreen_check_ms = 0;  // when to look whether fullscreen took
 uint8_t g_last_scan = 0;  // PC scan code of the last key that will bring text
+bool g_skip_text = false;  // the text of the last key is not typed (Alt with a letter)
 int g_rec_x = -1, g_rec_y = -1;
 uint32_t g_rec_move_tick = 0;
 bool g_pending_move = false;
@@ -299,6 +301,7 @@ void handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN: {
+      g_skip_text = false;
       SDL_Scancode s = e.key.keysym.scancode;
       if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
         if (!e.key.repeat) switch_fullscreen();
@@ -325,12 +328,24 @@ void handle(const SDL_Event& e) {
       } else if (e.key.keysym.mod & KMOD_CTRL && s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
         flush_recorded_move();
         push(scan, uint8_t(s - SDL_SCANCODE_A + 1));
+      } else if ((e.key.keysym.mod & KMOD_LALT) && s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        // Alt with a letter: its scan code without a character (the hot keys of a dialog
+        // whose text field has the keys); the text the desktop may send with it is not
+        // typed.
+        flush_recorded_move();
+        push(scan, 0);
+        g_last_scan = 0;
+        g_skip_text = true;
       } else {
         g_last_scan = scan;  // the character follows as text input
       }
       break;
     }
     case SDL_TEXTINPUT: {
+      if (g_skip_text) {
+        g_skip_text = false;
+        break;
+      }
       std::string t = cp437::from_utf8(e.text.text);
       flush_recorded_move();
       for (unsigned char c : t) {
@@ -587,10 +602,13 @@ void set_icon() {
   std::string exe(buf, size_t(n));
   std::string dir = exe.substr(0, exe.rfind('/'));
   const std::string rel = "/icons/hicolor/64x64/apps/talvo-mirda.png";
-  std::vector<uint32_t> px;
-  int w = 0, h = 0;
-  if (!png_read_argb(dir + "/../share" + rel, &px, &w, &h) && !png_read_argb(dir + rel, &px, &w, &h)) return;
-  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  PngPicture icon;
+  std::string error;
+  if (!png_load(dir + "/../share" + rel, &icon, &error, 1024, 1024) &&
+      !png_load(dir + rel, &icon, &error, 1024, 1024))
+    return;
+  SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.w, icon.h, 32,
+                                                          icon.w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return;
   sdl.SDL_SetWindowIcon(g_win, s);
   sdl.SDL_FreeSurface(s);

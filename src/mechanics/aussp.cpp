@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
+#include "base/fehler.h"
+#include "base/zufall.h"
 #include "data/globals.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
 
 namespace {
 
@@ -29,6 +30,30 @@ uint16_t sprech_warte(const T_PRJAUT* prj, const T_DYNUSER* usr) {
 }
 
 }  // namespace
+
+int zuf_gew_erm(int autnum, int rili_num) {
+  const int16_t z = static_cast<int16_t>(zufall_wert(0, 999));
+  const T_PRJAUT* prj =
+      autnum >= 0 && autnum < AUT_MAX ? autsa.autoprj[autnum] : nullptr;
+  if (prj != nullptr && rili_num >= 0 && rili_num < AUSSP_MAX) {
+    const T_AUSSP_ZL* block = prj->aussp_gew_wert[rili_num];
+    int16_t t = block[0].gew_war;
+    int i = 0;
+    for (;;) {
+      if (z < t) return i;
+      ++i;
+      if (i >= AUSSP_EINTR_MAX || block[i].bildnum == -1) break;
+      t = static_cast<int16_t>(t + block[i].gew_war);
+    }
+  }
+  s_fehl(2,
+         "Projektierungsfehler in Routine %s|4|In der Liste aussp_gew_wert[..]|im "
+         "Ausspielungsblock %d sind die|Gewinnwahrscheinlichkeiten in Promill|nicht richtig "
+         "projektiert !|1|Weiter",
+         "zuf_gew_erm", rili_num);
+  return 0;
+}
+
 
 void aussp_set(int autnum, int art, int gewinn) {
   T_PRJAUT* prj = autsa.autoprj[autnum];

@@ -29,6 +29,12 @@
 // The caller then runs paus_spiel once per cycle until it returns 0.
 void aussp_set(int autnum, int art, int gewinn);
 
+// Draws one entry of payout block rili_num (0-4) of machine autnum by the entries'
+// probabilities in per mille; the index of the drawn entry. When the weights leave the
+// draw unassigned (or the block number is out of range) the fault is logged and 0 is
+// returned.
+int zuf_gew_erm(int autnum, int rili_num);
+
 // ---------------------------------------------------------------------------------------
 // Reel run. The first call of a run is made with `phasen_zyk` 0 and draws every reel's
 // phase durations and positions; each call then moves every reel by one cycle. Returns 1

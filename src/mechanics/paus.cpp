@@ -12,7 +12,7 @@
 #include "data/globals.h"
 #include "display/zykl.h"
 #include "mechanics/m_vm.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "display/basaus.h"
 #include "display/zykl.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 
 namespace {
 

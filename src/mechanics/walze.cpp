@@ -11,7 +11,7 @@
 #include "display/klang.h"
 #include "display/zykl.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 
 namespace {
 

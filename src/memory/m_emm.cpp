@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "platform/pc.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 namespace {
 

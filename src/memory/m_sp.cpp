@@ -2,7 +2,7 @@
 // Memory preparation at start, its release at the end, and the memory dump.
 #include "memory/m_sp.h"
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "memory/m_emm.h"

@@ -179,8 +179,6 @@ bool check_close() {
   return true;
 }
 
-int64_t frame_clocks_num() { return PC_CLOCK_HZ; }
-
 }  // namespace pcint
 
 namespace {

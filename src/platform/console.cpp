@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "platform/pc_internal.h"
 
 namespace {

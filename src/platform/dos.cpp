@@ -70,6 +70,14 @@ std::unordered_map<std::string, Cached> g_cache;  // by the DOS path as the prog
 size_t g_cache_bytes = 0;
 bool g_cache_trusted = false;
 bool g_cache_kept = false;  // pc_host_reset keeps the cache and its trust
+bool g_read_only = false;   // every service that would change the directory refuses
+
+// True (errno EROFS) when the game directory is read-only for this process.
+bool refused_read_only() {
+  if (!g_read_only) return false;
+  errno = EROFS;
+  return true;
+}
 // Trusted only: per host directory its entry names as read once, and the outcome of each
 // name looked up in it (the entry found, or none).
 struct Found {
@@ -538,9 +546,8 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
   return resolve_parts(dos_path, host, exists, nullptr);
 }
 
-void file_cache_stats(FileCacheStats* s) { *s = g_stats; }
-
 bool append_by_replacing(const char* dos_path, const std::string& bytes) {
+  if (refused_read_only()) return false;
   std::string host;
   bool exists;
   std::vector<std::string> parts;
@@ -599,6 +606,7 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes) {
 }
 
 void reset_files() {
+  g_read_only = false;
   if (!g_cache_kept) {
     cache_clear();
     g_cache_trusted = false;
@@ -625,7 +633,6 @@ void pc_host_set_root(const std::string& dir) {
   root_fd();  // held from now on, so that setting the same directory again is known
   cache_clear();
 }
-const std::string& pc_host_root() { return g_root; }
 
 bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
@@ -648,6 +655,8 @@ void pc_host_set_file_cache_trusted(bool trusted) {
 }
 
 void pc_host_set_file_cache_kept(bool kept) { g_cache_kept = kept; }
+
+void pc_host_set_read_only(bool read_only) { g_read_only = read_only; }
 
 void pc_host_drop_file_cache() { cache_clear(); }
 
@@ -701,6 +710,7 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
   char kind = mode[0];
   if (kind != 'r' && kind != 'w' && kind != 'a') return nullptr;
   if (kind == 'r' && !plus) return open_read_cached(path);
+  if (refused_read_only()) return nullptr;
 
   std::string host;
   bool exists;
@@ -846,6 +856,7 @@ int pc_fprintf(PC_FILE* f, const char* fmt, ...) {
 }
 
 int pc_remove(const char* path) {
+  if (refused_read_only()) return -1;
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists) || !exists) return -1;
@@ -856,6 +867,7 @@ int pc_remove(const char* path) {
 }
 
 int pc_rename(const char* from, const char* to) {
+  if (refused_read_only()) return -1;
   std::string hf, ht;
   bool ef, et;
   if (!pcint::resolve(from, &hf, &ef) || !ef) return -1;
@@ -867,6 +879,7 @@ int pc_rename(const char* from, const char* to) {
 }
 
 int pc_mkdir(const char* path) {
+  if (refused_read_only()) return -1;
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists)) return -1;
@@ -877,6 +890,7 @@ int pc_mkdir(const char* path) {
 }
 
 PC_FILE* pc_fopen_replace(const char* path) {
+  if (refused_read_only()) return nullptr;
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists)) return nullptr;

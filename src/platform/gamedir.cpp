@@ -87,7 +87,6 @@ void pc_host_unlock_dir() {
   g_lock_fd = -1;
 }
 
-bool pc_host_holds_dir_lock() { return g_lock_fd >= 0; }
 
 bool pc_host_dir_in_use(const std::string& dir) {
   const std::string d = dir.empty() ? "." : dir;

@@ -137,12 +137,23 @@ bool pc_host_key_by_name(const std::string& name, uint8_t* scan, uint8_t* ch) {
   for (const NamedKey& k : kNamed)
     if (ieq(name, k.name)) { *scan = k.scan; *ch = k.ch; return true; }
   if (name.size() == 1) return pc_host_key_for_char(uint8_t(name[0]), scan, ch);
+  // Alt with a letter: the letter's scan code without a character, as the BIOS gives it.
+  if (name.size() == 5 && ieq(name.substr(0, 4), "Alt+")) {
+    const int c = std::tolower((unsigned char)name[4]);
+    if (c < 'a' || c > 'z') return false;
+    *scan = kLetter[c - 'a'];
+    *ch = 0;
+    return true;
+  }
   return false;
 }
 
 std::string pc_host_key_name(uint8_t scan, uint8_t ch) {
   for (const NamedKey& k : kNamed)
     if (k.scan == scan && k.ch == ch) return k.name;
+  if (ch == 0)
+    for (int i = 0; i < 26; ++i)
+      if (kLetter[i] == scan) return std::string("Alt+") + char('a' + i);
   if (ch > 0x20 && ch != '#') return std::string(1, char(ch));
   if (ch == '#') return "#";
   return std::string();

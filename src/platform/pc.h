@@ -116,7 +116,7 @@ int pc_ferror(PC_FILE* f);
 int pc_fgetc(PC_FILE* f);
 int pc_fputc(int c, PC_FILE* f);
 int pc_fputs(const char* s, PC_FILE* f);
-int pc_fprintf(PC_FILE* f, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+int pc_fprintf(PC_FILE* f, const char* fmt, ...) __attribute__((format(__printf__, 2, 3)));
 int pc_remove(const char* path);                 // 0 on success
 int pc_rename(const char* from, const char* to);  // replaces `to` atomically; 0 on success
 int pc_mkdir(const char* path);                   // 0 on success or when it exists
@@ -168,7 +168,7 @@ uint32_t pc_farcoreleft();
 // ---------------------------------------------------------------------------------------
 // Text mode console: standard output of the program (shown on the 80 x 25 text screen,
 // and copied to the host's standard output in headless runs) and a blocking key read.
-int pc_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int pc_printf(const char* fmt, ...) __attribute__((format(__printf__, 1, 2)));
 void pc_puts_raw(const char* s);  // CP437 bytes as they are
 int pc_getch();                   // waits for one key, returns its character (0 for a
                                   // function key, whose scan code follows on the next call)

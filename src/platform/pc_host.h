@@ -37,7 +37,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <vector>
 
 inline constexpr int64_t PC_CLOCK_HZ = 1193182;
 inline constexpr int64_t PC_TICK_CLOCKS = 65536;
@@ -55,7 +54,6 @@ void pc_host_reset();
 
 // The game directory (a host path). DOS paths of the program resolve inside it.
 void pc_host_set_root(const std::string& dir);
-const std::string& pc_host_root();
 
 // The file cache of the DOS layer: a file the program opens for reading is read whole
 // once and then served from memory, with the resolution of its path. Every later open
@@ -67,16 +65,12 @@ const std::string& pc_host_root();
 // written, replaced or removed; everything on rename and mkdir). A new game directory
 // drops the cache. pc_host_reset drops it and ends the trust, unless the cache is kept.
 void pc_host_set_file_cache_trusted(bool trusted);
-void pc_host_drop_file_cache();
-// Kept: pc_host_reset leaves the cache and its trust as they are (a process that owns
-// its game directory alone and runs the program in it again and again). Whoever changes
-// the directory's files from outside the layer then says so with pc_host_file_changed
-// (the host path of a file written, made or removed: its entries go, and so do its
-// directory's names and the lookups of that name).
-void pc_host_set_file_cache_kept(bool kept);
-void pc_host_file_changed(const std::string& host_path);
-// Opens for reading served from the cache and read from disk since pc_host_reset.
-void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
+
+// A game directory read in place by a program that must not change it (the simulation's
+// workers): every file service that would write, create, replace, rename or remove
+// refuses as on a read-only disk (errno EROFS), the print files included; reading is as
+// always. pc_host_reset ends it.
+void pc_host_set_read_only(bool read_only);
 
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
 // commented defaults when missing. Applies printer targets and the free-memory figure
@@ -111,8 +105,6 @@ bool pc_host_realtime();
 // time zone. pc_host_reset sets it to the host's clock.
 void pc_host_set_epoch(int64_t unix_seconds);
 int64_t pc_host_clock();                 // machine time in timer clocks
-void pc_host_advance_clocks(int64_t n);  // virtual time: let n clocks pass (calls the pump)
-void pc_host_advance_ticks(uint32_t n);  // virtual time: let n ticks pass (to tick edges)
 
 // The front-end's pump: called when the program waits. `deadline` is the machine time
 // (clocks) until which the program has nothing to do. In virtual time the clock has
@@ -137,7 +129,6 @@ int64_t pc_host_next_tick_clock();
 // is full (the key is lost, as on the PC).
 bool pc_host_push_key(uint8_t scan, uint8_t ch);
 int pc_host_keys_waiting();
-void pc_host_clear_keys();
 // Named keys of scripts and the recorder: "Enter", "Esc", "Backspace", "Space", "Tab",
 // "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End", "Insert", "Delete",
 // "F1".."F10" (case-insensitive), or a single character (CP437 byte). Returns false for
@@ -154,7 +145,6 @@ std::string pc_host_key_name(uint8_t scan, uint8_t ch);
 // its range). button: 0 left, 1 right, 2 middle.
 void pc_host_mouse_move(int x, int y);
 void pc_host_mouse_button(int button, bool down);
-void pc_host_set_mouse_present(bool present);
 struct PC_MOUSE_STATE {
   int x, y;
   int buttons;            // bit 0 left, bit 1 right, bit 2 middle
@@ -168,12 +158,9 @@ void pc_host_mouse_state(PC_MOUSE_STATE* s);
 
 // ---------------------------------------------------------------------------------------
 // Video
-void pc_host_set_display_code(uint8_t bl);  // int 10h 1A00h answer (8 = VGA colour)
 // Drawing off: writes to video memory are dropped (reads give what is there); ports,
 // DAC, retrace and time behave as always. For simulations that need no picture.
 void pc_host_set_drawing(bool on);
-bool pc_host_drawing();
-int pc_host_video_mode();                   // 0x03 or 0x12
 // Changes counter of everything that is visible (video memory, palette, DAC, mode, text
 // screen, mouse pointer). A front-end presents a frame when it differs from the last.
 uint64_t pc_host_picture_generation();
@@ -182,14 +169,10 @@ uint64_t pc_host_picture_generation();
 // stand-in's own 8 x 16 font (rows 40..439). With `pointer`, the mouse pointer (when
 // shown) is laid over the colour numbers the way the driver does it.
 void pc_host_render(uint32_t* rgb, bool pointer);
-// Colour number 0..15 of one pixel from the planes (mode 12h layout).
-int pc_host_pixel_colour(int x, int y);
 // The RGB (0x00RRGGBB) a colour number shows through attribute palette and DAC.
 uint32_t pc_host_colour_rgb(int colour);
 // The 8 x 16 font of the text screen (256 glyphs, 16 bytes each, bit 7 leftmost).
 extern const uint8_t* const pc_font8x16;
-// Text screen: character and attribute at (column, row).
-uint16_t pc_host_text_cell(int col, int row);
 
 // ---------------------------------------------------------------------------------------
 // Printer
@@ -197,35 +180,14 @@ inline constexpr int PC_PRINTER_FILE = 0;     // append to LPT1.PRN / LPT2.PRN
 inline constexpr int PC_PRINTER_LP = 1;       // hand jobs to the host spooler `lp`
 inline constexpr int PC_PRINTER_OFFLINE = 2;  // status 28h: I/O error, out of paper
 void pc_host_set_printer(int port, int target);
-void pc_host_set_printer_online(int port, bool online);
 // End every job now (end of program): a collected job goes to the spooler, a print
 // file is closed. The end of a job is told through pc_notify ("Gedruckt nach LPT1.PRN").
 void pc_host_printer_flush();
-// Text of the print files: UTF-8 (the default after pc_host_reset) or, with false, the
-// program's code page 437 bytes as they are. The spooler always gets UTF-8.
-void pc_host_set_print_utf8(bool utf8);
-// The spooler command (default "lp"); tests point it to a program of their own.
-void pc_host_set_spooler(const std::string& program);
 // A front-end of its own for the spooler's jobs (the browser offers them as downloads):
 // each job, as UTF-8, goes to `fn` instead of the spooler command; false from it counts
 // as a job the spooler did not take. nullptr: the command again.
 using PcPrintJobFn = bool (*)(const std::string& utf8);
 void pc_host_set_print_job(PcPrintJobFn fn);
-
-// ---------------------------------------------------------------------------------------
-// EMS driver
-// Install the stand-in driver with `pages` pages of 16 KB (version byte 40h), or remove
-// it (pages < 0).
-void pc_host_ems_install(int pages);
-void pc_host_ems_set_version(uint8_t bcd);
-// Make EMS function `func` (AH value, 40h..4Ch) return status `status` until it is set
-// back to 0.
-void pc_host_ems_inject(uint8_t func, uint8_t status);
-int pc_host_ems_free_pages();
-
-// ---------------------------------------------------------------------------------------
-// Memory
-void pc_host_set_free_memory(uint32_t bytes);
 
 // ---------------------------------------------------------------------------------------
 // Close request and exit
@@ -236,9 +198,6 @@ using PcExitFn = void (*)(int status);
 void pc_host_set_exit_hook(PcExitFn hook);
 // Copy of the program's text output to the host's standard output (headless runs).
 void pc_host_set_echo_stdout(bool echo);
-// The text the program wrote with pc_printf / pc_puts_raw since reset (CP437; of a very
-// long output only the last half megabyte or more).
-const std::string& pc_host_console_output();
 
 // Messages of pc_notify, as UTF-8. nullptr (the default after pc_host_reset): dropped.
 using PcNotifyFn = void (*)(const std::string& utf8);
@@ -277,7 +236,6 @@ bool pc_host_read_regular(const std::string& host_path, std::string* data);
 inline constexpr const char* PC_LOCK_FILE = ".mirda.lock";
 bool pc_host_lock_dir(const std::string& dir, std::string* why);
 void pc_host_unlock_dir();
-bool pc_host_holds_dir_lock();
 // Whether a program (another process, or this one) holds the lock of `dir`; writes
 // nothing into the directory.
 bool pc_host_dir_in_use(const std::string& dir);
@@ -312,19 +270,9 @@ void pc_host_sound_pull(int16_t* out, size_t n);  // any thread
 void pc_host_sound_set_volume(int percent);
 void pc_host_sound_set_muted(bool muted);
 bool pc_host_sound_muted();
-// Called whenever a sound starts (not when a loop is kept going), with the sound's path
-// and the machine time it starts at (for tests and traces).
-using PcSoundObserverFn = void (*)(const char* path, int64_t clock);
-void pc_host_sound_set_observer(PcSoundObserverFn fn);
-// Voices playing now (for tests).
-int pc_host_sound_voices_playing();
-// The lines logged about sound files that cannot be used, since reset (also on stderr).
-const std::string& pc_host_sound_log();
 
-// Decoded sound the device holds at most (sounds not playing make way for new ones), and
-// what it holds now.
+// Decoded sound the device holds at most (sounds not playing make way for new ones).
 inline constexpr size_t PC_SOUND_BUDGET = size_t(32) << 20;
-size_t pc_host_sound_bytes();
 
 // Creative Voice files: the decoded sound at the rate, channel count and sample size of
 // its first sound block (later blocks of another rate or channel count are converted to

@@ -8,6 +8,7 @@
 
 #include "platform/pc.h"
 #include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace pcint {
 
@@ -22,7 +23,6 @@ void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) u
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)
 void reset_clock();
-int64_t frame_clocks_num();       // frame length * 60 = PC_CLOCK_HZ (exact arithmetic)
 
 // vga.cpp
 void reset_vga();
@@ -75,7 +75,6 @@ std::vector<int16_t> resample(const std::vector<int16_t>& in, int channels, int 
 bool resolve(const char* dos_path, std::string* host, bool* exists);
 void reset_files();  // drops the file cache, cache not trusted, counters at 0
 struct FileCacheStats { uint64_t hits = 0, misses = 0; };
-void file_cache_stats(FileCacheStats* s);
 // Appends to a file by writing its old text and `bytes` into a new file beside it and
 // putting that in its place, all relative to handles of the game directory without
 // following links: whatever another program put under the name (a link, a file with a

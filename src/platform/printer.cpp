@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "platform/pc_internal.h"
 
 namespace {

@@ -494,7 +494,6 @@ void pc_vram_read_rect(uint16_t offset, size_t pitch, uint8_t* dst, size_t mem_p
 
 void pc_host_set_display_code(uint8_t bl) { g_display_code = bl; }
 void pc_host_set_drawing(bool on) { g_drawing = on; }
-bool pc_host_drawing() { return g_drawing; }
 bool pc_vram_shown() { return g_drawing; }
 int pc_host_video_mode() { return g_mode; }
 uint64_t pc_host_picture_generation() { return g_generation; }

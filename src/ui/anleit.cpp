@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/strutil.h"
 #include "ui/warnfeld.h"
 
@@ -644,4 +644,8 @@ int dru_dat_aus(int ausgabe, char zeichen) {
     pc_fputc(static_cast<unsigned char>(zeichen), anleit_fp_rt);
   }
   return 0;
+}
+
+void anleit_anfang() {
+  for (uint32_t& g : anleit_groesse) g = 0;
 }

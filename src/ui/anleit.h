@@ -73,3 +73,6 @@ int PrintChar_pl(unsigned char zeichen, int x, int y, unsigned char plane, unsig
 // One character to the printer (ausgabe 1, port prg_conf.dru_port; asks while the
 // printer is not ready) or to the open print file (2). 1 = the user aborted.
 int dru_dat_aus(int ausgabe, char zeichen);
+
+// The state of this unit as at program start (for a process that runs the program again).
+void anleit_anfang();

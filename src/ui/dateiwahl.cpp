@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "platform/pc.h"
 #include "ui/dialog.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 // Elements: sperr, art, x1, y1, x2, y2, c_code, s_code, obj_art, obj_verw.
 T_EREIGDIA dn_ereig[9] = {

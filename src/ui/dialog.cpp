@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "display/autbild.h"
@@ -15,7 +15,7 @@
 #include "graphics/vga.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 #include "ui/strutil.h"
 #include "ui/tastein.h"
 #include "ui/warnfeld.h"
@@ -113,6 +113,23 @@ int esc_element(const T_EREIGDIA* ereig, int obj_anz) {
   return -1;
 }
 
+// The text field that has the dialog's keys: its first enabled edit field; -1 for none.
+int feld_element(const T_EREIGDIA* ereig, int obj_anz, void** austr) {
+  for (int i = 1; i < obj_anz; ++i)
+    if (ereig[i].obj_art == DIA_EDIT && ereig[i].sperr == 1 && austr != nullptr &&
+        austr[ereig[i].obj_verw] != nullptr)
+      return i;
+  return -1;
+}
+
+// The width of an edit field in characters, within its text buffer.
+int feld_laenge(const DIA_EDITF* ed) {
+  int max = ed->max_str_len;
+  if (max < 0) max = 0;
+  if (max > EDITF_MAX) max = EDITF_MAX;
+  return max;
+}
+
 // Elements that step (a value, a manual line or page, a list line) repeat while their
 // button is held; every other element fires once per press.
 bool tritt_wiederholt(const T_EREIGDIA* ereig, int obj_anz, int i) {
@@ -187,17 +204,37 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
     werte[k] = idx;
   }
 
-  // 3. Draw, wait, act.
+  // 3. Draw, wait, act. A dialog with a text field gives it the keys from the start: the
+  // field shows its cursor and takes the typing, Enter is Ok and Esc cancels at once.
   const int esc = esc_element(ereig, obj_anz);
+  const int feld = feld_element(ereig, obj_anz, austr);
+  DIA_EDITF* feld_ed = feld >= 0 ? static_cast<DIA_EDITF*>(austr[ereig[feld].obj_verw]) : nullptr;
+  const int feld_len = feld_ed ? feld_laenge(feld_ed) : 0;
+  TE_ZELLE feld_daneben;
+  if (feld_ed) {
+    feld_ed->str[EDITF_MAX] = 0;
+    s_tast_zelle_merken(&feld_daneben, X + ereig[feld].x1 + 8 * feld_len, Y + ereig[feld].y1);
+  }
   int ende = -1;
   while (ende < 0) {
-    for (int i = 1; i < obj_anz; ++i)
-      element_zeichnen(autnum, ereig, obj_anz, i, austr, werte, ueb, X, Y);
+    for (int i = 1; i < obj_anz; ++i) {
+      if (i == feld)
+        s_tast_feld(feld_ed->str, unsigned(feld_len), X + ereig[i].x1, Y + ereig[i].y1, 3, 15,
+                    feld_daneben);
+      else
+        element_zeichnen(autnum, ereig, obj_anz, i, austr, werte, ueb, X, Y);
+    }
 
     s_m_ein();
-    const int h = s_mt_ab_esc(obj_anz, ereig, X, Y, esc);
+    const int h = s_mt_ab_feld(obj_anz, ereig, X, Y, esc, feld_ed != nullptr);
+    if (h == MT_FELD_TASTE) {
+      s_m_aus();
+      s_tast_zeichen(feld_ed->str, unsigned(feld_len), feld_ed->zul_zeich, (unsigned char)ascii);
+      continue;
+    }
     if (!tritt_wiederholt(ereig, obj_anz, h)) s_mt_einmal();
     s_m_aus();
+    if (h == feld) continue;  // a click on the field that has the keys already
 
     const T_EREIGDIA& e = ereig[h];
     switch (e.obj_art) {
@@ -259,6 +296,9 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
         int r = (m_ypos - (Y + ereig[e.obj_verw].y1)) / 16;
         if (r < 0) r = 0;
         if (l->akt_zeil_anf + r == l->akt_zeil_sel) {
+          // The second click takes the clicked line, whatever the name field was
+          // edited to since the first.
+          auswahl_kopieren(ereig, obj_anz, austr, l);
           ende = DIA_LIST_KLICK;
           break;
         }
@@ -269,11 +309,8 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
       }
       case DIA_EDIT: {
         DIA_EDITF* ed = static_cast<DIA_EDITF*>(austr[e.obj_verw]);
-        int max = ed->max_str_len;
-        if (max < 0) max = 0;
-        if (max > EDITF_MAX) max = EDITF_MAX;
         ed->str[EDITF_MAX] = 0;
-        s_tast_ein(ed->str, unsigned(max), ed->zul_zeich, X + e.x1, Y + e.y1, 3, 15);
+        s_tast_ein(ed->str, unsigned(feld_laenge(ed)), ed->zul_zeich, X + e.x1, Y + e.y1, 3, 15);
         // Esc ends the input and the dialog as its cancel element would.
         if (scan == SCAN_ESC && esc >= 0) ende = ereig[esc].obj_art;
         break;

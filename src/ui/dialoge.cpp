@@ -3,7 +3,7 @@
 // online manual, each a table for the dialog engine.
 #include "ui/dialoge.h"
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "display/basaus.h"

@@ -22,4 +22,4 @@ int32_t zahl_l(const char* c);
 // Formats `str_ein` with the values into `str_aus` (at most groesse bytes, NUL included;
 // the text is cut to fit) and returns the number of characters stored.
 int str_format(char* str_aus, int groesse, const char* str_ein, ...)
-    __attribute__((format(printf, 3, 4)));
+    __attribute__((format(__printf__, 3, 4)));

@@ -14,17 +14,7 @@ namespace {
 constexpr unsigned char CURSOR_ZEICHEN = 1;
 constexpr unsigned char ZEICHEN_ESC = 27;
 
-// The picture of one character cell, to put back what the cursor covered there.
-struct Zelle {
-  unsigned char pix[16][8];
-};
-
-void zelle_merken(Zelle* z, int x, int y) {
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 8; ++i) z->pix[j][i] = getpix(x + i, y + j);
-}
-
-void zelle_zurueck(const Zelle& z, int x, int y) {
+void zelle_zurueck(const TE_ZELLE& z, int x, int y) {
   for (int j = 0; j < 16; ++j)
     for (int i = 0; i < 8; ++i) setpix(x + i, y + j, z.pix[j][i]);
 }
@@ -54,15 +44,12 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
   }
   // The cell right of the field lies outside it: the cursor of a full text stands there,
   // and what it covered is put back instead of painting the field's colour over it.
-  Zelle daneben;
-  zelle_merken(&daneben, x + 8 * int(len), y);
+  TE_ZELLE daneben;
+  s_tast_zelle_merken(&daneben, x + 8 * int(len), y);
   bool zeichnen = true;
   for (;;) {
     if (zeichnen) {
-      zelle_zurueck(daneben, x + 8 * int(len), y);
-      GrafPrintf(x, y, v, h, "%s", str);
-      for (unsigned int i = p; i < len; ++i) PrintChar(' ', x + 8 * int(i), y, v, h);
-      PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, v, 255);
+      s_tast_feld(str, len, x, y, v, h, daneben);
       zeichnen = false;
     }
     PC_REGS r{};
@@ -79,23 +66,11 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
     unsigned char c = r.h.al;
     // A close request whose handler came back ends the input as Enter would.
     if (pc_close_requested()) break;
-    if (c == 8) {
-      if (p > 0) {
-        str[--p] = 0;
-        zeichnen = true;
-      }
-    } else if (c == 13) {
-      break;
-    } else if (c == ZEICHEN_ESC && scan == 0x01) {
-      break;  // Esc ends the input as well; the caller sees it in the key state
-
-    } else if (c != 0) {
-      if (mode == 1 && c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
-      if (zeichen_erlaubt(mode, c) && p < len) {
-        str[p++] = char(c);
-        str[p] = 0;
-        zeichnen = true;
-      }
+    // Esc ends the input as Enter does; the caller sees it in the key state.
+    if (c == 13 || (c == ZEICHEN_ESC && scan == 0x01)) break;
+    if (s_tast_zeichen(str, len, mode, c)) {
+      p = unsigned(std::strlen(str));
+      zeichnen = true;
     }
   }
   if (p < len)
@@ -103,4 +78,33 @@ int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned cha
   else
     zelle_zurueck(daneben, x + 8 * int(len), y);
   return 0;
+}
+
+void s_tast_zelle_merken(TE_ZELLE* z, int x, int y) {
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 8; ++i) z->pix[j][i] = getpix(x + i, y + j);
+}
+
+void s_tast_feld(const char* str, unsigned int len, int x, int y, unsigned char v,
+                 unsigned char h, const TE_ZELLE& daneben) {
+  const unsigned int p = unsigned(strnlen(str, len));
+  zelle_zurueck(daneben, x + 8 * int(len), y);
+  GrafPrintf(x, y, v, h, "%.*s", int(p), str);
+  for (unsigned int i = p; i < len; ++i) PrintChar(' ', x + 8 * int(i), y, v, h);
+  PrintChar(CURSOR_ZEICHEN, x + 8 * int(p), y, v, 255);
+}
+
+int s_tast_zeichen(char* str, unsigned int len, int mode, unsigned char c) {
+  unsigned int p = unsigned(strnlen(str, len));
+  if (c == 8) {
+    if (p == 0) return 0;
+    str[p - 1] = 0;
+    return 1;
+  }
+  if (c == 0 || c == 13) return 0;
+  if (mode == 1 && c >= 'a' && c <= 'z') c = (unsigned char)(c - 'a' + 'A');
+  if (!zeichen_erlaubt(mode, c) || p >= len) return 0;
+  str[p++] = char(c);
+  str[p] = 0;
+  return 1;
 }

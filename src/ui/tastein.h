@@ -9,3 +9,19 @@
 // The last key read is left in `ascii` and `scan`. Returns 0.
 int s_tast_ein(char* str, unsigned int len, int mode, int x, int y, unsigned char v,
                unsigned char h);
+
+// The pieces of the field for a dialog whose field has the keys all the time.
+// One character cell of the screen: the cell right of a field, where the cursor of a
+// full text stands, is put back from it instead of being painted over.
+struct TE_ZELLE {
+  unsigned char pix[16][8];
+};
+void s_tast_zelle_merken(TE_ZELLE* z, int x, int y);
+// Draws the text of a field of len cells at x, y in v on h with the cursor after its
+// end (in the cell right of the field when it is full; `daneben` holds that cell).
+void s_tast_feld(const char* str, unsigned int len, int x, int y, unsigned char v,
+                 unsigned char h, const TE_ZELLE& daneben);
+// One key's character applied to the text as the field takes it (Backspace removes the
+// last character, an accepted character is appended while there is room). Returns 1
+// when the text changed.
+int s_tast_zeichen(char* str, unsigned int len, int mode, unsigned char c);

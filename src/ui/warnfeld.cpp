@@ -11,7 +11,7 @@
 #include "display/hret.h"
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 WF_DATEN wf_daten = {{
     {0, 0, 0, 415, 137},      // whole box

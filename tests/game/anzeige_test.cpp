@@ -136,7 +136,7 @@ TEST_F(Anzeige, VorspielInVierStufen) {
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
   dyn()->apn_phase = PHASE_VORSPIEL;
-  taste('a');  // no game file
+  taste_name("Esc");  // no game file
   Folge stufen;
   for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
     pass();
@@ -201,7 +201,7 @@ TEST_F(Anzeige, VorspielNachEinemLaufDerMittenInEinerFolgeEndete) {
   dyn()->ps_akt_zyk = 5;
   taste_name("Enter");  // program information
   spiel_eintritt(A, &zs_);
-  taste('a');  // no game file
+  taste_name("Esc");  // no game file
   pass();
   Folge stufen = gezeigt(12);
   pass();  // the sequencer plays block 6, the first stage, from its header on

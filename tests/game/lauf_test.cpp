@@ -240,7 +240,7 @@ TEST_F(Lauf, SchliessenUeberschreibtKeineFremdeSpieldatei) {
   // DEMO.USD exists but the player cancels the load: the run plays on the built-in
   // record, and the close leaves the file as it was.
   const std::string fremd = fremde_spieldatei();
-  EXPECT_EXIT(schliess_lauf(dir_, fremd, {"a"}, "1"), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(schliess_lauf(dir_, fremd, {"Esc"}, "1"), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == fremd);
   EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
@@ -293,7 +293,7 @@ TEST_F(Lauf, SchliessenAusDialogen) {
                     0});
   faelle.push_back({"online manual",
                     {{[] { return modal(); }, "Enter"},
-                     {[] { return modal(); }, "a"},
+                     {[] { return modal(); }, "Esc"},
                      {[] { return im_spiel(PHASE_GUTHABEN); }, "2"},
                      {[] { return im_spiel(PHASE_START); }, "h"},
                      {[] { return modal(); }, nullptr}},
@@ -318,11 +318,11 @@ TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
   // during the rest of the end does not save either.
   std::vector<SpielerSchritt> s = {
       {[] { return modal(); }, "Enter"},
-      {[] { return modal(); }, "a"},  // no game file loaded
+      {[] { return modal(); }, "Esc"},  // no game file loaded
       {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
       {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
-      {[] { return modal(); }, "a"},      // file dialog cancelled
+      {[] { return modal(); }, "Esc"},      // file dialog cancelled
       {[] { return modal(); }, "n"},      // end without saving
       {[] { return true; }, nullptr},
   };
@@ -360,6 +360,27 @@ TEST_F(Lauf, SchliessenBeiOffenerAnleitungBehaeltIhreStelle) {
   const T_DYNAUT d = dyndatei_lesen(dir_, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(+d.anleit_zeil_angez, 17);  // one page of the manual dialog
+}
+
+TEST_F(Lauf, SpeichernNurMitDerTastatur) {
+  // At the end, the file dialog "Spieldatei speichern" without the mouse: the name field
+  // has the keys, "a" is a letter of the name and one Enter saves.
+  std::vector<SpielerSchritt> s = {
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "Esc"},  // no game file loaded
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+  };
+  for (const char* k : {"Backspace", "Backspace", "Backspace", "Backspace", "a", "n", "N", "a", "Enter",
+                        "Enter"})  // the name, Ok, then Ok to "Es wird eine neue Datei ... erzeugt !"
+    s.push_back({[] { return modal(); }, k});
+  s.push_back({[] { return true; }, nullptr});
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  bool ok = false;
+  EXPECT_EQ(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/ANNA.USD", &ok).size(), sizeof(T_DYNUSER));
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/MIRDA/SPIELDAT/DEMO.USD"));
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ TEST_F(Spiel, VorspielLadenAbgebrochenSpieltAufDemEingebautenSatz) {
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
   dyn()->apn_phase = PHASE_VORSPIEL;
-  taste('a');  // file dialog cancelled
+  taste_name("Esc");  // file dialog cancelled
   bis([&] { return dyn()->phase != PHASE_VORSPIEL; }, 20000);
   EXPECT_EQ(+dyn()->phase, PHASE_START);
   EXPECT_EQ(autsa.autouser[A], &autouser);

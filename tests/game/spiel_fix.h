@@ -25,8 +25,8 @@
 #include "graphics/mouse.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "platform/pc_probe.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace spieltest {

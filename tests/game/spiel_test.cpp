@@ -427,7 +427,7 @@ TEST_F(Spiel, EndeFrageDialogAbgebrochen) {
     zs_.ende = 0;
     pc_host_clear_keys();
     taste_name("Enter");  // "Ja"
-    taste('a');           // file dialog cancelled
+    taste_name("Esc");    // file dialog cancelled
     taste_name(f.antwort);
     spiel_ende_frage(A, &zs_);
     EXPECT_EQ(zs_.ende, f.ende);
@@ -437,7 +437,7 @@ TEST_F(Spiel, EndeFrageDialogAbgebrochen) {
   // "(J)a" goes back to the file dialog.
   zs_.ende = 0;
   taste_name("Enter");  // "Ja"
-  taste('a');           // cancelled
+  taste_name("Esc");    // cancelled
   taste('j');           // save after all
   taste_name("Enter");  // the current name
   taste_name("Enter");  // new file Ok

@@ -20,7 +20,7 @@
 #include "display/bild.h"
 #include "files/m_ls.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 
 namespace spieltest {

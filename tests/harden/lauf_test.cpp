@@ -20,7 +20,7 @@
 
 #include "app/m_main.h"
 #include "app/spiel.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
@@ -28,7 +28,7 @@
 #include "host/host.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -279,7 +279,7 @@ TEST_F(HartLauf, FehlendesDruckverzeichnis) {
   pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
   std::vector<SpielerSchritt> s = {
       {[] { return modal(); }, "Enter"},  // program information
-      {[] { return modal(); }, "a"},      // no game file loaded
+      {[] { return modal(); }, "Esc"},    // no game file loaded
       {[] { return im_spiel(PHASE_GUTHABEN); }, "h"},
       {[] { return modal(); }, "b"},      // print selection: a predefined range
       {[] { return modal(); }, "d"},      // print
@@ -320,7 +320,7 @@ TEST_F(HartLauf, FehlendesDruckverzeichnis) {
 TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
   // The script ends while the screen named waits; the run ends with status 0 through the
   // close request, the game file and the dynamic data are whole, the configuration too.
-  const std::string bis_spiel = "wait 40\nkey Enter\nwait 1500\nkey a\nwait 60\n";
+  const std::string bis_spiel = "wait 40\nkey Enter\nwait 1500\nkey Esc\nwait 60\n";
   struct Fall {
     const char* was;
     std::string skript;

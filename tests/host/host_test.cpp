@@ -12,6 +12,7 @@
 
 #include "host/host.h"
 #include "host/script.h"
+#include "support/png_rgb.h"
 #include "support/host_run.h"
 #include "support/pc_fixture.h"
 
@@ -150,7 +151,7 @@ TEST_F(Host, HeadlessRunDrawsAndTakesAScreenshot) {
   EXPECT_EQ(g_arg_seen, "ohne");
   std::vector<uint32_t> px;
   int w = 0, h = 0;
-  ASSERT_TRUE(png_read(host_path("shot.png"), &px, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(host_path("shot.png"), &px, &w, &h));
   ASSERT_EQ(w, 640);
   ASSERT_EQ(h, 480);
   auto at = [&](int x, int y) { return px[size_t(y) * 640 + size_t(x)]; };
@@ -176,7 +177,7 @@ TEST_F(Host, HeadlessTextScreenAndTheEndOfTheScriptAsCloseRequest) {
   testing::internal::GetCapturedStdout();
   std::vector<uint32_t> px;
   int w, h;
-  ASSERT_TRUE(png_read(host_path("text.png"), &px, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(host_path("text.png"), &px, &w, &h));
   ASSERT_EQ(w * h, 640 * 480);
   // 'H' of the first text cell, drawn from line 40 with the 8 x 16 font
   for (int y = 0; y < 16; ++y)
@@ -286,8 +287,8 @@ TEST(ScriptClick, ClickAwayFromThePointerLandsWhereItSays) {
   EXPECT_EXIT(kopflos(dir, skript), testing::ExitedWithCode(0), "");
   std::vector<uint32_t> vorher, nachher;
   int w = 0, h = 0;
-  ASSERT_TRUE(png_read(dir + "/vorher.png", &vorher, &w, &h));
-  ASSERT_TRUE(png_read(dir + "/nachher.png", &nachher, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/vorher.png", &vorher, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/nachher.png", &nachher, &w, &h));
   // The dialog's title bar and its file list are gone: the machine shows there again.
   int anders = 0;
   for (int y = 250; y < 300; ++y)

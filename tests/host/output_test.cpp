@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "host/script.h"
+#include "support/png_rgb.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(Output, PngKeepsEveryPixelInTheSmallestForm) {
     EXPECT_EQ(hd.colour_type, c.colour_type) << c.colours;
     std::vector<uint32_t> back;
     int w = 0, h = 0;
-    ASSERT_TRUE(png_read(path, &back, &w, &h)) << c.colours;
+    ASSERT_TRUE(pcfix::png_rgb(path, &back, &w, &h)) << c.colours;
     EXPECT_EQ(w, c.w);
     EXPECT_EQ(h, c.h);
     EXPECT_EQ(back, px) << c.colours << " colours";
@@ -77,7 +78,7 @@ TEST_F(Output, ScreenshotOfTheGraphicsPictureIsA16ColourPng) {
   EXPECT_EQ(hd.colour_type, 3);
   std::vector<uint32_t> back;
   int w = 0, h = 0;
-  ASSERT_TRUE(png_read(host_path("s.png"), &back, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(host_path("s.png"), &back, &w, &h));
   EXPECT_EQ(back, frame(true));
 }
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/autbild.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 struct AnlZeile {
   uint16_t art = 0;

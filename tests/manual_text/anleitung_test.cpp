@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "support/pc_fixture.h"
 #include "ui/anleit.h"

@@ -16,16 +16,16 @@
 
 #include <unistd.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "display/bild.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
 #include "mechanics/m_vm.h"
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "platform/pc_probe.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace mechtest {

@@ -2,7 +2,7 @@
 // Keyboard (int 16h, key names and typed characters) and the mouse driver (int 33h).
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -31,6 +31,7 @@ TEST_F(Keyboard, NamesAndCharactersGiveScanCodes) {
       {"a", 0x1E, 'a'},      {"Q", 0x10, 'Q'},    {"z", 0x15, 'z'},  {"y", 0x2C, 'y'},
       {"0", 0x0B, '0'},      {"5", 0x06, '5'},    {"<", 0x56, '<'},  {"-", 0x35, '-'},
       {"_", 0x35, '_'},      {">", 0x56, '>'},    {"?", 0x0C, '?'},
+      {"Alt+a", 0x1E, 0},    {"alt+Z", 0x15, 0},
   };
   for (auto& c : cases) {
     uint8_t s = 0xEE, ch = 0xEE;
@@ -41,6 +42,8 @@ TEST_F(Keyboard, NamesAndCharactersGiveScanCodes) {
   uint8_t s, ch;
   EXPECT_FALSE(pc_host_key_by_name("F11", &s, &ch));
   EXPECT_FALSE(pc_host_key_by_name("Enterr", &s, &ch));
+  EXPECT_FALSE(pc_host_key_by_name("Alt+1", &s, &ch));
+  EXPECT_EQ(pc_host_key_name(0x1E, 0), "Alt+a");  // recorded as it is played
   // Umlauts and sharp s of typed text, in code page 437.
   const char* text = "äöüÄÖÜß"_cp437;
   const uint8_t scans[] = {0x28, 0x27, 0x1A, 0x28, 0x27, 0x1A, 0x0C};

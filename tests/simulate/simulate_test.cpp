@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,12 +107,12 @@ std::string datei(const std::string& p) {
   return s.str();
 }
 
-// Runs the built mirda-tool with `args` (shell words).
-Aufruf tool(const std::string& args) {
+// Runs the built mirda-tool with `args` (shell words), `env` (assignments) before it.
+Aufruf tool(const std::string& args, const std::string& env = "") {
   Aufruf a;
   const std::string bin = std::string(MIRDA_BINARY_DIR) + "/mirda-tool";
   const std::string tmp = pcfix::make_temp_dir();
-  const std::string cmd = "'" + bin + "' " + args + " >'" + tmp + "/out' 2>'" + tmp + "/err' </dev/null";
+  const std::string cmd = env + "'" + bin + "' " + args + " >'" + tmp + "/out' 2>'" + tmp + "/err' </dev/null";
   const int st = std::system(cmd.c_str());
   a.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   a.out = datei(tmp + "/out");
@@ -557,6 +558,59 @@ TEST_F(SimVerz, WorkerWerdenGenauZusammengefuehrt) {
   };
   EXPECT_EQ(be32(16), 800u);
   EXPECT_EQ(be32(20), 620u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry below `dir` (links not followed) with its kind, size and modification time.
+std::string bestand(const std::string& dir) {
+  std::string r;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    r += it->path().string() + " " + std::to_string(st.st_mode) + " " +
+         std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + "\n";
+  }
+  return r;
+}
+
+// simulate and check read the game directory in place: nothing is written into it or into
+// the temporary directory, links and special files in it are left alone (a copy followed
+// links out of the directory and stopped at a FIFO or a dangling link), and the reports
+// of the game still come back with the results.
+TEST_F(SimVerz, VerzeichnisAmOrtGelesenNichtsGeschrieben) {
+  const std::string d = verz(false);  // no pictures: the game logs reports
+  ASSERT_FALSE(d.empty());
+  const std::string aussen = pcfix::make_temp_dir();
+  const std::string tmp = pcfix::make_temp_dir();
+  dirs_.push_back(aussen);
+  dirs_.push_back(tmp);
+  ASSERT_TRUE(pcfix::write_host_file(aussen + "/GROSS.DAT", std::string(4096, 'x')));
+  std::filesystem::create_directory_symlink(aussen, d + "/MIRDA/AUSSEN");
+  std::filesystem::create_symlink("/nonexistent/mirda-test", d + "/MIRDA/ALT.LNK");
+  ASSERT_EQ(::mkfifo((d + "/RAVEDE/ROHR").c_str(), 0600), 0);
+  std::filesystem::remove(d + "/RAVEDE/FEHLER.TXT");
+  const std::string vorher = bestand(d) + bestand(aussen);
+  const std::string env = "TMPDIR='" + tmp + "' ";
+
+  for (const std::string& verb :
+       {std::string("simulate --games 80 --workers 2 --no-progress"), std::string("check")}) {
+    const Aufruf a = tool(verb + " --dir '" + d + "'", env);
+    EXPECT_NE(a.status, 2) << verb << ": " << a.err;
+    EXPECT_EQ(a.err.find("cannot copy"), std::string::npos) << a.err;
+    EXPECT_EQ(bestand(d) + bestand(aussen), vorher) << verb;
+    EXPECT_TRUE(std::filesystem::is_empty(tmp)) << verb;
+    if (verb.rfind("simulate", 0) == 0) {
+      EXPECT_EQ(a.status, 0) << a.err;
+      EXPECT_NE(a.out.find("report(s) for its log"), std::string::npos) << a.out;
+      EXPECT_NE(a.out.find("first lines of worker 1's log:"), std::string::npos) << a.out;
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "host/wav.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/host_run.h"
 #include "support/pc_fixture.h"
 

@@ -24,9 +24,9 @@
 #include "data/records.h"
 #include "game/spielverz.h"
 #include "host/host.h"
-#include "host/script.h"
+#include "host/png.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,7 +14,7 @@
 
 #include "display/klang.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "sound/sox_voc.h"
 #include "support/pc_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/wav.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "sound/sox_voc.h"
 
 namespace {

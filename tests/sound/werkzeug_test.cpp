@@ -8,7 +8,7 @@
 
 #include "host/host.h"
 #include "host/wav.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 #include "tools/tool_run.h"
 

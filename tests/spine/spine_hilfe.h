@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "platform/pc_probe.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace sptest {

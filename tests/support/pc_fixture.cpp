@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/png.h"
 #include "host/script.h"
 #include "support/system_state.h"
 

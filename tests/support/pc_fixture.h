@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 inline constexpr int64_t PC_FIXTURE_EPOCH = 1710504000;  // 2024-03-15 12:00:00 UTC
 

@@ -12,7 +12,7 @@
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
-#include "host/script.h"
+#include "host/png.h"
 #include "tools/tool_run.h"
 #include "ui/anleit.h"
 
@@ -317,9 +317,23 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
         uint32_t((r > 8 ? r - 7 : r + 7) << 16 | (g > 8 ? g - 5 : g + 5) << 8 | b);
   }
   ASSERT_TRUE(png_write(dir + "/bunt.png", rgb.data(), 16, 2));
-  toolrun::Result r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb", "--planes",
-                                    "23", "--order", "planes", "--pos", "3,40"});
+  // Colours that are not among the 16 are refused in one line naming the first of them ...
+  toolrun::Result r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb"});
+  EXPECT_EQ(r.status, 1);
+  char erste[8];
+  std::snprintf(erste, sizeof erste, "#%06X", unsigned(rgb[0]));
+  EXPECT_NE(r.out.find("pixel 0,0 has the colour " + std::string(erste)), std::string::npos) << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  bool da = true;
+  pcfix::read_host_file(dir + "/bunt.shb", &da);
+  EXPECT_FALSE(da);
+  // ... and take the nearest colour with --nearest, which counts them.
+  r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb", "--planes", "23", "--order",
+                    "planes", "--pos", "3,40", "--nearest"});
   ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("32 pixels moved to the nearest colour of the standard VGA colours"),
+            std::string::npos)
+      << r.out;
   T_BILD k{};
   std::vector<int> v = pixels(dir + "/bunt.shb", &k);
   ASSERT_EQ(v.size(), 32u);
@@ -342,6 +356,65 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
   r = toolrun::run({"convert", dir + "/schmal.png", dir + "/schmal.shb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("multiple of 8"), std::string::npos) << r.out;
+}
+
+// An image editor reorders and compacts the palette when it saves, or saves true colour:
+// the colours are found by their values, so export, edit, save, import and export again
+// gives the edited picture's colours.
+TEST_F(ConvertTest, EditedPictureKeepsItsColoursWhateverThePaletteTheEditorSaves) {
+  struct Fall {
+    const char* bild;
+    const char* art;  // how the editor saved it
+  };
+  const Fall faelle[] = {{"t101", "reversed"}, {"t101", "rgb"}, {"t101", "compact"},
+                         {"t1", "reversed"},   {"t1", "rgb"}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.bild) + " " + f.art);
+    const std::string shb = game + "/MIRDA/BILDER/" + f.bild + ".SHB";
+    const std::string kopf = file(shb).substr(0, 42);
+    T_BILD k;
+    std::memcpy(&k, kopf.data(), sizeof k);
+    ASSERT_EQ(toolrun::run({"convert", shb, dir + "/a.png", "--dir", game}).status, 0);
+    PngPicture a;
+    std::string error;
+    ASSERT_TRUE(png_load(dir + "/a.png", &a, &error)) << error;
+    ASSERT_EQ(a.palette.size(), 16u);
+    // The edit: a bar in the colour of the highest colour number the image's planes hold.
+    const int farbe = k.pl_mask & 0xF;
+    for (int y = 2; y < 6; ++y)
+      for (int x = 2; x < a.w - 2; ++x) a.index[size_t(y * a.w + x)] = uint8_t(farbe);
+    std::vector<uint32_t> rgb(a.index.size());
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = a.palette[a.index[i]] & 0xFFFFFF;
+    std::vector<std::string> pos;
+    if (std::string(f.art) == "reversed") {
+      std::vector<uint32_t> umgekehrt(16);
+      std::vector<uint8_t> index(a.index.size());
+      for (int c = 0; c < 16; ++c) umgekehrt[size_t(15 - c)] = a.palette[size_t(c)] & 0xFFFFFF;
+      for (size_t i = 0; i < index.size(); ++i) index[i] = uint8_t(15 - a.index[i]);
+      ASSERT_TRUE(png_write_indexed(dir + "/b.png", index.data(), a.w, a.h, umgekehrt, a.texts, &error))
+          << error;
+    } else {
+      // No header chunk: the position and the planes are given.
+      if (std::string(f.art) == "rgb") ASSERT_TRUE(png_write_rgb(dir + "/b.png", rgb.data(), a.w, a.h, &error));
+      else ASSERT_TRUE(png_write(dir + "/b.png", rgb.data(), a.w, a.h));
+      std::string planes;
+      for (int p = 0; p < 4; ++p)
+        if (k.pl_mask & (1 << p)) planes += char('0' + p);
+      pos = {"--pos", std::to_string(k.x) + "," + std::to_string(k.y), "--planes", planes};
+    }
+    std::vector<std::string> args = {"convert", dir + "/b.png", dir + "/b.shb", "--dir", game};
+    args.insert(args.end(), pos.begin(), pos.end());
+    toolrun::Result r = toolrun::run(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_EQ(toolrun::run({"convert", dir + "/b.shb", dir + "/c.png", "--dir", game}).status, 0);
+    PngPicture c;
+    ASSERT_TRUE(png_load(dir + "/c.png", &c, &error)) << error;
+    ASSERT_EQ(c.w, a.w);
+    ASSERT_EQ(c.h, a.h);
+    size_t anders = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) anders += (c.argb[i] & 0xFFFFFF) != rgb[i];
+    EXPECT_EQ(anders, 0u);
+  }
 }
 
 TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {

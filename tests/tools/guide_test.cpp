@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/script.h"
+#include "support/png_rgb.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   ASSERT_EQ(toolrun::run({"convert", shb, dir + "/kirsche.png", "--dir", meine}).status, 0);
   std::vector<uint32_t> px;
   int w, h;
-  ASSERT_TRUE(png_read(dir + "/kirsche.png", &px, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/kirsche.png", &px, &w, &h));
   for (int yy = 2; yy < 6; ++yy)
     for (int xx = 2; xx < w - 2; ++xx) px[size_t(yy * w + xx)] = 0xF00A0A;  // a red bar
   ASSERT_TRUE(png_write(dir + "/kirsche.png", px.data(), w, h));
@@ -76,7 +77,7 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   for (int p = 0; p < 4; ++p)
     if (maske & (1 << p)) planes += char('0' + p);
   r = toolrun::run({"convert", dir + "/kirsche.png", shb, "--dir", meine, "--pos",
-                    std::to_string(x) + "," + std::to_string(y), "--planes", planes});
+                    std::to_string(x) + "," + std::to_string(y), "--planes", planes, "--nearest"});
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string neu = pcfix::read_host_file(shb);
   EXPECT_EQ(neu.size(), alt.size());

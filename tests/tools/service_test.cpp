@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "data/globals.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "tools/tool_run.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/script.h"
+#include "support/png_rgb.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -94,8 +95,8 @@ TEST_F(SessionTest, PcxShowsTheSourcePictureAndConvertsItsColours) {
   ASSERT_EQ(r.status, 0) << r.out;
   std::vector<uint32_t> a, b;
   int w, h;
-  ASSERT_TRUE(png_read(dir + "/vorher.png", &a, &w, &h));
-  ASSERT_TRUE(png_read(dir + "/nachher.png", &b, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/vorher.png", &a, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/nachher.png", &b, &w, &h));
   ASSERT_EQ(w * h, 640 * 480);
   // after the conversion stripe k shows colour tabelle[k], which stripe tabelle[k] showed
   const int tabelle[16] = {7, 5, 6, 9, 10, 14, 4, 13, 12, 3, 8, 1, 2, 11, 15, 0};

@@ -62,11 +62,17 @@ TEST_F(DateiwahlTest, EmptyDirectoryGivesTheDefaultName) {
   datei("ANDERS.TXT");  // another extension does not count
   char dnam[9] = "DEMO";
   std::string feld;
-  ui_plan({ui_aktion([&] { feld = ui_text_lesen(DX + 133, DY + 118, 4, 2); }, 2),
+  bool cursor = false;
+  // The field has the keys: its text in colour 3, the cursor after it.
+  ui_plan({ui_aktion([&] {
+             feld = ui_text_lesen(DX + 133, DY + 118, 4, 3);
+             cursor = ui_zeichen_da(DX + 133 + 32, DY + 118, 1, 3, 15);
+           }, 2),
            ui_taste(0x1C, 13, 4)});
   EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
   EXPECT_STREQ(dnam, "DEMO");
   EXPECT_EQ(feld, "DEMO");
+  EXPECT_TRUE(cursor);
   EXPECT_EQ(+dn_df0.akt_str_anz, 0);
   EXPECT_EQ(+dn_df0.akt_zeil_angez, 0);
   EXPECT_EQ(+dn_df0.akt_zeil_sel, -1);
@@ -105,7 +111,7 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
       {"down on the last line stays", "SPIEL9", -1, {ui_taste(0x50, 0)}, 0, "SPIEL9"},
       {"click copies the base name", "DEMO", 2, {}, 0, "SPIEL2"},
       {"down below the window", "DEMO", 4, {ui_taste(0x50, 0)}, 0, "SPIEL5"},
-      {"cancel keeps the name", "DEMO", 2, {ui_zeichen('a')}, 1, "DEMO"},
+      {"cancel (Alt+A) keeps the name", "DEMO", 2, {ui_taste(0x1E, 0)}, 1, "DEMO"},
       {"a second click on the selected line confirms it", "DEMO", 1, {}, 0, "SPIEL1"},
       {"a click on the preselected line confirms it", "SPIEL3", 0, {}, 0, "SPIEL3"},  // top row
       {"Esc cancels", "DEMO", 2, {ui_taste(0x01, 27)}, 1, "DEMO"},
@@ -137,19 +143,16 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
 TEST_F(DateiwahlTest, EmptyNameBringsTheHintAndTheDialogAgain) {
   char dnam[9] = "DEMO";
   const uint32_t t = ui_tick();
-  // Empty the field (space, four Backspaces, Enter), then cancel: the hint, then the
-  // dialog again, where a new name is typed and confirmed.
-  std::vector<UiEreignis> v = {ui_zeichen(' ', t + 2)};
+  // Empty the field (four Backspaces), then cancel: the hint, then the dialog again,
+  // where a new name is typed and confirmed.
+  std::vector<UiEreignis> v;
   for (int i = 0; i < 4; ++i) v.push_back(ui_taste(0x0E, 8, t + 3 + i));
-  v.push_back(ui_taste(0x1C, 13, t + 8));
-  v.push_back(ui_zeichen('a', t + 10));
+  v.push_back(ui_taste(0x01, 27, t + 10));
   v.push_back(ui_taste(0x1C, 13, t + 14));  // the hint's Ok
-  v.push_back(ui_zeichen(' ', t + 18));
   v.push_back(ui_zeichen('n', t + 19));
   v.push_back(ui_zeichen('e', t + 20));
   v.push_back(ui_zeichen('u', t + 21));
   v.push_back(ui_taste(0x1C, 13, t + 22));
-  v.push_back(ui_taste(0x1C, 13, t + 25));
   ui_plan(v);
   EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", PFAD, dnam, ".USD"), 0);
   EXPECT_STREQ(dnam, "NEU");
@@ -169,4 +172,38 @@ TEST_F(DateiwahlTest, MoreThanAHundredFilesAreCutAfterTheHint) {
   EXPECT_EQ(+dn_df0.akt_zeil_anf, 95);
   EXPECT_EQ(+dn_df0.akt_zeil_sel, 99);
   EXPECT_EQ(letzte, "F099");
+}
+
+TEST_F(DateiwahlTest, TheNameFieldHasTheKeysFromTheStart) {
+  // Without the mouse: the typing goes into the field ("a" too), Enter is Ok at once;
+  // the buttons' keys need Alt; Esc cancels.
+  dateien(3);
+  struct Fall {
+    const char* name;
+    const char* text;
+    UiEreignis ende;
+    int erg;
+    const char* dnam_nach;
+  };
+  const Fall faelle[] = {
+      {"Backspaces, a name with a, Enter", "\b\b\b\banna", ui_taste(0x1C, 13), 0, "ANNA"},
+      {"Alt+A cancels", "x", ui_taste(0x1E, 0), 1, "DEMO"},
+      {"Esc cancels", "x", ui_taste(0x01, 27), 1, "DEMO"},
+      {"a full field takes no more", "\b\b\b\bABCDEFGHIJ", ui_taste(0x1C, 13), 0, "ABCDEFGH"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    char dnam[9] = "DEMO";
+    uint32_t t = ui_tick() + 2;
+    std::vector<UiEreignis> v;
+    for (const char* p = f.text; *p; ++p)
+      v.push_back(*p == '\b' ? ui_taste(0x0E, 8, t++) : ui_zeichen((unsigned char)*p, t++));
+    UiEreignis e = f.ende;
+    e.tick = t + 1;
+    v.push_back(e);
+    ui_plan(v);
+    EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", PFAD, dnam, ".USD"), f.erg);
+    EXPECT_STREQ(dnam, f.dnam_nach);
+    EXPECT_EQ(ui_tick(), t + 1);  // one Enter was enough
+  }
 }

@@ -285,13 +285,25 @@ TEST_F(DialogTest, ClickingTheSelectedLineAgainEndsTheDialog) {
   EXPECT_STREQ(g_feld.str, "NAME1");
 }
 
+TEST_F(DialogTest, SecondClickOnTheSelectedLineTakesThatLine) {
+  // The field was edited to NEU after NAME1 was selected: the second click takes NAME1.
+  liste(10, 5, 0, 1);
+  std::strcpy(g_feld.str, "NEU");
+  ui_klick(LX + 60, LY + 32 + 16 + 12, 2);
+  EXPECT_EQ(listen_lauf(), 32);
+  EXPECT_STREQ(g_feld.str, "NAME1");
+}
+
 TEST_F(DialogTest, EditFieldIsEditedInPlace) {
+  // The field has the keys from the start (a click on it changes nothing, the blank is
+  // no file-name character), one Enter is Ok.
   liste(10, 5, 0, -1);
   std::string beim_tippen;
-  const uint32_t t = ui_tick();
+  ui_klick(LX + 140, LY + 120, 1);
+  const uint32_t t = ui_tick() + 3;
   ui_plan({ui_zeichen(' ', t + 1), ui_zeichen('x', t + 2), ui_zeichen('7', t + 3),
            ui_aktion([&] { beim_tippen = ui_text_lesen(LX + 133, LY + 118, 6, 3); }, t + 5),
-           ui_taste(0x1C, 13, t + 6), ui_taste(0x1C, 13, t + 9)});
+           ui_taste(0x1C, 13, t + 6)});
   EXPECT_EQ(listen_lauf(), 101);
   EXPECT_EQ(beim_tippen, "DEMOX7");  // in colour 3 while it is edited
   EXPECT_STREQ(g_feld.str, "DEMOX7");
@@ -342,10 +354,38 @@ TEST_F(DialogTest, EscIsTheCancelElementOrOk) {
   g_tab[11].sperr = 0;     // without one (or with it locked) Esc is Ok
   ui_plan({ui_taste(0x01, 27, ui_tick() + 2)});
   EXPECT_EQ(lauf(), 101);
-  // Esc while the name field is edited ends the input and cancels the dialog.
+  // Esc in a dialog whose name field has the keys cancels it; "a" is typed.
   liste(10, 5, 0, -1);
   const uint32_t t = ui_tick();
-  ui_plan({ui_zeichen(' ', t + 1), ui_zeichen('x', t + 2), ui_taste(0x01, 27, t + 3)});
+  ui_plan({ui_zeichen('a', t + 1), ui_zeichen('x', t + 2), ui_taste(0x01, 27, t + 3)});
   EXPECT_EQ(listen_lauf(), 100);
-  EXPECT_STREQ(g_feld.str, "DEMOX");
+  EXPECT_STREQ(g_feld.str, "DEMOAX");
+}
+
+TEST_F(DialogTest, APressBelongsToTheElementItBeganOn) {
+  // Pressed on a check mark's toggle and slid onto Ok: the mark toggles once, Ok does not
+  // fire while the button is held nor on its release there; the dialog ends with the
+  // cancel key afterwards.
+  T_EREIGDIA tab[5] = {el(0, 0, 0, 0, 343, 210), el(3, 0, 10, 70, 20, 81),
+                       el(10, 1, 10, 70, 20, 81, 1, 0x01), el(101, 0, 200, 180, 269, 195, 1, 0x11, 13),
+                       el(100, 0, 0, 0, 0, 0, 1, 0x10, 'a')};
+  int16_t werte[1] = {0};
+  char haken[] = "\x1f\0\x1f\0";
+  void* austr[1] = {haken};
+  uint32_t t = ui_tick();
+  ui_plan({ui_beweg(X + 15, Y + 75, t + 1), ui_drueck(0, t + 2), ui_beweg(X + 100, Y + 120, t + 4),
+           ui_beweg(X + 230, Y + 188, t + 6), ui_beweg(X + 231, Y + 188, t + 8), ui_los(0, t + 20),
+           ui_zeichen('a', t + 26)});
+  EXPECT_EQ(dail_bearb(1, 15, 5, tab, austr, werte, ""), 100);
+  EXPECT_EQ(werte[0], 1);
+
+  // In a list: pressing an unselected line and moving one pixel selects it and goes no
+  // further (a second choice of the selected line would end the dialog).
+  liste(10, 5, 0, -1);
+  t = ui_tick();
+  ui_plan({ui_beweg(LX + 50, LY + 32 + 16 * 2 + 7, t + 1), ui_drueck(0, t + 2),
+           ui_beweg(LX + 51, LY + 32 + 16 * 2 + 7, t + 4), ui_beweg(LX + 51, LY + 32 + 16 * 2 + 8, t + 6),
+           ui_los(0, t + 10), ui_taste(0x01, 27, t + 14)});
+  EXPECT_EQ(listen_lauf(), 100);
+  EXPECT_EQ(+g_liste.akt_zeil_sel, 2);
 }

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "ui/anleit.h"

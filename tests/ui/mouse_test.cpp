@@ -8,7 +8,7 @@
 #include "data/records.h"
 #include "graphics/mouse.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui_env.h"
 
 namespace {
@@ -194,4 +194,13 @@ TEST_F(MausTest, PointerShapesAreTheCrossWithItsHotSpot) {
   EXPECT_EQ(nach.show_count, vor.show_count);
   EXPECT_EQ(nach.buttons, 0);
   EXPECT_GE(ui_tick(), 5u);
+}
+
+TEST_F(MausTest, APressOutsideEveryElementChoosesNothingWhenDraggedIn) {
+  T_EREIGDIA tab[2] = {element(1, 0x10, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
+  const uint32_t t = ui_tick();
+  ui_plan({ui_beweg(300, 300, t + 1), ui_drueck(0, t + 2), ui_beweg(120, 110, t + 4),
+           ui_beweg(121, 110, t + 6), ui_taste(0x2D, 'x', t + 20)});
+  EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 0);
+  EXPECT_GE(ui_tick(), t + 20);
 }

@@ -12,7 +12,7 @@
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/system_state.h"
 
 namespace {
@@ -200,7 +200,7 @@ void ui_plan(const std::vector<UiEreignis>& ereignisse) {
   plan_abarbeiten();
 }
 
-UiEreignis ui_taste(int scan, int ch, uint32_t t) { return {UiEreignis::TASTE, t, scan, ch}; }
+UiEreignis ui_taste(int scancode, int ch, uint32_t t) { return {UiEreignis::TASTE, t, scancode, ch}; }
 UiEreignis ui_zeichen(int ch, uint32_t t) { return {UiEreignis::ZEICHEN, t, ch, 0}; }
 UiEreignis ui_beweg(int x, int y, uint32_t t) { return {UiEreignis::BEWEG, t, x, y}; }
 UiEreignis ui_drueck(int knopf, uint32_t t) { return {UiEreignis::DRUECK, t, knopf, 0}; }

@@ -35,7 +35,7 @@ void ui_plan(const std::vector<UiEreignis>& ereignisse);
 uint32_t ui_tick();  // ticks since the set-up ended
 
 // Shortcuts that go into the plan at tick `t` (default: at once).
-UiEreignis ui_taste(int scan, int ch, uint32_t t = 0);
+UiEreignis ui_taste(int scancode, int ch, uint32_t t = 0);
 UiEreignis ui_zeichen(int ch, uint32_t t = 0);  // the key that gives this CP437 character
 UiEreignis ui_beweg(int x, int y, uint32_t t = 0);
 UiEreignis ui_drueck(int knopf, uint32_t t = 0);  // 0 left, 1 right

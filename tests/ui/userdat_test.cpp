@@ -13,7 +13,7 @@
 #include "data/records.h"
 #include "files/userdat.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui_env.h"
 
 namespace {
@@ -75,10 +75,10 @@ T_DYNUSER spieler() {
 
 // Types a name into the file dialog's field and confirms it; from tick t on.
 uint32_t name_tippen(const char* name, uint32_t t) {
-  std::vector<UiEreignis> v = {ui_zeichen(' ', t++)};
+  // The name field has the keys: Backspaces, the name, one Enter for Ok.
+  std::vector<UiEreignis> v;
   for (int i = 0; i < 8; ++i) v.push_back(ui_taste(0x0E, 8, t++));
   for (const char* p = name; *p; ++p) v.push_back(ui_zeichen((unsigned char)*p, t++));
-  v.push_back(ui_taste(0x1C, 13, t++));
   v.push_back(ui_taste(0x1C, 13, t += 2));
   ui_plan(v);
   return t + 2;
@@ -142,7 +142,7 @@ TEST_F(UserdatTest, UnusableFilesAreRefusedAndLeftAsTheyAre) {
     std::filesystem::remove(pfad("DEMO"));
     if (f.aenderung != 2) schreiben("DEMO", d);
     const uint32_t t = ui_tick();
-    ui_plan({f.aenderung == 3 ? ui_zeichen('a', t + 2) : ui_taste(0x1C, 13, t + 2)});
+    ui_plan({f.aenderung == 3 ? ui_taste(0x01, 27, t + 2) : ui_taste(0x1C, 13, t + 2)});
     if (f.kasten) ui_plan({ui_taste(0x1C, 13, t + 6)});
     EXPECT_EQ(s_userdat_lad(1), 1);
     EXPECT_EQ(+autsa.autouser[1], &autouser);
@@ -183,7 +183,7 @@ TEST_F(UserdatTest, AnotherExistingFileIsOverwrittenOnlyAfterYes) {
   // "Nein" (Enter: the label without hot key) goes back to the dialog; cancel there
   // returns 1, the name in use stays, ALT is untouched.
   uint32_t t = name_tippen("alt", ui_tick() + 2);
-  ui_plan({ui_taste(0x1C, 13, t), ui_zeichen('a', t + 4)});
+  ui_plan({ui_taste(0x1C, 13, t), ui_taste(0x01, 27, t + 4)});
   EXPECT_EQ(s_userdat_speich(1, 1), 1);
   EXPECT_STREQ(dynaut.user_dnam, "DEMO");
   EXPECT_EQ(lesen("ALT"), alt);

@@ -2,10 +2,10 @@
 // The message box s_warnfeld and str_aus_zentr.
 #include <gtest/gtest.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/mouse.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/warnfeld.h"
 #include "ui_env.h"
 

@@ -1,5 +1,5 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Figures of the site in headless Chromium on 127.0.0.1 (scripts/web.sh measure):
 // transfer size (gzip), time to the first frame (first visit, which fills IndexedDB, and
 // a later one), CPU of the page waiting at a dialog, and the game speed in timer ticks

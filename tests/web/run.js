@@ -1,5 +1,5 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #!/usr/bin/env node
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser tests of the site: headless Chromium against the site served on 127.0.0.1.
 //   node tests/web/run.js --site build-web/site --mirda build/mirda --game build/game
 // Each test's native counterpart runs `mirda --headless` on a fresh copy of the default

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/mirda_layout.h"
 
 namespace art {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "art/machine.h"
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/mirda_layout.h"
 
 namespace art {

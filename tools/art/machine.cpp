@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/mirda_layout.h"
 
 namespace art {

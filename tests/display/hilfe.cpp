@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "support/system_state.h"
-#include "ui/fehler.h"
+#include "base/fehler.h"
 
 std::vector<MELDUNG> meldungen;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "display/font.h"

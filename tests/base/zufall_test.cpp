@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The random source: the generator's sequence, the bounds of zufall_wert and the walk of
 // the weighted payout draw.
-#include "mechanics/zufall.h"
+#include "base/zufall.h"
+#include "mechanics/m_vm.h"
 
-#include "data/data_fixture.h"
+#include "base/base_fixture.h"
 #include "support/system_state.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(Zufall, StateCanBeSetAndRead) {
 }
 
 // Weighted draw on a small fixture project.
-class GewErm : public datatest::Spielverz {
+class GewErm : public basetest::Spielverz {
  protected:
   void SetUp() override {
     Spielverz::SetUp();

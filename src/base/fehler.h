@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Error reporting: every error, configuration error and note of the system goes through
 // s_fehl. The kind selects the outputs from the table ausg_steu: log file, message box,
-// bottom screen line.
+// bottom screen line. The report is a service of the floor that every layer calls; its
+// outputs belong to the user interface (ui/fehlaus.cpp), which shows a box that may
+// itself report: that call loop is by design, and s_fehl_reg keeps it finite.
 #pragma once
 
 // Number of s_fehl calls running; 0 whenever no report is being handled. A report that
@@ -18,7 +20,14 @@ extern int s_fehl_leise;
 // value is the reporting routine's name) and, as ausg_steu says for kind `level` (0-9),
 // appends it with date and time to the log file fehl_dat, shows it in a message box
 // and/or on the bottom screen line. Always returns 0.
-int s_fehl(int level, const char* string, ...) __attribute__((format(printf, 2, 3)));
+int s_fehl(int level, const char* string, ...) __attribute__((format(__printf__, 2, 3)));
+
+// The longest formatted report (terminator included); a longer one is cut.
+inline constexpr int S_FEHL_AUSGABE_LEN = 255;
+
+// The outputs of one formatted report of kind `level`, as ausg_steu says (defined with
+// the user interface, in ui/fehlaus.cpp).
+void s_fehl_ausgabe(int level, const char* ausgabe);
 
 // A receiver that takes every report in place of the outputs of the table (used by test
 // programs that look at the reports of the routines they drive): it gets the kind and

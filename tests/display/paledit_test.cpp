@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The palette editor: picking a colour, changing it with keys, paging, copying, blanking.
-#include "graphics/paledit.h"
+#include "ui/paledit.h"
 
 #include <cstring>
 #include <string>

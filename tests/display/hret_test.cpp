@@ -4,14 +4,14 @@
 #include <cstring>
 #include <memory>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "display/hret.h"
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

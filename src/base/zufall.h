@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Random values and the weighted draw of a payout entry. One generator serves the whole
+// Random values. One generator serves the whole
 // program; it starts in state 1 and is never seeded from the clock, so runs with the same
 // inputs at the same moments draw the same values.
 #pragma once
@@ -10,12 +10,6 @@
 // step. Reversed bounds (o_w below u_w) take the width u_w - o_w + 1 and still count up
 // from u_w.
 uint16_t zufall_wert(uint16_t u_w, uint16_t o_w);
-
-// Draws one entry of payout block rili_num (0-4) of machine autnum by the entries'
-// probabilities in per mille; the index of the drawn entry. When the weights leave the
-// draw unassigned (or the block number is out of range) the fault is logged and 0 is
-// returned.
-int zuf_gew_erm(int autnum, int rili_num);
 
 // Generator state, for the simulation tool and tests (the system itself never sets it).
 uint32_t zufall_zustand();

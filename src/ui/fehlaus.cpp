@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Error reporting and the error log.
-#include "ui/fehler.h"
+// The outputs of a report: the error log, the message box, the bottom screen line, as the
+// table ausg_steu says for its kind; and the stop for a report that arrives during another.
+#include "base/fehler.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/font.h"
 #include "display/hret.h"
@@ -15,16 +15,13 @@
 #include "platform/pc.h"
 #include "ui/warnfeld.h"
 
-int s_fehl_reg = 0;
 
 namespace {
 
 // The log stream: opened with the first logged report, kept open until the end.
 PC_FILE* fehl_fp = nullptr;
 
-constexpr int kAusgabeLen = 255;
-
-S_FEHL_EMPFAENGER empfaenger_ = nullptr;
+constexpr int kAusgabeLen = S_FEHL_AUSGABE_LEN;
 
 // True while the screen is in the graphics mode of the game (video BIOS: get mode).
 bool graphik_an() {
@@ -81,20 +78,7 @@ void log_zeile(const char* ausgabe) {
 
 }  // namespace
 
-void s_fehl_empfaenger(S_FEHL_EMPFAENGER empfaenger) { empfaenger_ = empfaenger; }
-
-int s_fehl(int level, const char* string, ...) {
-  char ausgabe[kAusgabeLen];
-
-  va_list ap;
-  va_start(ap, string);
-  std::vsnprintf(ausgabe, sizeof ausgabe, string ? string : "", ap);
-  va_end(ap);
-
-  if (empfaenger_) {
-    empfaenger_(level, ausgabe);
-    return 0;
-  }
+void s_fehl_ausgabe(int level, const char* ausgabe) {
   ++s_fehl_reg;
 
   PC_DATE d;
@@ -113,7 +97,7 @@ int s_fehl(int level, const char* string, ...) {
     // Part of another report's output: to the log alone, as the table allows.
     if (s_fehl_leise == 1 && flag_log == 1) log_zeile(ausgabe);
     --s_fehl_reg;
-    return 0;
+    return;
   }
 
   if (s_fehl_reg > 1) {
@@ -147,7 +131,6 @@ int s_fehl(int level, const char* string, ...) {
   }
 
   --s_fehl_reg;
-  return 0;
 }
 
 void s_fehl_ende() {

@@ -3,13 +3,13 @@
 #include <cstring>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "graphics/palette.h"
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "data/m_def.h"
 #include "data/records.h"
@@ -23,8 +23,8 @@
 #include "display/hret.h"
 #include "graphics/vga.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "platform/pc_probe.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
 namespace dbtest {

@@ -15,7 +15,7 @@
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 #include "ui/anleit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
-#include "platform/pc_host.h"
-#include "ui/fehler.h"
+#include "platform/pc_probe.h"
+#include "base/fehler.h"
 #include "support/system_state.h"
 
-namespace datatest {
+namespace basetest {
 
 class Spielverz : public ::testing::Test {
  protected:
@@ -53,4 +53,4 @@ class Spielverz : public ::testing::Test {
   std::filesystem::path root_;
 };
 
-}  // namespace datatest
+}  // namespace basetest

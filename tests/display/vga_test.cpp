@@ -7,7 +7,7 @@
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 using Punkte = std::set<std::pair<int, int>>;
 

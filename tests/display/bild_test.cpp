@@ -2,13 +2,13 @@
 // Image store and blitter: data layouts, raster modes, clipping, files and refusals.
 #include <cstring>
 
-#include "data/cp437.h"
+#include "base/cp437.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
 #include "hilfe.h"
 #include "platform/pc.h"
-#include "platform/pc_host.h"
+#include "platform/pc_probe.h"
 
 namespace {
 

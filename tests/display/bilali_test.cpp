@@ -5,6 +5,12 @@
 #include "db_fixture.h"
 #include "graphics/palette.h"
 
+#include <array>
+#include <set>
+#include <vector>
+
+#include "display/autbild.h"
+
 namespace dbtest {
 namespace {
 
@@ -232,6 +238,64 @@ TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
   EXPECT_EQ(bs(9).bsp, 1);
   EXPECT_NE(bs(9).bilddaten, nullptr);
   EXPECT_EQ(autsa.autosatz[1]->akt, 3);
+}
+
+// Every combination of storage modes and shared slots leaves the image set sound: a
+// picture held by two slots is held only by slots that keep it after drawing (storage
+// modes 0, 3, 10 and 13 release it), so showing any slot never releases a picture that
+// another slot still draws. Each case's lists end with slots 0 and 1 sharing (or trying
+// to share) one picture; then every slot is shown twice.
+TEST_F(Bilali, SharedPicturesStaySound) {
+  struct Fall {
+    const char* was;
+    std::vector<std::array<int, 3>> liste;  // num, bsp, verw (name "A" when verw is -1)
+    bool geteilt;                           // slots 0 and 1 still share one picture
+  };
+  const std::vector<Fall> faelle = {
+      {"plain share", {{0, 2, -1}, {1, 2, 0}}, true},
+      {"the shared slot entered again with mode 3", {{0, 2, -1}, {1, 2, 0}, {1, 3, -1}}, false},
+      {"the source entered again with mode 3", {{0, 2, -1}, {1, 2, 0}, {0, 3, -1}}, false},
+      {"the source entered again with mode 13", {{0, 2, -1}, {1, 2, 0}, {0, 13, -1}}, false},
+      {"the source entered again with mode 0", {{0, 2, -1}, {1, 2, 0}, {0, 0, -1}}, false},
+      {"a failed share into a slot of mode 3", {{0, 2, -1}, {1, 3, -1}, {1, 0, 0}}, false},
+      {"a failed share into a slot of mode 10", {{0, 2, -1}, {1, 10, -1}, {1, 1, 0}}, false},
+      {"a share of a slot released after drawing",
+       {{0, 2, -1}, {0, 3, -1}, {2, 2, -1}, {1, 2, 0}}, false},
+      {"a failed share into an empty slot", {{0, 2, -1}, {1, 1, 0}}, true},
+      {"a failed share, then the slot's own mode 3", {{0, 2, -1}, {1, 1, 0}, {1, 3, -1}}, false},
+  };
+  bilddatei("A", 3);
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    // Fresh image set for each case.
+    for (T_BISA& s : autsa.autosatz[1]->bildsatz) {
+      s.bsp = -1;
+      s.verw = 0;
+      s.bilddaten = nullptr;
+      s.anz_sperr = 6;
+    }
+    for (T_BILALI& e : prj_[1]->bilali) e.num = -1;
+    int a = 0;
+    for (const auto& z : f.liste) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
+    ende(a);
+    ASSERT_EQ(init_bilali(1), 0);
+    for (int n = 0; n < BILD_MAX; ++n) {
+      if (!bs(n).bilddaten || !aut_bild_freigabe(bs(n).bsp)) continue;
+      for (int k = 0; k < BILD_MAX; ++k)
+        EXPECT_TRUE(k == n || bs(k).bilddaten != bs(n).bilddaten)
+            << "slot " << n << " (bsp " << bs(n).bsp << ") releases the picture of slot " << k;
+    }
+    EXPECT_EQ(bs(0).bilddaten != nullptr && bs(0).bilddaten == bs(1).bilddaten, f.geteilt);
+    for (int runde = 0; runde < 2; ++runde)
+      for (int n = 0; n < 3; ++n)
+        if (bs(n).bsp >= 0) aut_bild_anz(1, n, 0, 0, ABA_EIN);
+    std::set<T_BILD*> frei;
+    for (T_BISA& s : autsa.autosatz[1]->bildsatz) {
+      if (s.bilddaten) frei.insert(s.bilddaten);
+      s.bilddaten = nullptr;
+    }
+    for (T_BILD* b : frei) s_bild_loesch(b);
+  }
 }
 
 // A name filling all nine bytes is cut to eight characters, never read past the field.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Palette editor for the colour groups of the machine on display.
-#include "graphics/paledit.h"
+#include "ui/paledit.h"
 
 #include <algorithm>
 #include <cmath>
