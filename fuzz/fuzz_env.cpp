@@ -252,12 +252,13 @@ void maschinen_frei() {
 // trusted and outlives the reset before every input: the files of the directory are
 // read once per process.
 void plattform() {
-  pc_host_set_file_cache_kept(true);
-  pc_host_reset();
-  pc_host_set_root(g_wurzel.empty() ? g_verz : g_wurzel);
-  pc_host_set_file_cache_trusted(true);
-  pc_host_set_epoch(kEpoch);
-  pc_host_set_pump(pumpe);
+  PcFrontEnd fe;
+  fe.dir = g_wurzel.empty() ? g_verz : g_wurzel;
+  fe.files = PC_FILES_KEPT;
+  fe.epoch = kEpoch;
+  fe.pump = pumpe;
+  fe.exit_hook = ende;  // while no input runs (g_sprung_bereit false) the process ends
+  pc_run_begin(fe);
 }
 
 }  // namespace
@@ -420,7 +421,6 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
   if (g_wurzel.empty()) abbild_zurueck(&g_abbild);
   plattform();
   pc_set_close_handler(schliessen);
-  pc_host_set_exit_hook(ende);
   g_ein = eingabe;
   g_ein_n = n;
   g_ein_pos = 0;

@@ -35,9 +35,9 @@ if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
 fi
 if [ "$CMD" = test ]; then
-  cmake --build "$BUILD" --target game_dir mirda
+  cmake --build "$BUILD" --target game_dir icons mirda
 else
-  cmake --build "$BUILD" --target game_dir
+  cmake --build "$BUILD" --target game_dir icons
 fi
 
 # The packed copy of the default game directory; the packer leaves out empty folders
@@ -57,6 +57,10 @@ cmake --build "$WEB" --parallel "${MIRDA_WEB_JOBS:-$(nproc)}"
 SITE="$WEB/site"
 mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$WEB/mirda.js" "$WEB/mirda.wasm" "$WEB/mirda.data" "$SITE/"
+# The program's icon (drawn by the native tree) for the tab and the installed page.
+for n in 32 128 256; do
+  cp "$BUILD/icons/hicolor/${n}x${n}/apps/talvo-mirda.png" "$SITE/icon-$n.png"
+done
 echo "site: $SITE"
 
 case "$CMD" in

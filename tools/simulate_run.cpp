@@ -272,18 +272,17 @@ void eintritt(T_SPIEL_ZUST* zs, SimStrategie st) {
 // The system's own start-up up to the machine's image set, with every report going to
 // the log only (a message box would wait for a key).
 int aufbauen(const SimLauf& l, std::string* fehler) {
-  pc_host_reset();
-  pc_host_set_root(l.dir);
+  PcFrontEnd fe;
+  fe.dir = l.dir;
   // Read in place and never written: each file is read once and kept for the whole run
   // (a file another program replaces meanwhile does not change the games under way).
-  pc_host_set_read_only(true);
-  pc_host_set_file_cache_trusted(true);
-  pc_host_set_realtime(false);
-  pc_host_set_pump(pumpe);
-  pc_host_set_pump_waits_only(true);  // it only watches machine time, which polls do not move
-  pc_host_set_exit_hook(ende_haken);
-  pc_host_set_echo_stdout(false);
-  pc_host_set_drawing(l.zeichnen);
+  fe.read_only = true;
+  fe.files = PC_FILES_TRUSTED;
+  fe.pump = pumpe;
+  fe.pump_waits_only = true;  // it only watches machine time, which polls do not move
+  fe.exit_hook = ende_haken;
+  fe.drawing = l.zeichnen;
+  pc_run_begin(fe);
   for (int k = 0; k < AUSG_STEU_ANZ; ++k) {
     uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
     t[0] = 1;

@@ -27,6 +27,50 @@
 
   function status(text) { if (statusLine) statusLine.textContent = text; }
 
+  // ---- the page's texts, in the browser's language where there is one ---------------
+  var TEXTS = {
+    de: {
+      fullscreen: 'Vollbild', shot: 'Bildschirmfoto', reset: 'Grundmaschine wiederherstellen',
+      scaleFit: 'Gr\u00f6\u00dfe: passend', scaleWhole: 'Gr\u00f6\u00dfe: ganzzahlig',
+      loading: 'L\u00e4dt \u2026', loadingBytes: 'L\u00e4dt: %1 von %2 kB',
+      help: 'Tasten: 0, 1, 2, 5 Geld einwerfen \u00b7 Leertaste Start \u00b7 T Teilen \u00b7 ' +
+            '< > Risiko \u00b7 A Auszahlen \u00b7 H Anleitung \u00b7 E Einstellungen \u00b7 Q Ende. ' +
+            'Die Maus wirkt auf die Tasten und Felder der Maschine.',
+      ended: 'Das Programm ist beendet. Zum Weiterspielen die Seite neu laden.',
+      testDone: 'Testlauf beendet.', testFailed: 'Testlauf abgebrochen: %1',
+      printReady: 'Druckauftrag als Datei angeboten: %1', printLink: 'Druckauftrag %1',
+      resetAsk: 'Auf die Grundmaschine zur\u00fccksetzen? Alle Spielst\u00e4nde und Einstellungen dieses Browsers gehen verloren.'
+    },
+    en: {
+      fullscreen: 'Fullscreen', shot: 'Screenshot', reset: 'Reset to the default machine',
+      scaleFit: 'Scale: fit', scaleWhole: 'Scale: whole',
+      loading: 'Loading \u2026', loadingBytes: 'Loading: %1 of %2 kB',
+      help: 'Keys: 0, 1, 2, 5 insert coins \u00b7 Space start \u00b7 T split \u00b7 ' +
+            '< > gamble \u00b7 A cash out \u00b7 H manual \u00b7 E settings \u00b7 Q end. ' +
+            'The mouse works on the machine\u2019s buttons and fields.',
+      ended: 'The program has ended. Reload the page to play again.',
+      testDone: 'Test run finished.', testFailed: 'Test run stopped: %1',
+      printReady: 'Print job offered as a file: %1', printLink: 'Print job %1',
+      resetAsk: 'Reset to the default machine? Every saved game and setting of this browser is lost.'
+    }
+  };
+  var lang = 'en';
+  (navigator.languages || [navigator.language || '']).some(function (l) {
+    var k = String(l).slice(0, 2).toLowerCase();
+    if (TEXTS[k]) { lang = k; return true; }
+    return false;
+  });
+  document.documentElement.lang = lang;
+  function t(key) {
+    var text = TEXTS[lang][key] || TEXTS.en[key] || key;
+    for (var i = 1; i < arguments.length; i++) text = text.split('%' + i).join(String(arguments[i]));
+    return text;
+  }
+  window.mirdaText = t;
+  Array.prototype.forEach.call(document.querySelectorAll('[data-text]'), function (el) {
+    el.textContent = t(el.getAttribute('data-text'));
+  });
+
   // ---- input events for the program -------------------------------------------------
   var EV_KEY = 1, EV_MOVE = 2, EV_BUTTON = 3, EV_CLICK = 4, EV_CLOSE = 5;
   var queue = [];
@@ -78,7 +122,7 @@
   for (i = 1; i <= 9; i++) SCAN['Digit' + i] = 0x01 + i;
   for (i = 1; i <= 10; i++) SCAN['F' + i] = 0x3A + i;
   // Keys whose character comes with the key, not as text.
-  var FIXED = {Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9};
+  var FIXED = {Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8};
   var NO_TEXT = {ArrowUp: 1, ArrowDown: 1, ArrowLeft: 1, ArrowRight: 1, PageUp: 1, PageDown: 1,
                  Home: 1, End: 1, Insert: 1, Delete: 1};
 
@@ -101,13 +145,17 @@
       if (!e.repeat) screenshot();
       return;
     }
+    // The browser's own shortcuts stay the browser's: the machine uses no Ctrl or
+    // Meta combination, no Tab and no F5.
+    var altGr = e.getModifierState && e.getModifierState('AltGraph');
+    if (((e.ctrlKey && !e.altKey) || e.metaKey) && !altGr) return;
+    if (code === 'Tab' || code === 'F5') return;
     var scan = SCAN[code] || 0;
     var ch = -1;
     if (FIXED[code] !== undefined) ch = FIXED[code];
     else if (NO_TEXT[code] || /^F([1-9]|10)$/.test(code)) ch = 0;
     else if (e.key && e.key.length > 1 && /^Arrow|^Page|^Home$|^End$|^Insert$|^Delete$/.test(e.key)) ch = 0;  // keypad without Num Lock
-    else if (e.ctrlKey && !e.altKey && /^Key[A-Z]$/.test(code)) ch = code.charCodeAt(3) - 64;
-    else if (e.key && [...e.key].length === 1 && !(e.ctrlKey && !e.altKey) && !e.metaKey) ch = e.key.codePointAt(0);
+    else if (e.key && [...e.key].length === 1) ch = e.key.codePointAt(0);
     if (ch < 0) return;  // modifiers, dead keys, keys the PC does not have
     e.preventDefault();
     post(EV_KEY, scan, ch);
@@ -203,6 +251,8 @@
   ['keydown', 'mousedown', 'touchstart'].forEach(function (t) { window.addEventListener(t, resumeAudio, true); });
 
   // ---- picture, scaling, fullscreen, screenshot -------------------------------------
+  // The page's pointer shows wherever the program shows none of its own.
+  Module.mirdaProgramPointer = function (shown) { canvas.style.cursor = shown ? 'none' : 'default'; };
   Module.mirdaPresent = function (ptr) {
     image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
     ctx.putImageData(image, 0, 0);
@@ -228,7 +278,7 @@
     var css = !fit && k >= 1 ? W * k / dpr : Math.max(0.1, Math.min(aw / W, ah / H)) * W;
     canvas.style.width = css + 'px';
     canvas.style.height = css * H / W + 'px';
-    if (scaleButton) scaleButton.textContent = fit ? 'Scale: fit' : 'Scale: whole';
+    if (scaleButton) scaleButton.textContent = fit ? t('scaleFit') : t('scaleWhole');
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
@@ -275,9 +325,9 @@
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = name;
-    a.textContent = 'Print job ' + name;
+    a.textContent = t('printLink', name);
     downloads.appendChild(a);
-    status('A print job is ready: ' + name);
+    status(t('printReady', name));
   };
   Module.mirdaNotify = function (text) { status(text); };
 
@@ -452,7 +502,7 @@
   var resetLink = document.getElementById('reset');
   if (resetLink) resetLink.addEventListener('click', function (e) {
     e.preventDefault();
-    if (!confirm('Reset to the default machine? Every saved game and setting of this browser is lost.')) return;
+    if (!confirm(t('resetAsk'))) return;
     resetting = true;
     ended = true;
     var db = IDBFS.dbs && IDBFS.dbs['/game'];
@@ -477,6 +527,7 @@
   window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
 
   // ---- test mode --------------------------------------------------------------------
+  var scriptError = '';
   Module.mirdaScriptName = function () { return scriptName; };
   // The script's text from the site (same origin only) into the program's memory.
   Module.mirdaFetchScript = async function (lenPtr) {
@@ -491,7 +542,8 @@
       HEAP32[lenPtr >> 2] = bytes.length;
       return p;
     } catch (err) {
-      console.error('mirda: script ' + scriptName + ': ' + err.message);
+      scriptError = scriptName + ': ' + err.message;
+      console.error('mirda: script ' + scriptError);
       return 0;
     }
   };
@@ -501,12 +553,24 @@
     if (leaving) writeJournal();
     window.mirdaExitStatus = code;
     window.mirdaEnded = true;
-    if (!testMode) status('The program has ended. Reload the page to play again.');
+    if (!testMode) status(t('ended'));
+    else status(code ? t('testFailed', scriptError || lastError || code) : t('testDone'));
   };
   window.mirdaTicks = function () { return Module._web_ticks(); };
 
-  Module.print = function (t) { console.log(t); };
-  Module.printErr = function (t) { console.error(t); };
+  // The program's last message on standard error (a test that stops says why).
+  var lastError = '';
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) {
+    console.error(text);
+    lastError = String(text).replace(/^mirda: /, '');
+  };
+  // The runtime ends the program's exit() with an exception nobody is there to catch.
+  function exitStatus(e, reason) {
+    if (reason && reason.name === 'ExitStatus') e.preventDefault();
+  }
+  window.addEventListener('error', function (e) { exitStatus(e, e.error); });
+  window.addEventListener('unhandledrejection', function (e) { exitStatus(e, e.reason); });
   Module.onRuntimeInitialized = function () { started = true; window.mirdaReady = true; };
   layout();
   canvas.focus();

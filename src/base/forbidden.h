@@ -4,7 +4,9 @@
 // of the program only through the stand-in PC's services (platform/pc.h), so the C and
 // C++ library's own ways to them are compile errors here. The standard headers that
 // declare them are read first, so that their own declarations pass; whatever a source
-// file includes afterwards finds them already read. Names that occur in the standard
+// file includes afterwards finds them already read. <string> and <vector> come first
+// too: another standard library (the browser build's) calls std::remove in their inline
+// erase functions. Names that occur in the standard
 // headers with other meanings (std::remove of <algorithm>, the locale category `time`)
 // are caught as calls only, by function-like macros; all others are poisoned outright.
 // <filesystem> and <chrono> (host files and host clocks) fail on the poisoned name
@@ -16,6 +18,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <iosfwd>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <string>
+#include <vector>
 
 // Files, directories and the console.
 #pragma GCC poison fopen freopen fclose fflush fprintf vfprintf fputs fputc putc fwrite

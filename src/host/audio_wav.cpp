@@ -15,15 +15,17 @@ void sink(const int16_t* s, size_t n) { wav_stream_write(&g_wav, s, n); }
 
 }  // namespace
 
-bool audio_wav_open(const std::string& path, bool sound_on, int volume, std::string* error) {
+bool audio_wav_open(const std::string& path, bool sound_on, int volume, PcSound* sound,
+                    std::string* error) {
   if (!wav_stream_open(&g_wav, path, PC_SOUND_RATE)) {
     *error = "cannot write the file";
     return false;
   }
   g_sound_on = sound_on;
   if (sound_on) {
-    pc_host_sound_to_sink(sink);
-    pc_host_sound_set_volume(volume);
+    sound->out = PC_SOUND_SINK;
+    sound->sink = sink;
+    sound->volume = volume;
   }
   return true;
 }

@@ -47,8 +47,6 @@ void at_exit(int /*status*/) {
     window_close();
     g_window = false;
   }
-  pc_host_set_pump(nullptr);
-  pc_host_set_notify(nullptr);
 }
 
 }  // namespace
@@ -63,6 +61,19 @@ void host_install_signals() {
 }
 
 bool host_signal_pending() { return g_signals != 0; }
+
+namespace {
+
+int (*g_program)(int, char**) = nullptr;
+std::string g_record;
+
+// The program of a run; the recording starts with it, at machine time 0.
+int run_program(int argc, char** argv) {
+  if (!g_record.empty()) rec_start(g_record);
+  return g_program(argc, argv);
+}
+
+}  // namespace
 
 int host_main(int argc, char** argv, int (*program)(int, char**)) {
   HostOptions o;
@@ -97,13 +108,16 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   }
   // Replacement files of saves that were cut off: no program holds the directory now.
   pc_host_leftover_files(dir, nullptr, true);
-  pc_host_reset();
   pc_host_set_root(dir);
   PC_HOST_SETTINGS settings;
   if (!pc_host_load_settings(&settings, &err))
     std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
   bool fullscreen = o.fullscreen || settings.fullscreen;
 
+  PcFrontEnd fe;
+  fe.dir = dir;
+  fe.settings = &settings;
+  fe.exit_hook = at_exit;
   if (!o.headless) {
     if (!window_open(settings, o.scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",
@@ -112,18 +126,18 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
       return 1;
     }
     g_window = true;
-    pc_host_set_realtime(true);
-    pc_host_set_pump(window_pump);
-    pc_host_set_notify(window_notify);
-    if (settings.sound && !audio_open(settings.volume, &err))
+    fe.realtime = true;
+    fe.pump = window_pump;
+    fe.notify = window_notify;
+    if (settings.sound && !audio_open(settings.volume, &fe.sound, &err))
       std::fprintf(stderr, "mirda: no sound (%s); the game plays on silent\n", err.c_str());
   } else {
-    pc_host_set_realtime(o.realtime);
-    pc_host_set_pump(headless_pump);
-    pc_host_set_echo_stdout(true);
-    pc_host_set_notify(headless_notify);
+    fe.realtime = o.realtime;
+    fe.pump = headless_pump;
+    fe.echo = true;
+    fe.notify = headless_notify;
     if (!o.audio.empty()) {
-      if (!audio_wav_open(o.audio, settings.sound, settings.volume, &err)) {
+      if (!audio_wav_open(o.audio, settings.sound, settings.volume, &fe.sound, &err)) {
         std::fprintf(stderr, "mirda: %s: %s\n", o.audio.c_str(), err.c_str());
         pc_host_unlock_dir();
         return 1;
@@ -132,24 +146,20 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     }
   }
   // Input from a script (a headless run without one ends at once with a close request).
-  std::string base;
-  script_play(cmds, o.headless || !o.script.empty(), base);
-  pc_host_set_input_source([] { return !script_done(); });
-  if (!o.record.empty()) rec_start(o.record);
+  script_play(cmds, o.headless || !o.script.empty(), std::string());
+  fe.input_source = [] { return !script_done(); };
+  g_record = o.record;
+  g_program = program;
   host_install_signals();
-  pc_host_set_exit_hook(at_exit);
 
   std::string a0 = argc > 0 ? argv[0] : "mirda";
   std::vector<char*> pargv;
   pargv.push_back(a0.data());
   if (o.has_program_arg) pargv.push_back(o.program_arg.data());
   pargv.push_back(nullptr);
-  int status = program(int(pargv.size() - 1), pargv.data());
-  bool shot_failed = script_failed();
-  pc_host_set_exit_hook(nullptr);
-  at_exit(status);
+  int status = pc_run(fe, run_program, int(pargv.size() - 1), pargv.data());
   std::fflush(stdout);
-  if (status == 0 && shot_failed) status = 1;
+  if (status == 0 && script_failed()) status = 1;
   pc_host_unlock_dir();
   return status;
 }

@@ -81,13 +81,16 @@ void mouse_queue_move(int x, int y, int64_t now_ms);
 void mouse_queue_button(int button, bool down, int x, int y, int64_t now_ms);
 void mouse_queue_feed(int64_t now_ms);  // hands out what is due
 size_t mouse_queue_size();              // events still waiting
-// Sound through SDL audio (audio_sdl.cpp), for window runs: false (and a message) when
-// no audio device can be opened; play goes on silent then.
-bool audio_open(int volume, std::string* error);
+// Sound through SDL audio (audio_sdl.cpp), for window runs: the device is opened and
+// *sound (the front-end's record) names it; false (and a message) when no audio device
+// can be opened; play goes on silent then.
+bool audio_open(int volume, PcSound* sound, std::string* error);
 void audio_close();
 void audio_toggle_mute();  // the window's mute key; tells the player in the title bar
-// Sound of a headless run into a WAV file in machine time (audio_wav.cpp).
-bool audio_wav_open(const std::string& path, bool sound_on, int volume, std::string* error);
+// Sound of a headless run into a WAV file in machine time (audio_wav.cpp): the file is
+// opened and, with `sound_on`, *sound (the front-end's record) is its sink.
+bool audio_wav_open(const std::string& path, bool sound_on, int volume, PcSound* sound,
+                    std::string* error);
 bool audio_wav_close();  // false when the file could not be written
 // Signals (SIGINT, SIGTERM) become a close request; a second one ends the process.
 void host_install_signals();

@@ -3,9 +3,11 @@
 #include "host/script.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -137,8 +139,12 @@ bool script_parse(const std::string& text, std::vector<ScriptCmd>* out, std::str
 bool script_load(const std::string& path, std::vector<ScriptCmd>* out, std::string* error) {
   // A regular file only: a FIFO given as the script never blocks the start.
   std::string text;
+  // (The caller names the file before the message.)
   if (!pc_host_read_regular(path, &text)) {
-    if (error) *error = "cannot read " + path;
+    const int e = errno;
+    if (error)
+      *error = e == EINVAL ? std::string("not a regular file (a device, FIFO or directory is no script)")
+                           : std::string("cannot be read: ") + std::strerror(e);
     return false;
   }
   return script_parse(text, out, error);

@@ -57,6 +57,9 @@ EM_JS(int, web_next_event, (int* ev), {
 // Shows 640 x 480 RGBA pixels on the canvas.
 EM_JS(void, web_present, (const uint8_t* rgba), { Module.mirdaPresent(rgba); });
 
+// Whether the program shows its own mouse pointer (the page's then hides).
+EM_JS(void, web_program_pointer, (int shown), { Module.mirdaProgramPointer(shown); });
+
 // The script mode of the page: its name (malloc'ed) or 0 for play.
 EM_JS(char*, web_script_name, (), {
   var n = Module.mirdaScriptName();
@@ -93,6 +96,7 @@ std::vector<uint32_t> g_rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 std::vector<uint32_t> g_rgba(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 std::vector<uint32_t> g_shown(size_t(PC_SCREEN_W) * PC_SCREEN_H);
 bool g_have_shown = false;
+int g_pointer = -1;  // the program's pointer shown (1) or not (0) as told to the page
 uint64_t g_shown_gen = 0;
 double g_last_present = -1e9;
 double g_last_yield = 0;
@@ -119,6 +123,10 @@ void present(bool force) {
   if (!force && now - g_last_present < kFrameMs) return;
   pc_host_render(g_rgb.data(), true);
   g_shown_gen = gen;
+  PC_MOUSE_STATE m;
+  pc_host_mouse_state(&m);
+  int pointer = m.show_count >= 0 ? 1 : 0;
+  if (pointer != g_pointer) web_program_pointer(g_pointer = pointer);
   if (!force && g_have_shown && g_rgb == g_shown) return;
   g_shown = g_rgb;
   g_have_shown = true;
@@ -374,42 +382,41 @@ int main() {
     std::free(script);
   }
 
-  pc_host_reset();
   pc_host_set_root(root);
   PC_HOST_SETTINGS settings;
   std::string err;
   if (!pc_host_load_settings(&settings, &err))
     std::fprintf(stderr, "mirda: %s (the default is used)\n", err.c_str());
-  pc_host_set_notify(notify);
   // A page has no spooler and no printer files to look at: what goes to a printer
   // becomes a download when the job ends.
-  pc_host_set_print_job(web_print_job);
   for (int p = 0; p < 2; ++p)
-    if (settings.printer_target[p] == PC_PRINTER_FILE) pc_host_set_printer(p, PC_PRINTER_LP);
+    if (settings.printer_target[p] == PC_PRINTER_FILE) settings.printer_target[p] = PC_PRINTER_LP;
+  PcFrontEnd fe;
+  fe.dir = root;
+  fe.settings = &settings;
+  fe.notify = notify;
+  fe.print_job = web_print_job;
+  fe.exit_hook = at_exit;
   if (g_test) {
-    pc_host_set_realtime(false);
-    pc_host_set_pump(test_pump);
+    fe.pump = test_pump;
     script_play(cmds, true, "/tmp");
-    pc_host_set_input_source([] { return !script_done(); });
+    fe.input_source = [] { return !script_done(); };
   } else {
     // Sound: the page pulls it in buffers of kAudioBuffer samples; a sound the program
     // starts is heard two buffers later, so it never waits for more than the one playing.
     constexpr int kAudioBuffer = 2048;
     if (settings.sound && web_audio_open(PC_SOUND_RATE, kAudioBuffer)) {
-      pc_host_sound_to_device(2 * kAudioBuffer);
-      pc_host_sound_set_volume(settings.volume);
+      fe.sound.out = PC_SOUND_DEVICE;
+      fe.sound.latency = 2 * kAudioBuffer;
+      fe.sound.volume = settings.volume;
     }
-    pc_host_set_realtime(true);
-    pc_host_set_pump(play_pump);
-    pc_host_set_input_source([] { return true; });
+    fe.realtime = true;
+    fe.pump = play_pump;
+    fe.input_source = [] { return true; };
   }
-  pc_host_set_exit_hook(at_exit);
   g_last_yield = emscripten_get_now();
 
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
-  int status = mirda_main(1, argv);
-  pc_host_set_exit_hook(nullptr);
-  at_exit(status);
-  return status;
+  return pc_run(fe, mirda_main, 1, argv);
 }

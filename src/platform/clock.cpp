@@ -273,11 +273,7 @@ void pc_set_close_handler(void (*handler)()) { g_close_handler = handler; }
 void pc_exit(int status) {
   pc_host_printer_flush();
   std::fflush(stdout);
-  if (g_exit_hook) {
-    PcExitFn hook = g_exit_hook;
-    g_exit_hook = nullptr;
-    hook(status);
-  }
+  pc_run_end(status);
   std::exit(status);
 }
 
@@ -336,3 +332,5 @@ void pc_host_request_close() {
 }
 
 void pc_host_set_exit_hook(PcExitFn hook) { g_exit_hook = hook; }
+
+PcExitFn pcint::exit_hook() { return g_exit_hook; }

@@ -1,7 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The host side of the stand-in PC: what the front-ends (window, headless, the test
-// fixture) use to drive the devices: input, time, the picture, settings, close request.
-// The system's code never includes this header.
+// The front-end seam of the stand-in PC: what a front-end (the window, headless runs, the
+// browser page, a simulation worker, a fuzz target, the test fixture) hands the platform
+// to run the program, and the services it uses while the program runs: input, time, the
+// picture, settings, sound, the game directory's lock. The system's code never includes
+// this header; tests and benchmarks look inside the devices with platform/pc_probe.h.
+//
+// The life of a run
+// -----------------
+// A front-end is one record, PcFrontEnd: its game directory and how its files are cached,
+// the host settings it read, and what the platform calls while the program runs (pump,
+// notify, input source, print-job sink, exit hook) with the sound device, clock mode and
+// echo. Every front-end runs the program the same way:
+//   1. Before the run the front-end takes what is its own: the command line, the game
+//      directory's lock (pc_host_lock_dir), the settings (pc_host_set_root,
+//      pc_host_load_settings), its window and audio device, its input script.
+//   2. pc_run(fe, program, argc, argv) = pc_run_begin(fe), program(argc, argv),
+//      pc_run_end(status). pc_run_begin puts every device to its power-on state
+//      (pc_host_reset), sets the game directory and its file cache, applies the
+//      settings (printer targets, print encoding, free memory), sets the calendar and
+//      the clock mode, and installs the front-end: notify, print-job sink, echo, sound
+//      device, pump, input source, exit hook. Machine time is 0 now.
+//   3. The program runs. Whenever it waits, the platform moves machine time (virtual)
+//      or sleeps (real) and calls the pump, which brings input and presents the
+//      picture; a close request (pc_host_request_close) makes the program end as a
+//      regular end would.
+//   4. The run ends once, in one of two ways: the program returns its status, and
+//      pc_run_end calls the exit hook with it; or the program calls pc_exit, which
+//      flushes the printers, calls the exit hook and ends the process. The exit hook is
+//      the front-end's own end (its recording, its window, its sound file). pc_run_end
+//      then takes the pump, notify and input source away; pc_run returns the status.
+// The fixture and the fuzz targets, which call the system's routines instead of a
+// program's main, call pc_run_begin and pc_run_end around them.
 //
 // Time and idle polls
 // -------------------
@@ -45,37 +74,129 @@ inline constexpr int PC_SCREEN_W = 640;
 inline constexpr int PC_SCREEN_H = 480;
 
 // ---------------------------------------------------------------------------------------
-// Set-up
-// All devices to their power-on state: text mode 03h, empty key buffer, mouse driver
-// present and reset, printers online with file output, no EMS driver, free memory
-// 600,000 bytes, virtual time at 0 with the calendar at the current host time, no
-// pump, no close request, no close handler. The game directory is kept.
-void pc_host_reset();
+// The front-end record
 
-// The game directory (a host path). DOS paths of the program resolve inside it.
-void pc_host_set_root(const std::string& dir);
+// The front-end's pump: called when the program waits. `deadline` is the machine time
+// (clocks) until which the program has nothing to do. In virtual time the clock has
+// already been advanced to `deadline` and the pump must not block; in real time the pump
+// handles host events and sleeps until the deadline or the first input event.
+// `wait` false: the pump only handles what is pending, without sleeping.
+using PcPumpFn = void (*)(int64_t deadline, bool wait);
+// Messages of pc_notify, as UTF-8 (the window shows them in its title).
+using PcNotifyFn = void (*)(const std::string& utf8);
+// A print job of the spooler, as UTF-8; false counts as a job the spooler did not take.
+using PcPrintJobFn = bool (*)(const std::string& utf8);
+// The end of the run with the program's status (see "The life of a run").
+using PcExitFn = void (*)(int status);
+// Mixed sound in machine time, in order and without gaps.
+using PcSoundSinkFn = void (*)(const int16_t* samples, size_t n);
 
 // The file cache of the DOS layer: a file the program opens for reading is read whole
-// once and then served from memory, with the resolution of its path. Every later open
-// checks the host file with one stat (device, inode, size, modification and change
-// time) and reads it again when another program changed it. Trusted (for a private copy
-// of a game directory, which nothing else touches): no check at all, an open of a cached
-// file makes no system call, and paths found missing and the names of the directories
-// searched are kept as well. The layer's own writes drop what they change (a file
-// written, replaced or removed; everything on rename and mkdir). A new game directory
-// drops the cache. pc_host_reset drops it and ends the trust, unless the cache is kept.
-void pc_host_set_file_cache_trusted(bool trusted);
+// once and then served from memory, with the resolution of its path.
+enum PcFileCache {
+  // Every later open checks the host file with one stat (device, inode, size,
+  // modification and change time) and reads it again when another program changed it.
+  PC_FILES_CHECKED,
+  // No check at all (a private copy of a game directory, which nothing else touches):
+  // an open of a cached file makes no system call, and paths found missing and the
+  // names of the directories searched are kept as well.
+  PC_FILES_TRUSTED,
+  // Trusted, and kept from one run to the next in the same directory (a process that
+  // owns its game directory alone and runs in it again and again); whoever changes its
+  // files from outside the layer says so (pc_host_file_changed in platform/pc_probe.h).
+  PC_FILES_KEPT,
+};
+// In every mode the layer's own writes drop what they change (a file written, replaced
+// or removed; everything on rename and mkdir), and another game directory drops it all.
 
-// A game directory read in place by a program that must not change it (the simulation's
-// workers): every file service that would write, create, replace, rename or remove
-// refuses as on a read-only disk (errno EROFS), the print files included; reading is as
-// always. pc_host_reset ends it.
-void pc_host_set_read_only(bool read_only);
+// The sound device of a run. The mixer runs at PC_SOUND_RATE samples a second, mono, 16
+// bits; machine time t (clocks) is sample t * PC_SOUND_RATE / PC_CLOCK_HZ.
+inline constexpr int PC_SOUND_RATE = 44100;
+enum PcSoundOut {
+  PC_SOUND_NONE,    // the program finds no sound device
+  // Mixed in machine time and handed to `sink` as the program makes sound and at
+  // pc_host_sound_flush (headless runs: a WAV file of exactly what was played when).
+  PC_SOUND_SINK,
+  // An audio device that takes samples in its own time with pc_host_sound_pull. A sound
+  // the program starts at machine time t begins `latency` samples after the sample the
+  // device pulled at t, so the spacing of sounds is kept.
+  PC_SOUND_DEVICE,
+};
+struct PcSound {
+  PcSoundOut out = PC_SOUND_NONE;
+  PcSoundSinkFn sink = nullptr;  // PC_SOUND_SINK
+  int latency = 0;               // PC_SOUND_DEVICE, in samples
+  int volume = 100;              // 0..100 (mirda.ini `volume`)
+};
+
+// The calendar of a run: the host's clock at the start, or a fixed time.
+inline constexpr int64_t PC_EPOCH_HOST = INT64_MIN;
+
+struct PC_HOST_SETTINGS;
+
+struct PcFrontEnd {
+  // The game directory (a host path; DOS paths of the program resolve inside it), its
+  // file cache, and the host settings the devices take (printer targets, print
+  // encoding, free memory; nullptr: the power-on state).
+  std::string dir;
+  PcFileCache files = PC_FILES_CHECKED;
+  // A game directory read in place by a program that must not change it (the
+  // simulation's workers): every file service that would write, create, replace, rename
+  // or remove refuses as on a read-only disk (errno EROFS), the print files included;
+  // reading is as always.
+  bool read_only = false;
+  const PC_HOST_SETTINGS* settings = nullptr;
+  // Called when the program waits. `pump_waits_only`: only with `wait` true (a pump that
+  // brings no input, as a simulation's watchdog of machine time, needs no call at every
+  // poll); time and polls behave exactly as without it.
+  PcPumpFn pump = nullptr;
+  bool pump_waits_only = false;
+  // Whether more input is to come (a script not yet played to its end); see the rule
+  // for input that never comes above. nullptr: more is to come exactly when a pump is set.
+  bool (*input_source)() = nullptr;
+  PcNotifyFn notify = nullptr;        // nullptr: messages are dropped
+  PcPrintJobFn print_job = nullptr;   // nullptr: the spooler command (`lp`)
+  PcExitFn exit_hook = nullptr;       // the front-end's own end
+  PcSound sound;
+  // Clock mode: virtual time (headless runs, tests) or real time (window, browser), and
+  // the calendar at machine time 0 (seconds since 1970, UTC; the time of day and date
+  // the program reads are local time of the host's time zone).
+  bool realtime = false;
+  int64_t epoch = PC_EPOCH_HOST;
+  // A copy of the program's text output on the host's standard output (headless runs).
+  bool echo = false;
+  // Drawing off: writes to video memory are dropped (reads give what is there); ports,
+  // DAC, retrace and time behave as always. For simulations that need no picture.
+  bool drawing = true;
+};
+
+// The run (see "The life of a run").
+int pc_run(const PcFrontEnd& fe, int (*program)(int, char**), int argc, char** argv);
+void pc_run_begin(const PcFrontEnd& fe);
+void pc_run_end(int status);
+
+// ---------------------------------------------------------------------------------------
+// Set-up without a run
+// All devices to their power-on state: text mode 03h, empty key buffer, mouse driver
+// present and reset, printers online with file output, no EMS driver, free memory
+// 600,000 bytes, no sound device, virtual time at 0 with the calendar at the current
+// host time, no front-end, no close request, no close handler. The game directory is
+// kept. (A tool that only reads and writes a game directory's files through the DOS
+// layer calls it and pc_host_set_root.)
+void pc_host_reset();
+
+// ---------------------------------------------------------------------------------------
+// Game directory and host settings
+// The game directory (a host path) outside a run: where a front-end reads its settings
+// before the run (pc_run_begin sets it again; the same directory keeps its file cache)
+// and where a tool resolves DOS paths.
+void pc_host_set_root(const std::string& dir);
 
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
-// commented defaults when missing. Applies printer targets and the free-memory figure
-// to the devices; window settings are returned for the front-end. Returns false (and a
-// message in *error) on a line it cannot read; the defaults stay for that line.
+// commented defaults when missing. The devices take their part at pc_run_begin (or with
+// pc_host_apply_settings); window and sound settings are for the front-end. Returns
+// false (and a message in *error) on a line it cannot read; the defaults stay for that
+// line.
 struct PC_HOST_SETTINGS {
   int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
@@ -90,6 +211,8 @@ struct PC_HOST_SETTINGS {
   int volume = 80;          // volume = 0..100
 };
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error);
+// Printer targets, print encoding and free memory to the devices.
+void pc_host_apply_settings(const PC_HOST_SETTINGS& s);
 // Sets `key = value` in mirda.ini (the window keeps its last scale and position so):
 // the first line that sets the key gets the new value, else a line is added; comments
 // and every other line stay as they are. False with a message when it cannot be written.
@@ -98,28 +221,11 @@ extern const char* const PC_HOST_SETTINGS_DEFAULT_TEXT;
 
 // ---------------------------------------------------------------------------------------
 // Time
+// Real time from now on, or virtual time again (a front-end that closes lets the end
+// run in virtual time).
 void pc_host_set_realtime(bool realtime);
 bool pc_host_realtime();
-// Sets the calendar to `unix_seconds` (seconds since 1970, UTC) at the current machine
-// time; the time of day and the date the program reads are local time of the host's
-// time zone. pc_host_reset sets it to the host's clock.
-void pc_host_set_epoch(int64_t unix_seconds);
 int64_t pc_host_clock();                 // machine time in timer clocks
-
-// The front-end's pump: called when the program waits. `deadline` is the machine time
-// (clocks) until which the program has nothing to do. In virtual time the clock has
-// already been advanced to `deadline` and the pump must not block; in real time the pump
-// handles host events and sleeps until the deadline or the first input event.
-// `wait` false: the pump only handles what is pending, without sleeping.
-using PcPumpFn = void (*)(int64_t deadline, bool wait);
-void pc_host_set_pump(PcPumpFn pump);
-// With `waits_only` the pump is called only with `wait` true, when the program waits (a
-// pump that brings no input, as a simulation's watchdog of machine time, needs no call
-// at every poll). Time and polls behave exactly as without it. pc_host_reset clears it.
-void pc_host_set_pump_waits_only(bool waits_only);
-// Whether more input is to come (a script not yet played to its end); see the rule for
-// input that never comes above. nullptr: more is to come exactly when a pump is set.
-void pc_host_set_input_source(bool (*more_to_come)());
 // The time of the next wake-up the platform wants in real time (a tick or retrace edge);
 // used by the window to sleep.
 int64_t pc_host_next_tick_clock();
@@ -158,9 +264,6 @@ void pc_host_mouse_state(PC_MOUSE_STATE* s);
 
 // ---------------------------------------------------------------------------------------
 // Video
-// Drawing off: writes to video memory are dropped (reads give what is there); ports,
-// DAC, retrace and time behave as always. For simulations that need no picture.
-void pc_host_set_drawing(bool on);
 // Changes counter of everything that is visible (video memory, palette, DAC, mode, text
 // screen, mouse pointer). A front-end presents a frame when it differs from the last.
 uint64_t pc_host_picture_generation();
@@ -179,29 +282,13 @@ extern const uint8_t* const pc_font8x16;
 inline constexpr int PC_PRINTER_FILE = 0;     // append to LPT1.PRN / LPT2.PRN
 inline constexpr int PC_PRINTER_LP = 1;       // hand jobs to the host spooler `lp`
 inline constexpr int PC_PRINTER_OFFLINE = 2;  // status 28h: I/O error, out of paper
-void pc_host_set_printer(int port, int target);
 // End every job now (end of program): a collected job goes to the spooler, a print
 // file is closed. The end of a job is told through pc_notify ("Gedruckt nach LPT1.PRN").
 void pc_host_printer_flush();
-// A front-end of its own for the spooler's jobs (the browser offers them as downloads):
-// each job, as UTF-8, goes to `fn` instead of the spooler command; false from it counts
-// as a job the spooler did not take. nullptr: the command again.
-using PcPrintJobFn = bool (*)(const std::string& utf8);
-void pc_host_set_print_job(PcPrintJobFn fn);
 
 // ---------------------------------------------------------------------------------------
-// Close request and exit
+// Close request: the program ends as a regular end would, at its next wait.
 void pc_host_request_close();
-// Called by pc_exit before the process ends (the front-end writes its recording, flushes
-// the printer). If it is set and returns, the process exits with the status.
-using PcExitFn = void (*)(int status);
-void pc_host_set_exit_hook(PcExitFn hook);
-// Copy of the program's text output to the host's standard output (headless runs).
-void pc_host_set_echo_stdout(bool echo);
-
-// Messages of pc_notify, as UTF-8. nullptr (the default after pc_host_reset): dropped.
-using PcNotifyFn = void (*)(const std::string& utf8);
-void pc_host_set_notify(PcNotifyFn fn);
 
 // ---------------------------------------------------------------------------------------
 // Host paths
@@ -248,26 +335,14 @@ bool pc_host_dir_in_use(const std::string& dir);
 int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
 
 // ---------------------------------------------------------------------------------------
-// Sound
-// The mixer runs at PC_SOUND_RATE samples a second, mono, 16 bits. Machine time t
-// (clocks) is sample t * PC_SOUND_RATE / PC_CLOCK_HZ of the mixed sound.
-inline constexpr int PC_SOUND_RATE = 44100;
-// No device (the state after pc_host_reset): the program finds no sound device.
-void pc_host_sound_off();
-// A device whose sound is mixed in machine time and handed to `sink` in order, without
-// gaps, as the program makes sound and at pc_host_sound_flush (headless runs: a WAV file
-// of exactly what was played at what machine time).
-using PcSoundSinkFn = void (*)(const int16_t* samples, size_t n);
-void pc_host_sound_to_sink(PcSoundSinkFn sink);
+// Sound (the device of a run is PcFrontEnd::sound)
 // Mixes up to the current machine time into the sink (at the end of a run).
 void pc_host_sound_flush();
-// A device that takes samples in its own time (an audio device's thread calls
-// pc_host_sound_pull). A sound the program starts at machine time t begins `latency`
-// samples after the sample the device pulled at t, so the spacing of sounds is kept.
-void pc_host_sound_to_device(int latency);
-void pc_host_sound_pull(int16_t* out, size_t n);  // any thread
-// Loudness of the output, 0..100 (mirda.ini `volume`), and the mute switch of the window.
-void pc_host_sound_set_volume(int percent);
+// No device from now on (an audio device closed).
+void pc_host_sound_off();
+// The samples a device of PC_SOUND_DEVICE takes (from any thread, its own time).
+void pc_host_sound_pull(int16_t* out, size_t n);
+// The mute switch of the window and the page.
 void pc_host_sound_set_muted(bool muted);
 bool pc_host_sound_muted();
 

@@ -23,6 +23,7 @@ void wait_until(int64_t deadline);  // let time pass (virtual) or sleep (real) u
 void pump_nowait();               // let the host handle pending events
 bool check_close();               // true when a close request is pending (calls handler once)
 void reset_clock();
+PcExitFn exit_hook();              // the hook pc_exit calls (nullptr: none)
 
 // vga.cpp
 void reset_vga();
@@ -60,6 +61,7 @@ void reset_memory();
 
 // console.cpp
 void reset_console();
+void clear_console_output();  // the copy of pc_host_console_output
 void text_put(uint8_t c);
 uint8_t* text_buffer();  // 80 x 25 x (char, attr)
 int text_cursor();       // row * 80 + column

@@ -12,19 +12,37 @@
 #include "platform/pc_host.h"
 
 // ---------------------------------------------------------------------------------------
+// One part of the front-end at a time (pc_run_begin sets them all from its record)
+void pc_host_set_pump(PcPumpFn pump);
+void pc_host_set_pump_waits_only(bool waits_only);
+void pc_host_set_input_source(bool (*more_to_come)());
+void pc_host_set_notify(PcNotifyFn fn);
+void pc_host_set_print_job(PcPrintJobFn fn);
+void pc_host_set_exit_hook(PcExitFn hook);
+void pc_host_set_echo_stdout(bool echo);
+void pc_host_set_drawing(bool on);
+// The calendar at the current machine time (seconds since 1970, UTC).
+void pc_host_set_epoch(int64_t unix_seconds);
+void pc_host_set_file_cache_trusted(bool trusted);
+void pc_host_set_read_only(bool read_only);  // pc_host_reset ends it
+void pc_host_set_printer(int port, int target);  // PC_PRINTER_*
+void pc_host_sound_to_sink(PcSoundSinkFn sink);
+void pc_host_sound_to_device(int latency);
+void pc_host_sound_set_volume(int percent);
+
+// ---------------------------------------------------------------------------------------
 // Time: virtual time passes as if the program waited (the pump is called).
 void pc_host_advance_clocks(int64_t n);  // let n clocks pass
 void pc_host_advance_ticks(uint32_t n);  // let n ticks pass (to tick edges)
 
 // ---------------------------------------------------------------------------------------
-// File cache (see pc_host_set_file_cache_trusted)
+// File cache (see PcFileCache)
 void pc_host_drop_file_cache();
-// Kept: pc_host_reset leaves the cache and its trust as they are (a process that owns
-// its game directory alone and runs the program in it again and again). Whoever changes
-// the directory's files from outside the layer then says so with pc_host_file_changed
-// (the host path of a file written, made or removed: its entries go, and so do its
-// directory's names and the lookups of that name).
+// Kept: pc_host_reset leaves the cache and its trust as they are (PC_FILES_KEPT).
 void pc_host_set_file_cache_kept(bool kept);
+// A file of the game directory written, made or removed from outside the DOS layer (the
+// host path): its entries go, and so do its directory's names and the lookups of that
+// name.
 void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);

@@ -127,7 +127,10 @@ void flush_port(int p) {
     append_file(p, job);
     return;
   }
-  std::string msg = "Gedruckt \x81" "ber " + g_spooler + " (LPT" + std::to_string(p + 1) + ")";
+  // A front-end of its own offers the job as a file (the browser's download).
+  std::string lpt = "(LPT" + std::to_string(p + 1) + ")";
+  std::string msg = g_job_fn ? "Druck als Datei angeboten " + lpt
+                             : "Gedruckt \x81" "ber " + g_spooler + " " + lpt;
   pc_notify(msg.c_str());
 }
 

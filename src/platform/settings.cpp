@@ -232,9 +232,12 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       }
     }
   }
-  for (int p = 0; p < 2; ++p) pc_host_set_printer(p, s->printer_target[p]);
-  pc_host_set_print_utf8(s->print_utf8);
-  pc_host_set_free_memory(s->free_memory);
   if (error) *error = msg;
   return ok;
+}
+
+void pc_host_apply_settings(const PC_HOST_SETTINGS& s) {
+  for (int p = 0; p < 2; ++p) pc_host_set_printer(p, s.printer_target[p]);
+  pc_host_set_print_utf8(s.print_utf8);
+  pc_host_set_free_memory(s.free_memory);
 }

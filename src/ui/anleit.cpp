@@ -362,7 +362,7 @@ int anleit_druck(int autnum, int ausgabe, T_DYNAUT* dyn) {
     for (;;) {
       drucker(1, 0);
       if (!nicht_bereit(drucker(2, 0))) break;
-      if (s_warnfeld(kNichtBereit) == 1) return 0;
+      if (s_warnfeld_esc(kNichtBereit, 1) == 1) return 0;
     }
   } else {
     char datei[PFAD_LEN];
@@ -520,6 +520,13 @@ void anleit_aktion(int autnum, int art) {
       k->zeil_angez = int32_t(int64_t(k->zeil_angez) + k->zeil_max);
       klemme_unten(k);
       break;
+    case 27:  // Home: the first page
+      k->zeil_angez = 0;
+      break;
+    case 28:  // End: the last page, the manual's last line in the bottom row
+      k->zeil_angez = k->zeil_anz;
+      klemme_unten(k);
+      break;
     case 24: {
       const ANLEIT_ZEIL* z = zeile(autnum, k, n);
       if (z != nullptr && z->verweis != 0xFFFF) {
@@ -639,7 +646,7 @@ int PrintChar_pl(unsigned char zeichen, int x, int y, unsigned char plane, unsig
 int dru_dat_aus(int ausgabe, char zeichen) {
   if (ausgabe == 1) {
     while (nicht_bereit(drucker(0, static_cast<uint8_t>(zeichen))))
-      if (s_warnfeld(kNichtBereit) == 1) return 1;
+      if (s_warnfeld_esc(kNichtBereit, 1) == 1) return 1;
   } else if (ausgabe == 2 && anleit_fp_rt != nullptr) {
     pc_fputc(static_cast<unsigned char>(zeichen), anleit_fp_rt);
   }

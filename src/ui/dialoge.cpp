@@ -112,7 +112,7 @@ T_EREIGDIA pi_ereig[4] = {
 };
 
 // Online manual (image 16, 561 x 333).
-T_EREIGDIA hl_ereig[14] = {
+T_EREIGDIA hl_ereig[HL_EREIG_ANZ] = {
     D_RAHMEN(560, 332),
     D_ANZ(7, 0, 4, 26, 531, 304),                  // 1 text area
     D_TASTE(101, 0, 446, 311, 530, 326, 13, 0),
@@ -127,6 +127,9 @@ T_EREIGDIA hl_ereig[14] = {
     D_TASTE(10, 10, 320, 311, 332, 317, 'b', 0),
     D_TASTE(11, 10, 320, 320, 332, 326, 'B', 0),
     D_ANZ(8, 0, 5, 4, 554, 24),
+    // Keys only: Home and End go to the first and the last page.
+    {1, 0x20, 0, 0, 0, 0, {0, 0, 0}, 0x47, 27, 1},
+    {1, 0x20, 0, 0, 0, 0, {0, 0, 0}, 0x4F, 28, 1},
 };
 
 #undef D_RAHMEN
@@ -238,7 +241,7 @@ int dia_hlp(int autnum) {
   void* austr[1] = {hl_df0};
   werte[0] = int16_t(autsa.autodyn[autnum]->anleit_dru_def);
   const int erg =
-      dail_bearb(autnum, HL_BILD, 14, hl_ereig, austr, werte, "Online-Anleitung");
+      dail_bearb(autnum, HL_BILD, HL_EREIG_ANZ, hl_ereig, austr, werte, "Online-Anleitung");
   if (erg == -1) return 1;
   autsa.autodyn[autnum]->anleit_dru_def = uint16_t(werte[0]);
   s_m_stop();

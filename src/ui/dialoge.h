@@ -10,7 +10,9 @@ struct T_EREIGDIA;
 extern T_EREIGDIA ed_ereig[30];
 extern T_EREIGDIA ausg_ereig[15];
 extern T_EREIGDIA pi_ereig[4];
-extern T_EREIGDIA hl_ereig[14];
+// The manual dialog: its 14 elements, then Home and End (first and last page).
+inline constexpr int HL_EREIG_ANZ = 16;
+extern T_EREIGDIA hl_ereig[HL_EREIG_ANZ];
 extern char ed_df0[], ed_df1[], ed_df2[], ed_df3[], ed_df4[], ed_df5[];
 extern char ausg_df0[], ausg_df1[], ausg_df2[], ausg_df3[];
 extern char hl_df0[];

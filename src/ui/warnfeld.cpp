@@ -76,7 +76,9 @@ void str_aus_zentr(int x1, int y1, int x2, int y2, unsigned char vg, unsigned ch
   text_aus(xa, ya, vg, hg, str);
 }
 
-int s_warnfeld(const char* ustr) {
+int s_warnfeld(const char* ustr) { return s_warnfeld_esc(ustr, 0); }
+
+int s_warnfeld_esc(const char* ustr, int esc_knopf) {
   // 1. Copy, cut at the separators and note where each field starts.
   char str[WF_STR_LEN];
   int pos[WF_POS_MAX];
@@ -142,8 +144,12 @@ int s_warnfeld(const char* ustr) {
   for (int i = 0; i < n; ++i) text_aus(tx, ty + 16 * i, 7, 255, feld(1 + i));
 
   // 8./9. Buttons: label parts and their element records.
-  T_EREIGDIA ereigsa[3];
+  // Three buttons, and behind them up to three key-only elements: the first letter of a
+  // label without a hot key (the answer the label reads as, "j" for "Ja").
+  T_EREIGDIA ereigsa[6];
+  int ziel[6] = {0, 1, 2, 0, 0, 0};
   std::memset(ereigsa, 0, sizeof ereigsa);
+  char erst[3] = {0, 0, 0};
   const int b0 = k == 1 ? 3 : (k == 2 ? 4 : 6);
   for (int j = 0; j < k; ++j) {
     const RCS_DATEN& b = w.dat[b0 + j];
@@ -176,19 +182,40 @@ int s_warnfeld(const char* ustr) {
     } else {
       e.c_code[0] = 13;
       e.c_code[1] = 0;
+      const char* l = feld(n + 2 + j);
+      if ((l[0] >= 'a' && l[0] <= 'z') || (l[0] >= 'A' && l[0] <= 'Z')) erst[j] = l[0];
     }
     e.c_code[2] = 0;
     e.s_code = 0;
   }
+  int anz = k;
+  for (int j = 0; j < k; ++j) {
+    if (erst[j] == 0) continue;
+    const char g = erst[j] >= 'a' ? char(erst[j] - 'a' + 'A') : erst[j];
+    const char kl = char(g - 'A' + 'a');
+    bool belegt = false;
+    for (int i = 0; i < anz; ++i)
+      if (ereigsa[i].c_code[0] == g || ereigsa[i].c_code[0] == kl || ereigsa[i].c_code[1] == g ||
+          ereigsa[i].c_code[1] == kl)
+        belegt = true;
+    if (belegt) continue;
+    T_EREIGDIA& e = ereigsa[anz];
+    e.sperr = 1;
+    e.art = 0x10;
+    e.c_code[0] = kl;
+    e.c_code[1] = g;
+    ziel[anz++] = j;
+  }
 
-  // 10. Wait for a button. Esc chooses the last one (no, cancel, or the only one); the
-  // press that chose it does not repeat into whatever comes next.
+  // 10. Wait for a button. Esc chooses the caller's button, else the last one; the press
+  // that chose it does not repeat into whatever comes next.
+  const int esc = esc_knopf >= 1 && esc_knopf <= k ? esc_knopf - 1 : k - 1;
   s_m_ein();
-  const int r = s_mt_ab_esc(k, ereigsa, 0, 0, k - 1);
+  const int r = s_mt_ab_esc(anz, ereigsa, 0, 0, esc);
   s_mt_einmal();
   s_m_aus();
 
   // 11. Put the screen back.
   if (handle != -1) s_h_ret(handle, 0, 0, 0, 0);
-  return r + 1;
+  return ziel[r] + 1;
 }

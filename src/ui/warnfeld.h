@@ -26,7 +26,12 @@ extern WF_DATEN wf_daten;
 
 // Shows the box for the message string ustr, waits for a button and returns its number
 // (1 = leftmost). The screen under the box is restored before it returns.
+// Esc chooses the last button (no, cancel, or the only one). A button whose label has no
+// hot key answers to its first letter as well, unless another button has that key.
 int s_warnfeld(const char* ustr);
+// The same box where Esc chooses button esc_knopf (1 = leftmost): the button that cancels
+// what the box asks about ("Druck abbrechen ?" is cancelled by "Ja").
+int s_warnfeld_esc(const char* ustr, int esc_knopf);
 
 // Draws str centred in the rectangle x1,y1..x2,y2 (one line of 16 pixels, 8 pixels per
 // character) in foreground vg on background hg (255 = background unchanged). A text that

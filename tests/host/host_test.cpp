@@ -139,6 +139,16 @@ TEST_F(Host, ScriptErrorsNameTheirLine) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(run({"--headless", "--dir", dir, "--script", host_path("bad.txt")}, text_program), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: unknown key"), std::string::npos);
+  // A device or a missing file: one line that names the file once and says why.
+  struct { std::string path, line; } unlesbar[] = {
+      {"/dev/null", "mirda: /dev/null: not a regular file (a device, FIFO or directory is no script)\n"},
+      {host_path("fehlt.txt"), "mirda: " + host_path("fehlt.txt") + ": cannot be read: No such file or directory\n"},
+  };
+  for (auto& u : unlesbar) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--headless", "--dir", dir, "--script", u.path}, text_program), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), u.line);
+  }
 }
 
 TEST_F(Host, HeadlessRunDrawsAndTakesAScreenshot) {

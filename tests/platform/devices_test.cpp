@@ -197,6 +197,8 @@ bool take_job(const std::string& utf8) {
 TEST_F(Printer, AFrontEndOfItsOwnGetsEachJobAsUtf8) {
   g_jobs.clear();
   g_take_jobs = true;
+  g_told.clear();
+  pc_host_set_notify(tell);
   pc_host_set_print_job(take_job);
   pc_host_set_spooler(host_path("no-such-spooler"));
   pc_host_set_printer(0, PC_PRINTER_LP);
@@ -205,6 +207,7 @@ TEST_F(Printer, AFrontEndOfItsOwnGetsEachJobAsUtf8) {
   lpt(1, 0);
   ASSERT_EQ(g_jobs.size(), 1u);
   EXPECT_EQ(g_jobs[0], "Grüß\n");
+  EXPECT_EQ(g_told, "Druck als Datei angeboten (LPT1)|") << "no spooler was asked";
   g_take_jobs = false;  // refused: the port's file, as for the spooler
   lpt(0, 0, 'x');
   pc_host_printer_flush();
@@ -285,6 +288,7 @@ TEST_F(Settings, ValuesAreAppliedAndABadLineIsNamed) {
   PC_HOST_SETTINGS s;
   std::string err;
   EXPECT_FALSE(pc_host_load_settings(&s, &err));
+  pc_host_apply_settings(s);
   EXPECT_NE(err.find("line 6"), std::string::npos) << err;
   EXPECT_EQ(s.scale, 3);
   EXPECT_TRUE(s.fullscreen);
@@ -299,6 +303,7 @@ TEST_F(Settings, PrintEncodingAndAFifoInPlaceOfTheFile) {
   PC_HOST_SETTINGS s;
   std::string err;
   ASSERT_TRUE(pc_host_load_settings(&s, &err)) << err;
+  pc_host_apply_settings(s);
   EXPECT_FALSE(s.print_utf8);
   lpt(0, 0, 0x81);
   pc_host_printer_flush();

@@ -370,7 +370,7 @@ TEST_F(Dos, AFifoIsRefusedWithoutBlocking) {
   std::vector<ScriptCmd> cmds;
   std::string err;
   EXPECT_FALSE(script_load(host_path("script.txt"), &cmds, &err));
-  EXPECT_EQ(err, "cannot read " + host_path("script.txt"));
+  EXPECT_EQ(err, "not a regular file (a device, FIFO or directory is no script)");
 }
 
 // DOS names are 8.3 in every service: a longer one is refused like a missing file, and

@@ -55,7 +55,11 @@ TEST_F(FensterTon, PlaysAndMutesWithF11) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
   std::string err;
-  ASSERT_TRUE(audio_open(100, &err)) << err;
+  PcSound snd;
+  ASSERT_TRUE(audio_open(100, &snd, &err)) << err;
+  ASSERT_EQ(snd.out, PC_SOUND_DEVICE);
+  pc_host_sound_to_device(snd.latency);  // what pc_run_begin does with the record
+  pc_host_sound_set_volume(snd.volume);
   ASSERT_TRUE(pc_sound_present());
   const int kurz = ton("KURZ.VOC", 0.1), lang = ton("LANG.VOC", 5.0);
   ASSERT_GE(kurz, 0);
@@ -83,7 +87,9 @@ TEST_F(FensterTon, PlaysAndMutesWithF11) {
 TEST_F(FensterTon, NoAudioDeviceMeansSilence) {
   setenv("SDL_AUDIODRIVER", "kein_solcher_treiber", 1);
   std::string err;
-  EXPECT_FALSE(audio_open(100, &err));
+  PcSound snd;
+  EXPECT_FALSE(audio_open(100, &snd, &err));
+  EXPECT_EQ(snd.out, PC_SOUND_NONE);
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(pc_sound_present());
   EXPECT_EQ(pc_sound_load("X.VOC"), -1);

@@ -36,13 +36,13 @@ void reset_platform(const std::string& dir) {
   systest::reset_system();
   setenv("TZ", "UTC", 1);
   tzset();
-  pc_host_set_file_cache_kept(false);  // a reset that drops the file cache and its trust
-  pc_host_reset();
-  pc_host_set_root(dir);
-  pc_host_set_epoch(PC_FIXTURE_EPOCH);
   script_play({}, false, std::string());
-  pc_host_set_pump(script_pump);
-  pc_host_set_input_source([] { return !script_done(); });
+  PcFrontEnd fe;
+  fe.dir = dir;
+  fe.epoch = PC_FIXTURE_EPOCH;
+  fe.pump = script_pump;
+  fe.input_source = [] { return !script_done(); };
+  pc_run_begin(fe);
 }
 
 std::string read_host_file(const std::string& path, bool* ok) {
@@ -70,7 +70,7 @@ void PcFixture::SetUp() {
 }
 
 void PcFixture::TearDown() {
-  pc_host_set_pump(nullptr);
+  pc_run_end(0);
   pcfix::remove_tree(dir);
 }
 

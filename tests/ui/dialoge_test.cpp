@@ -200,6 +200,18 @@ TEST_F(DialogeTest, ManualDialogScrollsAndKeepsTheTopLine) {
   EXPECT_EQ(+dynaut.anleit_zeil_angez, 34);
 }
 
+TEST_F(DialogeTest, HomeAndEndGoToTheFirstAndTheLastPage) {
+  // Lines 0..100, 17 in the area: End shows 84..100, Home 0..16.
+  handbuch_schreiben(ui_env_verz());
+  dynaut.anleit_zeil_angez = 40;
+  ui_plan({ui_taste(0x4F, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 84);
+  ui_plan({ui_taste(0x47, 0, ui_tick() + 2), ui_taste(0x1C, 13, ui_tick() + 4)});
+  EXPECT_EQ(dia_hlp(1), 0);
+  EXPECT_EQ(+dynaut.anleit_zeil_angez, 0);
+}
+
 TEST_F(DialogeTest, PrintFromTheManualDialogThroughNestedDialogs) {
   handbuch_schreiben(ui_env_verz(), 2);
   std::filesystem::create_directories(ui_env_verz() + "/ANLEIT.SAV");

@@ -54,6 +54,13 @@ TEST_F(WarnfeldTest, ButtonsAnswerToClickHotKeyAndEnter) {
       {"three buttons: click on the middle", DREI, {}, 7, 2},
       {"no hot keys: Enter takes the leftmost", OHNE, {ui_taste(0x1C, 13)}, -1, 1},
       {"no hot keys: the third by click", OHNE, {}, 8, 3},
+      // A label without hot key answers to its first letter too.
+      {"j answers Ja", FRAGE, {ui_taste(0x24, 'j')}, -1, 1},
+      {"J answers Ja", FRAGE, {ui_taste(0x24, 'J')}, -1, 1},
+      {"a answers Abbruch", DREI, {ui_taste(0x1E, 'a')}, -1, 3},
+      {"first letters: z and d", OHNE, {ui_taste(0x15, 'z'), ui_taste(0x20, 'd')}, -1, 2},
+      {"a first letter another button has as hot key stays that button's",
+       "x|1|y|2|(N)ein|Nochmal", {ui_taste(0x31, 'n')}, -1, 1},
       {"hot key 1", ZEICHEN, {ui_taste(0x02, '1')}, -1, 1},
       {"hot key . (Enter and ! do nothing)", ZEICHEN,
        {ui_taste(0x1C, 13), ui_taste(0x02, '!'), ui_taste(0x34, '.')}, -1, 2},
@@ -65,6 +72,15 @@ TEST_F(WarnfeldTest, ButtonsAnswerToClickHotKeyAndEnter) {
     EXPECT_EQ(s_warnfeld(f.meldung), f.erwartet);
     s_m_stop();
   }
+}
+
+TEST_F(WarnfeldTest, EscChoosesTheButtonThatCancelsWhatTheBoxAsks) {
+  // "Druck abbrechen ?": Esc cancels the print, which is "Ja".
+  const char* const DRUCK = "!|2|Drucker nicht bereit !|Druck abbrechen ?|2|Ja|(N)ein";
+  ui_plan({ui_taste(0x01, 27, 2)});
+  EXPECT_EQ(s_warnfeld_esc(DRUCK, 1), 1);
+  ui_plan({ui_taste(0x01, 27, ui_tick() + 2)});
+  EXPECT_EQ(s_warnfeld(DRUCK), 2);
 }
 
 TEST_F(WarnfeldTest, RightClickDoesNothing) {

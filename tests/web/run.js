@@ -194,6 +194,80 @@ test('print files are offered as UTF-8 text', async () => {
   }
 });
 
+// The browser's own shortcuts stay the browser's; the machine's keys (and AltGr's
+// characters) go to the program.
+test('browser shortcuts are left to the browser', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaReady', 15000, 'the program');
+    const keys = [
+      // [code, key, ctrl, alt, meta, the machine takes it]
+      ['F5', 'F5', 0, 0, 0, false], ['KeyR', 'r', 1, 0, 0, false], ['KeyL', 'l', 1, 0, 0, false],
+      ['KeyF', 'f', 1, 0, 0, false], ['KeyP', 'p', 1, 0, 0, false], ['KeyS', 's', 1, 0, 0, false],
+      ['KeyD', 'd', 1, 0, 0, false], ['Tab', 'Tab', 0, 0, 0, false], ['KeyR', 'r', 0, 0, 1, false],
+      ['Digit5', '5', 0, 0, 0, true], ['F1', 'F1', 0, 0, 0, true], ['Space', ' ', 0, 0, 0, true],
+      ['KeyQ', '@', 1, 1, 0, true], ['Escape', 'Escape', 0, 0, 0, true], ['KeyH', 'h', 0, 0, 0, true]];
+    const got = await b.eval('(' + JSON.stringify(keys) + ').map(function (k) {' +
+      'var e = new KeyboardEvent("keydown", {code: k[0], key: k[1], ctrlKey: !!k[2], altKey: !!k[3],' +
+      ' metaKey: !!k[4], bubbles: true, cancelable: true});' +
+      'document.getElementById("screen").dispatchEvent(e); return e.defaultPrevented; })');
+    const wrong = keys.filter((k, i) => got[i] !== k[5]).map((k) => (k[2] ? 'Ctrl+' : '') + (k[3] ? 'Alt+' : '') + (k[4] ? 'Meta+' : '') + k[0]);
+    if (wrong.length) throw new Error('taken wrongly or left wrongly: ' + wrong.join(', '));
+  } finally {
+    await b.close();
+  }
+});
+
+// The page's pointer hides where the program draws its own (a dialog) and shows where
+// the program shows none (the machine).
+test('the page shows its pointer where the program shows none', async () => {
+  const b = await Browser.launch();
+  try {
+    const cursor = 'getComputedStyle(document.getElementById("screen")).cursor';
+    await b.navigate(server.base + 'index.html?script=/extra/' + script('dialog.txt', ['wait 100']));
+    await b.waitFor('window.mirdaDone', 30000, 'the end of the script');
+    const inDialog = await b.eval(cursor);
+    await b.navigate(server.base + 'index.html?script=/extra/' + script('machine.txt', INTO_GAME));
+    await b.waitFor('window.mirdaDone', 30000, 'the end of the script');
+    const atMachine = await b.eval(cursor);
+    if (inDialog !== 'none' || atMachine === 'none')
+      throw new Error('the pointer is "' + inDialog + '" in the dialog and "' + atMachine + '" at the machine');
+  } finally {
+    await b.close();
+  }
+});
+
+// A test run ends without an uncaught exception, a bad script's reason shows on the page,
+// and no file the page asks for is missing (the tab's icon).
+test('test mode ends quietly and says why a script stopped', async () => {
+  const b = await Browser.launch();
+  try {
+    const missing = [];
+    await b.page('Network.enable');
+    b.listeners.push((m) => {
+      if (m.method === 'Network.responseReceived' && m.params.response.status >= 400)
+        missing.push(m.params.response.status + ' ' + m.params.response.url);
+    });
+    await b.navigate(server.base + 'index.html?script=/extra/' + script('short.txt', ['wait 10']));
+    await b.waitFor('window.mirdaEnded', 30000, 'the end of the program');
+    await new Promise((res) => setTimeout(res, 300));
+    const thrown = b.console.filter((l) => l.startsWith('exception:'));
+    if (thrown.length) throw new Error('uncaught at the end: ' + thrown.join('; '));
+    for (const [name, lines, why] of [['bad.txt', ['bogus 1'], 'bogus'], ['no-such-script.txt', null, '404']]) {
+      if (lines) script(name, lines);
+      await b.navigate(server.base + 'index.html?script=/extra/' + name);
+      await b.waitFor('window.mirdaEnded', 30000, 'the end of the program');
+      const said = await b.eval('document.getElementById("status").textContent');
+      if (!said.includes(why)) throw new Error('the page says "' + said + '" for ' + name);
+    }
+    const unexpected = missing.filter((m) => !m.includes('no-such-script'));
+    if (unexpected.length) throw new Error('missing: ' + unexpected.join(', '));
+  } finally {
+    await b.close();
+  }
+});
+
 (async () => {
   let passed = 0, failed = 0;
   try {
