@@ -2,13 +2,14 @@
 // Statistics of a simulation run: exact counts, their merge, their wire form between the
 // worker processes and the parent, the batch-means estimate and the reports.
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/cp437.h"
 #include "simulate.h"
+#include "tool.h"
 
 // ---------------------------------------------------------------------------------------
 // Histograms.
@@ -335,16 +336,6 @@ namespace {
 
 constexpr double kTakteJeSekunde = double(1193182) / 65536.0;
 
-std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char b[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(b, sizeof b, f, ap);
-  va_end(ap);
-  return b;
-}
-
 unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); }
 
 std::string dm(uint64_t einheiten) {
@@ -480,6 +471,16 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
              "the game directory is read in place and not written).\n",
              ull(s.berichte));
   return r;
+}
+
+std::string sim_bericht_text_mit_log(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
+  std::string text = sim_bericht_text(s, m, o);
+  if (s.berichte && !s.log_anfang.empty()) {
+    text += "  first lines of worker 1's log:\n";
+    for (const std::string& z : s.log_anfang)
+      text += "    " + cp437::to_utf8(z.c_str(), z.size()) + "\n";
+  }
+  return text;
 }
 
 std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
@@ -701,6 +702,20 @@ bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, st
         return false;
       }
       o->zyklus_grenze = n;
+    } else if (a == "--shard") {
+      if (!wert(&v)) return false;
+      const size_t st = v.find('/');
+      uint64_t k = 0;
+      if (st == std::string::npos || !zahl_lesen(v.substr(0, st), &k) ||
+          !zahl_lesen(v.substr(st + 1), &n) || n < 1 || n > 100000 || k < 1 || k > n) {
+        *fehler = "--shard takes K/N with 1 <= K <= N <= 100000, not '" + v + "'";
+        return false;
+      }
+      o->shard_k = int(k);
+      o->shard_n = int(n);
+    } else if (a == "--part") {
+      if (!wert(&v)) return false;
+      o->part = v;
     } else if (a == "--draw") {
       o->zeichnen = true;
     } else if (a == "--no-progress") {
@@ -709,6 +724,23 @@ bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, st
       *fehler = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (o->shard_n) {
+    const char* nicht = o->worker != 1 ? "--workers" : !o->json.empty() ? "--json"
+                        : !o->plot.empty() ? "--plot" : nullptr;
+    if (nicht) {
+      *fehler = std::string("--shard plays one worker's games and writes them as a part: ") + nicht +
+                " belongs to mirda-tool merge";
+      return false;
+    }
+    if (o->spiele < uint64_t(o->shard_n)) {
+      *fehler = "--shard " + std::to_string(o->shard_k) + "/" + std::to_string(o->shard_n) +
+                ": fewer games than shards";
+      return false;
+    }
+  } else if (!o->part.empty()) {
+    *fehler = "--part goes with --shard K/N";
+    return false;
   }
   if (o->spiele < uint64_t(o->worker)) o->worker = int(o->spiele);
   return true;

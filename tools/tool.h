@@ -9,6 +9,7 @@
 // 0 success, 1 findings or failure, 2 misuse.
 int verb_build_default(const std::vector<std::string>& args);
 int verb_simulate(const std::vector<std::string>& args);
+int verb_merge(const std::vector<std::string>& args);
 int verb_check(const std::vector<std::string>& args);
 int verb_convert(const std::vector<std::string>& args);
 int verb_palette(const std::vector<std::string>& args);
@@ -19,6 +20,9 @@ int verb_reels(const std::vector<std::string>& args);
 
 // The repository's assets folder (sources of the default machine and hall).
 std::string tool_assets_dir();
+
+// printf into a string, of any length.
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
 
 // Prints "mirda-tool <verb>: <message>" on standard error.
 void tool_error(const std::string& verb, const std::string& message);
