@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "support/pc_fixture.h"
 
 namespace {
