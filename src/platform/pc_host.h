@@ -304,11 +304,16 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path);
 // character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
 // rename, mkdir) refuses other paths like a missing file.
 bool pc_host_dos_path_ok(const char* dos_path);
-// The whole of a host file that is a regular file. A FIFO, device or directory is
-// refused at once (opened without blocking, then checked) like a file that cannot be
-// read: false, errno EINVAL (ENOENT when it is missing). For every host file the
-// program reads that does not come through the DOS layer (settings, scripts).
-bool pc_host_read_regular(const std::string& host_path, std::string* data);
+// The whole of a host file that is a regular file of at most `max_bytes` bytes. A FIFO,
+// device or directory is refused at once (opened without blocking, then checked) like a
+// file that cannot be read: false, errno EINVAL (ENOENT when it is missing); a larger
+// file is refused before any of it is read (errno EFBIG). For every host file the
+// program reads that does not come through the DOS layer (settings, scripts), each with
+// the bound of its kind.
+bool pc_host_read_regular(const std::string& host_path, std::string* data,
+                          size_t max_bytes = size_t(64) << 20);
+// The largest mirda.ini that is read.
+inline constexpr size_t PC_HOST_SETTINGS_MAX = size_t(1) << 20;
 
 // ---------------------------------------------------------------------------------------
 // One program per game directory
@@ -350,12 +355,18 @@ void pc_host_sound_pull(int16_t* out, size_t n);
 void pc_host_sound_set_muted(bool muted);
 bool pc_host_sound_muted();
 
+// Decoded sound the device holds at most (sounds not playing make way for new ones).
+inline constexpr size_t PC_SOUND_BUDGET = size_t(32) << 20;
+
 // Creative Voice files: the decoded sound at the rate, channel count and sample size of
 // its first sound block (later blocks of another rate or channel count are converted to
 // it); samples 16 bits, interleaved. 8-bit unsigned and 16-bit signed PCM, silence,
 // repeat (an endless repeat plays once), marker, text and extended blocks. False with a
-// message for a file that cannot be used (damaged, compressed, longer than five
-// minutes).
+// message for a file that cannot be used (damaged, compressed, longer than
+// PC_SOUND_MAX_SECONDS).
+inline constexpr int PC_SOUND_MAX_SECONDS = 60;
+// The reason given for a sound longer than that (the game, check and convert alike).
+std::string pc_host_voc_too_long();
 struct PC_PCM {
   int rate = 0;
   int channels = 0;

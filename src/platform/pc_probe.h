@@ -46,6 +46,8 @@ void pc_host_set_file_cache_kept(bool kept);
 void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
+// Directories listed by the directory search since the process started (one per search).
+uint64_t pc_host_dir_listings();
 
 // ---------------------------------------------------------------------------------------
 // Keyboard and mouse
@@ -100,3 +102,4 @@ void pc_host_sound_set_observer(PcSoundObserverFn fn);
 int pc_host_sound_voices_playing();  // voices playing now
 // The lines logged about sound files that cannot be used, since reset (also on stderr).
 const std::string& pc_host_sound_log();
+size_t pc_host_sound_bytes();  // decoded sound held now (at most PC_SOUND_BUDGET)
