@@ -124,8 +124,40 @@ bool write_machine_pictures(const art::Font& font, std::string* error) {
 constexpr mirda::Rechteck kBlaseFlaeche = {mirda::kFigur.x1, mirda::kBlase.y1, mirda::kBlase.x2,
                                            mirda::kFigur.y2};
 
-T_PRJAUT machine_project() {
-  T_PRJAUT m = prjaut;
+// Times a player can read: a speech bubble stays at least 2.5 s (46 cycles) unless it is
+// closed, from the first game on (the bubble's wait then grows to the built-in 70 cycles
+// over the first 100 games); "Leider nichts" shows for 1.5 s (28 cycles) instead of 13,
+// and the dead wait before it is shortened by as much, so a game lasts as long as before.
+constexpr uint16_t kBlaseMinZyk = 46;
+constexpr uint16_t kSchadeZyk = 26;      // the no-win banner's first entry (then 2 more)
+constexpr int16_t kVorSchadeZyk = 14;    // the wait before the no-win show (was 30)
+
+// The wait word of the first entry of sequencer block `block`'s loop phase, or -1.
+int ps_erste_warte(const T_PRJAUT& m, int block) {
+  constexpr uint16_t PS_KOPF = 0x0200, PS_S = 0x4000, PS_A = 0x2000, PS_EINTR = 0x0400;
+  for (int i = 0; i + 5 < PS_DATEN_MAX; ++i)
+    if (m.ps_daten[i] == (PS_KOPF | block) && m.ps_daten[i + 1] == PS_S && m.ps_daten[i + 2] == PS_A &&
+        m.ps_daten[i + 3] == PS_EINTR)
+      return i + 5;
+  return -1;
+}
+
+bool lesbare_anzeigen(T_PRJAUT* m) {
+  if (m->zyk_werte[2] < kBlaseMinZyk) m->zyk_werte[2] = kBlaseMinZyk;
+  if (m->zyk_werte[3] < kBlaseMinZyk) m->zyk_werte[3] = kBlaseMinZyk;
+  const int w = ps_erste_warte(*m, 4);
+  if (w < 0) return false;
+  m->ps_daten[w] = kSchadeZyk;
+  for (T_PHWZYK& p : m->phw_zyk) {
+    if (p.gew_phase == -1) break;
+    if (p.sp_phase == 7 && p.gew_phase == 0) p.zyk_min = p.zyk_max = kVorSchadeZyk;
+  }
+  return true;
+}
+
+bool machine_project(T_PRJAUT* out) {
+  T_PRJAUT& m = *out;
+  m = prjaut;
   struct Heiss {
     int ereignis;
     mirda::Rechteck r;
@@ -166,7 +198,7 @@ T_PRJAUT machine_project() {
   m.ergli[13].art = uint16_t(m.ergli[13].art | 0x10);
   m.ergli[13].c_code[0] = 't';
   m.ergli[13].c_code[1] = 'T';
-  return m;
+  return lesbare_anzeigen(&m);
 }
 
 // The manual MIRDA.ANL from its German text source.
@@ -291,7 +323,10 @@ int verb_build_default(const std::vector<std::string>& args) {
     return 1;
   }
   static T_PRJAUT machine;
-  machine = machine_project();
+  if (!machine_project(&machine)) {
+    tool_error(verb, "the no-win show of the built-in project (sequencer block 4) is not where it was");
+    return 1;
+  }
   autsa.autoprj[1] = &machine;
   if (s_autoprj_speich(1) != 0) {
     tool_error(verb, "cannot write the machine's project file");

@@ -2,6 +2,8 @@
 // Program start-up and shutdown.
 #include "app/m_main.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/bilali.h"
@@ -16,6 +18,7 @@
 #include "memory/m_sp.h"
 #include "platform/pc.h"
 #include "base/fehler.h"
+#include "ui/speichfehl.h"
 
 namespace {
 
@@ -50,6 +53,49 @@ void speicher_meldung(uint32_t frei) {
   linie_79();
   pc_printf("\n");
   pc_printf("%-79s\n", " ... weiter mit einer Taste !");
+}
+
+// Whether the log holds the report of a failed save (read piece by piece).
+bool log_mit_speichfehl(const char* pfad) {
+  PC_FILE* fp = pc_fopen(pfad, "rb");
+  if (!fp) return false;
+  size_t such = 0;
+  for (const char* t : SPEICH_FEHL_LOG) such = std::max(such, std::strlen(t));
+  char puffer[4096 + 64];
+  size_t rest = 0;
+  bool gefunden = false;
+  while (!gefunden) {
+    const size_t n = pc_fread(puffer + rest, 1, sizeof puffer - rest - 1, fp);
+    if (n == 0) break;
+    const size_t len = rest + n;
+    puffer[len] = '\0';
+    for (const char* t : SPEICH_FEHL_LOG) {
+      const size_t l = std::strlen(t);
+      for (size_t i = 0; i + l <= len && !gefunden; ++i) gefunden = std::memcmp(puffer + i, t, l) == 0;
+    }
+    rest = len < such ? len : such - 1;
+    std::memmove(puffer, puffer + len - rest, rest);
+  }
+  pc_fclose(fp);
+  return gefunden;
+}
+
+// The log of the last run goes; one that tells of a failed save is kept as FEHLER.ALT
+// (the last such log), since that run could not show it.
+void log_weg(const char* pfad) {
+  if (log_mit_speichfehl(pfad)) {
+    char alt[PFAD_LEN];
+    std::snprintf(alt, sizeof alt, "%s", pfad);
+    char* punkt = std::strrchr(alt, '.');
+    char* trenner = std::strrchr(alt, '\\');
+    if (punkt && (!trenner || punkt > trenner)) *punkt = '\0';
+    if (std::strlen(alt) + 4 < sizeof alt) {
+      std::strcat(alt, ".ALT");
+      pc_remove(alt);
+      if (pc_rename(pfad, alt) == 0) return;
+    }
+  }
+  pc_remove(pfad);
 }
 
 }  // namespace
@@ -145,6 +191,8 @@ int prg_abschluss() {
     ende_status = speich_freig();
   }
   s_fehl_ende();
+  // A save that failed and was not made good later is not a regular end.
+  if (ende_status == 0 && s_speich_offen() > 0) return SPEICH_FEHL_STATUS;
   return ende_status;
 }
 
@@ -157,8 +205,8 @@ int mirda_main(int argc, char** argv) {
   spiel_schliessen_bereit();
   pc_set_close_handler(spiel_schliessen);
 
-  // 1. Every run starts a new log.
-  pc_remove(fehl_dat[0] ? fehl_dat : kFehlDat);
+  // 1. Every run starts a new log; the log of a run whose saves failed is kept beside it.
+  log_weg(fehl_dat[0] ? fehl_dat : kFehlDat);
 
   uint32_t frei = pc_farcoreleft();
 

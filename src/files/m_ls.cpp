@@ -13,6 +13,7 @@
 #include "graphics/palette.h"
 #include "platform/pc.h"
 #include "base/fehler.h"
+#include "ui/speichfehl.h"
 
 namespace {
 
@@ -64,13 +65,16 @@ int satz_schreib(const char* funk, const char* pfad, const void* satz, size_t le
   PC_FILE* fp = pc_fopen_replace(pfad);
   if (!fp) {
     s_fehl(1, kNeuNichtErzeugt, funk, pfad);
+    s_speich_fehl(pfad);
     return 1;
   }
   bool ok = pc_fwrite(satz, len, 1, fp) == 1;
   if (pc_fclose_replace(fp, ok) != 0 || !ok) {
     s_fehl(1, kNichtGespeichert, funk, pfad);
+    s_speich_fehl(pfad);
     return 1;
   }
+  s_speich_gut(pfad);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
 #include "base/fehler.h"
+#include "ui/speichfehl.h"
 #include "ui/warnfeld.h"
 
 namespace {
@@ -183,6 +184,7 @@ int s_userdat_speich(int autnum, int daus) {
   if (f == nullptr) {
     s_fehl(1, "Fehler in Routine %s|3|Eine neue Datei zum speichern|%s|kann nicht erzeugt werden !|1|Abbruch",
            rout, pfad);
+    s_speich_fehl(pfad);
     return 1;
   }
   // 4. Play time of this session and the checksum.
@@ -195,8 +197,10 @@ int s_userdat_speich(int autnum, int daus) {
   if (pc_fclose_replace(f, ok) != 0 || !ok) {
     s_fehl(1, "Fehler in Routine %s|3|Die Datei|%s|kann nicht gespeichert werden !|1|Abbruch",
            rout, pfad);
+    s_speich_fehl(pfad);
     return 1;
   }
+  s_speich_gut(pfad);
   return 0;
 }
 

@@ -3,10 +3,8 @@
 // the stand-in PC's sound device; the sounds keep the spacing of the machine time they
 // were started at, heard a fixed latency later.
 //
-// SDL is looked up with dlopen like the window does it, so a headless run maps nothing
-// of it. Without an audio device (or without SDL) the game plays on silent.
-#include <SDL.h>
-#include <dlfcn.h>
+// SDL is looked up with dlopen as for the window (host/sdl.h), so a headless run maps
+// nothing of it. Without an audio device (or without SDL) the game plays on silent.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,49 +13,17 @@
 
 #include "base/cp437.h"
 #include "host/host.h"
+#include "host/sdl.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
 namespace {
 
-#define MIRDA_SDL_AUDIO_FUNCTIONS(X)                                                  \
-  X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_GetError) X(SDL_OpenAudioDevice)    \
-  X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice)
-
-struct SdlAudioApi {
-#define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
-  MIRDA_SDL_AUDIO_FUNCTIONS(MIRDA_SDL_MEMBER)
-#undef MIRDA_SDL_MEMBER
-};
-SdlAudioApi sdl;
-bool g_loaded = false;
 SDL_AudioDeviceID g_dev = 0;
 
 // Samples of one device buffer, and the latency of sounds started by the program: two
 // buffers, so a sound never waits for more than the buffer the device is playing.
 constexpr int kBuffer = 1024;
-
-bool load(std::string* error) {
-  if (g_loaded) return true;
-  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    *error = std::string("SDL2 cannot be loaded: ") + (e ? e : "libSDL2-2.0.so.0 not found");
-    return false;
-  }
-  SdlAudioApi api;
-#define MIRDA_SDL_LOOKUP(f)                                  \
-  api.f = reinterpret_cast<decltype(api.f)>(dlsym(lib, #f)); \
-  if (!api.f) {                                              \
-    *error = "the SDL2 library has no " #f;                  \
-    return false;                                            \
-  }
-  MIRDA_SDL_AUDIO_FUNCTIONS(MIRDA_SDL_LOOKUP)
-#undef MIRDA_SDL_LOOKUP
-  sdl = api;
-  g_loaded = true;
-  return true;
-}
 
 // Standard error closed while SDL looks for a device: the sound libraries under it (ALSA)
 // print a screenful of their own when there is none; the player gets our one line.
@@ -84,7 +50,7 @@ void callback(void*, Uint8* stream, int len) {
 }
 
 bool open_device(std::string* error) {
-  if (!load(error)) return false;
+  if (!sdl_load(error)) return false;
   StillerFehlerkanal still;
   if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = sdl.SDL_GetError();

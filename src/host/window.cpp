@@ -3,8 +3,7 @@
 // display refresh, turns host keys and the mouse into PC input, and sleeps in
 // SDL_WaitEventTimeout while the program waits.
 //
-// SDL is loaded with dlopen when the first window opens: a headless run never maps it
-// nor the many libraries it pulls in. Only its declarations come from the headers.
+// SDL is loaded with dlopen when the first window opens (host/sdl.h).
 //
 // Two ways to present. With a renderer that draws on a graphics card the picture goes
 // into a texture, scaled by the card. Where the only renderer draws in software (no
@@ -16,8 +15,6 @@
 //
 // The picture keeps its 4:3 shape in any window size: whole multiples of 640 x 480
 // centred with black borders (in fullscreen "fit" fills the screen at 4:3 instead).
-#include <SDL.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,58 +27,12 @@
 #include "host/host.h"
 #include "host/png.h"
 #include "host/script.h"
+#include "host/sdl.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
 namespace {
-
-// The SDL functions the window uses, looked up in the library at the first window_open.
-#define MIRDA_SDL_FUNCTIONS(X)                                                           \
-  X(SDL_Init) X(SDL_Quit) X(SDL_GetError) X(SDL_SetHint) X(SDL_GetTicks64)              \
-  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen) \
-  X(SDL_GetWindowSize) X(SDL_GetWindowPosition) X(SDL_SetWindowTitle) X(SDL_SetWindowIcon) \
-  X(SDL_SetWindowBordered) X(SDL_SetWindowPosition) X(SDL_SetWindowSize)                 \
-  X(SDL_GetWindowDisplayIndex) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds)     \
-  X(SDL_GetNumVideoDisplays) X(SDL_GetCurrentDisplayMode)                                \
-  X(SDL_CreateRenderer) X(SDL_DestroyRenderer) X(SDL_GetRendererInfo)                    \
-  X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                        \
-  X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
-  X(SDL_GL_GetProcAddress) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)       \
-  X(SDL_LockSurface) X(SDL_UnlockSurface)                                                \
-  X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)                               \
-  X(SDL_ShowCursor) X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout)
-
-struct SdlApi {
-#define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
-  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_MEMBER)
-#undef MIRDA_SDL_MEMBER
-};
-SdlApi sdl;
-bool g_sdl_loaded = false;
-
-// Loads SDL once (it stays loaded: it may have threads and handlers of its own).
-bool sdl_load(std::string* error) {
-  if (g_sdl_loaded) return true;
-  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* e = dlerror();
-    *error = std::string("SDL2 cannot be loaded: ") + (e ? e : "libSDL2-2.0.so.0 not found");
-    return false;
-  }
-  SdlApi api;
-#define MIRDA_SDL_LOOKUP(f)                                                      \
-  api.f = reinterpret_cast<decltype(api.f)>(dlsym(lib, #f));                     \
-  if (!api.f) {                                                                  \
-    *error = "the SDL2 library is too old (no " #f "; 2.0.18 or newer is needed)"; \
-    return false;                                                                \
-  }
-  MIRDA_SDL_FUNCTIONS(MIRDA_SDL_LOOKUP)
-#undef MIRDA_SDL_LOOKUP
-  sdl = api;
-  g_sdl_loaded = true;
-  return true;
-}
 
 constexpr const char* kTitle = "TALVO-MIRDA";
 constexpr uint64_t kNotifyMs = 4000;  // how long a message stays in the title

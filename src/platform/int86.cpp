@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Software interrupts of the stand-in PC and the reset of all devices.
-#include <cstring>
-
 #include "platform/pc_internal.h"
-
-namespace pcint {
-void clear_console_output();
-}
 
 void pc_int86(int intno, PC_REGS* r) {
   if (!r) return;
@@ -21,12 +15,10 @@ void pc_int86(int intno, PC_REGS* r) {
   }
   switch (intno) {
     case 0x10: pcint::int10(r); break;
-    case 0x16: pcint::int16(r); break;
     case 0x17: pcint::int17(r); break;
     case 0x21:
       if (r->h.ah == 0x35) pcint::int21_vector(r);
       break;
-    case 0x33: pcint::int33(r); break;
     case 0x67: pcint::int67(r); break;
     default: break;
   }

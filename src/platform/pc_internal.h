@@ -60,6 +60,7 @@ void reset_memory();
 
 // console.cpp
 void reset_console();
+void clear_console_output();  // the copy of pc_host_console_output
 void text_put(uint8_t c);
 uint8_t* text_buffer();  // 80 x 25 x (char, attr)
 int text_cursor();       // row * 80 + column

@@ -27,6 +27,7 @@
 #include "game/spielverz.h"
 #include "host/host.h"
 #include "support/pc_fixture.h"
+#include "support/system_state.h"
 #include "ui/anleit.h"
 #include "base/fehler.h"
 
@@ -159,6 +160,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
          return true;
        },
        "Enter"},  // the current name in the file dialog: the save fails
+      {[] { return modal(); }, "Enter"},  // the box that says so
       {[] { return modal(); }, "Enter"},  // save before the end? "Abbruch": play on
       // A report in a box (printing the manual to a file without ANLEIT.SAV): its
       // background cannot go to disk.
@@ -212,9 +214,10 @@ TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
     if (f.schreibschutz) {
       ASSERT_EQ(::system(("chmod -R a+rX,a-w '" + dir_ + "'").c_str()), 0);
     }
-    EXPECT_EXIT(gestoert_lauf(dir_, f.schreibschutz), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(gestoert_lauf(dir_, f.schreibschutz), testing::ExitedWithCode(3), "");
     bool ok = false;
-    EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "0 regulaer") << "the regular end did not run";
+    // The game file's save at the end fails too: the end says so with its status.
+    EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "3 regulaer") << "the regular end did not run";
     ::unlink(g_ende.c_str());
     if (!f.schreibschutz) {
       // Both fit below the limit of the full disk: the end wrote them.
@@ -255,6 +258,7 @@ TEST_F(HartLauf, FehlendesSpielverzeichnis) {
       {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // DEMO: cannot be created
+      {[] { return modal(); }, "Enter"},  // the box that says so
       {[] { return modal(); }, "n"},      // end without saving
   };
   EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
@@ -532,14 +536,83 @@ TEST_F(HartLauf, MaschinenverzeichnisWegWaehrendEineBoxAufsSchliessenWartet) {
        },
        nullptr},
   };
-  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(3), "");
   bool ok = false;
-  EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "0 regulaer") << "the regular end did not run";
+  EXPECT_EQ(pcfix::read_host_file(g_ende, &ok), "3 regulaer") << "the regular end did not run";
   EXPECT_NE(inode(dir_ + "/RAVEDE/RAVEDE.PRC"), conf_vorher) << "the configuration was not saved";
   const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
   EXPECT_NE(log.find("s_userdat_speich|3|Eine neue Datei zum speichern|MIRDA\\SPIELDAT\\DEMO.USD|"),
             std::string::npos)
       << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The program headless with a script in this (forked) process, with the saves of the
+// game file made to fail first: MIRDA\SPIELDAT that cannot be written (run as an
+// ordinary user), or a disk too full for the game file (a file size limit that the
+// dynamic data, the configuration and the log stay under).
+enum class Stoerung { keine, schreibschutz, platte_voll };
+
+[[noreturn]] void kopflos_gestoert(const std::string& dir, const std::string& skript, Stoerung s) {
+  ohne_leckpruefung();
+  if (s == Stoerung::schreibschutz && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+    _exit(5);
+  if (s == Stoerung::platte_voll) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r{3100, 3100};
+    setrlimit(RLIMIT_FSIZE, &r);
+  }
+  systest::reset_system();
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
+                  nullptr};
+  _exit(host_main(6, argv, mirda_main));
+}
+
+// A save of the game file that fails is never a silent success: the player is told
+// (standard error in a headless run), the program ends with status 3, and the next start
+// keeps the log that tells of it (FEHLER.ALT) instead of deleting it.
+TEST_F(HartLauf, FehlgeschlageneSicherungEndetMitStatus3) {
+  struct Fall {
+    const char* was;
+    Stoerung stoerung;
+    int status;
+    const char* stderr_muster;
+  } faelle[] = {
+      {"room on the disk", Stoerung::keine, 0, "^[^S]*$"},
+      {"SPIELDAT cannot be written", Stoerung::schreibschutz, 3,
+       "Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD"},
+      {"the disk is full", Stoerung::platte_voll, 3,
+       "Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(verz_bauen(dir_));
+    ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+    ASSERT_EQ(::system(("chmod -R a+rwX '" + dir_ + "'").c_str()), 0);
+    if (f.stoerung == Stoerung::schreibschutz) {
+      ASSERT_EQ(::chmod((dir_ + "/MIRDA/SPIELDAT").c_str(), 0555), 0);
+    }
+    // Program information, DEMO loaded, a coin, a game, then the close request.
+    const std::string skript = marke_ + ".scr";
+    ASSERT_TRUE(pcfix::write_host_file(
+        skript, "wait 30\nkey Enter\nwait 2500\nkey Enter\nwait 40\nkey 5\nwait 20\nkey Space\nwait 600\n"));
+    EXPECT_EXIT(kopflos_gestoert(dir_, skript, f.stoerung), testing::ExitedWithCode(f.status),
+                f.stderr_muster);
+    bool ok = false;
+    const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
+    EXPECT_EQ(log.find("SPIELDAT\\DEMO.USD|kann nicht") != std::string::npos, f.status != 0) << log;
+    // The next start: the log that tells of the failed save is kept.
+    ASSERT_TRUE(pcfix::write_host_file(skript, "wait 2\nclose\n"));
+    ::chmod((dir_ + "/MIRDA/SPIELDAT").c_str(), 0777);
+    EXPECT_EXIT(kopflos_gestoert(dir_, skript, Stoerung::keine), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.ALT", &ok), f.status != 0 ? log : "");
+  }
 }
 
 }  // namespace

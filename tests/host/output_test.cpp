@@ -106,6 +106,7 @@ TEST_F(Output, HeadlessRunSaysTheProgramsMessagesOnStderr) {
 // the dynamic loader's own trace of a headless run names no SDL.
 TEST_F(Output, HeadlessRunLoadsNoSdl) {
   write_file("s.txt", "wait 2\nclose\n");
+  mkdirs("RAVEDE");  // the configuration is saved there (a failed save ends with status 3)
   std::string cmd = "LD_DEBUG=files '" MIRDA_BINARY_DIR "/mirda' --headless --dir '" + dir +
                     "' --script '" + host_path("s.txt") + "' 2>&1 >/dev/null";
   FILE* p = popen(cmd.c_str(), "r");

@@ -345,6 +345,29 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
   EXPECT_EQ(log(), "");
 }
 
+TEST_F(MaschineAussp, BubbleAndNoWinStayLongEnoughToRead) {
+  // The built default machine (build/game): a speech bubble shows at least 2.5 s (18.2
+  // cycles a second) from a new player's first game on, "Leider nichts" at least 1.5 s.
+  const std::string d = pcfix::read_host_file(std::string(MIRDA_BINARY_DIR) + "/game/MIRDA/MIRDA.PDA");
+  ASSERT_EQ(d.size(), sizeof(T_PRJAUT));
+  std::memcpy(prj, d.data(), sizeof(T_PRJAUT));
+  struct Fall {
+    int folge;
+    uint32_t spiele;
+    int min_zyklen;
+  };
+  const Fall faelle[] = {{10, 0, 46}, {10, 1, 46}, {10, 100, 46}, {4, 0, 28}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(testing::Message() << "sequence " << f.folge << " after " << f.spiele << " games");
+    usr->g_spiel_anz = f.spiele;
+    aussp_set(A, 5, f.folge);
+    int zyklen = 0;
+    abspielen(*this, A, dyn, -1, &zyklen);
+    EXPECT_GE(zyklen, f.min_zyklen);
+    EXPECT_LT(zyklen, 100);
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The game directory the builder writes.
 
@@ -474,10 +497,24 @@ TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
   // the start plate's rectangle: a click on it starts the game
   EXPECT_LE(+m.ergli[12].x1, mirda::kPlatteStart.x1);
   EXPECT_GE(+m.ergli[12].x2, mirda::kPlatteStart.x2);
+  // times a player can read: the bubble's shortest wait, the no-win banner's and the dead
+  // wait before it
+  EXPECT_EQ(+m.zyk_werte[2], 46);
+  EXPECT_EQ(+m.zyk_werte[3], +prjaut.zyk_werte[3]);
+  int w = 0;
+  for (int i = 0; i < PS_DATEN_MAX; ++i)
+    if (m.ps_daten[i] != prjaut.ps_daten[i]) {
+      EXPECT_EQ(+m.ps_daten[i], 26) << i;
+      ++w;
+    }
+  EXPECT_EQ(w, 1);
   // everything else is the built-in project
   static T_PRJAUT a;
   a = prjaut;
   std::memcpy(a.ergli, m.ergli, sizeof a.ergli);
+  std::memcpy(a.zyk_werte, m.zyk_werte, sizeof a.zyk_werte);
+  std::memcpy(a.ps_daten, m.ps_daten, sizeof a.ps_daten);
+  std::memcpy(a.phw_zyk, m.phw_zyk, sizeof a.phw_zyk);
   a.pruefsum = m.pruefsum;
   EXPECT_EQ(std::memcmp(&a, &m, sizeof a), 0);
 }

@@ -15,6 +15,7 @@
 #include "graphics/vga.h"
 #include "base/zufall.h"
 #include "ui/anleit.h"
+#include "ui/speichfehl.h"
 #include "platform/pc.h"
 #include "ui/dateiwahl.h"
 #include "ui/dialog.h"
@@ -124,6 +125,7 @@ void reset_system() {
   klang_anfang();
   s_maus_anfang();
   vga_anfang();
+  s_speich_anfang();
 }
 
 }  // namespace systest

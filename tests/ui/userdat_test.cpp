@@ -12,6 +12,7 @@
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
+#include "ui/speichfehl.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "ui_env.h"
@@ -216,8 +217,18 @@ TEST_F(UserdatTest, NewNamesAndAutomaticSaves) {
   EXPECT_EQ(+autsa.autouser[1]->risiko_links, 25);
 
   // No directory: nothing can be created; reported in the log.
+  // The player sees it in a box (answered here), and the failure counts until a later
+  // save of the file succeeds.
   std::filesystem::remove_all(verz);
+  EXPECT_EQ(s_speich_offen(), 0);
+  ui_plan({ui_taste(0x1C, 13, ui_tick() + 2)});
+  const uint32_t vorher = ui_tick();
   EXPECT_EQ(s_userdat_speich(1, 0), 1);
+  EXPECT_GT(ui_tick(), vorher) << "no box waited for the answer";
   EXPECT_NE(ui_log().find("Eine neue Datei zum speichern|MIRDA\\SPIELDAT\\AUTO.USD|kann nicht"),
             std::string::npos);
+  EXPECT_EQ(s_speich_offen(), 1);
+  std::filesystem::create_directories(verz);
+  EXPECT_EQ(s_userdat_speich(1, 0), 0);
+  EXPECT_EQ(s_speich_offen(), 0);
 }
