@@ -41,5 +41,32 @@ for header in '<iostream>' '<filesystem>' '<chrono>'; do
     *) echo "not refused: #include $header"; fails=$((fails + 1)) ;;
   esac
 done
+# A format written as a literal of the system's texts is checked against its values.
+out=$(compile '#include "base/fehler.h"
+#include "display/font.h"
+#include "ui/strutil.h"
+void f(char* b, long l, short k) {
+  s_fehl(0, "Wert %d in %s, %ld, %c"_cp437, k, "ä"_cp437, l, 65);
+  GrafPrintf(0, 0, 1, 2, "Größe %5.1f %%"_cp437, 2.5);
+  str_format(b, 8, "Länge %*d"_cp437, 3, 7);
+  s_fehl(0, "ohne Werte: Ä"_cp437);
+}')
+if [ -n "$out" ]; then
+  echo "checked formats that fit do not compile:"; echo "$out"; fails=$((fails + 1))
+fi
+for call in 's_fehl(0, "Wert %d"_cp437, "Text");' 's_fehl(0, "Wert %ld"_cp437, 5);' \
+    's_fehl(0, "Wert %d %d"_cp437, 5);' 's_fehl(0, "Wert %s"_cp437, "a", 1);' \
+    'str_format(b, 8, "Länge %n"_cp437, &n);' 'GrafPrintf(0, 0, 1, 2, "100 %"_cp437);' \
+    'pc_printf("Größe %s"_cp437, 2.5);'; do
+  out=$(compile "#include \"base/fehler.h\"
+#include \"display/font.h\"
+#include \"ui/strutil.h\"
+#include \"platform/pc.h\"
+void f(char* b, int n) { $call }")
+  case "$out" in
+    *"does not fit"*|*"has no %"*) ;;
+    *) echo "not refused: $call"; echo "$out"; fails=$((fails + 1)) ;;
+  esac
+done
 echo "build rules: $fails failed"
 [ "$fails" -eq 0 ]

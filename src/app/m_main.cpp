@@ -44,12 +44,12 @@ void linie_79() {
 void speicher_meldung(uint32_t frei) {
   long fehlt = static_cast<long>(kSpeicherMin - frei) / 1000 + 1;
   linie_79();
-  pc_printf("%s\n", "Nicht genügend Arbeitsspeicher vorhanden um mit TALVO-MIRDA spielen zu können !"_cp437);
+  pc_printf("%s\n", "Nicht genügend Arbeitsspeicher vorhanden um mit TALVO-MIRDA spielen zu können !"_cp437.c_str());
   pc_printf("Sie benötigen mindestens %ld KByte mehr freien Arbeitsspeicher !\n"_cp437, fehlt);
   linie_79();
-  pc_printf("%s\n", "Überprüfen Sie in den Dateien 'autoexec.bat' und 'config.sys', ob Treiber und  "_cp437);
-  pc_printf("%s\n", "speicherresistente Programme geladen werden, die momentan für ein Spielchen    "_cp437);
-  pc_printf("%-79s\n", "mit TALVO-MIRDA nicht benötigt werden."_cp437);
+  pc_printf("%s\n", "Überprüfen Sie in den Dateien 'autoexec.bat' und 'config.sys', ob Treiber und  "_cp437.c_str());
+  pc_printf("%s\n", "speicherresistente Programme geladen werden, die momentan für ein Spielchen    "_cp437.c_str());
+  pc_printf("%-79s\n", "mit TALVO-MIRDA nicht benötigt werden."_cp437.c_str());
   linie_79();
   pc_printf("\n");
   pc_printf("%-79s\n", " ... weiter mit einer Taste !");
@@ -142,7 +142,7 @@ int init_auto(int autnum) {
     // the message can be read, and the EMS pages are given back.
     if (graphik_gerufen) setgraphik(0);
     pc_printf("%s", "Die Projektierungsdatendatei konnte nicht geladen werden (init_auto(..)) !\n"
-                    "Programmabbruch !\nBitte eine Taste betätigen !"_cp437);
+                    "Programmabbruch !\nBitte eine Taste betätigen !"_cp437.c_str());
     pc_getch();
     speich_freig();
     s_fehl_ende();
@@ -237,7 +237,7 @@ int mirda_main(int argc, char** argv) {
   // 5. Graphics.
   graphik_gerufen = true;
   if (setgraphik(1) != 0) {
-    pc_printf("%s\n", "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)"_cp437);
+    pc_printf("%s\n", "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)"_cp437.c_str());
     pc_getch();
     return prg_abschluss();
   }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace cp437 {
 
@@ -157,8 +158,153 @@ inline std::string from_utf8(const std::string& s) {
 
 }  // namespace cp437
 
-// "Text mit Umlauten"_cp437 -> const char* of CP437 bytes with static storage.
-template <cp437::Utf8Literal L>
-constexpr const char* operator""_cp437() {
-  return cp437::kText<L>.bytes;
+namespace cp437 {
+
+// A literal of the system's texts: its CP437 bytes (NUL-terminated, static storage),
+// and, in its type, the text it was written as, so that a printf-style routine can check
+// the format against its values at compile time (see printf_check below).
+template <Utf8Literal L>
+struct Literal {
+  constexpr operator const char*() const { return kText<L>.bytes; }
+  constexpr const char* c_str() const { return kText<L>.bytes; }
+};
+
+// The value a printf-style routine takes for an argument: a literal as its bytes, every
+// other value as it is.
+template <class T>
+constexpr T printf_value(T v) { return v; }
+template <Utf8Literal L>
+constexpr const char* printf_value(Literal<L> v) { return v; }
+
+// What a value passed to a printf-style routine is, after the promotions of a call.
+enum class Art { Int, Long, LongLong, Double, Text, Pointer, Other };
+
+template <class T>
+consteval Art printf_art() {
+  using U = std::remove_cv_t<T>;
+  if constexpr (std::is_same_v<U, bool> || std::is_enum_v<U>) return Art::Int;
+  else if constexpr (std::is_integral_v<U>) {
+    if constexpr (sizeof(U) <= sizeof(int)) return Art::Int;
+    else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long>) return Art::Long;
+    else return Art::LongLong;
+  } else if constexpr (std::is_floating_point_v<U>) return Art::Double;
+  else if constexpr (std::is_pointer_v<U>) {
+    using Z = std::remove_cv_t<std::remove_pointer_t<U>>;
+    if constexpr (std::is_same_v<Z, char> || std::is_same_v<Z, signed char> ||
+                  std::is_same_v<Z, unsigned char>)
+      return Art::Text;
+    else return Art::Pointer;
+  } else return Art::Other;
 }
+
+template <class T>
+struct PrintfArtOf { static constexpr Art art = printf_art<T>(); };
+template <Utf8Literal L>
+struct PrintfArtOf<Literal<L>> { static constexpr Art art = Art::Text; };
+
+// True when the printf format `f` takes exactly the values of the kinds `arten` (n of
+// them), in their order: every conversion (a `*` width or precision takes an int) has a
+// value of its kind, no value is left over; %n is never allowed.
+consteval bool printf_passt(const char* f, const Art* arten, std::size_t n) {
+  std::size_t k = 0;
+  auto nimm = [&](Art a) {
+    if (k >= n) return false;
+    return arten[k++] == a;
+  };
+  for (std::size_t i = 0; f[i] != 0; ++i) {
+    if (f[i] != '%') continue;
+    ++i;
+    if (f[i] == '%') continue;
+    while (f[i] == '-' || f[i] == '+' || f[i] == ' ' || f[i] == '#' || f[i] == '0') ++i;
+    if (f[i] == '*') {
+      if (!nimm(Art::Int)) return false;
+      ++i;
+    } else {
+      while (f[i] >= '0' && f[i] <= '9') ++i;
+    }
+    if (f[i] == '.') {
+      ++i;
+      if (f[i] == '*') {
+        if (!nimm(Art::Int)) return false;
+        ++i;
+      } else {
+        while (f[i] >= '0' && f[i] <= '9') ++i;
+      }
+    }
+    int laenge = 0;  // 0 none, 1 l, 2 ll, 3 z, -1 h or hh
+    if (f[i] == 'h') {
+      laenge = -1;
+      ++i;
+      if (f[i] == 'h') ++i;
+    } else if (f[i] == 'l') {
+      laenge = 1;
+      ++i;
+      if (f[i] == 'l') {
+        laenge = 2;
+        ++i;
+      }
+    } else if (f[i] == 'z') {
+      laenge = 3;
+      ++i;
+    }
+    const char c = f[i];
+    if (c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'o' || c == 'c') {
+      const Art a = laenge == 1 || laenge == 3 ? Art::Long : laenge == 2 ? Art::LongLong : Art::Int;
+      if (c == 'c' && laenge != 0) return false;
+      if (!nimm(a)) return false;
+    } else if (c == 's') {
+      if (laenge != 0 || !nimm(Art::Text)) return false;
+    } else if (c == 'p') {
+      if (k >= n || (arten[k] != Art::Pointer && arten[k] != Art::Text)) return false;
+      ++k;
+    } else if (c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G') {
+      if (laenge != 0 && laenge != 1) return false;
+      if (!nimm(Art::Double)) return false;
+    } else {
+      return false;  // %n, an unknown conversion or a format that ends after '%'
+    }
+  }
+  return k == n;
+}
+
+template <Utf8Literal L, class... A>
+consteval bool printf_check() {
+  constexpr Art arten[sizeof...(A) + 1] = {PrintfArtOf<A>::art..., Art::Other};
+  return printf_passt(kText<L>.bytes, arten, sizeof...(A));
+}
+
+// A literal without values has no conversions at all (not even %%): it is then passed
+// as the value of a "%s" format, which prints it unchanged.
+template <Utf8Literal L>
+consteval bool ohne_prozent() {
+  for (std::size_t i = 0; kText<L>.bytes[i] != 0; ++i)
+    if (kText<L>.bytes[i] == '%') return false;
+  return true;
+}
+
+}  // namespace cp437
+
+// "Text mit Umlauten"_cp437 -> the CP437 bytes (converts to const char*, static
+// storage); printf-style routines given one check its format at compile time.
+template <cp437::Utf8Literal L>
+constexpr cp437::Literal<L> operator""_cp437() {
+  return {};
+}
+
+// Declares, beside a printf-style routine NAME(FIXED..., const char* fmt, ...), the
+// overload that takes a literal of the system's texts as its format, checks the format
+// against the values at compile time and calls the routine.
+#define CP437_PRINTF_CHECKED(ret, name, params, args)                                   \
+  template <cp437::Utf8Literal L, class... A>                                          \
+  inline ret name(CP437_UNPAREN params, cp437::Literal<L> fmt, A... werte) {           \
+    static_assert(cp437::printf_check<L, A...>(),                                      \
+                  "the format does not fit the values given with it");                 \
+    if constexpr (sizeof...(A) == 0) {                                                 \
+      static_assert(cp437::ohne_prozent<L>(), "a format without values has no %");     \
+      return name(CP437_UNPAREN args, "%s", static_cast<const char*>(fmt));            \
+    } else {                                                                           \
+      return name(CP437_UNPAREN args, static_cast<const char*>(fmt),                   \
+                  cp437::printf_value(werte)...);                                      \
+    }                                                                                  \
+  }
+#define CP437_UNPAREN(...) __VA_ARGS__

@@ -6,6 +6,8 @@
 // itself report: that call loop is by design, and s_fehl_reg keeps it finite.
 #pragma once
 
+#include "base/cp437.h"
+
 // Number of s_fehl calls running; 0 whenever no report is being handled. A report that
 // arrives while another one runs ends the program (text on standard output, a key).
 extern int s_fehl_reg;
@@ -21,6 +23,7 @@ extern int s_fehl_leise;
 // appends it with date and time to the log file fehl_dat, shows it in a message box
 // and/or on the bottom screen line. Always returns 0.
 int s_fehl(int level, const char* string, ...) __attribute__((format(__printf__, 2, 3)));
+CP437_PRINTF_CHECKED(int, s_fehl, (int level), (level))
 
 // The longest formatted report (terminator included); a longer one is cut.
 inline constexpr int S_FEHL_AUSGABE_LEN = 255;

@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <iosfwd>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 #include <string>
 #include <vector>
 

@@ -3,6 +3,8 @@
 // b characters per font row, 16 lines per row, glyph byte MSB = leftmost pixel).
 #pragma once
 
+#include "base/cp437.h"
+
 // Draws character `zeichen` with its top left corner at pixel (x, y) in colour vg on
 // background hg (FFh: transparent, the screen stays under the glyph's 0 bits).
 // 0 = drawn, 1 = not drawn (no font: reported; at or beyond the right or bottom edge).
@@ -12,3 +14,5 @@ int PrintChar(unsigned char zeichen, int x, int y, unsigned char vg, unsigned ch
 // per character, on one line. Nothing while txt_anz is 0.
 void GrafPrintf(int x, int y, unsigned char vg, unsigned char hg, const char* string, ...)
     __attribute__((format(__printf__, 5, 6)));
+CP437_PRINTF_CHECKED(void, GrafPrintf, (int x, int y, unsigned char vg, unsigned char hg),
+                     (x, y, vg, hg))

@@ -61,7 +61,7 @@ void speich_vorb() {
   // Signed: a free count below the reserve counts as less than the minimum.
   long rest = static_cast<long>(f) - static_cast<long>(prg_conf.ems_page_frei);
   if (rest < static_cast<long>(prg_conf.ems_page_min)) {
-    pc_printf("%s", "Leider ist nicht mehr genügend EMS-Speicher frei !"_cp437);
+    pc_printf("%s", "Leider ist nicht mehr genügend EMS-Speicher frei !"_cp437.c_str());
     pc_printf("%s", kKeinEms);
     ems_sp.alloc_page = 0;
     pc_getch();

@@ -23,6 +23,8 @@
 //     next tick.
 #pragma once
 
+#include "base/cp437.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -117,6 +119,7 @@ int pc_fgetc(PC_FILE* f);
 int pc_fputc(int c, PC_FILE* f);
 int pc_fputs(const char* s, PC_FILE* f);
 int pc_fprintf(PC_FILE* f, const char* fmt, ...) __attribute__((format(__printf__, 2, 3)));
+CP437_PRINTF_CHECKED(int, pc_fprintf, (PC_FILE* f), (f))
 int pc_remove(const char* path);                 // 0 on success
 int pc_rename(const char* from, const char* to);  // replaces `to` atomically; 0 on success
 int pc_mkdir(const char* path);                   // 0 on success or when it exists
@@ -169,6 +172,17 @@ uint32_t pc_farcoreleft();
 // Text mode console: standard output of the program (shown on the 80 x 25 text screen,
 // and copied to the host's standard output in headless runs) and a blocking key read.
 int pc_printf(const char* fmt, ...) __attribute__((format(__printf__, 1, 2)));
+// The same with a literal of the system's texts, its format checked against the values.
+template <cp437::Utf8Literal L, class... A>
+inline int pc_printf(cp437::Literal<L> fmt, A... werte) {
+  static_assert(cp437::printf_check<L, A...>(), "the format does not fit the values given with it");
+  if constexpr (sizeof...(A) == 0) {
+    static_assert(cp437::ohne_prozent<L>(), "a format without values has no %");
+    return pc_printf("%s", static_cast<const char*>(fmt));
+  } else {
+    return pc_printf(static_cast<const char*>(fmt), cp437::printf_value(werte)...);
+  }
+}
 void pc_puts_raw(const char* s);  // CP437 bytes as they are
 int pc_getch();                   // waits for one key, returns its character (0 for a
                                   // function key, whose scan code follows on the next call)

@@ -65,7 +65,7 @@ void text_kopie(char* ziel, const char* quelle, size_t max) {
 
 int speicher_fehlt() {
   s_fehl(0, "%s",
-         "!|2|Nicht genug Arbeitsspeicher um|die Dateinamen im Dialog anzeigen zu können !|1|Abbruch"_cp437);
+         "!|2|Nicht genug Arbeitsspeicher um|die Dateinamen im Dialog anzeigen zu können !|1|Abbruch"_cp437.c_str());
   return 1;
 }
 
@@ -149,7 +149,7 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
     if (erg == -1) break;
     if (dn_df1.str[0] != 0) break;
     s_fehl(0, "%s",
-           "!|2|Der Dateiname ist ungültig !|Bitte geben Sie einen gültigen Dateinamen ein !|1|Ok"_cp437);
+           "!|2|Der Dateiname ist ungültig !|Bitte geben Sie einen gültigen Dateinamen ein !|1|Ok"_cp437.c_str());
   }
 
   // 7. Release the lines; Ok hands the name back. A second click on the selected line

@@ -186,7 +186,7 @@ int dail_bearb(int autnum, int bildnum, int obj_anz, T_EREIGDIA* ereig, void** a
                              unsigned(Y + ereig[0].y2));
   if (handle == -1) {
     s_fehl(0, "%s",
-           "!|2|Leider nicht genügend Arbeitsspeicher|um den Dialog anzuzeigen ?|1|Abbruch"_cp437);
+           "!|2|Leider nicht genügend Arbeitsspeicher|um den Dialog anzuzeigen ?|1|Abbruch"_cp437.c_str());
     return -1;
   }
   aut_bild_anz(0, bildnum, bx, by, 0);

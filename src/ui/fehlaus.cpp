@@ -108,7 +108,7 @@ void s_fehl_ausgabe(int level, const char* ausgabe) {
     pc_printf("%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour, t.minute,
               t.second, ausgabe);
     pc_printf("%s", "\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\n"
-                    "Programmabbruch !\nBitte eine Taste betätigen !"_cp437);
+                    "Programmabbruch !\nBitte eine Taste betätigen !"_cp437.c_str());
     if (fehl_fp) pc_fflush(fehl_fp);
     pc_getch();
     pc_exit(0);

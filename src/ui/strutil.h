@@ -3,6 +3,8 @@
 // the first number found in a text.
 #pragma once
 
+#include "base/cp437.h"
+
 #include <cstdint>
 
 // Writes exactly `stellen` digits of `wert` (the value modulo 10^stellen; meant to be
@@ -23,3 +25,4 @@ int32_t zahl_l(const char* c);
 // the text is cut to fit) and returns the number of characters stored.
 int str_format(char* str_aus, int groesse, const char* str_ein, ...)
     __attribute__((format(__printf__, 3, 4)));
+CP437_PRINTF_CHECKED(int, str_format, (char* str_aus, int groesse), (str_aus, groesse))

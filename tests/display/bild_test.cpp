@@ -77,7 +77,8 @@ std::vector<uint8_t> bytes(const void* p, size_t n) {
   return std::vector<uint8_t>(b, b + n);
 }
 
-const std::string MSG_NULL = "Fehler in Routine s_bild_schreib|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437;
+const std::string MSG_NULL(
+    "Fehler in Routine s_bild_schreib|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437.c_str());
 
 class Bild : public Anzeige {
  protected:

@@ -3,6 +3,8 @@
 // temporary game directory, the reports of s_fehl collected, screen snapshots.
 #pragma once
 
+#include "base/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,5 +53,9 @@ class Anzeige : public ::testing::Test {
   bool gibt_es(const std::string& dos) const;
   // The reports so far, and whether the last one is `text` (CP437) with kind `art`.
   void erwarte_meldung(int art, const std::string& text);
+  template <cp437::Utf8Literal L>
+  void erwarte_meldung(int art, cp437::Literal<L> text) {
+    erwarte_meldung(art, std::string(text.c_str()));
+  }
   void erwarte_keine_meldung();
 };

@@ -148,9 +148,9 @@ TEST_F(Hret, FullWidthSavesCoverEightyColumns) {
 }
 
 TEST_F(Hret, Reports) {
-  const std::string leer =
+  const std::string leer(
       "Fehler in Routine s_h_ret|3|Der Bildhintergrund kann nicht|zurückgelesen werden, "
-      "da|Zeiger auf Bilddaten=NULL !|1|Abbruch"_cp437;
+      "da|Zeiger auf Bilddaten=NULL !|1|Abbruch"_cp437.c_str());
   // Restoring the same handle twice.
   ASSERT_EQ(s_h_ret(-1, 0, 0, 50, 50), 0);
   EXPECT_EQ(s_h_ret(0, 0, 0, 0, 0), -1);
@@ -161,8 +161,8 @@ TEST_F(Hret, Reports) {
   for (int h : {10, -2, 1000}) {
     meldungen.clear();
     EXPECT_EQ(s_h_ret(h, 0, 0, 0, 0), -1);
-    erwarte_meldung(1, "Fehler in Routine s_h_ret|1|Das Bildhandle="_cp437 + std::to_string(h) +
-                           " ist nicht zulässig !|1|Abbruch"_cp437);
+    erwarte_meldung(1, std::string("Fehler in Routine s_h_ret|1|Das Bildhandle="_cp437) + std::to_string(h) +
+                           " ist nicht zulässig !|1|Abbruch"_cp437.c_str());
   }
   // No memory: reported, the entry is free again.
   pc_host_set_free_memory(1000);

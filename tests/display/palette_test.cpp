@@ -103,7 +103,7 @@ TEST_F(Palette, SwitchingGroupsAndRefusals) {
                                   : s_farb_blend(1, 10, f.gruppe, 2);
     EXPECT_EQ(r, 1);
     erwarte_meldung(0, std::string("Fehler in Routine ") + f.routine +
-                           "|1|Unzulässige Farbgruppe="_cp437 + std::to_string(f.gruppe) +
+                           "|1|Unzulässige Farbgruppe="_cp437.c_str() + std::to_string(f.gruppe) +
                            " angesprochen !|1|Abbruch");
     EXPECT_TRUE(gleich(dac(), vor));
     EXPECT_EQ(dacaut[0].grup, 7);

@@ -377,6 +377,17 @@ TEST_F(SimVerz, ZaehlungenStimmenUeberein) {
   EXPECT_GT(s.berichte, 0u);  // no pictures: logged, not fatal
 }
 
+// A run's figures without what the host's clock puts in: the wall time and the date and
+// time at the start of each log line (two runs that straddle a second differ there).
+void ohne_uhr(SimStat* s) {
+  s->wand_sekunden = s->wand_max = 0;
+  for (std::string& zeile : s->log_anfang) {
+    const size_t datum = zeile.find(' ');
+    const size_t uhr = datum == std::string::npos ? datum : zeile.find(' ', datum + 1);
+    if (uhr != std::string::npos) zeile.erase(0, uhr + 1);
+  }
+}
+
 TEST_F(SimVerz, GleicherStartGleicheSpiele) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
@@ -387,7 +398,7 @@ TEST_F(SimVerz, GleicherStartGleicheSpiele) {
   ASSERT_EQ(b.ergebnis, 0);
   ASSERT_EQ(c.ergebnis, 0);
   SimStat x = a.stat, y = b.stat, z = c.stat;
-  for (SimStat* s : {&x, &y, &z}) s->wand_sekunden = s->wand_max = 0;
+  for (SimStat* s : {&x, &y, &z}) ohne_uhr(s);
   EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
   EXPECT_NE(sim_stat_packen(x), sim_stat_packen(z));
 }
@@ -404,7 +415,7 @@ TEST_F(SimVerz, ZeichnenAendertNichts) {
   ASSERT_EQ(an.ergebnis, 0) << an.fehler;
   ASSERT_EQ(aus.ergebnis, 0) << aus.fehler;
   SimStat x = an.stat, y = aus.stat;
-  for (SimStat* s : {&x, &y}) s->wand_sekunden = s->wand_max = 0;
+  for (SimStat* s : {&x, &y}) ohne_uhr(s);
   EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
   EXPECT_EQ(x.risiko_spiele[0], 120u);
   EXPECT_GT(x.treffer, 0u);

@@ -59,7 +59,7 @@ TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
 
 TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
   s_fehl(1, "Fehler in Routine %s|1|eins %d|1|Abbruch", "a", 1);
-  s_fehl(2, "Projektierungsfehler in Routine %s|1|zwei %s|1|Weiter", "b", "ä"_cp437);
+  s_fehl(2, "Projektierungsfehler in Routine %s|1|zwei %s|1|Weiter", "b", "ä"_cp437.c_str());
   s_fehl(9, "Hinweis von Routine %s|1|drei|1|Ok", "c");
   // Kind 4 does not log.
   s_fehl(4, "Hinweis von Routine %s|1|vier|1|Ok", "d");
