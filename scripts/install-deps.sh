@@ -10,10 +10,17 @@ PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
 # The checks of the installed tree and the Debian package: validators of the desktop
 # entry, metainfo and man pages, dpkg-shlibdeps for the package's dependencies.
 PACKAGES="$PACKAGES desktop-file-utils appstream mandoc dpkg-dev file"
+# The check of the layers of src/ (scripts/include-graph.py).
+PACKAGES="$PACKAGES python3"
 # --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).
 # --bench: also jq, which reads the benchmarks' results (scripts/bench.sh).
+# --package: also debhelper, which builds the Debian package (scripts/package.sh).
+# --package-checks: also lintian, the X server Xvfb and the X tools that CI's checks of
+# the packages use.
 for arg in "$@"; do
   case "$arg" in
+    --package) PACKAGES="$PACKAGES debhelper" ;;
+    --package-checks) PACKAGES="$PACKAGES debhelper lintian xvfb x11-utils" ;;
     --fuzz) PACKAGES="$PACKAGES clang libclang-rt-14-dev" ;;
     --bench) PACKAGES="$PACKAGES jq" ;;
   esac

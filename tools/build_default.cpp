@@ -26,6 +26,7 @@
 #include "data/mirda_layout.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
+#include "host/host.h"
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
@@ -269,7 +270,8 @@ int verb_build_default(const std::vector<std::string>& args) {
         "Writes the complete default game directory into DIR (created when missing):\n"
         "the hall RAVEDE, the machine MIRDA with its pictures and manual, ANLEIT.SAV.\n"
         "Existing files of the default machine are replaced; game files in\n"
-        "MIRDA\\SPIELDAT are left alone.\n");
+        "MIRDA\\SPIELDAT are left alone. The hidden file .mirda.version holds the\n"
+        "version that built the directory.\n");
     return 0;
   }
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
@@ -337,6 +339,14 @@ int verb_build_default(const std::vector<std::string>& args) {
       !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error) ||
       !write_default_sounds(dir + "/MIRDA/SOUNDS", &error)) {
     tool_error(verb, error);
+    return 1;
+  }
+  // The version stamp: an installed program renews a player's copy of the machine from
+  // a default game directory with a newer one.
+  const std::string stamp = dir + "/" + HOST_VERSION_STAMP;
+  std::FILE* f = std::fopen(stamp.c_str(), "wb");
+  if (!f || std::fputs(MIRDA_VERSION "\n", f) < 0 || std::fclose(f) != 0) {
+    tool_error(verb, "cannot write " + stamp);
     return 1;
   }
   return 0;

@@ -32,8 +32,8 @@ int verb_icons(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0] == "--help") {
     std::fprintf(args.size() == 1 ? stdout : stderr,
                  "usage: mirda-tool icons DIR\n"
-                 "Writes the program's icon as DIR/hicolor/NxN/apps/talvo-mirda.png for the\n"
-                 "sizes 16, 24, 32, 48, 64, 128 and 256 (the layout of the hicolor icon theme).\n");
+                 "Writes the program's icon as DIR/hicolor/NxN/apps/" MIRDA_APP_ID ".png for\n"
+                 "the sizes 16, 24, 32, 48, 64, 128 and 256 (the layout of the hicolor icon theme).\n");
     return args.size() == 1 ? 0 : 2;
   }
   art::Font font;
@@ -44,7 +44,7 @@ int verb_icons(const std::vector<std::string>& args) {
   }
   for (int n : kGroessen) {
     std::string dir = args[0] + "/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
-    std::string path = dir + "/talvo-mirda.png";
+    std::string path = dir + "/" MIRDA_APP_ID ".png";
     if (!mkdirs(dir)) {
       tool_error(verb, "cannot create " + dir);
       return 1;

@@ -9,25 +9,24 @@
 
 #include "tool.h"
 
-#ifndef MIRDA_ASSETS_DIR
-#define MIRDA_ASSETS_DIR "assets"
-#endif
 
-// MIRDA_ASSETS, else the source tree the tool was built from, else the sources installed
-// beside the tool (<prefix>/share/talvo-mirda/assets).
+// MIRDA_ASSETS, else the sources installed with the tool (<prefix>/share/games/talvo-mirda/
+// assets, found from the tool's own folder), else the link to the source tree that a
+// build tree holds beside the tool, else "assets" in the current directory. No path of
+// the machine that built the tool is compiled in.
 std::string tool_assets_dir() {
   const char* env = std::getenv("MIRDA_ASSETS");
   if (env != nullptr && *env != 0) return env;
   struct stat st;
-  if (stat(MIRDA_ASSETS_DIR, &st) == 0 && S_ISDIR(st.st_mode)) return MIRDA_ASSETS_DIR;
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n > 0) {
     std::string exe(buf, size_t(n));
-    std::string installed = exe.substr(0, exe.rfind('/')) + "/../share/talvo-mirda/assets";
-    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    std::string bindir = exe.substr(0, exe.rfind('/'));
+    for (const std::string& c : {bindir + "/" MIRDA_DATA_FROM_BIN "/assets", bindir + "/assets"})
+      if (stat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return c;
   }
-  return MIRDA_ASSETS_DIR;
+  return "assets";
 }
 
 void tool_error(const std::string& verb, const std::string& message) {

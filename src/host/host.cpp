@@ -96,16 +96,35 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
     std::fprintf(stderr, "mirda: %s: %s\n", o.script.c_str(), err.c_str());
     return 2;
   }
-  std::string dir;
-  if (!host_game_dir(o, argc > 0 ? argv[0] : "mirda", &dir, &err)) {
+  std::string dir, seed;
+  if (!host_game_dir(o, argc > 0 ? argv[0] : "mirda", &dir, &err, &seed)) {
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
     return 1;
   }
-  // One program per game directory: a second one stops here, before touching anything.
+  // One program per game directory: a second one stops here, before touching anything,
+  // and says why where the player may not see a terminal.
   if (!pc_host_lock_dir(dir, &err)) {
     std::fprintf(stderr, "mirda: %s\n", err.c_str());
+    if (!o.headless) {
+      if (pc_host_dir_in_use(dir))
+        window_message_box("TALVO-MIRDA is already running",
+                           "TALVO-MIRDA is already running in the game directory\n" + dir +
+                               "\n\nSwitch to the window of the running game, or end it "
+                               "before starting it again.");
+      else
+        window_message_box("TALVO-MIRDA cannot start", "TALVO-MIRDA cannot start: " + err + ".");
+    }
     return 1;
   }
+  // The game directory in the player's data folder: filled from the installed default on
+  // the first start, its machine renewed after an upgrade (told once, below).
+  std::string news;
+  if (!host_update_game_dir(dir, seed, &news, &err)) {
+    std::fprintf(stderr, "mirda: %s\n", err.c_str());
+    pc_host_unlock_dir();
+    return 1;
+  }
+  if (!err.empty()) std::fprintf(stderr, "mirda: %s\n", err.c_str());
   // Replacement files of saves that were cut off: no program holds the directory now.
   pc_host_leftover_files(dir, nullptr, true);
   pc_host_set_root(dir);
@@ -145,6 +164,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
       g_audio_wav = true;
     }
   }
+  if (!news.empty()) (o.headless ? headless_notify : window_notify)(news);
   // Input from a script (a headless run without one ends at once with a close request).
   script_play(cmds, o.headless || !o.script.empty(), std::string());
   fe.input_source = [] { return !script_done(); };

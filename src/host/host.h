@@ -27,15 +27,32 @@ extern const char* const HOST_USAGE;
 int host_parse_args(int argc, char** argv, HostOptions* o, std::string* error);
 
 // The game directory: --dir, else the current directory when it holds RAVEDE or MIRDA,
-// else ${XDG_DATA_HOME:-~/.local/share}/talvo-mirda, filled on first use from the
-// installed default game directory (`seed`; empty: looked up beside the program).
-// Returns false with a message when no directory can be used.
+// else ${XDG_DATA_HOME:-~/.local/share}/talvo-mirda (created). For that one, `seed`
+// (when given) gets the installed default game directory that fills and updates it
+// (host_update_game_dir; "" when none is installed). Returns false with a message when
+// no directory can be used.
 bool host_game_dir(const HostOptions& o, const std::string& argv0, std::string* dir,
-                   std::string* error);
-// The installed default game directory for the program at argv0 ("" when none).
+                   std::string* error, std::string* seed = nullptr);
+// The installed default game directory for the program at argv0 ("" when none): game/
+// beside the program in a build tree, else the installed data's game/.
 std::string host_default_game_dir(const std::string& argv0);
 // Copies the tree `from` into `to` (created); existing files are kept.
 bool host_copy_tree(const std::string& from, const std::string& to);
+// The version stamp of a game directory: a hidden file whose first line is the version
+// of the program that built the directory's machine.
+inline constexpr const char* HOST_VERSION_STAMP = ".mirda.version";
+// Whether dotted version a is newer than b ("1.10" > "1.9" > "1.0" = "1" > "").
+bool host_version_newer(const std::string& a, const std::string& b);
+// Fills the game directory `dir` from the installed default `seed` when it holds no game
+// yet, and brings it up to date when the installed default carries a newer version stamp:
+// files it lacks are copied and the machine's static files (projects, pictures, colour
+// tables, manual, sounds) replaced; the player's game files, the dynamic data, the
+// program configuration, mirda.ini and everything else of the player's stay. *message
+// says what was renewed ("" when nothing). False (and *error) when the directory cannot
+// be filled; true with *error when the game can play on but the update failed (it is
+// tried again at the next start). Call it with the directory's lock held.
+bool host_update_game_dir(const std::string& dir, const std::string& seed, std::string* message,
+                          std::string* error);
 
 // The whole run: parses the command line, sets up the platform and the front-end, calls
 // `program` with argv[0] and the program's own argument, and returns the exit status.
@@ -58,6 +75,9 @@ bool window_present_now();
 // The SDL window (tests and benchmarks look at its pixels); nullptr when none is open.
 struct SDL_Window;
 SDL_Window* window_handle();
+// A message box on the display (SDL), for a player who started the program from a menu
+// and sees no terminal; returns when it is closed. False when no display can show one.
+bool window_message_box(const std::string& title, const std::string& utf8);
 // A message in the window's title for a few seconds (pc_host_set_notify of a window run).
 void window_notify(const std::string& utf8);
 

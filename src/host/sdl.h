@@ -24,7 +24,7 @@
   X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)                               \
   X(SDL_ShowCursor) X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout)       \
   X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice)                      \
-  X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice)
+  X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice) X(SDL_ShowSimpleMessageBox)
 
 struct SdlApi {
 #define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;

@@ -552,10 +552,11 @@ void set_icon() {
   if (n <= 0) return;
   std::string exe(buf, size_t(n));
   std::string dir = exe.substr(0, exe.rfind('/'));
-  const std::string rel = "/icons/hicolor/64x64/apps/talvo-mirda.png";
+  // The installed icon, else the one a build tree draws beside the program.
+  const std::string rel = "/icons/hicolor/64x64/apps/" MIRDA_APP_ID ".png";
   PngPicture icon;
   std::string error;
-  if (!png_load(dir + "/../share" + rel, &icon, &error, 1024, 1024) &&
+  if (!png_load(dir + "/" MIRDA_SHARE_FROM_BIN + rel, &icon, &error, 1024, 1024) &&
       !png_load(dir + rel, &icon, &error, 1024, 1024))
     return;
   SDL_Surface* s = sdl.SDL_CreateRGBSurfaceWithFormatFrom(icon.argb.data(), icon.w, icon.h, 32,
@@ -610,6 +611,23 @@ int window_fit_scale(int area_w, int area_h, int frame_w, int frame_h) {
   return s;
 }
 
+bool window_message_box(const std::string& title, const std::string& utf8) {
+  auto set = [](const char* v) { const char* e = std::getenv(v); return e && *e; };
+  // A message box needs a display a person looks at: none without one, none from SDL's
+  // drivers that draw nowhere.
+  const char* drv = std::getenv("SDL_VIDEODRIVER");
+  if (drv && (std::strcmp(drv, "dummy") == 0 || std::strcmp(drv, "offscreen") == 0 ||
+              std::strcmp(drv, "evdev") == 0))
+    return false;
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+  std::string error;
+  if (!sdl_load(&error)) return false;
+  setenv("SDL_VIDEO_X11_WMCLASS", MIRDA_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRDA_APP_ID, 0);
+  return sdl.SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(),
+                                      nullptr) == 0;
+}
+
 bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, std::string* error) {
   auto set = [](const char* v) { const char* e = std::getenv(v); return e && *e; };
   if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
@@ -617,12 +635,12 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
     return false;
   }
   if (!sdl_load(error)) return false;
-  // The window class the desktop matches with talvo-mirda.desktop (X11 WM_CLASS, the
-  // Wayland app id); SDL reads some of these from the environment.
-  setenv("SDL_VIDEO_X11_WMCLASS", "talvo-mirda", 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "talvo-mirda", 0);
-  sdl.SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "talvo-mirda");
-  sdl.SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "talvo-mirda");
+  // The window class the desktop matches with the desktop entry's name (X11 WM_CLASS,
+  // the Wayland app id); SDL reads some of these from the environment.
+  setenv("SDL_VIDEO_X11_WMCLASS", MIRDA_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", MIRDA_APP_ID, 0);
+  sdl.SDL_SetHint("SDL_VIDEO_X11_WMCLASS", MIRDA_APP_ID);
+  sdl.SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", MIRDA_APP_ID);
   sdl.SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
   sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -244,11 +244,15 @@ TEST_F(Host, GameDirectoryChoice) {
   ASSERT_EQ(chdir(host_path("cwd").c_str()), 0);
   ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err));
   EXPECT_EQ(d, host_path("cwd"));
-  // Else the data directory.
+  // Else the data directory, which alone is filled and updated from the installed default.
+  std::string seed = "?";
+  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err, &seed));
+  EXPECT_EQ(seed, "") << "the current directory is the player's own";
   ASSERT_EQ(chdir(dir.c_str()), 0);
   setenv("XDG_DATA_HOME", host_path("xdg").c_str(), 1);
-  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err)) << err;
+  ASSERT_TRUE(host_game_dir(o, "mirda", &d, &err, &seed)) << err;
   EXPECT_EQ(d, host_path("xdg") + "/talvo-mirda");
+  EXPECT_EQ(seed, host_default_game_dir("mirda"));
   struct stat st;
   EXPECT_EQ(stat(d.c_str(), &st), 0);
   ASSERT_EQ(chdir(old), 0);
@@ -259,6 +263,80 @@ TEST_F(Host, GameDirectoryChoice) {
   ASSERT_TRUE(host_copy_tree(host_path("seed"), host_path("play")));
   EXPECT_EQ(read_file("play/MIRDA/A.PDA"), "mine");
   EXPECT_EQ(read_file("play/MIRDA/SPIELDAT/B.USD"), "seed");
+}
+
+TEST(HostVersion, DottedNumbersComparePartByPart) {
+  const struct {
+    const char *a, *b;
+    bool newer;
+  } cases[] = {
+      {"1.1", "1.0", true},   {"1.0", "1.1", false}, {"1.10", "1.9", true}, {"1.0.1", "1.0", true},
+      {"1.0", "1.0", false},  {"1", "1.0", false},   {"1.0", "", true},     {"", "", false},
+      {"2.0", "1.99", true},  {"1.2rc", "1.1", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host_version_newer(c.a, c.b), c.newer) << c.a << " vs " << c.b;
+}
+
+// After an upgrade the installed default carries a newer stamp: the player's directory
+// gets the machine's new static files and the files it lacked, once; every file of the
+// player's stays, including those the default also ships (the program configuration).
+TEST_F(Host, GameDirectoryUpdatedFromANewerDefault) {
+  auto seed_version = [&](const char* v) { write_file("seed/" + std::string(HOST_VERSION_STAMP), v); };
+  write_file("seed/MIRDA/MIRDA.ANL", "manual 1");
+  write_file("seed/MIRDA/BILDER/t1.SHB", "picture 1");
+  write_file("seed/RAVEDE/RAVEDE.PRC", "config 1");
+  mkdirs("seed/MIRDA/SPIELDAT");
+  seed_version("1.0\n");
+  std::string news, err;
+  const std::string seed = host_path("seed"), game = host_path("game");
+  // The first start fills the directory, without a message.
+  ASSERT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+  EXPECT_EQ(news, "");
+  EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual 1");
+  EXPECT_EQ(read_file("game/" + std::string(HOST_VERSION_STAMP)), "1.0\n");
+  // The player plays: configuration, dynamic data, a game file, mirda.ini.
+  write_file("game/RAVEDE/RAVEDE.PRC", "config mine");
+  write_file("game/MIRDA/MIRDA.SHD", "dynamic mine");
+  write_file("game/MIRDA/SPIELDAT/ICH.USD", "game mine");
+  write_file("game/mirda.ini", "scale = 3\n");
+  // The same version again, or an older one: nothing changes.
+  write_file("seed/MIRDA/MIRDA.ANL", "manual 2");
+  for (const char* v : {"1.0\n", "0.9\n"}) {
+    seed_version(v);
+    ASSERT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+    EXPECT_EQ(news, "") << v;
+    EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual 1") << v;
+  }
+  // A newer one: the machine renewed, a new sound added, the player's files kept.
+  seed_version("1.1\n");
+  write_file("seed/MIRDA/SOUNDS/NEU.VOC", "sound 2");
+  write_file("seed/RAVEDE/RAVEDE.PRC", "config 2");
+  write_file("seed/MIRDA/MIRDA.SHD", "dynamic 2");
+  write_file("seed/mirda.ini", "ini 2");
+  ASSERT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+  EXPECT_EQ(err, "");
+  EXPECT_NE(news.find("1.1"), std::string::npos) << news;
+  EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual 2");
+  EXPECT_EQ(read_file("game/MIRDA/BILDER/t1.SHB"), "picture 1");
+  EXPECT_EQ(read_file("game/MIRDA/SOUNDS/NEU.VOC"), "sound 2");
+  EXPECT_EQ(read_file("game/RAVEDE/RAVEDE.PRC"), "config mine");
+  EXPECT_EQ(read_file("game/MIRDA/MIRDA.SHD"), "dynamic mine");
+  EXPECT_EQ(read_file("game/MIRDA/SPIELDAT/ICH.USD"), "game mine");
+  EXPECT_EQ(read_file("game/mirda.ini"), "scale = 3\n");
+  EXPECT_EQ(read_file("game/" + std::string(HOST_VERSION_STAMP)), "1.1\n");
+  std::vector<std::string> rest;
+  EXPECT_EQ(pc_host_leftover_files(game, &rest, false), 0) << rest[0];
+  // Said once: the next start finds its own version.
+  ASSERT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+  EXPECT_EQ(news, "");
+  // A directory from before the stamps counts as older.
+  unlink((game + "/" + HOST_VERSION_STAMP).c_str());
+  write_file("seed/MIRDA/MIRDA.ANL", "manual 3");
+  ASSERT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+  EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual 3");
+  // No installed default (a build without one, or the player's own directory): nothing.
+  ASSERT_TRUE(host_update_game_dir(game, "", &news, &err));
+  EXPECT_EQ(news, "");
 }
 
 #include <filesystem>

@@ -219,7 +219,8 @@ TEST_F(CheckTest, EachFaultOfTheProjectIsFoundAtItsField) {
        [](T_PRJAUT& p) { std::strcpy(p.sdat_pfadnam, "MIRDA\\MIRDA.SHDX"); }, "sdat_pfadnam",
        "\"MIRDA\\MIRDA.SHDX\" is not a valid DOS path"},
       {"picture extension that is not 8.3",
-       [](T_PRJAUT& p) { std::strcpy(p.bild_ext, ".SHBX"); }, "bild_ext",
+       // (five characters fill the field: no terminator, as a file may hold it)
+       [](T_PRJAUT& p) { std::memcpy(p.bild_ext, ".SHBX", sizeof p.bild_ext); }, "bild_ext",
        "\".SHBX\" is not a valid DOS path"},
       {"display list without its closing marker",
        [](T_PRJAUT& p) { p.bas_block_anz = uint16_t(p.bas_block_anz + 40); }, "bas_daten",
