@@ -60,7 +60,7 @@ mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$WEB/mirda.js" "$WEB/mirda.wasm" "$WEB/mirda.data" "$SITE/"
 # The program's icon (drawn by the native tree) for the tab and the installed page.
 for n in 32 128 256; do
-  cp "$BUILD/icons/hicolor/${n}x${n}/apps/talvo-mirda.png" "$SITE/icon-$n.png"
+  for f in "$BUILD/icons/hicolor/${n}x${n}/apps/"*.png; do cp "$f" "$SITE/icon-$n.png"; done
 done
 # The web app manifest, and the service worker with this version's files: its version
 # is a digest of them, so that a changed site brings a new worker and a new cache.
