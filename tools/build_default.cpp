@@ -2,8 +2,8 @@
 // mirda-tool build-default DIR: the complete default game directory.
 //
 //   RAVEDE      the hall: RAVEDE.PDA, RAVEDE.PRC, FONT.SHB, its colour table and pictures
-//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER, SOUNDS
-//               and SPIELDAT
+//   MIRDA       the machine: MIRDA.PDA, MIRDA.SHF, MIRDA.ANL, the folders BILDER, SOUNDS,
+//               SPIELDAT and SYMBOLE (the symbol pictures its reels are made from)
 //   ANLEIT.SAV  print files of the manual
 //
 // Every file is written by the system's own routines (configuration, project, colour and
@@ -21,7 +21,10 @@
 #include "art/canvas.h"
 #include "art/hall.h"
 #include "art/machine.h"
+#include "bildfarben.h"
 #include "convert_anl.h"
+#include "host/png.h"
+#include "reels.h"
 #include "data/globals.h"
 #include "data/mirda_layout.h"
 #include "display/bild.h"
@@ -98,9 +101,50 @@ bool write_hall_pictures(const art::Font& font, std::string* error) {
   return true;
 }
 
-// The machine's pictures, named "t" + number in the machine's picture directory.
-bool write_machine_pictures(const art::Font& font, std::string* error) {
-  for (const art::MaschBild& b : art::maschine_bilder(font)) {
+// The default machine's symbol pictures MIRDA/SYMBOLE/NAME.png (RGBA in the colours of
+// colour group 0, transparent around the symbol), the sources of its reels.
+bool write_symbols(const art::Font& font, const std::string& folder, const uint32_t pal[16],
+                   std::string* error) {
+  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
+  for (int k = 0; k < int(symbole.size()); ++k) {
+    const art::Canvas c = art::symbol_bild(font, k);
+    std::vector<uint8_t> rgba(size_t(c.w) * size_t(c.h) * 4, 0);
+    for (size_t i = 0; i < c.px.size(); ++i) {
+      if (c.px[i] == art::kDurchsichtig) continue;
+      const uint32_t v = pal[c.px[i] & 15];
+      rgba[4 * i] = uint8_t(v >> 16);
+      rgba[4 * i + 1] = uint8_t(v >> 8);
+      rgba[4 * i + 2] = uint8_t(v);
+      rgba[4 * i + 3] = 0xFF;
+    }
+    if (!png_write_rgba(folder + "/" + symbole[size_t(k)].name + ".png", rgba.data(), c.w, c.h, error))
+      return false;
+  }
+  return true;
+}
+
+// The machine's pictures, named "t" + number in the machine's picture directory: the
+// reels from the symbol pictures in `folder` (as mirda-tool reels makes them), the rest
+// drawn here, its win plan with the small symbols of those pictures.
+bool write_machine_pictures(const art::Font& font, const T_PRJAUT& machine,
+                            const std::string& folder, std::string* error) {
+  autsa.autodac[1] = &dacaut[1];
+  uint32_t pal[16];
+  if (s_farb_lad(1) != 0) {
+    *error = std::string("cannot load the colour file ") + machine.farb_pfadnam;
+    return false;
+  }
+  if (!maschinen_farben(1, 0, pal, error) || !write_symbols(font, folder, pal, error)) return false;
+  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
+  std::vector<art::Canvas> bilder;
+  if (!reel_symbols_load(folder, symbole, pal, false, &bilder, nullptr, error)) return false;
+  std::vector<ReelPlace> orte;
+  for (int r = 0; r < 3; ++r)
+    orte.push_back(ReelPlace{mirda::kWalzeX[r] / 8, mirda::kWalzeY,
+                             art::Walzenmass{mirda::kWalzeB, mirda::kWalzeH, mirda::kSymbolAbstand}});
+  int n = 0;
+  if (!reel_pictures_write(machine, symbole, bilder, orte, &n, error)) return false;
+  for (const art::MaschBild& b : art::maschine_bilder(font, bilder)) {
     T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
     if (bz == nullptr) {
       *error = "no memory for machine picture " + std::to_string(b.num);
@@ -290,7 +334,7 @@ int verb_build_default(const std::vector<std::string>& args) {
     return 1;
   }
   for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SOUNDS", "/MIRDA/SPIELDAT",
-                          "/ANLEIT.SAV"})
+                          "/MIRDA/SYMBOLE", "/ANLEIT.SAV"})
     if (!make_host_dir(dir + sub, &error)) {
       tool_error(verb, error);
       return 1;
@@ -335,7 +379,8 @@ int verb_build_default(const std::vector<std::string>& args) {
     return 1;
   }
   if (!write_colours(hall.farb_pfadnam, &error) || !write_colours(prjaut.farb_pfadnam, &error) ||
-      !write_hall_pictures(font, &error) || !write_machine_pictures(font, &error) ||
+      !write_hall_pictures(font, &error) ||
+      !write_machine_pictures(font, machine, dir + "/MIRDA/SYMBOLE", &error) ||
       !write_manual(tool_assets_dir() + "/mirda/anleitung.txt", prjaut.anleit_pfad, &error) ||
       !write_default_sounds(dir + "/MIRDA/SOUNDS", &error)) {
     tool_error(verb, error);

@@ -1436,6 +1436,36 @@ void pruef_toene(Maschine& m) {
   }
 }
 
+// Picture files of the machine's image directory that no entry of the image list names:
+// told with the findings (a left-over or a picture an entry was meant to use), no fault.
+std::vector<std::string> g_unbenutzt;
+
+void unbenutzte_bilder(const Maschine& m) {
+  const T_PRJAUT* prj = m.prj;
+  std::set<std::string> namen;
+  auto gross = [](std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int a = 0; a < BILD_MAX; ++a) {
+    const T_BILALI& e = prj->bilali[a];
+    if (e.num == -2) break;
+    if (e.num == -1) continue;
+    namen.insert(gross(std::string(e.name, strnlen(e.name, BILD_NAM_LEN))));
+  }
+  const std::string verz(prj->bild_pfad, strnlen(prj->bild_pfad, VERZ_LEN));
+  const std::string ext(prj->bild_ext, strnlen(prj->bild_ext, EXT_LEN));
+  PC_FFBLK ff;
+  std::vector<std::string> v;
+  for (int r = pc_findfirst((verz + "*" + ext).c_str(), &ff, 0); r == 0; r = pc_findnext(&ff)) {
+    std::string name = ff.name;
+    const size_t punkt = name.find('.');
+    if (namen.count(gross(name.substr(0, punkt))) == 0) v.push_back(verz + ff.name);
+  }
+  std::sort(v.begin(), v.end());
+  g_unbenutzt.insert(g_unbenutzt.end(), v.begin(), v.end());
+}
+
 void maschine_pruefen(Maschine& m) {
   static T_PRJAUT roh[2];
   if (!projekt_laden(m, &roh[m.autnum])) return;
@@ -1449,6 +1479,7 @@ void maschine_pruefen(Maschine& m) {
     pruef_system(m);
     return;
   }
+  unbenutzte_bilder(m);
   pruef_tabellen(m);
   pruef_anleitung(m);
   pruef_dyn(m);
@@ -1462,7 +1493,9 @@ const char* const kHilfe =
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
     "sequencer and display programs, the colour file, the manual, the dynamic data, the\n"
     "players' game files and the sound files (docs/sounds.md).\n"
-    "Each finding is one line: file: field[index]: what is wrong.\n\n"
+    "Each finding is one line: file: field[index]: what is wrong. Picture files of the\n"
+    "machine's image directory that no image-list entry names are listed as unused (no\n"
+    "finding).\n\n"
     "  --dir DIR   the game directory (default: the current directory)\n"
     "  FILE.PDA    the project, a path inside the game directory (default: the hall\n"
     "              RAVEDE\\RAVEDE.PDA and the machine MIRDA\\MIRDA.PDA); the hall is\n"
@@ -1610,6 +1643,7 @@ int verb_check(const std::vector<std::string>& args) {
   if (sim_moeglich) check_sim_start(dir, sim_spiele, &sim);
   std::vector<CheckFinding> out;
   g_lampen_aus = 0;
+  g_unbenutzt.clear();
   check_directory(dir, pda, &out);
   std::string sim_zeile;
   if (simulieren && !sim_moeglich) {
@@ -1653,6 +1687,9 @@ int verb_check(const std::vector<std::string>& args) {
   for (const CheckFinding& f : out)
     std::printf("%s: %s: %s\n", cp437::to_utf8(f.datei.c_str()).c_str(), f.feld.c_str(),
                 f.text.c_str());
+  for (const std::string& b : g_unbenutzt)
+    std::printf("%s: unused: no entry of the image list names this picture\n",
+                cp437::to_utf8(b.c_str()).c_str());
   if (g_lampen_aus > 0)
     std::printf("lamps: %d burnt out (mirda-tool service %s --lamps replaces them)\n",
                 g_lampen_aus, dir.c_str());

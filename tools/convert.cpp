@@ -18,6 +18,7 @@
 
 #include "host/png.h"
 #include "host/wav.h"
+#include "bildfarben.h"
 #include "convert_anl.h"
 #include "data/globals.h"
 #include "display/bild.h"
@@ -91,18 +92,11 @@ struct Optionen {
 // ---------------------------------------------------------------------------------------
 // The stand-in PC for pictures, and the 16 colours of the PNG palette.
 
-struct Farbe {
-  uint8_t r, g, b;
-};
-
-bool pc_vorbereiten(const Optionen& o, Farbe pal[16], std::string* error) {
+bool pc_vorbereiten(const Optionen& o, uint32_t pal[16], std::string* error) {
   pc_host_reset();
   std::memset(ausg_steu, 0, sizeof ausg_steu);  // failures are told by the tool itself
   setgraphik(1);
-  for (int k = 0; k < 16; ++k) {
-    const uint32_t rgb = pc_host_colour_rgb(k);
-    pal[k] = Farbe{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
-  }
+  for (int k = 0; k < 16; ++k) pal[k] = pc_host_colour_rgb(k) & 0xFFFFFF;
   if (o.dir.empty()) return true;
   pc_host_set_root(o.dir);
   ini_inidp();
@@ -121,26 +115,15 @@ bool pc_vorbereiten(const Optionen& o, Farbe pal[16], std::string* error) {
     *error = "cannot load the colour file " + std::string(autsa.autoprj[1]->farb_pfadnam);
     return false;
   }
-  if (o.gruppe < 0 || o.gruppe >= int(dacaut[1].akt)) {
-    *error = "the colour file has no group " + std::to_string(o.gruppe);
-    return false;
-  }
-  const uint8_t* g = reinterpret_cast<const uint8_t*>(dacaut[1].buf[o.gruppe]);
-  for (int k = 0; k < 16; ++k) {
-    auto acht = [](uint8_t v) { return uint8_t((v << 2) | (v >> 4)); };
-    pal[k] = Farbe{acht(g[3 * k]), acht(g[3 * k + 1]), acht(g[3 * k + 2])};
-  }
-  return true;
+  return maschinen_farben(1, o.gruppe, pal, error);
 }
 
 // ---------------------------------------------------------------------------------------
 // PNG pictures: colours by value.
 
 bool png_schreiben(const std::string& pfad, int w, int h, const std::vector<uint8_t>& px,
-                   const Farbe pal[16], const std::string& meta, std::string* error) {
-  std::vector<uint32_t> palette(16);
-  for (int k = 0; k < 16; ++k)
-    palette[size_t(k)] = uint32_t(pal[k].r) << 16 | uint32_t(pal[k].g) << 8 | pal[k].b;
+                   const uint32_t pal[16], const std::string& meta, std::string* error) {
+  const std::vector<uint32_t> palette(pal, pal + 16);
   PngTexts texte;
   if (!meta.empty()) texte.emplace_back(kMetaSchluessel, meta);
   std::string farben;
@@ -174,82 +157,11 @@ bool aus_hex(const std::string& s, void* d, size_t n) {
   return true;
 }
 
-// The colour of the 16 nearest to an opaque 0xRRGGBB.
-int naechste_farbe(uint32_t rgb, const Farbe pal[16]) {
-  const int r = int((rgb >> 16) & 0xFF), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
-  int best = 0;
-  long best_d = -1;
-  for (int k = 0; k < 16; ++k) {
-    const long d = long(r - pal[k].r) * (r - pal[k].r) + long(g - pal[k].g) * (g - pal[k].g) +
-                   long(b - pal[k].b) * (b - pal[k].b);
-    if (best_d < 0 || d < best_d) best_d = d, best = k;
-  }
-  return best;
-}
-
-std::string farb_text(uint32_t rgb) {
-  char b[8];
-  std::snprintf(b, sizeof b, "#%06X", unsigned(rgb & 0xFFFFFF));
-  return b;
-}
-
-// The colour number of every pixel of a PNG, found by the pixel's colour value among the
-// 16 colours, whatever the PNG's colour type and the order of its palette. Where two
-// colour numbers have the same value, a palette PNG's own entry number decides when it is
-// one of them (a picture saved as it was exported), else the lowest number the image's
-// planes can hold. A fully transparent pixel is colour 0. A colour that is not among the
-// 16, or a partly transparent pixel, is refused, naming the first such pixel; with
-// `naechste` it takes the nearest colour instead (and half transparent or less colour 0),
-// and *verschoben counts those pixels.
-bool farben_zuordnen(const PngPicture& png, const Farbe pal[16], unsigned planes, bool naechste,
-                     const std::string& woher, std::vector<uint8_t>* farben, long* verschoben,
-                     std::string* error) {
-  uint32_t wert[16];
-  for (int k = 0; k < 16; ++k) wert[k] = uint32_t(pal[k].r) << 16 | uint32_t(pal[k].g) << 8 | pal[k].b;
-  const size_t n = size_t(png.w) * size_t(png.h);
-  farben->assign(n, 0);
-  *verschoben = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t argb = png.argb[i], rgb = argb & 0xFFFFFF, alpha = argb >> 24;
-    auto pixel = [&] {
-      return "pixel " + std::to_string(i % size_t(png.w)) + "," + std::to_string(i / size_t(png.w));
-    };
-    if (alpha == 0) continue;
-    if (alpha < 255) {
-      if (naechste) {
-        (*farben)[i] = alpha < 128 ? 0 : uint8_t(naechste_farbe(rgb, pal));
-        ++*verschoben;
-        continue;
-      }
-      *error = pixel() + " is partly transparent (alpha " + std::to_string(alpha) +
-               "); an image has opaque pixels (--nearest takes the nearest colour)";
-      return false;
-    }
-    int c = -1;
-    if (!png.index.empty() && png.index[i] < 16 && wert[png.index[i]] == rgb) c = png.index[i];
-    for (int k = 0; k < 16 && c < 0; ++k)
-      if (wert[k] == rgb && (unsigned(k) & ~planes) == 0) c = k;
-    for (int k = 0; k < 16 && c < 0; ++k)
-      if (wert[k] == rgb) c = k;
-    if (c < 0) {
-      if (!naechste) {
-        *error = pixel() + " has the colour " + farb_text(rgb) + ", which is not among " + woher +
-                 " (--nearest takes the nearest colour)";
-        return false;
-      }
-      c = naechste_farbe(rgb, pal);
-      ++*verschoben;
-    }
-    (*farben)[i] = uint8_t(c);
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------
 // The conversions.
 
 int shb_zu_png(const Optionen& o) {
-  Farbe pal[16];
+  uint32_t pal[16];
   std::string error;
   if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
   pc_host_set_root(verzeichnis(o.ein));
@@ -286,7 +198,7 @@ bool bild_schreiben(T_BILD* bz, const std::string& aus) {
 }
 
 int png_zu_shb(const Optionen& o) {
-  Farbe pal[16];
+  uint32_t pal[16];
   std::string error;
   if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
   PngPicture png;
@@ -306,7 +218,8 @@ int png_zu_shb(const Optionen& o) {
   uint8_t mitgebracht[48];
   const bool hat_farben = o.dir.empty() && aus_hex(farb_hex, mitgebracht, sizeof mitgebracht);
   if (hat_farben)
-    for (int k = 0; k < 16; ++k) pal[k] = Farbe{mitgebracht[3 * k], mitgebracht[3 * k + 1], mitgebracht[3 * k + 2]};
+    for (int k = 0; k < 16; ++k)
+      pal[k] = uint32_t(mitgebracht[3 * k]) << 16 | uint32_t(mitgebracht[3 * k + 1]) << 8 | mitgebracht[3 * k + 2];
   const bool hat_meta = aus_hex(meta_hex, &meta, sizeof meta);
   const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
   const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
@@ -325,7 +238,11 @@ int png_zu_shb(const Optionen& o) {
   const std::string woher = !o.dir.empty() ? "colour group " + std::to_string(o.gruppe) + " of " + o.dir
                             : hat_farben   ? std::string("the 16 colours it was written in (its mirda-farben chunk)")
                                            : std::string("the standard VGA colours");
-  if (!farben_zuordnen(png, pal, unsigned(planes), o.naechste, woher, &farben, &verschoben, &error))
+  BildFarbenWahl wahl;
+  wahl.planes = unsigned(planes);
+  wahl.naechste = o.naechste;
+  wahl.woher = woher;
+  if (!bild_farben(png, pal, wahl, &farben, &verschoben, &error))
     return tool_error(kVerb, o.ein + ": " + error), 1;
   if (hat_meta && o.planes < 0) {
     for (size_t i = 0; i < size_t(png.w) * size_t(png.h); ++i) {
@@ -384,7 +301,7 @@ int png_zu_shb(const Optionen& o) {
 }
 
 int pcx_zu_shb(const Optionen& o) {
-  Farbe pal[16];
+  uint32_t pal[16];
   std::string error;
   if (!pcx_lesbar(o.ein, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
   if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;

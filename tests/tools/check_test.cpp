@@ -63,6 +63,21 @@ TEST_F(CheckTest, DefaultMachineChecksClean) {
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2) << r.out;
 }
 
+// Picture files no image-list entry names are listed (case does not count, as on DOS),
+// without a finding.
+TEST_F(CheckTest, PicturesNoEntryUsesAreListed) {
+  const std::string bild = pcfix::read_host_file(dir + "/MIRDA/BILDER/t101.SHB");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/alt.SHB", bild));
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/T102.shb.png", bild));  // no picture
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/t299.SHB", bild));
+  int status = -1;
+  std::vector<std::string> v = new_findings(&status);
+  EXPECT_EQ(status, 0) << all(v);
+  ASSERT_EQ(v.size(), 2u) << all(v);
+  EXPECT_EQ(v[0], "MIRDA\\BILDER\\ALT.SHB: unused: no entry of the image list names this picture");
+  EXPECT_TRUE(has(v, "MIRDA\\BILDER\\T299.SHB: unused", "")) << all(v);
+}
+
 // The short simulation's interval against the bounds: the default machine pays about
 // 74 %, so a largest ratio of 60 % and a smallest of 90 % are both findings; an estimate
 // beyond a bound with an interval that still crosses it is only said.

@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "data/mirda_layout.h"
+#include "art/reels.h"
 
 namespace art {
 
@@ -51,9 +52,11 @@ struct Lampe {
 struct Zeichner {
   Canvas base;
   const Font& f;
+  const std::vector<Canvas>& symbole;  // the symbol pictures, by symbol kind
   std::vector<Lampe> lampen;
 
-  explicit Zeichner(const Font& font) : base(canvas(640, 480, SCHWARZ)), f(font) {}
+  Zeichner(const Font& font, const std::vector<Canvas>& s)
+      : base(canvas(640, 480, SCHWARZ)), f(font), symbole(s) {}
 
   // Record the lamp body: the box is filled with colour 15 (which no lamp body uses),
   // the lamp is drawn, and the pixels it drew in colours 1..7 become its overlay; the
@@ -245,61 +248,6 @@ void symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
     case S_PFLAUME: pflaume(c, cx, cy); break;
     default: kirsche(c, cx, cy); break;
   }
-}
-
-const char* const kSymbolName[SYMBOL_ARTEN] = {"Sonne",  "Sieben", "Krone",  "Balken", "Melone",
-                                               "Traube", "Glocke", "Pflaume", "Kirsche"};
-
-// The reel band behind the symbols: cream in the middle, shaded towards the edges.
-void band(Canvas& c) {
-  int h = c.h;
-  for (int y = 0; y < h; ++y) {
-    double t = std::abs(y - h / 2.0) / (h / 2.0);  // 0 middle .. 1 edge
-    Paint p;
-    if (t < 0.55) p = solid(CREME);
-    else if (t < 0.8) p = mix(CREME, HELLGRAU, int((t - 0.55) / 0.25 * 16));
-    else p = mix(HELLGRAU, GRAU, int((t - 0.8) / 0.2 * 16));
-    fill_rect(c, 0, y, c.w, 1, p);
-  }
-}
-
-// The window of reel r showing position pos, shifted down by `versatz` pixels.
-Canvas walzenfenster(const Font& f, int r, int pos, int versatz) {
-  Canvas c = canvas(kWalzeB, kWalzeH, CREME);
-  band(c);
-  for (int k = -2; k <= 2; ++k) {
-    int p = ((pos + k) % kBandLaenge + kBandLaenge) % kBandLaenge;
-    // Higher positions lie above: the band runs downwards while spinning.
-    double cy = kWalzeH / 2.0 - k * kSymbolAbstand + versatz;
-    symbol(c, f, kBand[r][p], kWalzeB / 2.0, cy);
-  }
-  // Shade the top and bottom edges (the reel's curve) over the symbols.
-  for (int y = 0; y < kWalzeH; ++y) {
-    double t = std::abs(y - kWalzeH / 2.0) / (kWalzeH / 2.0);
-    if (t < 0.72) continue;
-    int level = int((t - 0.72) / 0.28 * 14);
-    for (int x = 0; x < kWalzeB; ++x) {
-      static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-      if (kBayer[y & 3][x & 3] < level) put(c, x, y, y < kWalzeH / 2 ? GRAU : SCHWARZ);
-    }
-  }
-  return c;
-}
-
-// A spinning reel: the band blurred along the direction of travel.
-Canvas walzenlauf(const Font& f, int r, int phase) {
-  Canvas c = walzenfenster(f, r, phase * 7 % kBandLaenge, phase * 20);
-  Canvas out = c;
-  for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      // Each pixel takes one of the pixels up to 12 lines above it, in a fixed pattern.
-      int d = ((x * 7 + y * 3 + phase * 5) % 13);
-      int sy = std::max(0, y - d);
-      out.px[size_t(y) * c.w + x] = get(c, x, sy);
-    }
-  // Speed lines.
-  for (int x = 10 + phase * 9; x < c.w - 6; x += 27) fill_rect(out, x, 8, 1, c.h - 16, mix(CREME, HELLGRAU, 8));
-  return out;
 }
 
 // Seven-segment digit of 24 x 40 pixels at (x, y): lit segments red, unlit dark red.
@@ -527,19 +475,7 @@ void gewinnplan(Zeichner& z) {
           fill_rect(c, cx - 3, cy, 6, 1, solid(SCHWARZ));
           continue;
         }
-        Canvas mini = canvas(64, 64, 255);
-        symbol(mini, z.f, g[i].s[k], 32, 32);
-        // 64 x 64 -> 12 x 10: the commonest drawn colour of each 5 x 6 block
-        for (int yy = 0; yy < 10; ++yy)
-          for (int xx = 0; xx < 12; ++xx) {
-            int n[256] = {};
-            for (int dy = 0; dy < 6; ++dy)
-              for (int dx = 0; dx < 5; ++dx) ++n[get(mini, 2 + xx * 5 + dx, 2 + yy * 6 + dy)];
-            int best = 255, bn = 0;
-            for (int v = 0; v < 255; ++v)
-              if (n[v] > bn) bn = n[v], best = v;
-            if (best != 255 && best != CREME && bn >= 8) put(c, cx - 6 + xx, cy - 5 + yy, uint8_t(best));
-          }
+        mini_symbol(c, z.symbole[size_t(g[i].s[k])], cx, cy);
       }
     });
   }
@@ -670,8 +606,17 @@ void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
   symbol(c, f, art, cx, cy);
 }
 
-std::vector<MaschBild> maschine_bilder(const Font& f) {
-  Zeichner z(f);
+const char* const kSymbolName[SYMBOL_ARTEN] = {"sonne",  "sieben", "krone",  "balken", "melone",
+                                               "traube", "glocke", "pflaume", "kirsche"};
+
+Canvas symbol_bild(const Font& f, int art) {
+  Canvas c = canvas(kSymbolSeite, kSymbolSeite, kDurchsichtig);
+  symbol(c, f, art, kSymbolSeite / 2, kSymbolSeite / 2);
+  return c;
+}
+
+std::vector<MaschBild> maschine_bilder(const Font& f, const std::vector<Canvas>& symbole) {
+  Zeichner z(f, symbole);
   gehaeuse(z);
   titel(z);
   ring_lampen(z);
@@ -698,15 +643,6 @@ std::vector<MaschBild> maschine_bilder(const Font& f) {
       for (int xx = 0; xx < l.w; ++xx)
         if (l.maske[size_t(yy) * l.w + xx]) put(m, l.x + xx - c0 * 8, yy, 8);
     v.push_back(MaschBild{l.num, std::move(m), 0, 0, c1 - c0 + 1, l.h, 0x8, c0, l.y});
-  }
-
-  // Reels: symbols and spinning images.
-  const int erst[3] = {W_SYMBOL0, W_SYMBOL1, W_SYMBOL2};
-  for (int r = 0; r < 3; ++r) {
-    for (int p = 0; p < kBandLaenge; ++p)
-      v.push_back(ganz(erst[r] + p, walzenfenster(f, r, p, 0), kWalzeX[r] / 8, kWalzeY));
-    for (int k = 0; k < 3; ++k)
-      v.push_back(ganz(erst[r] + kBandLaenge + k, walzenlauf(f, r, k + r), kWalzeX[r] / 8, kWalzeY));
   }
 
   // Digits: special games at columns 22 (+3, +6), credit at 43 (+3, +6) and the tenths with
@@ -742,7 +678,6 @@ std::vector<MaschBild> maschine_bilder(const Font& f) {
   // Speech bubbles, modes 1..7, right of the character.
   for (int m = 1; m <= 7; ++m)
     v.push_back(ganz(B_BLASE + m, blase(f, kBlasenText[m - 1], z.base), kBlase.x1 / 8, kBlase.y1));
-  (void)kSymbolName;
   return v;
 }
 

@@ -20,7 +20,15 @@ struct MaschBild {
   int pos_col, pos_y;
 };
 
-std::vector<MaschBild> maschine_bilder(const Font& font);
+// The pictures of the machine but its reels (which art/reels.h makes from the symbol
+// pictures); the win plan's small symbols come from `symbole` (by symbol kind).
+std::vector<MaschBild> maschine_bilder(const Font& font, const std::vector<Canvas>& symbole);
+
+// The default machine's symbols: their names (by symbol kind) and their pictures, drawn
+// centred on a see-through square of kSymbolSeite pixels.
+inline constexpr int kSymbolSeite = 96;
+extern const char* const kSymbolName[];
+Canvas symbol_bild(const Font& font, int art);
 
 // One reel symbol of kind `art` (a Symbol of the machine's layout), centred at (cx, cy),
 // about 56 pixels high.

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// mirda-tool reels DIR: the reel pictures of the machine in DIR from its symbol pictures.
+#include "reels.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "art/machine.h"
+#include "bildfarben.h"
+#include "data/globals.h"
+#include "data/mirda_layout.h"
+#include "display/bild.h"
+#include "files/m_ls.h"
+#include "graphics/vga.h"
+#include "app/m_main.h"
+#include "platform/pc.h"
+#include "platform/pc_host.h"
+#include "tool.h"
+
+std::vector<ReelSymbol> reel_standard_symbols() {
+  // The identifier bit of a symbol kind is the bit of its win line "three of a kind"
+  // (bit 31 - kind).
+  std::vector<ReelSymbol> v;
+  for (int k = 0; k < mirda::SYMBOL_ARTEN; ++k) v.push_back({art::kSymbolName[k], 1u << (31 - k)});
+  return v;
+}
+
+bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>& symbols,
+                       const uint32_t pal[16], bool nearest, std::vector<art::Canvas>* out,
+                       std::string* report, std::string* error) {
+  out->clear();
+  for (const ReelSymbol& s : symbols) {
+    const std::string path = folder + "/" + s.name + ".png";
+    PngPicture png;
+    if (!png_load(path, &png, error, 256, 256)) return false;
+    BildFarbenWahl wahl;
+    wahl.naechste = nearest;
+    wahl.durchsichtig = true;
+    wahl.woher = "colour group 0 of the machine";
+    std::vector<uint8_t> farben;
+    long verschoben = 0;
+    if (!bild_farben(png, pal, wahl, &farben, &verschoben, error)) {
+      *error = path + ": " + *error;
+      return false;
+    }
+    if (nearest && verschoben > 0 && report)
+      *report += path + ": " + std::to_string(verschoben) + " pixel" + (verschoben == 1 ? "" : "s") +
+                 " moved to the nearest colour of colour group 0\n";
+    art::Canvas c;
+    c.w = png.w;
+    c.h = png.h;
+    c.px = std::move(farben);
+    out->push_back(std::move(c));
+  }
+  return true;
+}
+
+namespace {
+
+// The file name of image `num` in the image list, "" when no entry has it.
+std::string bild_name(const T_PRJAUT& prj, int num) {
+  for (int a = 0; a < BILD_MAX; ++a) {
+    const T_BILALI& e = prj.bilali[a];
+    if (e.num == -2) break;
+    if (e.num == num) return std::string(e.name, strnlen(e.name, BILD_NAM_LEN));
+  }
+  return "";
+}
+
+bool bild_schreiben(const T_PRJAUT& prj, int num, const art::Canvas& c, const ReelPlace& o,
+                    std::string* error) {
+  const std::string name = bild_name(prj, num);
+  if (name.empty()) {
+    *error = "image " + std::to_string(num) + " is not in the image list";
+    return false;
+  }
+  T_BILD* bz = art::to_bild(c, 0, 0, c.w / 8, c.h, 0xF, o.x_col, o.y);
+  if (bz == nullptr) {
+    *error = "no memory for image " + std::to_string(num);
+    return false;
+  }
+  const int rc = s_bild_speich(bz, name.c_str(), 1);
+  s_bild_loesch(bz);
+  if (rc != 0) {
+    *error = "cannot write image " + std::to_string(num) + " (" + name + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& symbols,
+                         const std::vector<art::Canvas>& pictures,
+                         const std::vector<ReelPlace>& places, int* written, std::string* error) {
+  *written = 0;
+  const int walzen = prj.walz_anz_akt;
+  if (walzen > WALZ_MAX || int(places.size()) < walzen) {
+    *error = "walz_anz_akt: " + std::to_string(walzen) + " reels";
+    return false;
+  }
+  for (int r = 0; r < walzen; ++r) {
+    const int erst = prj.walz_bereich[r][0], letzt = prj.walz_bereich[r][1];
+    const int n = letzt - erst + 1;
+    if (n < 1 || n > WALZ_POS_MAX) {
+      *error = "walz_bereich[" + std::to_string(r) + "]: images " + std::to_string(erst) + " to " +
+               std::to_string(letzt) + " are no reel of 1 to 50 stops";
+      return false;
+    }
+    art::Band band;
+    for (int s = 0; s < n; ++s) {
+      const uint32_t kenn = prj.walz_bkenn[r][s];
+      int best = -1;
+      for (size_t k = 0; k < symbols.size(); ++k)
+        if (symbols[k].bits != 0 && (kenn & symbols[k].bits) == symbols[k].bits &&
+            (best < 0 || std::popcount(symbols[k].bits) > std::popcount(symbols[size_t(best)].bits)))
+          best = int(k);
+      if (best < 0) {
+        char b[16];
+        std::snprintf(b, sizeof b, "0x%08X", unsigned(kenn));
+        *error = "walz_bkenn[" + std::to_string(r) + "][" + std::to_string(s) + "] = " + b +
+                 ": no symbol has all its identifier bits in it";
+        return false;
+      }
+      band.push_back(&pictures[size_t(best)]);
+    }
+    const ReelPlace& o = places[size_t(r)];
+    if (o.m.w <= 0 || o.m.w % 8 != 0 || o.m.h <= 0) {
+      *error = "reel " + std::to_string(r) + ": a window of " + std::to_string(o.m.w) + " x " +
+               std::to_string(o.m.h) + " pixels";
+      return false;
+    }
+    for (int s = 0; s < n; ++s) {
+      if (!bild_schreiben(prj, erst + s, art::walzen_fenster(band, o.m, s), o, error)) return false;
+      ++*written;
+    }
+    const int laeufe = prj.walz_lauf_akt[r] < WALZ_LAUF_MAX ? prj.walz_lauf_akt[r] : WALZ_LAUF_MAX;
+    for (int k = 0; k < laeufe; ++k) {
+      if (!bild_schreiben(prj, prj.walz_lauf_num[r][k], art::walzen_lauf(band, o.m, k + r), o, error))
+        return false;
+      ++*written;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+const char* const kHilfe =
+    "usage: mirda-tool reels DIR [--nearest]\n\n"
+    "Renders the reel pictures of the machine in the game directory DIR from its symbol\n"
+    "pictures, as build-default renders the default machine's: for every reel of the\n"
+    "project, each stop picture (the images of walz_bereich: the stop's symbol in the\n"
+    "middle of the window, the neighbouring symbols' halves above and below, on the\n"
+    "shaded band) and the spinning images (walz_lauf_num: the band blurred), in the\n"
+    "machine's colours, at the place and size of the reel's present pictures.\n\n"
+    "The symbol pictures are MIRDA/SYMBOLE/NAME.png, one per symbol, drawn in the colours\n"
+    "of the machine's colour group 0 (found by value), transparent where the band shows;\n"
+    "the middle of a picture lies on the middle of the symbol's place. The strips are\n"
+    "the project's walz_bkenn: a stop shows the symbol whose identifier bits it has\n"
+    "(sonne 0x80000000, sieben 0x40000000, krone 0x20000000, balken 0x10000000,\n"
+    "melone 0x08000000, traube 0x04000000, glocke 0x02000000, pflaume 0x01000000,\n"
+    "kirsche 0x00800000).\n\n"
+    "  --nearest   colours of a symbol picture that the group does not have take the\n"
+    "              nearest one (without it such a picture is refused)\n\n"
+    "Exit status: 0 done, 1 failure, 2 misuse.\n";
+
+}  // namespace
+
+int verb_reels(const std::vector<std::string>& args) {
+  const std::string verb = "reels";
+  std::string dir;
+  bool nearest = false;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHilfe, stdout);
+      return 0;
+    }
+    if (a == "--nearest") {
+      nearest = true;
+    } else if (!a.empty() && a[0] == '-') {
+      tool_error(verb, "unknown option " + a + " (see --help)");
+      return 2;
+    } else if (dir.empty()) {
+      dir = a;
+    } else {
+      tool_error(verb, "usage: mirda-tool reels DIR [--nearest]");
+      return 2;
+    }
+  }
+  struct stat st;
+  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    tool_error(verb, dir.empty() ? "usage: mirda-tool reels DIR [--nearest]" : "no game directory " + dir);
+    return 2;
+  }
+  std::string error;
+  if (!pc_host_lock_dir(dir, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  pc_host_reset();
+  pc_host_set_root(dir);
+  ini_inidp();
+  std::memset(ausg_steu, 0, sizeof ausg_steu);  // failures are told by the tool itself
+  setgraphik(1);
+  if (s_autoprj_lad(1) != 0) {
+    tool_error(verb, std::string("cannot load the project ") + autp_pfad[1] + " of " + dir);
+    return 1;
+  }
+  const T_PRJAUT& prj = *autsa.autoprj[1];
+  autsa.autodac[1] = &dacaut[1];
+  uint32_t pal[16];
+  if (s_farb_lad(1) != 0) {
+    tool_error(verb, "cannot load the colour file " + std::string(prj.farb_pfadnam));
+    return 1;
+  }
+  if (!maschinen_farben(1, 0, pal, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  // The reels' places and sizes: those of their first stop pictures.
+  std::vector<ReelPlace> orte;
+  for (int r = 0; r < prj.walz_anz_akt && r < WALZ_MAX; ++r) {
+    const int num = prj.walz_bereich[r][0];
+    const std::string name = bild_name(prj, num);
+    T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
+    if (bz == nullptr) {
+      tool_error(verb, "reel " + std::to_string(r) + ": its first stop picture (image " +
+                           std::to_string(num) + ") cannot be loaded; its place and size are "
+                           "taken from it");
+      return 1;
+    }
+    ReelPlace o;
+    o.x_col = bz->x;
+    o.y = bz->y;
+    o.m.w = bz->b * 8;
+    o.m.h = bz->h;
+    o.m.abstand = bz->h / 2;
+    s_bild_loesch(bz);
+    orte.push_back(o);
+  }
+  std::string maschine = autp_pfad[1];
+  maschine = maschine.substr(0, maschine.find_last_of('\\'));
+  for (char& c : maschine)
+    if (c == '\\') c = '/';
+  const std::string ordner = dir + "/" + maschine + "/SYMBOLE";
+  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
+  std::vector<art::Canvas> bilder;
+  std::string bericht;
+  if (!reel_symbols_load(ordner, symbole, pal, nearest, &bilder, &bericht, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  int n = 0;
+  if (!reel_pictures_write(prj, symbole, bilder, orte, &n, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  std::fputs(bericht.c_str(), stdout);
+  std::printf("%d reel pictures written\n", n);
+  return 0;
+}
