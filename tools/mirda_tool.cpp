@@ -22,6 +22,7 @@ struct Verb {
 const Verb kVerbs[] = {
     {"build-default", verb_build_default, "build-default DIR   write the default game directory"},
     {"simulate", verb_simulate, "simulate [--dir DIR] [--games N] ...   play games headless, report the payout"},
+    {"merge", verb_merge, "merge [--json FILE] PART.json ...   the report of a run's shards (simulate --shard)"},
     {"check", verb_check, "check [--dir DIR] [FILE.PDA]   check a machine, list every finding"},
     {"convert", verb_convert, "convert IN OUT [options]   pictures, manuals, projects (PNG/SHB/PCX, TXT/ANL, PDA/TXT)"},
     {"reels", verb_reels, "reels DIR   render the reel pictures from the symbol pictures"},

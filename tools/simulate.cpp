@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@ const char kHilfe[] =
     "usage: mirda-tool simulate [--dir DIR] [--games N] [--workers W] [--seed S]\n"
     "                           [--strategy auto|collect|gamble|random] [--json FILE]\n"
     "                           [--plot FILE.png] [--cycle-limit C] [--draw] [--no-progress]\n"
+    "                           [--shard K/N [--part FILE]]\n"
     "\n"
     "Plays N games (default 100000) of the machine in the game directory DIR (default .)\n"
     "with the game's own loop, phases and mechanics, headless in virtual time, with\n"
@@ -44,7 +47,24 @@ const char kHilfe[] =
     "  --plot FILE     a PNG: the payout ratio over the games, money won per game\n"
     "  --cycle-limit C cycles one game may take before it counts as hung (default 1000000)\n"
     "  --draw          draw into the stand-in video memory as in play (slower)\n"
-    "  --no-progress   no progress bar on standard error\n";
+    "  --no-progress   no progress bar on standard error\n"
+    "  --shard K/N     play only the games worker K of an N-worker run plays (the same\n"
+    "                  start state and share) and write them as a partial result in JSON;\n"
+    "                  'mirda-tool merge' makes the report of all N parts, the same as\n"
+    "                  --workers N on one machine gives (the speed figures aside)\n"
+    "  --part FILE     the partial result into FILE (default: standard output)\n";
+
+const char kMergeHilfe[] =
+    "usage: mirda-tool merge [--json FILE] [--plot FILE.png] PART.json ...\n"
+    "\n"
+    "Reads the partial results of 'mirda-tool simulate --shard K/N' (one per shard, in any\n"
+    "order), checks that they belong to one run (the same machine, seed, strategy, games,\n"
+    "drawing and N, every shard once), adds their counts up exactly and prints the report\n"
+    "that 'mirda-tool simulate --workers N' prints for the same run on one machine. The\n"
+    "speed figures are those of the parts: host time summed, and the slowest shard.\n"
+    "\n"
+    "  --json FILE     the report as JSON as well\n"
+    "  --plot FILE     a PNG: the payout ratio over the games, money won per game\n";
 
 // ---------------------------------------------------------------------------------------
 // Frames on a worker's pipe: a type byte, a 32-bit length, the payload.
@@ -170,6 +190,27 @@ bool schreibbar(const std::string& pfad) {
 volatile sig_atomic_t g_abbruch = 0;
 void abbruch_signal(int sig) { g_abbruch = sig; }
 
+// The partial result of a shard: to standard output, or into the file (whole or not at
+// all: written beside it and renamed).
+int teil_schreiben(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
+  const std::string j = sim_teil_json(s, m, o);
+  if (o.part.empty()) {
+    std::fputs(j.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const std::string neu = o.part + ".neu";
+  std::FILE* f = std::fopen(neu.c_str(), "wb");
+  bool ok = f && std::fwrite(j.data(), 1, j.size(), f) == j.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (ok && std::rename(neu.c_str(), o.part.c_str()) != 0) ok = false;
+  if (!ok) {
+    std::remove(neu.c_str());
+    tool_error("simulate", "cannot write '" + o.part + "'");
+    return 1;
+  }
+  return 0;
+}
+
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
@@ -201,7 +242,7 @@ int verb_simulate(const std::vector<std::string>& args) {
     tool_error("simulate", fehler);
     return 2;
   }
-  for (const std::string* p : {&o.json, &o.plot})
+  for (const std::string* p : {&o.json, &o.plot, &o.part})
     if (!p->empty() && !schreibbar(*p)) {
       tool_error("simulate", "cannot write '" + *p + "'");
       return 2;
@@ -209,9 +250,11 @@ int verb_simulate(const std::vector<std::string>& args) {
 
   // Every worker reads the game directory in place and writes nothing into it (the
   // reports the game would log come back with the results).
-  std::error_code ec;
+  // A shard plays worker K of an N-worker run, alone.
+  const int anz = o.shard_n ? o.shard_n : o.worker;
+  const int erster = o.shard_n ? o.shard_k - 1 : 0;
   const uint64_t batch = sim_batch_groesse(o.spiele);
-  std::vector<Worker> ws(size_t(o.worker));
+  std::vector<Worker> ws(size_t(o.shard_n ? 1 : o.worker));
   std::fflush(stdout);
   std::fflush(stderr);
   auto aufgeben = [&](const std::string& text, int status) {
@@ -227,7 +270,8 @@ int verb_simulate(const std::vector<std::string>& args) {
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
-  for (int w = 0; w < o.worker; ++w) {
+  for (int i = 0; i < int(ws.size()); ++i) {
+    const int w = erster + i;
     int p[2];
     if (::pipe(p) != 0) return aufgeben("cannot make a pipe", 1);
     const pid_t pid = ::fork();
@@ -236,15 +280,15 @@ int verb_simulate(const std::vector<std::string>& args) {
       ::signal(SIGINT, SIG_DFL);
       ::signal(SIGTERM, SIG_DFL);
       ::close(p[0]);
-      for (int v = 0; v < w; ++v) ::close(ws[size_t(v)].fd);
+      for (int v = 0; v < i; ++v) ::close(ws[size_t(v)].fd);
       g_stand_fd = p[1];
       SimLauf l;
       l.dir = o.dir;
       l.abbruch = abbruch_senden;
-      l.spiele = sim_spiele_anteil(o.spiele, o.worker, w);
+      l.spiele = sim_spiele_anteil(o.spiele, anz, w);
       l.start_zustand = sim_start_zustand(o.saat, w);
       l.batch = batch;
-      l.spur = sim_spur_groesse(o.spiele, o.worker);
+      l.spur = sim_spur_groesse(o.spiele, anz);
       l.strategie = o.strategie;
       l.zeichnen = o.zeichnen;
       l.zyklus_grenze = o.zyklus_grenze;
@@ -263,8 +307,8 @@ int verb_simulate(const std::vector<std::string>& args) {
       _exit(0);
     }
     ::close(p[1]);
-    ws[size_t(w)].pid = pid;
-    ws[size_t(w)].fd = p[0];
+    ws[size_t(i)].pid = pid;
+    ws[size_t(i)].fd = p[0];
   }
 
   // Collect the frames; show the progress.
@@ -332,7 +376,8 @@ int verb_simulate(const std::vector<std::string>& args) {
         summe.bezahlt += st.bezahlt;
         summe.gewonnen += st.gewonnen;
       }
-      balken(summe.spiele, o.spiele, summe.bezahlt, summe.gewonnen,
+      balken(summe.spiele, o.shard_n ? sim_spiele_anteil(o.spiele, anz, erster) : o.spiele,
+             summe.bezahlt, summe.gewonnen,
              std::chrono::duration<double>(jetzt - t0).count());
     }
   }
@@ -354,7 +399,8 @@ int verb_simulate(const std::vector<std::string>& args) {
   for (size_t i = 0; i < ws.size(); ++i) {
     if (!ws[i].fehler.empty()) {
       if (code == 0) {
-        tool_error("simulate", "worker " + std::to_string(i + 1) + ": " + ws[i].fehler);
+        tool_error("simulate", (o.shard_n ? "shard " : "worker ") + std::to_string(erster + int(i) + 1) +
+                                   ": " + ws[i].fehler);
         code = ws[i].fehler_code == 2 ? 2 : 1;
       }
       continue;
@@ -373,12 +419,8 @@ int verb_simulate(const std::vector<std::string>& args) {
   SimMaschine m;
   sim_maschine_lesen(o.dir, &m);
 
-  std::string text = sim_bericht_text(gesamt, m, o);
-  if (gesamt.berichte && !log_zeilen.empty()) {
-    text += "  first lines of worker 1's log:\n";
-    for (const std::string& z : log_zeilen) text += "    " + z + "\n";
-  }
-  std::fputs(text.c_str(), stdout);
+  if (o.shard_n) return teil_schreiben(gesamt, m, o);
+  std::fputs(sim_bericht_text_mit_log(gesamt, m, o).c_str(), stdout);
   if (!o.json.empty()) {
     std::ofstream j(o.json, std::ios::binary | std::ios::trunc);
     j << sim_bericht_json(gesamt, m, o);
@@ -392,6 +434,98 @@ int verb_simulate(const std::vector<std::string>& args) {
       tool_error("simulate", fehler);
       return 1;
     }
+  }
+  return 0;
+}
+
+namespace {
+
+constexpr off_t kTeilMax = off_t(256) << 20;  // bytes of one partial result
+
+bool teil_datei_lesen(const std::string& pfad, std::string* inhalt, std::string* fehler) {
+  const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *fehler = "cannot read '" + pfad + "': " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kTeilMax) {
+    ::close(fd);
+    *fehler = "'" + pfad + "' is not a partial result (not a regular file of at most 256 MB)";
+    return false;
+  }
+  inhalt->resize(size_t(st.st_size));
+  size_t n = 0;
+  while (n < inhalt->size()) {
+    const ssize_t r = ::read(fd, inhalt->data() + n, inhalt->size() - n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    n += size_t(r);
+  }
+  ::close(fd);
+  inhalt->resize(n);
+  return true;
+}
+
+}  // namespace
+
+int verb_merge(const std::vector<std::string>& args) {
+  std::string json, plot;
+  std::vector<std::string> dateien;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kMergeHilfe, stdout);
+      return 0;
+    }
+    if (a == "--json" || a == "--plot") {
+      if (i + 1 >= args.size()) {
+        tool_error("merge", a + " needs a value");
+        return 2;
+      }
+      (a == "--json" ? json : plot) = args[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      tool_error("merge", "unknown option '" + a + "'");
+      return 2;
+    } else {
+      dateien.push_back(a);
+    }
+  }
+  if (dateien.empty()) {
+    tool_error("merge", "no parts given (mirda-tool merge PART.json ...)");
+    return 2;
+  }
+  std::vector<std::string> inhalte(dateien.size());
+  std::string fehler;
+  for (size_t i = 0; i < dateien.size(); ++i)
+    if (!teil_datei_lesen(dateien[i], &inhalte[i], &fehler)) {
+      tool_error("merge", fehler);
+      return 2;
+    }
+  SimStat gesamt;
+  SimMaschine m;
+  SimOptionen o;
+  if (!sim_teile_merge(inhalte, dateien, &gesamt, &m, &o, &fehler)) {
+    tool_error("merge", fehler);
+    return 2;
+  }
+  for (const std::string* p : {&json, &plot})
+    if (!p->empty() && !schreibbar(*p)) {
+      tool_error("merge", "cannot write '" + *p + "'");
+      return 2;
+    }
+  std::fputs(sim_bericht_text_mit_log(gesamt, m, o).c_str(), stdout);
+  if (!json.empty()) {
+    std::ofstream j(json, std::ios::binary | std::ios::trunc);
+    j << sim_bericht_json(gesamt, m, o);
+    if (!j) {
+      tool_error("merge", "cannot write '" + json + "'");
+      return 1;
+    }
+  }
+  if (!plot.empty() && !sim_plot_schreiben(plot, gesamt, &fehler)) {
+    tool_error("merge", fehler);
+    return 1;
   }
   return 0;
 }

@@ -35,6 +35,10 @@ struct SimOptionen {
   bool zeichnen = false;       // drawing in the stand-in VGA
   uint64_t zyklus_grenze = 1000000;  // cycles of one game before it counts as hung
   bool fortschritt = true;     // progress bar on standard error when it is a terminal
+  // --shard K/N: play only the games worker K (1..N) of an N-worker run plays and write
+  // the partial result (0/0: a whole run).
+  int shard_k = 0, shard_n = 0;
+  std::string part;            // the partial result's file (empty: standard output)
 };
 
 // Parses the arguments of the verb (without the verb). False with a one-line message in
@@ -135,6 +139,7 @@ bool sim_stat_auspacken(const std::string& b, SimStat* s);
 // What the reports need to know of the machine besides the counts.
 struct SimMaschine {
   std::string name;
+  uint64_t summe = 0;  // checksum of the project file (FNV-1a, 64 bits) that parts compare
   int spiel_kosten = 0;
   int aussp_bild[AUSSP_MAX][AUSSP_EINTR_MAX] = {};     // -1 ends a block
   int aussp_promille[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
@@ -155,7 +160,25 @@ SimQuote sim_quote(const SimStat& s);
 double sim_quote_unten(const SimQuote& q);
 
 std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+// The text report followed by the first lines of the log when the system made reports.
+std::string sim_bericht_text_mit_log(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
 std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+
+// ---------------------------------------------------------------------------------------
+// Partial results of a run spread over machines (--shard K/N) and their merge.
+
+// The partial result of shard K of N as JSON: the run's options, the machine's figures
+// and every count of the statistics, exactly (integers as integers, host times as
+// numbers that read back to the same double).
+std::string sim_teil_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+// Reads one part. False with a one-line message (names no file).
+bool sim_teil_lesen(const std::string& json, SimStat* s, SimMaschine* m, SimOptionen* o,
+                    std::string* fehler);
+// Checks that the parts belong to one run (the same machine, seed, strategy, games,
+// drawing, cycle limit and N, every shard once) and merges them in shard order into *s
+// with the run's options in *o (workers = N) and the machine in *m. False with a message.
+bool sim_teile_merge(const std::vector<std::string>& jsons, const std::vector<std::string>& namen,
+                     SimStat* s, SimMaschine* m, SimOptionen* o, std::string* fehler);
 
 // Writes the plot: payout ratio converging over the games, distribution of the money won
 // per game. False with a message on failure.

@@ -408,6 +408,9 @@ bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
   T_PRJAUT* prj = new T_PRJAUT;
   std::memcpy(prj, inhalt.data(), sizeof(T_PRJAUT));
   m->name.assign(prj->aut_name, strnlen(prj->aut_name, AUT_NAME_LEN));
+  uint64_t h = 0xCBF29CE484222325ULL;
+  for (unsigned char c : inhalt) h = (h ^ c) * 0x100000001B3ULL;
+  m->summe = h;
   m->spiel_kosten = prj->spiel_kosten;
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int e = 0; e < AUSSP_EINTR_MAX; ++e) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp437.h"
 #include "simulate.h"
 
 // ---------------------------------------------------------------------------------------
@@ -482,6 +483,16 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
   return r;
 }
 
+std::string sim_bericht_text_mit_log(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
+  std::string text = sim_bericht_text(s, m, o);
+  if (s.berichte && !s.log_anfang.empty()) {
+    text += "  first lines of worker 1's log:\n";
+    for (const std::string& z : s.log_anfang)
+      text += "    " + cp437::to_utf8(z.c_str(), z.size()) + "\n";
+  }
+  return text;
+}
+
 std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
   const SimQuote q = sim_quote(s);
   const double spielzeit = double(s.takte) / kTakteJeSekunde;
@@ -701,6 +712,20 @@ bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, st
         return false;
       }
       o->zyklus_grenze = n;
+    } else if (a == "--shard") {
+      if (!wert(&v)) return false;
+      const size_t st = v.find('/');
+      uint64_t k = 0;
+      if (st == std::string::npos || !zahl_lesen(v.substr(0, st), &k) ||
+          !zahl_lesen(v.substr(st + 1), &n) || n < 1 || n > 100000 || k < 1 || k > n) {
+        *fehler = "--shard takes K/N with 1 <= K <= N <= 100000, not '" + v + "'";
+        return false;
+      }
+      o->shard_k = int(k);
+      o->shard_n = int(n);
+    } else if (a == "--part") {
+      if (!wert(&v)) return false;
+      o->part = v;
     } else if (a == "--draw") {
       o->zeichnen = true;
     } else if (a == "--no-progress") {
@@ -709,6 +734,23 @@ bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, st
       *fehler = "unknown option '" + a + "'";
       return false;
     }
+  }
+  if (o->shard_n) {
+    const char* nicht = o->worker != 1 ? "--workers" : !o->json.empty() ? "--json"
+                        : !o->plot.empty() ? "--plot" : nullptr;
+    if (nicht) {
+      *fehler = std::string("--shard plays one worker's games and writes them as a part: ") + nicht +
+                " belongs to mirda-tool merge";
+      return false;
+    }
+    if (o->spiele < uint64_t(o->shard_n)) {
+      *fehler = "--shard " + std::to_string(o->shard_k) + "/" + std::to_string(o->shard_n) +
+                ": fewer games than shards";
+      return false;
+    }
+  } else if (!o->part.empty()) {
+    *fehler = "--part goes with --shard K/N";
+    return false;
   }
   if (o->spiele < uint64_t(o->worker)) o->worker = int(o->spiele);
   return true;

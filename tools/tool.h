@@ -9,6 +9,7 @@
 // 0 success, 1 findings or failure, 2 misuse.
 int verb_build_default(const std::vector<std::string>& args);
 int verb_simulate(const std::vector<std::string>& args);
+int verb_merge(const std::vector<std::string>& args);
 int verb_check(const std::vector<std::string>& args);
 int verb_convert(const std::vector<std::string>& args);
 int verb_palette(const std::vector<std::string>& args);

@@ -9,6 +9,7 @@
 // anew with MIRDA_GOLDEN_UPDATE=1 in the environment and review the difference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +50,80 @@ INSTANTIATE_TEST_SUITE_P(Tabelle, SimGolden, ::testing::ValuesIn(golden::kFaelle
                          [](const ::testing::TestParamInfo<Fall>& i) {
                            return std::string(i.param.name);
                          });
+
+// The shards of each run, played one by one and merged in a shuffled order, give the
+// golden report too.
+TEST_P(SimGolden, ShardsUndMergeWieVorher) {
+  const Fall& f = GetParam();
+  if (std::getenv("MIRDA_GOLDEN_UPDATE")) GTEST_SKIP();
+  const std::string tmp = pcfix::make_temp_dir();
+  std::string teile;
+  for (int k = f.worker; k >= 1; --k) {
+    const std::string teil = tmp + "/p" + std::to_string(k) + ".json";
+    const golden::Lauf s = golden::tool("simulate " + golden::optionen(f) + " --shard " +
+                                        std::to_string(k) + "/" + std::to_string(f.worker) +
+                                        " --part '" + teil + "'");
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_TRUE(s.out.empty()) << s.out;
+    teile += " '" + teil + "'";
+  }
+  const golden::Lauf m = golden::tool("merge --json '" + tmp + "/m.json'" + teile);
+  ASSERT_EQ(m.status, 0) << m.err;
+  const std::string json = golden::ohne_tempo_json(golden::datei(tmp + "/m.json"));
+  pcfix::remove_tree(tmp);
+  EXPECT_EQ(golden::ohne_tempo_text(m.out), golden::datei(golden::pfad(f) + ".txt")) << f.name;
+  EXPECT_EQ(json, golden::datei(golden::pfad(f) + ".json")) << f.name;
+}
+
+// Parts that do not make one run are refused with one line and status 2.
+TEST(SimMerge, TeileDieNichtZusammengehoeren) {
+  const std::string tmp = pcfix::make_temp_dir();
+  const golden::Fall f{"teil", "auto", 3, 3, 90, false};
+  auto teil = [&](const std::string& name, int k, int n, uint64_t saat) {
+    golden::Fall g = f;
+    g.saat = saat;
+    const golden::Lauf s = golden::tool("simulate " + golden::optionen(g) + " --shard " +
+                                        std::to_string(k) + "/" + std::to_string(n) +
+                                        " --part '" + tmp + "/" + name + "'");
+    EXPECT_EQ(s.status, 0) << s.err;
+    return " '" + tmp + "/" + name + "'";
+  };
+  const std::string p1 = teil("p1", 1, 3, 3), p2 = teil("p2", 2, 3, 3), p3 = teil("p3", 3, 3, 3);
+  const std::string fremd = teil("fremd", 3, 3, 4), vier = teil("vier", 3, 4, 3);
+  // A part whose counts were changed by hand, a cut-off part and a file of another kind.
+  std::string z = golden::datei(tmp + "/p2");
+  const size_t w = z.find("\"won\": ");
+  ASSERT_NE(w, std::string::npos);
+  z.insert(w + 7, "1");
+  std::ofstream(tmp + "/falsch", std::ios::binary) << z;
+  std::ofstream(tmp + "/kurz", std::ios::binary) << z.substr(0, z.size() / 2);
+  std::ofstream(tmp + "/anders", std::ios::binary) << "{\"machine\": \"x\"}\n";
+  const struct {
+    std::string teile, meldung;
+  } faelle[] = {
+      {p1 + p2, "shard 3 of 3 is missing"},
+      {p1 + p2 + p3 + p2, "is given twice"},
+      {p1 + p2 + fremd, "belongs to another run"},
+      {p1 + p2 + vier, "belongs to another run"},
+      {p1 + " '" + tmp + "/falsch'" + p3, "do not add up"},
+      {p1 + " '" + tmp + "/kurz'" + p3, "not JSON"},
+      {" '" + tmp + "/anders'", "not a partial result"},
+      {" '" + tmp + "/fehlt'", "cannot read"},
+      {"", "no parts given"},
+  };
+  for (const auto& c : faelle) {
+    const golden::Lauf m = golden::tool("merge" + c.teile);
+    EXPECT_EQ(m.status, 2) << c.teile << "\n" << m.err;
+    EXPECT_TRUE(m.out.empty()) << c.teile;
+    EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 1) << m.err;
+    EXPECT_NE(m.err.find(c.meldung), std::string::npos) << c.meldung << "\n" << m.err;
+  }
+  // The three parts that belong together do make the report.
+  const golden::Lauf gut = golden::tool("merge" + p3 + p1 + p2);
+  EXPECT_EQ(gut.status, 0) << gut.err;
+  EXPECT_NE(gut.out.find("90 games, strategy auto, seed 3, 3 worker(s)"), std::string::npos) << gut.out;
+  pcfix::remove_tree(tmp);
+}
 
 // The filter takes out exactly the speed lines.
 TEST(SimGoldenFilter, NurDieTempoZeilen) {

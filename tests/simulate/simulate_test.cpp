@@ -168,6 +168,14 @@ TEST(SimOptionen, Tabelle) {
       {{"--seed", "x"}, false, "whole number"},
       {{"--cycle-limit", "0"}, false, "above 0"},
       {{"--frobnicate"}, false, "unknown option"},
+      {{"--shard", "0/4"}, false, "1 <= K <= N"},
+      {{"--shard", "5/4"}, false, "1 <= K <= N"},
+      {{"--shard", "2"}, false, "1 <= K <= N"},
+      {{"--shard", "2/4", "--workers", "2"}, false, "--workers belongs to mirda-tool merge"},
+      {{"--shard", "2/4", "--json", "j"}, false, "--json belongs to mirda-tool merge"},
+      {{"--shard", "2/4", "--games", "3"}, false, "fewer games than shards"},
+      {{"--part", "p"}, false, "goes with --shard"},
+      {{"--shard", "2/4", "--part", "p"}, true, ""},
       {{"--dir", "D", "--games", "7", "--workers", "3", "--seed", "99", "--strategy", "gamble",
         "--json", "j", "--plot", "p.png", "--draw", "--no-progress", "--cycle-limit", "500"},
        true, ""},
@@ -185,7 +193,7 @@ TEST(SimOptionen, Tabelle) {
   SimOptionen o;
   std::string fehler;
   bool hilfe = false;
-  ASSERT_TRUE(sim_optionen_lesen(faelle[10].args, &o, &fehler, &hilfe));
+  ASSERT_TRUE(sim_optionen_lesen(faelle[18].args, &o, &fehler, &hilfe));
   EXPECT_EQ(o.dir, "D");
   EXPECT_EQ(o.spiele, 7u);
   EXPECT_EQ(o.worker, 3);
