@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/window.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 

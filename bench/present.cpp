@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/host.h"
 #include "host/png.h"
+#include "host/window.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 

@@ -27,7 +27,7 @@
 
 #include "app/m_main.h"
 #include "fuzz_env.h"
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "platform/pc_probe.h"
 
 #ifndef MIRDA_FUZZ_SPIELVERZ

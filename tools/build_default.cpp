@@ -29,7 +29,7 @@
 #include "data/mirda_layout.h"
 #include "display/bild.h"
 #include "files/m_ls.h"
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

@@ -13,7 +13,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -43,16 +42,6 @@
 #include "ui/warnfeld.h"
 
 namespace {
-
-std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[1024];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
 
 struct Pruefung {
   std::vector<CheckFinding>* out;

@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -17,18 +16,9 @@
 #include "data/records.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
+#include "tool.h"
 
 namespace {
-
-std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
 
 constexpr int kZeilLenVorgabe = 69;
 

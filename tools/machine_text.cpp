@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,21 +24,11 @@
 
 #include "base/cp437.h"
 #include "files/m_ls.h"
+#include "tool.h"
 
 namespace {
 
 using Sv = std::string_view;
-
-// For messages; the written text is put together without a bound (see dez, hex).
-std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(buf, sizeof buf, f, ap);
-  va_end(ap);
-  return buf;
-}
 
 // Column types: i int16, u uint16, x uint16 written in hex, U uint32, X uint32 in hex,
 // s text of `len` bytes. Kind: 'b' an image number, 'e' an event number, 0 plain.

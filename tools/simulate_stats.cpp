@@ -2,7 +2,6 @@
 // Statistics of a simulation run: exact counts, their merge, their wire form between the
 // worker processes and the parent, the batch-means estimate and the reports.
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "simulate.h"
+#include "tool.h"
 
 // ---------------------------------------------------------------------------------------
 // Histograms.
@@ -335,16 +335,6 @@ double sim_quote_unten(const SimQuote& q) {
 namespace {
 
 constexpr double kTakteJeSekunde = double(1193182) / 65536.0;
-
-std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
-std::string fmt(const char* f, ...) {
-  char b[512];
-  va_list ap;
-  va_start(ap, f);
-  std::vsnprintf(b, sizeof b, f, ap);
-  va_end(ap);
-  return b;
-}
 
 unsigned long long ull(uint64_t v) { return static_cast<unsigned long long>(v); }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,4 +32,27 @@ std::string tool_assets_dir() {
 
 void tool_error(const std::string& verb, const std::string& message) {
   std::fprintf(stderr, "mirda-tool %s: %s\n", verb.c_str(), message.c_str());
+}
+
+std::string fmt(const char* f, ...) {
+  va_list ap;
+  va_start(ap, f);
+  va_list again;
+  va_copy(again, ap);
+  char buf[256];
+  const int n = std::vsnprintf(buf, sizeof buf, f, ap);
+  va_end(ap);
+  std::string s;
+  if (n < 0) {
+    va_end(again);
+    return s;
+  }
+  if (size_t(n) < sizeof buf) {
+    s.assign(buf, size_t(n));
+  } else {
+    s.resize(size_t(n));
+    std::vsnprintf(s.data(), size_t(n) + 1, f, again);
+  }
+  va_end(again);
+  return s;
 }

@@ -21,5 +21,8 @@ int verb_reels(const std::vector<std::string>& args);
 // The repository's assets folder (sources of the default machine and hall).
 std::string tool_assets_dir();
 
+// printf into a string, of any length.
+std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));
+
 // Prints "mirda-tool <verb>: <message>" on standard error.
 void tool_error(const std::string& verb, const std::string& message);

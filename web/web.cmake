@@ -12,7 +12,7 @@ set(MIRDA_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/host/web.cpp
   ${CMAKE_SOURCE_DIR}/src/host/web_png.cpp
   ${CMAKE_SOURCE_DIR}/src/host/script.cpp
-  ${CMAKE_SOURCE_DIR}/src/host/cli.cpp)
+  ${CMAKE_SOURCE_DIR}/src/host/game_dir.cpp)
 add_executable(mirda ${MIRDA_WEB_SOURCES})
 target_link_libraries(mirda PRIVATE mirda_system)
 target_compile_options(mirda_system PRIVATE -Os -Wno-format-zero-length)

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/cp437.h"
-#include "host/host.h"
+#include "host/audio.h"
 #include "host/sdl.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

@@ -2,7 +2,7 @@
 // The sound of a headless run, mixed in machine time into a WAV file: every sound starts
 // at the sample of the machine time it was started at, so the file holds exactly what a
 // player would have heard, however fast the run went.
-#include "host/host.h"
+#include "host/audio.h"
 #include "host/wav.h"
 #include "platform/pc_host.h"
 

@@ -1,33 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run of the program on the stand-in PC: command line, game directory, host
-// settings, front-end, signals, script and recording, exit.
-#include <csignal>
+// mirda's run on the stand-in PC: command line, game directory, host settings, the
+// window or headless front-end, signals, script and recording, exit.
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
+#include "host/audio.h"
+#include "host/cli.h"
+#include "host/game_dir.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "host/signals.h"
+#include "host/window.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_signals = 0;
 bool g_window = false;
 bool g_audio_wav = false;
 
-void on_signal(int sig) {
-  g_signals = g_signals + 1;
-  if (g_signals >= 2) {
-    // A second signal: the program did not get to its end in time.
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-  }
-}
-
 void headless_pump(int64_t deadline, bool wait) {
-  if (g_signals) pc_host_request_close();
+  if (host_signal_pending()) pc_host_request_close();
   script_pump(deadline, wait);
 }
 
@@ -50,17 +42,6 @@ void at_exit(int /*status*/) {
 }
 
 }  // namespace
-
-void host_install_signals() {
-  g_signals = 0;
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
-
-bool host_signal_pending() { return g_signals != 0; }
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the mouse (int 33h 0003h) since the one before and a timer tick has passed (the rule
 // of the script player's click), or after half a second for a program that does not
 // read it. Motion between them keeps its place in the order.
-#include "host/host.h"
+#include "host/window.h"
 
 #include <deque>
 

@@ -21,7 +21,7 @@
 
 #include "app/m_main.h"
 #include "base/cp437.h"
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "host/script.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "base/cp437.h"
-#include "host/host.h"
+#include "host/audio.h"
 #include "host/png.h"
 #include "host/script.h"
 #include "host/sdl.h"
+#include "host/signals.h"
+#include "host/window.h"
 #include "host/window_x11.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"

@@ -546,44 +546,13 @@ bool resolve(const char* dos_path, std::string* host, bool* exists) {
   return resolve_parts(dos_path, host, exists, nullptr);
 }
 
-bool append_by_replacing(const char* dos_path, const std::string& bytes) {
-  if (refused_read_only()) return false;
-  std::string host;
-  bool exists;
-  std::vector<std::string> parts;
-  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
-  std::string text;
-  if (exists) {
-    int fd = open_beneath(parts, O_RDONLY);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (ok) {
-      text.resize(size_t(st.st_size));
-      size_t have = 0;
-      for (;;) {
-        if (have == text.size()) text.resize(text.size() * 2 + 4096);
-        ssize_t n = read(fd, text.data() + have, text.size() - have);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          ok = n == 0;
-          break;
-        }
-        have += size_t(n);
-      }
-      text.resize(have);
-    }
-    close(fd);
-    if (!ok) return false;
-  }
-  text += bytes;
-  int dfd = open_parent_beneath(parts);
-  if (dfd < 0) return false;
-  const std::string& name = parts.back();
-  std::string temp;
-  int fd = -1;
+namespace {
+
+// A new hidden file ".NAME.XXXXXX" beside `name` in directory `dfd`, made exclusively
+// without following a link; -1 when it cannot be made.
+int new_temp(int dfd, const std::string& name, std::string* temp) {
   static uint64_t seed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(time(nullptr));
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+  for (int tries = 0; tries < 100; ++tries) {
     char suffix[8];
     for (int i = 0; i < 6; ++i) {
       seed ^= seed << 13;
@@ -592,13 +561,100 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes) {
       suffix[i] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[seed % 62];
     }
     suffix[6] = 0;
-    temp = "." + name + "." + suffix;
-    fd = openat(dfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    *temp = "." + name + "." + suffix;
+    int fd = openat(dfd, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  bool ok = fd >= 0 && write_all(fd, text.data(), text.size()) && fsync(fd) == 0;
+  return -1;
+}
+
+// The first `n` bytes of `from` into `to`, copied by the kernel (no copy passes through
+// this process's memory where the file system can do it), else in pieces of 64 KB.
+bool copy_bytes(int from, int to, off_t n) {
+  off_t in = 0;
+  while (in < n) {
+    ssize_t c = copy_file_range(from, &in, to, nullptr, size_t(std::min<off_t>(n - in, off_t(1) << 30)), 0);
+    if (c < 0 && errno == EINTR) continue;
+    if (c > 0) continue;
+    if (c == 0) return false;  // shorter than it was
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    std::vector<char> buf(65536);
+    while (in < n) {
+      ssize_t r = pread(from, buf.data(), size_t(std::min<off_t>(n - in, off_t(buf.size()))), in);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0 || !write_all(to, buf.data(), size_t(r))) return false;
+      in += r;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool append_by_replacing(const char* dos_path, const std::string& bytes, const char* aside,
+                         uint64_t aside_at) {
+  if (refused_read_only()) return false;
+  std::string host;
+  bool exists;
+  std::vector<std::string> parts;
+  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
+  int old = -1;
+  off_t old_size = 0;
+  if (exists) {
+    old = open_beneath(parts, O_RDONLY);
+    struct stat st;
+    if (old < 0 || fstat(old, &st) != 0) {
+      if (old >= 0) close(old);
+      return false;
+    }
+    old_size = st.st_size;
+  }
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) {
+    if (old >= 0) close(old);
+    return false;
+  }
+  const std::string& name = parts.back();
+  bool ok = true;
+  if (old >= 0 && aside && uint64_t(old_size) >= aside_at) {
+    // Large enough: the file goes aside under its other name, the job starts a new one.
+    std::vector<std::string> aside_parts;
+    ok = split_dos(aside, &aside_parts) && aside_parts.size() == 1 &&
+         renameat(dfd, name.c_str(), dfd, aside_parts[0].c_str()) == 0;
+    close(old);
+    old = -1;
+    old_size = 0;
+    names_changed();
+  }
+  std::string temp;
+  int fd = ok ? new_temp(dfd, name, &temp) : -1;
+  ok = fd >= 0 && (old < 0 || copy_bytes(old, fd, old_size)) &&
+       write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  if (old >= 0) close(old);
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
+  if (ok) fsync(dfd);
+  if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
+  close(dfd);
+  file_changed(host, true);
+  return ok;
+}
+
+bool replace_beneath(const char* dos_path, const std::string& bytes) {
+  if (refused_read_only()) return false;
+  std::string host;
+  bool exists;
+  std::vector<std::string> parts;
+  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return false;
+  const std::string& name = parts.back();
+  std::string temp;
+  int fd = new_temp(dfd, name, &temp);
+  bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  if (fd >= 0 && close(fd) != 0) ok = false;
+  if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
+  if (ok) fsync(dfd);
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
   file_changed(host, true);

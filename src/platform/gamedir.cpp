@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One program per game directory: an advisory lock on a lock file in the directory.
-// The lock belongs to an open file description, so the kernel drops it when the
-// process ends in whatever way; a crash never leaves a directory locked.
+// One program per game directory: an advisory lock on the directory itself. The lock
+// belongs to an open file description, so the kernel drops it when the process ends in
+// whatever way; a crash never leaves a directory locked.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,12 +21,10 @@ int g_lock_fd = -1;
 dev_t g_lock_dev = 0;
 ino_t g_lock_ino = 0;
 
-// An open descriptor that carries the directory's lock: the lock file, created when
-// missing; in a directory that cannot be written and has none, the directory itself
-// (every program falls back the same way there, so they still exclude each other).
-// -1 with errno when the directory cannot be opened. Without `create` nothing is
-// written (a look whether the directory is in use).
-int lock_handle(const std::string& dir, struct stat* dir_st, bool create) {
+// An open descriptor of the directory itself, which carries its lock: a rename or an
+// unlink of a name inside it cannot take the lock away, and nothing is written into the
+// directory for it. -1 with errno when the directory cannot be opened.
+int lock_handle(const std::string& dir, struct stat* dir_st) {
   int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return -1;
   if (fstat(dfd, dir_st) != 0) {
@@ -35,19 +33,7 @@ int lock_handle(const std::string& dir, struct stat* dir_st, bool create) {
     errno = e;
     return -1;
   }
-  int fd = create ? openat(dfd, PC_LOCK_FILE, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644)
-                  : -1;
-  if (fd < 0) fd = openat(dfd, PC_LOCK_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    // Something else under the lock file's name (a link is refused by O_NOFOLLOW):
-    // the directory carries the lock.
-    close(fd);
-    fd = -1;
-  }
-  if (fd < 0) return dfd;
-  close(dfd);
-  return fd;
+  return dfd;
 }
 
 }  // namespace
@@ -60,7 +46,7 @@ bool pc_host_lock_dir(const std::string& dir, std::string* why) {
       return true;  // held already
     pc_host_unlock_dir();
   }
-  int fd = lock_handle(d, &dst, true);
+  int fd = lock_handle(d, &dst);
   if (fd < 0) {
     if (why) *why = "cannot open the game directory " + d + ": " + std::strerror(errno);
     return false;
@@ -94,7 +80,7 @@ bool pc_host_dir_in_use(const std::string& dir) {
   if (g_lock_fd >= 0 && stat(d.c_str(), &dst) == 0 && dst.st_dev == g_lock_dev &&
       dst.st_ino == g_lock_ino)
     return true;
-  int fd = lock_handle(d, &dst, false);
+  int fd = lock_handle(d, &dst);
   if (fd < 0) return false;
   bool busy = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);

@@ -280,6 +280,9 @@ extern const uint8_t* const pc_font8x16;
 // ---------------------------------------------------------------------------------------
 // Printer
 inline constexpr int PC_PRINTER_FILE = 0;     // append to LPT1.PRN / LPT2.PRN
+// A print file that has grown to this size goes aside as LPT1.ALT / LPT2.ALT (replacing
+// an older one) when the next job is printed; the job starts a new print file.
+inline constexpr uint64_t PC_PRINT_FILE_ASIDE = uint64_t(64) << 20;
 inline constexpr int PC_PRINTER_LP = 1;       // hand jobs to the host spooler `lp`
 inline constexpr int PC_PRINTER_OFFLINE = 2;  // status 28h: I/O error, out of paper
 // End every job now (end of program): a collected job goes to the spooler, a print
@@ -311,15 +314,16 @@ bool pc_host_read_regular(const std::string& host_path, std::string* data);
 // One program per game directory
 // A program that uses a game directory (mirda, and every mirda-tool verb that writes into
 // one) takes its lock first and stops, before touching anything, when another program
-// holds it. The lock is an advisory lock (flock) on the hidden file PC_LOCK_FILE in the
-// directory, created when missing (a directory that cannot be written and has none is
-// locked itself); the kernel drops it when the process ends, so a crash never leaves a
-// directory locked. Children started with exec (the print spooler) do not inherit it.
+// holds it. The lock is an advisory lock (flock) on the directory itself, so that no
+// rename or unlink of a name inside it can take it away and nothing is written for it;
+// the kernel drops it when the process ends, so a crash never leaves a directory locked.
+// Children started with exec (the print spooler) do not inherit it.
 //
 // pc_host_lock_dir: true when this process now holds the lock of `dir` (also when it
 // held it already). A process holds one lock: locking another directory gives up the
 // first. False with one line in *why: "the game directory DIR is in use by another
 // program", or what made the directory unusable. Callers print it and exit with 1.
+// The lock file of earlier versions: no longer used, left alone and never copied.
 inline constexpr const char* PC_LOCK_FILE = ".mirda.lock";
 bool pc_host_lock_dir(const std::string& dir, std::string* why);
 void pc_host_unlock_dir();

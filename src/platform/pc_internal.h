@@ -72,10 +72,19 @@ void reset_sound();
 bool resolve(const char* dos_path, std::string* host, bool* exists);
 void reset_files();  // drops the file cache, cache not trusted, counters at 0
 struct FileCacheStats { uint64_t hits = 0, misses = 0; };
-// Appends to a file by writing its old text and `bytes` into a new file beside it and
-// putting that in its place, all relative to handles of the game directory without
-// following links: whatever another program put under the name (a link, a file with a
-// second hard link outside) is replaced, never written through. False when refused.
-bool append_by_replacing(const char* dos_path, const std::string& bytes);
+// Appends to a file by putting a new file in its place that holds its old text (copied
+// by the kernel, never read into this process) and `bytes`, all relative to handles of
+// the game directory without following links: whatever another program put under the
+// name (a link, a file with a second hard link outside) is replaced, never written
+// through. A file of `aside_at` bytes or more first goes aside under the DOS name
+// `aside` (in the same directory, replacing an older one), and the new file holds
+// `bytes` alone. False when refused or not written (the old file then stays).
+bool append_by_replacing(const char* dos_path, const std::string& bytes, const char* aside,
+                         uint64_t aside_at);
+// Puts a file of `bytes` in the place of a file of the game directory: a hidden new file
+// (".NAME.XXXXXX", made exclusively beneath the directory's handle, no link followed),
+// written, synced and renamed over the name (a link or hard link under the name is
+// replaced, never written through). False when refused or not written.
+bool replace_beneath(const char* dos_path, const std::string& bytes);
 
 }  // namespace pcint

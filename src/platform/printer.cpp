@@ -53,9 +53,12 @@ std::string file_text(const std::string& bytes) {
 }
 
 // A job appended to the port's print file, in one go: the file is replaced by its old
-// text and the job (never written through a link another program put there).
+// text (copied by the kernel) and the job, never written through a link another program
+// put there. A print file of PC_PRINT_FILE_ASIDE bytes or more first goes aside as
+// LPT1.ALT / LPT2.ALT, so that a job never copies more than that.
 bool append_file(int p, const std::string& bytes) {
-  bool ok = pcint::append_by_replacing(file_name(p), file_text(bytes));
+  bool ok = pcint::append_by_replacing(file_name(p), file_text(bytes), p == 0 ? "LPT1.ALT" : "LPT2.ALT",
+                                            PC_PRINT_FILE_ASIDE);
   std::string msg = std::string(ok ? "Gedruckt nach " : "Druck nach ") + file_name(p) +
                     (ok ? "" : " fehlgeschlagen");
   pc_notify(msg.c_str());

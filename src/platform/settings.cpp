@@ -136,18 +136,11 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
   }
   if (!done) out += key + " = " + value + "\n";
   if (out == text) return true;
-  // A new file beside the old one, then renamed over it: a crash leaves one of the two.
-  std::string tmp = path + ".neu";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  struct stat st;
-  bool ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            write(fd, out.data(), out.size()) == ssize_t(out.size());
-  if (fd >= 0 && close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    std::remove(tmp.c_str());
-    if (error) *error = "mirda.ini cannot be written";
-  }
+  // A hidden new file made beneath the directory's handle, synced, then renamed over the
+  // old one: a crash leaves one of the two, and a link put under either name is replaced,
+  // never written through.
+  const bool ok = pcint::replace_beneath("mirda.ini", out);
+  if (!ok && error) *error = "mirda.ini cannot be written";
   return ok;
 }
 

@@ -21,15 +21,16 @@
 #include "app/m_main.h"
 #include "app/spiel.h"
 #include "base/cp437.h"
+#include "base/fehler.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
 #include "game/spielverz.h"
+#include "host/game_dir.h"
 #include "host/host.h"
 #include "support/pc_fixture.h"
 #include "support/system_state.h"
 #include "ui/anleit.h"
-#include "base/fehler.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

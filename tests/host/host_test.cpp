@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "host/cli.h"
+#include "host/game_dir.h"
 #include "host/host.h"
 #include "host/script.h"
-#include "support/png_rgb.h"
 #include "support/host_run.h"
 #include "support/pc_fixture.h"
+#include "support/png_rgb.h"
 
 namespace {
 

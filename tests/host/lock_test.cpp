@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -92,14 +92,43 @@ TEST_F(DirLock, HeldByAnotherProcessUntilItDies) {
   EXPECT_TRUE(pc_host_lock_dir(dir, &why)) << why;
   EXPECT_TRUE(pc_host_lock_dir(dir, &why)) << "taking it again in the same process";
   EXPECT_TRUE(pc_host_dir_in_use(dir));
-  // A link in place of the lock file is not followed.
+  // A link in the directory under any name is never followed: nothing is made for the
+  // lock.
   pc_host_unlock_dir();
   const std::string outside = pcfix::make_temp_dir();
-  unlink(host_path(PC_LOCK_FILE).c_str());
   ASSERT_EQ(symlink((outside + "/victim").c_str(), host_path(PC_LOCK_FILE).c_str()), 0);
   EXPECT_TRUE(pc_host_lock_dir(dir, &why)) << why;
   EXPECT_NE(access((outside + "/victim").c_str(), F_OK), 0) << "the link was followed";
   pcfix::remove_tree(outside);
+}
+
+// What another program does to the names in the directory cannot take the lock away:
+// the old lock file deleted, or replaced by another file.
+TEST_F(DirLock, NoChangeOfANameInsideTakesTheLockAway) {
+  struct Fall {
+    const char* was;
+    bool ersetzen;  // else deleted
+  } faelle[] = {{"lock file deleted", false}, {"lock file replaced", true}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    const std::string game = dir + "/spiel";
+    ::mkdir(game.c_str(), 0755);
+    const std::string lock = game + "/" + PC_LOCK_FILE;
+    pcfix::write_host_file(lock, "");
+    pid_t h = holder(game);
+    ASSERT_GT(h, 0);
+    unlink(lock.c_str());
+    if (f.ersetzen) {
+      pcfix::write_host_file(game + "/neu", "");
+      rename((game + "/neu").c_str(), lock.c_str());
+    }
+    std::string why;
+    EXPECT_TRUE(pc_host_dir_in_use(game));
+    EXPECT_FALSE(pc_host_lock_dir(game, &why)) << "a second program got the lock";
+    kill(h, SIGKILL);
+    waitpid(h, nullptr, 0);
+    pcfix::remove_tree(game);
+  }
 }
 
 // The real program: while one mirda plays in the directory a second one says so in one

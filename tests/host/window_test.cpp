@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/script.h"
+#include "host/window.h"
 #include "support/pc_fixture.h"
 
 namespace {

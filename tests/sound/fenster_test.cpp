@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/audio.h"
+#include "host/window.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "support/pc_fixture.h"

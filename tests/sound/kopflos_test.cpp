@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
 #include "host/wav.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"

@@ -23,7 +23,7 @@
 #include "data/globals.h"
 #include "data/records.h"
 #include "game/spielverz.h"
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "host/png.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "host/wav.h"
 #include "platform/pc_probe.h"
 #include "support/pc_fixture.h"

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "app/m_main.h"
-#include "host/host.h"
+#include "host/game_dir.h"
 #include "host/script.h"
 #include "spine/spine_hilfe.h"
 #include "support/pc_fixture.h"
