@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/cp437.h"
+#include "data/globals.h"
 #include "host/audio.h"
 #include "host/png.h"
 #include "host/script.h"
@@ -350,10 +351,33 @@ void update_host_pointer() {
   g_cursor_shown = want;
 }
 
+// The title is the name of the machine in play (its project's aut_name, as its author
+// wrote it) once the project is loaded, else the program's name; a message follows it
+// for a few seconds.
+std::string g_title = kTitle;
+
+std::string machine_title() {
+  const T_PRJAUT* p = autsa.autoprj[1];
+  if (p == nullptr) return kTitle;
+  std::string name(p->aut_name, strnlen(p->aut_name, AUT_NAME_LEN));
+  while (!name.empty() && (name.back() == ' ' || uint8_t(name.back()) < 0x20)) name.pop_back();
+  for (char& c : name)
+    if (uint8_t(c) < 0x20) c = ' ';
+  return name.empty() ? std::string(kTitle) : cp437::to_utf8(name.c_str());
+}
+
+void follow_machine_title() {
+  std::string t = machine_title();
+  if (t == g_title) return;
+  g_title = std::move(t);
+  if (!g_notify_until) sdl.SDL_SetWindowTitle(g_win, g_title.c_str());
+}
+
 void restore_title_when_due(uint64_t now) {
+  follow_machine_title();
   if (g_notify_until && now >= g_notify_until) {
     g_notify_until = 0;
-    sdl.SDL_SetWindowTitle(g_win, kTitle);
+    sdl.SDL_SetWindowTitle(g_win, g_title.c_str());
   }
 }
 
@@ -697,6 +721,7 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
     g_refresh_ms = 1000 / mode.refresh_rate;
   g_cursor_shown = -1;
   g_notify_until = 0;
+  g_title = kTitle;
   update_host_pointer();
   sdl.SDL_StartTextInput();
   mouse_queue_reset(on_button_sent);
@@ -762,7 +787,8 @@ SDL_Window* window_handle() { return g_win; }
 
 void window_notify(const std::string& utf8) {
   if (!g_win) return;
-  std::string t = std::string(kTitle) + " - " + utf8;
+  follow_machine_title();
+  std::string t = g_title + " - " + utf8;
   sdl.SDL_SetWindowTitle(g_win, t.c_str());
   g_notify_until = sdl.SDL_GetTicks64() + kNotifyMs;
 }

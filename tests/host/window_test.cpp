@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
+#include "data/globals.h"
 #include "host/host.h"
 #include "host/script.h"
 #include "host/window.h"
@@ -334,6 +336,14 @@ TEST_F(Window, ScreenshotKeyNamesItsFileAndHostPointerStandsInForAHiddenOne) {
   EXPECT_TRUE(exists("SCREENS/SHOT0002.PNG"));
   EXPECT_STREQ(SDL_GetWindowTitle(window_handle()), "TALVO-MIRDA - Bildschirmfoto SCREENS\\SHOT0002.PNG");
   EXPECT_EQ(read_file("SCREENS/SHOT0001.PNG"), "taken");
+
+  // Once a machine's project is loaded, its name (as its author wrote it) is the title.
+  static T_PRJAUT prj{};
+  std::memcpy(prj.aut_name, "M\x8ERCHEN-AUTOMAT V02.00", 23);  // code page 437
+  autsa.autoprj[1] = &prj;
+  window_notify("Gedruckt nach LPT1.PRN");
+  EXPECT_STREQ(SDL_GetWindowTitle(window_handle()), "MÄRCHEN-AUTOMAT V02.00 - Gedruckt nach LPT1.PRN");
+  autsa.autoprj[1] = nullptr;
 
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);  // the driver starts hidden
   PC_REGS r{};
