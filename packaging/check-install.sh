@@ -194,6 +194,15 @@ D="$L/share/applications/$ID.desktop"
 validate_desktop "$D" || fail "desktop entry in ~/.local"
 grep -qx "Exec=$L/$BIN/mirda" "$D" && grep -qx "TryExec=$L/$BIN/mirda" "$D" ||
   fail "desktop entry in ~/.local: $(grep -E '^(Exec|TryExec)=' "$D" | tr '\n' ' ')"
+# A prefix whose path needs quoting: the entry quotes the program in Exec.
+Q="$T/my games"
+cmake -DMIRDA_DESKTOP_IN="$SRC/packaging/$ID.desktop.in" -DMIRDA_DESKTOP_OUT="$T/$ID.desktop" \
+  -DMIRDA_BINDIR=bin -DMIRDA_APPSDIR=share/applications -DCMAKE_INSTALL_PREFIX="$Q" \
+  -P "$SRC/packaging/desktop-entry.cmake" >"$T/q.log" 2>&1 || { cat "$T/q.log" >&2; fail "desktop entry for $Q"; }
+validate_desktop "$Q/share/applications/$ID.desktop" || fail "desktop entry for $Q"
+grep -qxF "Exec=\"$Q/bin/mirda\"" "$Q/share/applications/$ID.desktop" &&
+  grep -qxF "TryExec=$Q/bin/mirda" "$Q/share/applications/$ID.desktop" ||
+  fail "desktop entry for $Q: $(grep -E '^(Exec|TryExec)=' "$Q/share/applications/$ID.desktop" | tr '\n' ' ')"
 (cd "$T/cwd" && env -i PATH=/usr/bin:/bin HOME="$U" "$L/$BIN/mirda" --headless --script "$T/play.txt" \
    >"$T/local-play.log" 2>&1) || { cat "$T/local-play.log" >&2; fail "mirda from ~/.local did not play"; }
 G="$L/share/talvo-mirda"

@@ -192,7 +192,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
   programm_lauf(dir, spielen_speichern_weiterspielen());
 }
 
-TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
+TEST_F(HartLauf, FullDiskAndReadOnlyDirectoryPlayOn) {
   // The saves of the game file fail (a full disk: the write fails; a directory that
   // cannot be written: the file cannot be created). The failure is logged where the log
   // can be written, the end question comes back, and the game goes on; the game file
@@ -245,7 +245,7 @@ TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
   }
 }
 
-TEST_F(HartLauf, FehlendesSpielverzeichnis) {
+TEST_F(HartLauf, MissingGameDirectory) {
   // Without MIRDA\SPIELDAT the game file is announced as new, play goes on, the save at
   // the end cannot create it and says so, "(N)ein" ends the run in order and the dynamic
   // data is written.
@@ -277,7 +277,7 @@ TEST_F(HartLauf, FehlendesSpielverzeichnis) {
   EXPECT_GE(+dyn.g_spiel_anz, 2u);
 }
 
-TEST_F(HartLauf, FehlendesDruckverzeichnis) {
+TEST_F(HartLauf, MissingPrintDirectory) {
   // Without ANLEIT.SAV printing the manual to a file reports that the file cannot be
   // opened; the manual and the game go on.
   ASSERT_TRUE(verz_bauen(dir_));
@@ -322,7 +322,7 @@ TEST_F(HartLauf, FehlendesDruckverzeichnis) {
   _exit(status == 0 ? 10 : status);  // coming back means the close did not end the run
 }
 
-TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
+TEST_F(HartLauf, ScriptEndInDialogsEndsInOrder) {
   // The script ends while the screen named waits; the run ends with status 0 through the
   // close request, the game file and the dynamic data are whole, the configuration too.
   const std::string bis_spiel = "wait 40\nkey Enter\nwait 1500\nkey Esc\nwait 60\n";
@@ -359,7 +359,7 @@ TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
   }
 }
 
-TEST_F(HartLauf, SchliessenImSpeicherwegSichertDieGeladeneDatei) {
+TEST_F(HartLauf, CloseOnTheSavePathSavesTheLoadedFile) {
   // Load DEMO, play, quit, and pick the other player's OTHER in the save dialog: the
   // close request comes while the overwrite question shows, or in the save dialog shown
   // again after "Nein". The loaded game goes to DEMO.USD, OTHER.USD stays as it was and
@@ -447,7 +447,7 @@ bool fuellen(const std::string& dir, bool inodes) {
 std::string g_verz;   // the game directory of the run
 bool g_inodes = false;
 
-TEST_F(HartLauf, BoxAufVollerPlatteOderOhneInodesSpieltWeiter) {
+TEST_F(HartLauf, BoxOnAFullDiskOrWithoutInodesPlaysOn) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   struct Fall {
     const char* was;
@@ -511,7 +511,7 @@ TEST_F(HartLauf, BoxAufVollerPlatteOderOhneInodesSpieltWeiter) {
   }
 }
 
-TEST_F(HartLauf, MaschinenverzeichnisWegWaehrendEineBoxAufsSchliessenWartet) {
+TEST_F(HartLauf, MachineDirectoryGoneWhileABoxWaitsForTheClose) {
   // While a report's box waits, MIRDA is removed and the window is closed: the save of
   // the game file fails and is logged, and the rest of the end still runs (the
   // configuration is saved).
@@ -576,7 +576,7 @@ enum class Stoerung { keine, schreibschutz, platte_voll };
 // A save of the game file that fails is never a silent success: the player is told
 // (standard error in a headless run), the program ends with status 3, and the next start
 // keeps the log that tells of it (FEHLER.ALT) instead of deleting it.
-TEST_F(HartLauf, FehlgeschlageneSicherungEndetMitStatus3) {
+TEST_F(HartLauf, FailedSaveEndsWithStatus3) {
   struct Fall {
     const char* was;
     Stoerung stoerung;
