@@ -184,7 +184,7 @@ consteval Art printf_art() {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, bool> || std::is_enum_v<U>) return Art::Int;
   else if constexpr (std::is_integral_v<U>) {
-    // long first: where it is as wide as int (the browser build), %ld still wants it.
+    // long by its type first: where it has the size of int (wasm32) %ld still takes it.
     if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long>) return Art::Long;
     else if constexpr (sizeof(U) <= sizeof(int)) return Art::Int;
     else return Art::LongLong;

@@ -352,8 +352,10 @@ bool search(PC_FFBLK* ff) {
     if (!dos_name(e->d_name, &dn)) continue;
     if (!dos_match(name, dn)) continue;
     std::string full = host + "/" + e->d_name;
-    if (stat(full.c_str(), &st) != 0) continue;
-    if (!inside_root(full)) continue;
+    // The directory lies inside the game directory: only an entry that is a link can
+    // lead out of it and has to be followed and checked.
+    if (lstat(full.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode) && (stat(full.c_str(), &st) != 0 || !inside_root(full))) continue;
     bool isdir = S_ISDIR(st.st_mode);
     if (isdir && !(ff->attrib_ & 0x10)) continue;
     if (!isdir && !S_ISREG(st.st_mode)) continue;

@@ -62,6 +62,14 @@ TEST_F(Dos, PathsThatLeaveTheGameDirectoryAreRefused) {
   EXPECT_NE(pc_rename("RAVEDE\\X.TXT", "..\\X.TXT"), 0);
   PC_FFBLK ff;
   EXPECT_NE(pc_findfirst("RAVEDE\\OUT\\*.*", &ff, 0), 0);
+  // A listing shows the links that stay inside, not those that lead out.
+  std::string listed;
+  for (int r = pc_findfirst("RAVEDE\\*.*", &ff, 0x10); r == 0; r = pc_findnext(&ff))
+    listed += std::string(ff.name) + " ";
+  EXPECT_EQ(listed.find("LINK.TXT"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("OUT "), std::string::npos) << listed;
+  EXPECT_NE(listed.find("INSIDE.TXT"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("HIN "), std::string::npos) << listed;
   // A link that stays inside is followed.
   PC_FILE* f = pc_fopen("ravede\\inside.txt", "rb");
   ASSERT_NE(f, nullptr);
