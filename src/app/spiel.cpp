@@ -17,6 +17,7 @@
 #include "graphics/mouse.h"
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
+#include "platform/pc.h"
 #include "base/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
@@ -304,7 +305,9 @@ void spiel_ereig_bearb(int autnum, T_SPIEL_ZUST* zs) {
     zaehl_set(autnum, 1, 3, 20);
   } else if (e == EREIG_MUENZ_50 ||
              (usr->muenzsp_akt < prj->spiel_kosten && usr->auto_geldeinw == 1)) {
-    // Coin key, or the automatic coin while the credit is below the game price.
+    // Coin key, or the automatic coin while the credit is below the game price (which
+    // drops in with the coin's sound).
+    if (e != EREIG_MUENZ_50) klang_ereig(autnum, EREIG_MUENZ_50);
     zaehl_set(autnum, 1, 3, 50);
   } else if (e == EREIG_ENDE) {
     spiel_ende_frage(autnum, zs);
@@ -391,6 +394,9 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
     zs->phasen_merk = static_cast<int16_t>(dyn->phase);
   }
 
+  // The start-up show and the attract shows of a machine waiting for money flash its
+  // lamps by themselves: their images make no sound.
+  klang_schau(autnum, dyn->phase == PHASE_VORSPIEL || dyn->phase == PHASE_GUTHABEN);
   klang_phase(autnum);
   spiel_phase(autnum, zs);
 
@@ -400,23 +406,28 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   T_DYNUSER* usr = autsa.autouser[autnum];
   if (dyn->spiel_zyk < prj->zyk_werte[0] && dyn->ereig != EREIG_TAKT) {
+    // The lamps show the switch; the window title (or the terminal) says it in words.
     if (dyn->ereig == EREIG_STOP_L || dyn->ereig == EREIG_STOP_R) {
       if (usr->risiko_auto == 0) {
         usr->risiko_auto = 1;
         usr->start_auto = 1;
         bas_aus(autnum, 3, 1);
         bas_aus(autnum, 2, 1);
+        pc_notify("Risikoautomatik an, Startautomatik an");
       } else {
         usr->risiko_auto = 0;
         bas_aus(autnum, 3, 0);
+        pc_notify("Risikoautomatik aus");
       }
     } else if (dyn->ereig == EREIG_START) {
       if (usr->start_auto == 0) {
         usr->start_auto = 1;
         bas_aus(autnum, 2, 1);
+        pc_notify("Startautomatik an");
       } else {
         usr->start_auto = 0;
         bas_aus(autnum, 2, 0);
+        pc_notify("Startautomatik aus");
       }
     }
   }
