@@ -41,7 +41,7 @@ constexpr uint32_t kAufwaermen = 20000;   // cycles before the measurement start
 bool verz_bauen(const std::string& dir) {
   pc_host_reset();
   pc_host_set_root(dir);
-  return musterverz::schreiben(dir, prjaut, true);
+  return musterverz::schreiben(dir, prjaut, musterverz::GROSS);
 }
 
 // ---------------------------------------------------------------------------------------

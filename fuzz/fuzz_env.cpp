@@ -32,6 +32,7 @@
 #include "platform/pc_probe.h"
 #include "ui/dialoge.h"
 #include "base/fehler.h"
+#include "support/musterverz.h"
 #include "support/system_state.h"
 
 namespace fz {
@@ -182,29 +183,9 @@ bool mkdirs() {
   return true;
 }
 
-// The game directory's files, written with the system's own routines.
+// The game directory's files, written with the system's own routines, and the manual.
 bool verz_bauen() {
-  ini_inidp();
-  autsa.autoprj[0] = &prjaut;
-  autsa.autoprj[1] = &prjaut;
-  T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
-  if (!font) return false;
-  for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = uint8_t(i * 37);
-  bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
-  s_bild_loesch(font);
-  ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-  for (int k = 0; ok && k < BILD_MAX; ++k) {
-    const T_BILALI& e = prjaut.bilali[k];
-    if (e.num != k || e.name[0] == 0) continue;
-    char pfad[PFAD_LEN];
-    std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
-    T_BILD* b = bild_neu(0, 0xF, k % 78, (k / 78) * 100, 2, 12);
-    if (!b) return false;
-    uint8_t* daten = bild_pl_zeig(b, 0);
-    for (int i = 0; i < 4 * 2 * 12; ++i) daten[i] = uint8_t((k + i) * 29);
-    ok = s_bild_speich(b, pfad, -1) == 0;
-    s_bild_loesch(b);
-  }
+  bool ok = musterverz::schreiben(g_verz, prjaut, musterverz::KLEIN);
   std::vector<uint8_t> anl;
   std::string fehler;
   if (ok && anl_aus_text(kAnleitText, &anl, &fehler)) {
@@ -216,8 +197,6 @@ bool verz_bauen() {
   } else {
     std::fprintf(stderr, "fuzz: manual text: %s\n", fehler.c_str());
   }
-  autsa.autoprj[0] = nullptr;
-  autsa.autoprj[1] = nullptr;
   return ok;
 }
 

@@ -24,8 +24,16 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 1
 fi
 
+# The whole-program target plays the default game directory of the plain tree (build/ or
+# $MIRDA_BUILD_DIR), made there when missing.
+PLAIN="${MIRDA_BUILD_DIR:-$ROOT/build}"
+if [ ! -f "$PLAIN/game/.built" ]; then
+  [ -f "$PLAIN/build.ninja" ] || cmake -S "$ROOT" -B "$PLAIN" -G Ninja >/dev/null
+  cmake --build "$PLAIN" --target game_dir
+fi
+PLAIN="$(cd "$PLAIN" && pwd)"
 CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DMIRDA_FUZZ=ON -DMIRDA_TESTS=OFF \
-  -DMIRDA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DMIRDA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRDA_FUZZ_GAME_DIR="$PLAIN/game" >/dev/null
 ninja -C "$BUILD" fuzz_targets
 BUILD="$(cd "$BUILD" && pwd)"  # absolute: parallel jobs run in directories of their own
 

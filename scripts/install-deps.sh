@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian/Ubuntu packages TALVO-MIRDA needs to build and test, when any of
 # them is missing: compiler, CMake, Ninja, pkg-config, SDL2, libpng, GoogleTest,
-# Google Benchmark (with --fuzz also clang and its runtimes, with --bench also jq). Uses
-# apt-get, through sudo when not run as root.
+# Google Benchmark (with --fuzz also clang and its runtimes, with --bench also jq, with
+# --web Emscripten, with --web-test also Chromium and Node.js). Uses apt-get, through
+# sudo when not run as root.
 set -eu
 
 PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
@@ -14,6 +15,8 @@ PACKAGES="$PACKAGES desktop-file-utils appstream mandoc dpkg-dev file"
 PACKAGES="$PACKAGES python3"
 # --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).
 # --bench: also jq, which reads the benchmarks' results (scripts/bench.sh).
+# --web: also Emscripten, which builds the site (scripts/web.sh); --web-test: also the
+# headless Chromium and Node.js of the browser tests and measurements.
 # --package: also debhelper, which builds the Debian package (scripts/package.sh).
 # --package-checks: also lintian, the X server Xvfb and the X tools that CI's checks of
 # the packages use.
@@ -23,6 +26,8 @@ for arg in "$@"; do
     --package-checks) PACKAGES="$PACKAGES debhelper lintian xvfb x11-utils" ;;
     --fuzz) PACKAGES="$PACKAGES clang libclang-rt-14-dev" ;;
     --bench) PACKAGES="$PACKAGES jq" ;;
+    --web) PACKAGES="$PACKAGES emscripten" ;;
+    --web-test) PACKAGES="$PACKAGES emscripten chromium nodejs" ;;
   esac
 done
 

@@ -14,23 +14,17 @@ BUILD="${MIRDA_BUILD_DIR:-$ROOT/build}"
 WEB="${MIRDA_WEB_BUILD_DIR:-$ROOT/build-web}"
 CMD="${1:-build}"
 
-need() {  # need COMMAND PACKAGE: installs the Debian package when the command is missing
-  command -v "$1" >/dev/null 2>&1 && return 0
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$2"
-}
-
-need emcc emscripten
-need python3 python3
-case "$CMD" in test|measure) need chromium chromium; need node nodejs ;; esac
+# What is missing, from Debian (scripts/install-deps.sh): the native tree's packages and
+# Emscripten, for the tests and measurements also Chromium and Node.js.
+case "$CMD" in
+  test|measure) "$ROOT/scripts/install-deps.sh" --web-test >/dev/null ;;
+  *) "$ROOT/scripts/install-deps.sh" --web >/dev/null ;;
+esac
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps in /usr/share/nodejs;
 # a node of another origin first on PATH does not look there.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
 # The default game directory (and the native program for the tests) from the native tree.
-"$ROOT/scripts/install-deps.sh" >/dev/null
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
 fi

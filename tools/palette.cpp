@@ -64,10 +64,8 @@ int tool_session_run(const char* verb, const std::vector<std::string>& args,
   return host_main(int(argv.size() - 1), argv.data(), program);
 }
 
-namespace {
-
 // The machine picture as the game loop shows it at its start.
-void maschine_zeigen() {
+void tool_machine_show() {
   const int a = 1;
   aut_bild_anz(a, 189, 0, 0, 0);
   aut_bild_anz(a, 190, 0, 0, 0);
@@ -81,9 +79,11 @@ void maschine_zeigen() {
   zykl_bearb(a);
 }
 
+namespace {
+
 int palette_programm(int, char**) {
   if (tool_session_start("palette") != 0) return 1;
-  maschine_zeigen();
+  tool_machine_show();
   T_DACAUT& dac = dacaut[1];
   const size_t n = size_t(dac.akt) * sizeof(T_DACBUF);
   std::vector<uint8_t> vorher(n);

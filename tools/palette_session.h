@@ -13,3 +13,7 @@ int tool_session_run(const char* verb, const std::vector<std::string>& args,
 // The start-up of the game up to the machines: paths, graphics, font, mouse, attribute
 // controller, the hall and machine 1 set up. 0 = done; 1 after a message on stderr.
 int tool_session_start(const char* verb);
+
+// Draws the machine picture as the game loop shows it at its start (base pictures, the
+// reels' end images, the counters).
+void tool_machine_show();

@@ -184,8 +184,9 @@ consteval Art printf_art() {
   using U = std::remove_cv_t<T>;
   if constexpr (std::is_same_v<U, bool> || std::is_enum_v<U>) return Art::Int;
   else if constexpr (std::is_integral_v<U>) {
-    if constexpr (sizeof(U) <= sizeof(int)) return Art::Int;
-    else if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long>) return Art::Long;
+    // long by its type first: where it has the size of int (wasm32) %ld still takes it.
+    if constexpr (std::is_same_v<U, long> || std::is_same_v<U, unsigned long>) return Art::Long;
+    else if constexpr (sizeof(U) <= sizeof(int)) return Art::Int;
     else return Art::LongLong;
   } else if constexpr (std::is_floating_point_v<U>) return Art::Double;
   else if constexpr (std::is_pointer_v<U>) {

@@ -23,7 +23,7 @@ class Anzeige : public Spiel {
   }
 };
 
-TEST_F(Anzeige, SonderspielLampeNachArtUndPhase) {
+TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
   struct Fall {
     int art, schalt;
     Folge art_anz, lampe;
@@ -47,7 +47,7 @@ TEST_F(Anzeige, SonderspielLampeNachArtUndPhase) {
   }
 }
 
-TEST_F(Anzeige, AutomatikLampenMitDenTasten) {
+TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
   usr()->risiko_auto = 0;
   usr()->start_auto = 0;
   dyn()->spiel_zyk = 0;
@@ -63,7 +63,7 @@ TEST_F(Anzeige, AutomatikLampenMitDenTasten) {
   EXPECT_EQ(gezeigt(2), Folge{});
 }
 
-TEST_F(Anzeige, GeldanzeigenBeimSpielstartUndAuszahlen) {
+TEST_F(Anzeige, MoneyDisplaysAtGameStartAndPayout) {
   struct Fall {
     int guthaben;
     Folge geld, einwurf;
@@ -86,7 +86,7 @@ TEST_F(Anzeige, GeldanzeigenBeimSpielstartUndAuszahlen) {
   EXPECT_EQ(gezeigt(10), Folge{3});
 }
 
-TEST_F(Anzeige, EndeDerAuswertungUndDesSpiels) {
+TEST_F(Anzeige, EndOfTheEvaluationAndOfTheGame) {
   dyn()->apn_phase = PHASE_AUSW_ENDE;
   for (int risiko : {0, 1}) {
     usr()->risiko_auto = static_cast<uint16_t>(risiko);
@@ -119,7 +119,7 @@ TEST_F(Anzeige, EndeDerAuswertungUndDesSpiels) {
   }
 }
 
-TEST_F(Anzeige, SprechblaseAnUndAus) {
+TEST_F(Anzeige, SpeechBubbleOnAndOff) {
   usr()->sprechblasen = 1;
   dyn()->sprech_mode = 6;
   dyn()->apn_phase = PHASE_BLASE;
@@ -131,7 +131,7 @@ TEST_F(Anzeige, SprechblaseAnUndAus) {
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
 }
 
-TEST_F(Anzeige, VorspielInVierStufen) {
+TEST_F(Anzeige, StartUpShowInFourStages) {
   tast_gr_bearb(A, 1, 0);
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
@@ -148,7 +148,7 @@ TEST_F(Anzeige, VorspielInVierStufen) {
   EXPECT_EQ(gezeigt(2), Folge{1});
 }
 
-TEST_F(Anzeige, VorspielZeigtDieGeladenenAutomatikenAuchAus) {
+TEST_F(Anzeige, StartUpShowAlsoShowsTheLoadedAutomaticModesOff) {
   // A game file with both automatic modes off: after the show the lamps say off, also
   // when the start-up show (or the built-in record) had them lit.
   T_DYNUSER gespeichert = autouser;
@@ -170,7 +170,7 @@ TEST_F(Anzeige, VorspielZeigtDieGeladenenAutomatikenAuchAus) {
   EXPECT_EQ(gezeigt(2), Folge{0});
 }
 
-TEST_F(Anzeige, WalzenTastenfensterEinesFrueherenLaufsIstZu) {
+TEST_F(Anzeige, ReelKeyWindowOfAnEarlierRunIsClosed) {
   // The dynamic data of a run closed while reel 0's key window was open (and one whose
   // group-1 key had been taken): the first game opens the window and lights its lamp.
   dyn()->walz_tast_akt[0] = 1;
@@ -191,7 +191,7 @@ TEST_F(Anzeige, WalzenTastenfensterEinesFrueherenLaufsIstZu) {
   EXPECT_EQ(+dyn()->walz_end[0], +dyn()->walz_stop[0]);
 }
 
-TEST_F(Anzeige, VorspielNachEinemLaufDerMittenInEinerFolgeEndete) {
+TEST_F(Anzeige, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   // The dynamic data of a run closed in the middle of a sequence's start phase: the next
   // run's start-up show still begins with its first stage and plays all four.
   dyn()->ps_akt_phase = 0x4000;
@@ -218,7 +218,7 @@ TEST_F(Anzeige, VorspielNachEinemLaufDerMittenInEinerFolgeEndete) {
   EXPECT_EQ(log_text().find("paus_spiel"), std::string::npos) << log_text();
 }
 
-TEST_F(Anzeige, EintrittDerSchleife) {
+TEST_F(Anzeige, EnteringTheLoop) {
   autouser.spiel_anz = 9;
   autouser.g_geld_gew = 4;
   autouser.muenzsp_akt = 12;  // a credit the built-in record kept keeps

@@ -121,7 +121,7 @@ class Lauf : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Lauf, GeldSpieleAuszahlungEndeMitSpieldatei) {
+TEST_F(Lauf, MoneyGamesPayoutAndEndWithAGameFile) {
   EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_EQ(pcfix::read_host_file(dir_ + kMarke, &ok), "0");
@@ -167,7 +167,7 @@ std::string ohne_zeiten_dyn(std::string b) {
   return b;
 }
 
-TEST_F(Lauf, ZweiGleicheLaeufeGebenGleicheDateien) {
+TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
   const std::string zweit = pcfix::make_temp_dir();
   EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(programm_lauf(zweit, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
@@ -209,7 +209,7 @@ std::string fremde_spieldatei() {
   return std::string(reinterpret_cast<const char*>(&u), sizeof u);
 }
 
-TEST_F(Lauf, SkriptendeImVorspielSpeichertNeueSpieldatei) {
+TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
   // The script ends during the start-up show: no game file exists, so the built-in record
   // in use is saved under the current name; the dynamic data is written too.
   EXPECT_EXIT(kopflos_lauf(dir_, "key Enter\nwait 100\n"), testing::ExitedWithCode(0), "");
@@ -236,7 +236,7 @@ TEST_F(Lauf, SkriptendeImVorspielSpeichertNeueSpieldatei) {
   programm_lauf_ohne_bau(dir, std::move(s));
 }
 
-TEST_F(Lauf, SchliessenUeberschreibtKeineFremdeSpieldatei) {
+TEST_F(Lauf, CloseOverwritesNoOtherGameFile) {
   // DEMO.USD exists but the player cancels the load: the run plays on the built-in
   // record, and the close leaves the file as it was.
   const std::string fremd = fremde_spieldatei();
@@ -248,7 +248,7 @@ TEST_F(Lauf, SchliessenUeberschreibtKeineFremdeSpieldatei) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
-TEST_F(Lauf, SchliessenSpeichertGeladeneSpieldatei) {
+TEST_F(Lauf, CloseSavesTheLoadedGameFile) {
   // The file was loaded: the close saves the record into it.
   EXPECT_EXIT(schliess_lauf(dir_, fremde_spieldatei(), {"Enter"}, "1"),
               testing::ExitedWithCode(0), "");
@@ -260,7 +260,7 @@ TEST_F(Lauf, SchliessenSpeichertGeladeneSpieldatei) {
   EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
 }
 
-TEST_F(Lauf, SchliessenAusDerEndeFrage) {
+TEST_F(Lauf, CloseFromTheEndQuestion) {
   // The close request arrives while the end question waits for its answer.
   std::vector<SpielerSchritt> s = {
       {[] { return modal(); }, "Enter"},
@@ -279,7 +279,7 @@ TEST_F(Lauf, SchliessenAusDerEndeFrage) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
-TEST_F(Lauf, SchliessenAusDialogen) {
+TEST_F(Lauf, CloseFromDialogs) {
   // The close request while the file dialog of the start-up waits, and while the manual
   // (opened with its key) waits: the run ends at once and saves the new game file.
   struct Fall {
@@ -313,7 +313,7 @@ TEST_F(Lauf, SchliessenAusDialogen) {
   }
 }
 
-TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
+TEST_F(Lauf, EndWithoutSavingStaysUnsaved) {
   // "(N)ein" to the save question ends without saving; a close request that comes
   // during the rest of the end does not save either.
   std::vector<SpielerSchritt> s = {
@@ -344,7 +344,7 @@ TEST_F(Lauf, EndeOhneSpeichernBleibtOhneSpeichern) {
   _exit(4);
 }
 
-TEST_F(Lauf, SchliessenBeiOffenerAnleitungBehaeltIhreStelle) {
+TEST_F(Lauf, CloseWithTheManualOpenKeepsItsPlace) {
   // The default machine (its manual), the manual opened and one page down, then the end
   // of the script as close request: the next run's manual starts where this one was.
   const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
@@ -362,7 +362,7 @@ TEST_F(Lauf, SchliessenBeiOffenerAnleitungBehaeltIhreStelle) {
   EXPECT_EQ(+d.anleit_zeil_angez, 17);  // one page of the manual dialog
 }
 
-TEST_F(Lauf, SpeichernNurMitDerTastatur) {
+TEST_F(Lauf, SavingWithTheKeyboardOnly) {
   // At the end, the file dialog "Spieldatei speichern" without the mouse: the name field
   // has the keys, "a" is a letter of the name and one Enter saves.
   std::vector<SpielerSchritt> s = {

@@ -7,7 +7,7 @@
 namespace spieltest {
 namespace {
 
-TEST_F(Spiel, SpielstartMitGenauDemPreis) {
+TEST_F(Spiel, GameStartWithExactlyThePrice) {
   tast_gr_bearb(A, 1, 1);
   guthaben(3);  // spiel_kosten
   const uint32_t spiele = usr()->spiel_anz, g_dyn = dyn()->g_spiel_anz;
@@ -32,7 +32,7 @@ TEST_F(Spiel, SpielstartMitGenauDemPreis) {
   for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(+prj()->ergli[e].sperr, 0);
 }
 
-TEST_F(Spiel, StarttasteWirktImSelbenDurchlaufAufWalzeUndAutomatik) {
+TEST_F(Spiel, StartKeyActsInTheSamePassOnReelsAndAutomaticMode) {
   // The start key during the first zyk_werte[0] cycles after a game start toggles the
   // automatic start (after the phase step) and is the reel key in the same pass.
   tast_gr_bearb(A, 1, 1);
@@ -50,7 +50,7 @@ TEST_F(Spiel, StarttasteWirktImSelbenDurchlaufAufWalzeUndAutomatik) {
   EXPECT_EQ(+usr()->start_auto, 0);        // and the automatic start went off
 }
 
-TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
+TEST_F(Spiel, GameStartWithoutEnoughCredit) {
   guthaben(2);
   phase_neu(PHASE_START);
   pass();
@@ -67,7 +67,7 @@ TEST_F(Spiel, SpielstartOhneGenugGuthaben) {
 std::string g_meldungen;
 void meldung(const std::string& utf8) { g_meldungen += utf8 + "|"; }
 
-TEST_F(Spiel, AuszahlungErstInPhaseNull) {
+TEST_F(Spiel, PayoutOnlyInPhaseZero) {
   g_meldungen.clear();
   pc_host_set_notify(meldung);
   tast_gr_bearb(A, 1, 1);
@@ -96,7 +96,7 @@ TEST_F(Spiel, AuszahlungErstInPhaseNull) {
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
 }
 
-TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
+TEST_F(Spiel, PayoutBelowTheGamePrice) {
   g_meldungen.clear();
   pc_host_set_notify(meldung);
   // 0.20 DM, below the price: the machine waits for money, and a cash-out pays it out.
@@ -116,7 +116,7 @@ TEST_F(Spiel, AuszahlungUnterDemSpielpreis) {
   EXPECT_EQ(g_meldungen, "Ausgezahlt: 0,20 DM|");
 }
 
-TEST_F(Spiel, SpielendeSondersspieleUndGuthabengrenze) {
+TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
   struct Fall {
     const char* was;
     int sond_erst, sond_gew1, sondersp, guthaben;
@@ -178,7 +178,7 @@ class Blase : public Spiel {
   int16_t sperre(int b) { return autsa.autosatz[A]->bildsatz[b].anz_sperr; }
 };
 
-TEST_F(Blase, LampeBrenntDurch) {
+TEST_F(Blase, LampBurnsOut) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 7;
   dyn()->lamp_durch[1] = -1;
@@ -198,7 +198,7 @@ TEST_F(Blase, LampeBrenntDurch) {
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
-TEST_F(Blase, EingabetasteSchliesstDieBlase) {
+TEST_F(Blase, EnterClosesTheBubble) {
   dyn()->sprech_mode = 6;
   phase_neu(PHASE_BLASE);
   pass();
@@ -218,7 +218,7 @@ TEST_F(Blase, EingabetasteSchliesstDieBlase) {
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
-TEST_F(Blase, AuszahlTasteSchliesstDieBlaseUndWirkt) {
+TEST_F(Blase, CashOutKeyClosesTheBubbleAndActs) {
   // The cash-out key during the bubble: the bubble ends in that pass, the request stands
   // and is paid at the next game start. A click is no key: the bubble's area stays 19's.
   guthaben(30);
@@ -234,7 +234,7 @@ TEST_F(Blase, AuszahlTasteSchliesstDieBlaseUndWirkt) {
   EXPECT_EQ(+dyn()->phase, PHASE_AUSZAHL);
 }
 
-TEST_F(Blase, LampeSchonDurchOderListeVoll) {
+TEST_F(Blase, LampAlreadyBurntOrListFull) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 42;
   dyn()->lamp_durch[1] = -1;
@@ -256,7 +256,7 @@ TEST_F(Blase, LampeSchonDurchOderListeVoll) {
   EXPECT_NE(log_text().find("Die Liste lamp_durch[..] ist voll !"), std::string::npos);
 }
 
-TEST_F(Blase, ZufaelligeBlaseUndAbgeschalteteBlasen) {
+TEST_F(Blase, RandomBubbleAndBubblesSwitchedOff) {
   dyn()->sprech_mode = 0;
   phase_neu(PHASE_BLASE);
   pass();
@@ -291,7 +291,7 @@ void eine_walze(T_PRJAUT* p, int16_t gew) {
   p->walz_ereig_num[1][0] = 0xFFFF;
 }
 
-TEST_F(Spiel, WalzenGewinnInDerStatistik) {
+TEST_F(Spiel, ReelWinInTheStatistics) {
   struct Fall {
     int16_t gew;
     bool gezaehlt;
@@ -321,7 +321,7 @@ TEST_F(Spiel, WalzenGewinnInDerStatistik) {
   EXPECT_EQ(summe, 2u);
 }
 
-TEST_F(Spiel, AuswertungsendeNieteOderGewinn) {
+TEST_F(Spiel, EndOfEvaluationLossOrWin) {
   struct Fall {
     int gew_erz, risiko_auto, erw_phase;
   };
@@ -340,7 +340,7 @@ TEST_F(Spiel, AuswertungsendeNieteOderGewinn) {
   }
 }
 
-TEST_F(Spiel, RisikoOhneStufeDarueberHaengtNicht) {
+TEST_F(Spiel, RiskWithoutAStepAboveDoesNotHang) {
   // A risk request on the top step of ladder 0, which has no step above: the game must
   // leave its risk phase, whatever the ladder makes of the request.
   dyn()->risiko_phase = 1;
@@ -364,7 +364,7 @@ TEST_F(Spiel, RisikoOhneStufeDarueberHaengtNicht) {
 // ---------------------------------------------------------------------------------------
 // Start-up show and the game-file load at its end.
 
-TEST_F(Spiel, VorspielVierStufenDannSpieldateiLaden) {
+TEST_F(Spiel, StartUpShowFourStagesThenLoadAGameFile) {
   T_DYNUSER gespeichert = autouser;
   gespeichert.muenzsp_akt = 77;
   gespeichert.spiel_anz = 12;
@@ -395,7 +395,7 @@ TEST_F(Spiel, VorspielVierStufenDannSpieldateiLaden) {
   EXPECT_EQ(spiel_datei_eigen(A), 1);
 }
 
-TEST_F(Spiel, VorspielLadenAbgebrochenSpieltAufDemEingebautenSatz) {
+TEST_F(Spiel, StartUpShowLoadCancelledPlaysOnTheBuiltInRecord) {
   autouser.muenzsp_akt = 9;  // left there by an earlier use of the built-in record
   autouser.spiel_anz = 5;
   tast_gr_bearb(A, 1, 0);

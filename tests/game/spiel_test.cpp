@@ -11,7 +11,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Key search over the supplied event list.
 
-TEST_F(Spiel, TastensucheSperrtUndSchlucktTasten) {
+TEST_F(Spiel, KeySearchLocksAndSwallowsKeys) {
   struct Fall {
     const char* was;
     int zeichen, scan;
@@ -49,7 +49,7 @@ TEST_F(Spiel, TastensucheSperrtUndSchlucktTasten) {
 // ---------------------------------------------------------------------------------------
 // Mouse search: disabled records are skipped, one event per press.
 
-TEST_F(Spiel, MaussucheEinEreignisProDruck) {
+TEST_F(Spiel, MouseSearchOneEventPerPress) {
   prj()->ergli_akt = 3;
   auto satz = [&](int i, int sperr, uint16_t art, int x2, int y2) {
     T_EREIGSA& e = prj()->ergli[i];
@@ -93,7 +93,7 @@ TEST_F(Spiel, MaussucheEinEreignisProDruck) {
 // ---------------------------------------------------------------------------------------
 // Waiting for the event of a pass through the stand-in PC.
 
-TEST_F(Spiel, EreigniswartenTasteMausTakt) {
+TEST_F(Spiel, EventWaitKeyMouseTick) {
   tast_gr_bearb(A, 1, 1);
   // A key that fires an event ends the wait at once; the character is kept.
   taste('q');
@@ -121,7 +121,7 @@ TEST_F(Spiel, EreigniswartenTasteMausTakt) {
   EXPECT_EQ(+dyn()->raus_akt, 0);
 }
 
-TEST_F(Spiel, SchrittModusBewegtSichNurMitEingaben) {
+TEST_F(Spiel, StepModeMovesOnlyWithInput) {
   // Step mode: no clock ticks; each key that fires an event is one cycle.
   tast_gr_bearb(A, 1, 1);
   dyn()->schritt_mode = 1;
@@ -153,7 +153,7 @@ TEST_F(Spiel, SchrittModusBewegtSichNurMitEingaben) {
 // ---------------------------------------------------------------------------------------
 // Phase waits, looked up on the pass that enters a phase.
 
-TEST_F(Spiel, PhasenwartenNachListe) {
+TEST_F(Spiel, PhaseWaitAfterTheList) {
   struct Fall {
     int phase, gwm, apn, pz;
     int erw_phase, erw_zzl;
@@ -181,7 +181,7 @@ TEST_F(Spiel, PhasenwartenNachListe) {
   }
 }
 
-TEST_F(Spiel, PhasenwartenEndeDerListe) {
+TEST_F(Spiel, PhaseWaitEndOfTheList) {
   T_PHWZYK* w = prj()->phw_zyk;
   // Entries after the end mark are never looked at.
   w[0] = T_PHWZYK{5, 0, 7, 7};
@@ -201,7 +201,7 @@ TEST_F(Spiel, PhasenwartenEndeDerListe) {
   EXPECT_EQ(+dyn()->zzl_phase, 3);
 }
 
-TEST_F(Spiel, PhasenwartenDauerImDurchlauf) {
+TEST_F(Spiel, PhaseWaitDurationInThePass) {
   T_PHWZYK* w = prj()->phw_zyk;
   w[0] = T_PHWZYK{PHASE_SPIELENDE, 0, 5, 5};
   w[1] = T_PHWZYK{0, -1, 0, 0};
@@ -236,7 +236,7 @@ TEST_F(Spiel, PhasenwartenDauerImDurchlauf) {
 // ---------------------------------------------------------------------------------------
 // Order of the rules of a pass.
 
-TEST_F(Spiel, AutomatischeMuenzeVorDerEndeFrage) {
+TEST_F(Spiel, AutomaticCoinBeforeTheEndQuestion) {
   tast_gr_bearb(A, 1, 1);
   dyn()->phase = PHASE_WARTEN;  // a long wait: no phase step interferes
   dyn()->zzl_phase = 1000;
@@ -262,7 +262,7 @@ TEST_F(Spiel, AutomatischeMuenzeVorDerEndeFrage) {
   EXPECT_EQ(+usr()->muenzsp_akt, 52);
 }
 
-TEST_F(Spiel, MuenzenUndAuszahlWunsch) {
+TEST_F(Spiel, CoinsAndCashOutRequest) {
   dyn()->phase = PHASE_WARTEN;
   dyn()->zzl_phase = 1000;
   dyn()->apn_phase = 0;
@@ -286,7 +286,7 @@ TEST_F(Spiel, MuenzenUndAuszahlWunsch) {
   EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);  // taken up only in phase 0
 }
 
-TEST_F(Spiel, PhasenzaehlerUndSpielzyklen) {
+TEST_F(Spiel, PhaseCounterAndGameCycles) {
   dyn()->phase = PHASE_WARTEN;
   dyn()->zzl_phase = 3;
   dyn()->apn_phase = 77;  // a phase without a step
@@ -307,7 +307,7 @@ TEST_F(Spiel, PhasenzaehlerUndSpielzyklen) {
   EXPECT_EQ(+dyn()->spiel_zyk, 5);
 }
 
-TEST_F(Spiel, LeerlaufMessungUeberDieErstenZyklen) {
+TEST_F(Spiel, IdleMeasurementOverTheFirstCycles) {
   dyn()->phase = 77;
   dyn()->raus_leer = 0;
   for (int i = 0; i < 20; ++i) {
@@ -318,7 +318,7 @@ TEST_F(Spiel, LeerlaufMessungUeberDieErstenZyklen) {
   EXPECT_EQ(zs_.leerlast_mess, static_cast<int16_t>(+prj()->anz_zyk_raus));
 }
 
-TEST_F(Spiel, AutomatikTastenNurImFensterNachSpielstart) {
+TEST_F(Spiel, AutomaticKeysOnlyInTheWindowAfterGameStart) {
   dyn()->phase = PHASE_WARTEN;
   dyn()->zzl_phase = 10000;
   dyn()->apn_phase = 0;
@@ -347,7 +347,7 @@ TEST_F(Spiel, AutomatikTastenNurImFensterNachSpielstart) {
   }
 }
 
-TEST_F(Spiel, TastenhilfeNichtImVorspielUndInDerBlase) {
+TEST_F(Spiel, KeyHintNotInTheStartUpShowAndInTheBubble) {
   // The manual dialog would take the Enter key (its Ok); where it is not opened the key
   // stays in the buffer.
   struct Fall {
@@ -372,7 +372,7 @@ TEST_F(Spiel, TastenhilfeNichtImVorspielUndInDerBlase) {
   }
 }
 
-TEST_F(Spiel, DialogeDerEreignisse) {
+TEST_F(Spiel, DialogsOfTheEvents) {
   // Each dialog ends with Enter (its Ok); events 3 and 4 open nothing.
   struct Fall {
     int ereig;
@@ -392,14 +392,14 @@ TEST_F(Spiel, DialogeDerEreignisse) {
 // ---------------------------------------------------------------------------------------
 // The end question.
 
-TEST_F(Spiel, EndeFrageNeinSpieltWeiter) {
+TEST_F(Spiel, EndQuestionNoPlaysOn) {
   taste('n');
   spiel_ende_frage(A, &zs_);
   EXPECT_EQ(zs_.ende, 0);
   EXPECT_FALSE(std::filesystem::exists(spieldatei()));
 }
 
-TEST_F(Spiel, EndeFrageJaSpeichertUnterDemGewaehltenNamen) {
+TEST_F(Spiel, EndQuestionYesSavesUnderTheChosenName) {
   guthaben(123);
   taste_name("Enter");  // "Ja"
   taste_name("Enter");  // file dialog: the current name
@@ -414,7 +414,7 @@ TEST_F(Spiel, EndeFrageJaSpeichertUnterDemGewaehltenNamen) {
   EXPECT_EQ(spiel_datei_eigen(A), 1);
 }
 
-TEST_F(Spiel, EndeFrageDialogAbgebrochen) {
+TEST_F(Spiel, EndQuestionDialogCancelled) {
   struct Fall {
     const char* was;
     const char* antwort;  // to the save question after the cancelled dialog
@@ -449,7 +449,7 @@ TEST_F(Spiel, EndeFrageDialogAbgebrochen) {
 // ---------------------------------------------------------------------------------------
 // Saving without asking: only the game file of the record in use, or a new one.
 
-TEST_F(Spiel, SpeichernOhneFrageNurEigeneOderNeueDatei) {
+TEST_F(Spiel, SavingWithoutAskingOnlyOwnOrNewFile) {
   // No file yet: written.
   guthaben(11);
   EXPECT_EQ(spiel_datei_frei(A), 1);
@@ -478,7 +478,7 @@ TEST_F(Spiel, SpeichernOhneFrageNurEigeneOderNeueDatei) {
   EXPECT_EQ(spiel_datei_frei(A), 0);
 }
 
-TEST_F(Spiel, AutomatischesSpeichernNachEinstellung) {
+TEST_F(Spiel, AutomaticSavingAsSet) {
   tast_gr_bearb(A, 1, 1);
   guthaben(300);  // enough for many games
   struct Fall {
@@ -507,7 +507,7 @@ TEST_F(Spiel, AutomatischesSpeichernNachEinstellung) {
   }
 }
 
-TEST_F(Spiel, AutomatischesSpeichernUeberschreibtKeineFremdeDatei) {
+TEST_F(Spiel, AutomaticSavingOverwritesNoOtherFile) {
   T_DYNUSER fremd = autouser;
   fremd.muenzsp_akt = 999;
   spieldatei_schreiben(spieldatei(), fremd);
@@ -537,7 +537,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // The close handler on its own: from a platform wait, and before the user data exists.
 
-TEST_F(Spiel, SchliessenAusDerTastenwarteSpeichert) {
+TEST_F(Spiel, CloseFromTheKeyWaitSaves) {
   GTEST_FLAG_SET(death_test_style, "fast");
   guthaben(17);
   pc_set_close_handler(spiel_schliessen);  // as the program installs it
@@ -555,7 +555,7 @@ TEST_F(Spiel, SchliessenAusDerTastenwarteSpeichert) {
   EXPECT_EQ(+u.muenzsp_akt, 17);
 }
 
-TEST_F(Spiel, SchliessenVorDemSpielSpeichertNichts) {
+TEST_F(Spiel, CloseBeforeTheGameSavesNothing) {
   GTEST_FLAG_SET(death_test_style, "fast");
   autsa.autouser[A] = nullptr;  // start-up: no user data yet
   EXPECT_EXIT(spiel_schliessen(), testing::ExitedWithCode(0), "");

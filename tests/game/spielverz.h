@@ -21,38 +21,14 @@
 #include "files/m_ls.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
+#include "support/musterverz.h"
 #include "support/pc_fixture.h"
 
 namespace spieltest {
 
 inline bool spielverz_bauen(const std::string& dir) {
   pcfix::reset_platform(dir);
-  for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
-    ::mkdir((dir + sub).c_str(), 0755);
-  ini_inidp();
-  autsa.autoprj[0] = &prjaut;
-  autsa.autoprj[1] = &prjaut;
-  T_BILD* font = bild_neu(0, 1, 0, 0, 32, 128);
-  if (!font) return false;
-  for (int i = 0; i < 32 * 128; ++i) bild_pl_zeig(font, 0)[i] = static_cast<uint8_t>(i * 37);
-  bool ok = s_bild_speich(font, "RAVEDE\\FONT.SHB", -1) == 0;
-  s_bild_loesch(font);
-  ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-  for (int k = 0; ok && k < BILD_MAX; ++k) {
-    const T_BILALI& e = prjaut.bilali[k];
-    if (e.num != k || e.name[0] == 0) continue;
-    char pfad[PFAD_LEN];
-    std::snprintf(pfad, sizeof pfad, "%s%.8s%s", prjaut.bild_pfad, e.name, prjaut.bild_ext);
-    T_BILD* b = bild_neu(0, 0xF, k % 78, (k / 78) * 100, 2, 12);
-    if (!b) return false;
-    uint8_t* daten = bild_pl_zeig(b, 0);  // one block of 4 planes x 2 columns x 12 lines
-    for (int i = 0; i < 4 * 2 * 12; ++i) daten[i] = static_cast<uint8_t>((k + i) * 29);
-    ok = s_bild_speich(b, pfad, -1) == 0;
-    s_bild_loesch(b);
-  }
-  autsa.autoprj[0] = nullptr;
-  autsa.autoprj[1] = nullptr;
-  return ok;
+  return musterverz::schreiben(dir, prjaut, musterverz::KLEIN);
 }
 
 // The player: a list of steps, each a condition on the running program and the key to

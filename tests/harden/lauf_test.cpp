@@ -192,7 +192,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
   programm_lauf(dir, spielen_speichern_weiterspielen());
 }
 
-TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
+TEST_F(HartLauf, FullDiskAndReadOnlyDirectoryPlayOn) {
   // The saves of the game file fail (a full disk: the write fails; a directory that
   // cannot be written: the file cannot be created). The failure is logged where the log
   // can be written, the end question comes back, and the game goes on; the game file
@@ -245,7 +245,7 @@ TEST_F(HartLauf, VollePlatteUndSchreibgeschuetztesVerzeichnisSpielenWeiter) {
   }
 }
 
-TEST_F(HartLauf, FehlendesSpielverzeichnis) {
+TEST_F(HartLauf, MissingGameDirectory) {
   // Without MIRDA\SPIELDAT the game file is announced as new, play goes on, the save at
   // the end cannot create it and says so, "(N)ein" ends the run in order and the dynamic
   // data is written.
@@ -277,7 +277,7 @@ TEST_F(HartLauf, FehlendesSpielverzeichnis) {
   EXPECT_GE(+dyn.g_spiel_anz, 2u);
 }
 
-TEST_F(HartLauf, FehlendesDruckverzeichnis) {
+TEST_F(HartLauf, MissingPrintDirectory) {
   // Without ANLEIT.SAV printing the manual to a file reports that the file cannot be
   // opened; the manual and the game go on.
   ASSERT_TRUE(verz_bauen(dir_));
@@ -322,7 +322,7 @@ TEST_F(HartLauf, FehlendesDruckverzeichnis) {
   _exit(status == 0 ? 10 : status);  // coming back means the close did not end the run
 }
 
-TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
+TEST_F(HartLauf, ScriptEndInDialogsEndsInOrder) {
   // The script ends while the screen named waits; the run ends with status 0 through the
   // close request, the game file and the dynamic data are whole, the configuration too.
   const std::string bis_spiel = "wait 40\nkey Enter\nwait 1500\nkey Esc\nwait 60\n";
@@ -359,7 +359,7 @@ TEST_F(HartLauf, SkriptendeInDialogenEndetGeordnet) {
   }
 }
 
-TEST_F(HartLauf, SchliessenImSpeicherwegSichertDieGeladeneDatei) {
+TEST_F(HartLauf, CloseOnTheSavePathSavesTheLoadedFile) {
   // Load DEMO, play, quit, and pick the other player's OTHER in the save dialog: the
   // close request comes while the overwrite question shows, or in the save dialog shown
   // again after "Nein". The loaded game goes to DEMO.USD, OTHER.USD stays as it was and
@@ -447,7 +447,7 @@ bool fuellen(const std::string& dir, bool inodes) {
 std::string g_verz;   // the game directory of the run
 bool g_inodes = false;
 
-TEST_F(HartLauf, BoxAufVollerPlatteOderOhneInodesSpieltWeiter) {
+TEST_F(HartLauf, BoxOnAFullDiskOrWithoutInodesPlaysOn) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
   struct Fall {
     const char* was;
@@ -511,7 +511,7 @@ TEST_F(HartLauf, BoxAufVollerPlatteOderOhneInodesSpieltWeiter) {
   }
 }
 
-TEST_F(HartLauf, MaschinenverzeichnisWegWaehrendEineBoxAufsSchliessenWartet) {
+TEST_F(HartLauf, MachineDirectoryGoneWhileABoxWaitsForTheClose) {
   // While a report's box waits, MIRDA is removed and the window is closed: the save of
   // the game file fails and is logged, and the rest of the end still runs (the
   // configuration is saved).
@@ -576,7 +576,7 @@ enum class Stoerung { keine, schreibschutz, platte_voll };
 // A save of the game file that fails is never a silent success: the player is told
 // (standard error in a headless run), the program ends with status 3, and the next start
 // keeps the log that tells of it (FEHLER.ALT) instead of deleting it.
-TEST_F(HartLauf, FehlgeschlageneSicherungEndetMitStatus3) {
+TEST_F(HartLauf, FailedSaveEndsWithStatus3) {
   struct Fall {
     const char* was;
     Stoerung stoerung;
@@ -613,6 +613,57 @@ TEST_F(HartLauf, FehlgeschlageneSicherungEndetMitStatus3) {
     ::chmod((dir_ + "/MIRDA/SPIELDAT").c_str(), 0777);
     EXPECT_EXIT(kopflos_gestoert(dir_, skript, Stoerung::keine), testing::ExitedWithCode(0), "");
     EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.ALT", &ok), f.status != 0 ? log : "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+[[noreturn]] void kopflos_begrenzt(const std::string& dir, const std::string& skript) {
+  ohne_leckpruefung();
+  // Far less address space than any of the large files would need if read whole.
+  struct rlimit r{rlim_t(2) << 30, rlim_t(2) << 30};
+  setrlimit(RLIMIT_AS, &r);
+  systest::reset_system();
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
+                  nullptr};
+  _exit(host_main(6, argv, mirda_main));
+}
+
+// A file of 40 GB (sparse) in the game directory is refused like one that cannot be
+// read, before any of it is read; the session goes on and its end saves the machine's
+// dynamic data. Files the program reads at start, while playing and on demand.
+TEST_F(HartLauf, RiesigeDateiWirdAbgewiesenUndDasSpielGehtWeiter) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit does not go with the sanitizer's shadow memory";
+#endif
+  const char* const dateien[] = {"MIRDA/MIRDA.ANL", "MIRDA/BILDER/t1.SHB", "mirda.ini",
+                                 "RAVEDE/FEHLER.TXT", "MIRDA/SPIELDAT/DEMO.USD"};
+  for (const char* rel : dateien) {
+    SCOPED_TRACE(rel);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(verz_bauen(dir_));
+    const std::string gross = dir_ + "/" + rel;
+    ::unlink(gross.c_str());
+    int fd = ::open(gross.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(40) << 30), 0);
+    ::close(fd);
+    // Program information, DEMO (Enter), a coin, a game, the manual, then the close.
+    const std::string skript = marke_ + ".scr";
+    ASSERT_TRUE(pcfix::write_host_file(
+        skript, "wait 30\nkey Enter\nwait 2500\nkey Enter\nwait 40\nkey Enter\nwait 40\nkey 5\nwait 20\n"
+                "key Space\nwait 600\nkey h\nwait 100\nkey Enter\nwait 100\nkey Esc\nwait 100\n"));
+    EXPECT_EXIT(kopflos_begrenzt(dir_, skript), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    const std::string d = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok);
+    ASSERT_EQ(d.size(), sizeof(T_DYNAUT)) << "the end did not save the dynamic data";
+    T_DYNAUT dyn;
+    std::memcpy(&dyn, d.data(), sizeof dyn);
+    EXPECT_GE(+dyn.g_spiel_anz, 1u);
   }
 }
 

@@ -28,7 +28,7 @@ std::string bild_kopf(uint16_t sp_mode, uint16_t pl_anz, uint16_t pl_mask, int16
 
 // Image headers whose width x height x planes does not fit 32 bits, or lies about the
 // data that follows: refused, nothing allocated.
-TEST_F(Lesen, BildKopfMitUebergrossenMassenWirdAbgelehnt) {
+TEST_F(Lesen, PictureHeaderWithOversizedDimensionsIsRefused) {
   struct Fall {
     const char* was;
     std::string datei;

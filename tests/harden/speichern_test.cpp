@@ -118,7 +118,7 @@ int im_kind(rlim_t grenze, bool toeten, const std::function<int()>& f) {
   return status;
 }
 
-TEST_F(Speichern, AbbruchMittenImSchreibenLaesstDieAlteDateiGanz) {
+TEST_F(Speichern, AbortInTheMiddleOfWritingLeavesTheOldFileWhole) {
   for (const Speicherung& s : speicherungen()) {
     SCOPED_TRACE(s.was);
     ASSERT_EQ(s.sichern(), 0);
@@ -141,7 +141,7 @@ TEST_F(Speichern, AbbruchMittenImSchreibenLaesstDieAlteDateiGanz) {
   }
 }
 
-TEST_F(Speichern, VollePlatteMeldetDenFehlerUndLaesstDieAlteDateiGanz) {
+TEST_F(Speichern, FullDiskReportsTheFaultAndLeavesTheOldFileWhole) {
   for (const Speicherung& s : speicherungen()) {
     SCOPED_TRACE(s.was);
     ASSERT_EQ(s.sichern(), 0);
@@ -195,7 +195,7 @@ class Verweise : public PcFixture {
   std::string aussen;
 };
 
-TEST_F(Verweise, VerweisNachAussenWirdWieZweiPunkteAbgelehnt) {
+TEST_F(Verweise, LinkOutsideIsRefusedLikeDotDot) {
   // "..\\" and a link out of the directory are refused alike, for reading, writing and
   // listing; nothing outside is read, changed or created.
   const std::string aussen_name = aussen.substr(aussen.rfind('/') + 1);
@@ -237,7 +237,7 @@ TEST_F(Verweise, VerweisNachAussenWirdWieZweiPunkteAbgelehnt) {
   s_bild_loesch(innen);
 }
 
-TEST_F(Verweise, SpieldateiUeberVerweisNachAussenWirdNichtGeschrieben) {
+TEST_F(Verweise, GameFileThroughALinkOutsideIsNotWritten) {
   // The game file's name is a link out of the directory: the save is refused and the
   // file outside keeps its bytes.
   autsa.autodyn[1] = &dynaut;

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Umwandeln, HandbuchtextMitSteuerzeichenImInnernWirdAbgelehnt) {
+TEST(Umwandeln, ManualTextWithControlCharactersInsideIsRefused) {
   // A carriage return inside a line, written as it is or as an overlong UTF-8 sequence,
   // was taken into the line's text, and the manual made from it was refused on the way
   // back.
@@ -53,7 +53,7 @@ TEST(Umwandeln, HandbuchtextMitSteuerzeichenImInnernWirdAbgelehnt) {
   }
 }
 
-TEST(Umwandeln, HandbuchdateiMitGroesstemZeilenzaehlerWirdAbgelehnt) {
+TEST(Umwandeln, ManualFileWithTheLargestLineCountIsRefused) {
   // A header whose number of the last line is the largest 32-bit value: the count of
   // lines in the refusal (and in the check's finding) overflowed.
   for (uint32_t zeil_anz : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu}) {
@@ -76,7 +76,7 @@ namespace {
 // Lines wider than the manual dialog shows them are refused with their line: the text
 // area has 65 columns (a statistics line loses its "$" on screen), and a smaller line
 // length of the manual narrows it.
-TEST(Umwandeln, ZeilenBreiterAlsDieTextflaecheWerdenAbgelehnt) {
+TEST(Umwandeln, LinesWiderThanTheTextAreaAreRefused) {
   ASSERT_EQ(anl_textflaeche(), 66);
   struct Fall {
     std::string text;

@@ -27,7 +27,7 @@ using golden::Fall;
 
 class SimGolden : public ::testing::TestWithParam<Fall> {};
 
-TEST_P(SimGolden, BerichteWieVorher) {
+TEST_P(SimGolden, ReportsAsBefore) {
   const Fall& f = GetParam();
   const std::string tmp = pcfix::make_temp_dir();
   const golden::Lauf a = golden::simulate(f, tmp + "/r.json");
@@ -126,7 +126,7 @@ TEST(SimMerge, TeileDieNichtZusammengehoeren) {
 }
 
 // The filter takes out exactly the speed lines.
-TEST(SimGoldenFilter, NurDieTempoZeilen) {
+TEST(SimGoldenFilter, OnlyTheSpeedLines) {
   const std::string t =
       "Speed\n"
       "  game time simulated   37 s (0.0 h), 681 cycles\n"

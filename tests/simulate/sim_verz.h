@@ -37,7 +37,7 @@ inline std::string verz_bauen(bool bilder, Anpassung anpassen = nullptr) {
     static T_PRJAUT maschine;
     std::memcpy(&maschine, &prjaut, sizeof maschine);
     if (anpassen) anpassen(&maschine);
-    const bool ok = musterverz::schreiben(dir, maschine, bilder);
+    const bool ok = musterverz::schreiben(dir, maschine, bilder ? musterverz::GROSS : musterverz::KEINE);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

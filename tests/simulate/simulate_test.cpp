@@ -135,7 +135,7 @@ double json_zahl(const std::string& j, const std::string& key) {
   return std::strtod(j.c_str() + p + k.size(), nullptr);
 }
 
-class SimVerz : public ::testing::Test {
+class SimDir : public ::testing::Test {
  protected:
   void TearDown() override {
     for (const std::string& d : dirs_) pcfix::remove_tree(d);
@@ -151,7 +151,7 @@ class SimVerz : public ::testing::Test {
 // ---------------------------------------------------------------------------------------
 // Options.
 
-TEST(SimOptionen, Tabelle) {
+TEST(SimOptionen, Table) {
   struct Fall {
     std::vector<std::string> args;
     bool ok;
@@ -210,7 +210,7 @@ TEST(SimOptionen, Tabelle) {
   EXPECT_EQ(w.worker, 2);
 }
 
-TEST(SimOptionen, AnteileUndStartzustaende) {
+TEST(SimOptionen, SharesAndStartStates) {
   for (uint64_t n : {1ull, 7ull, 100ull, 1000003ull})
     for (int w : {1, 2, 3, 8}) {
       uint64_t s = 0, lo = ~0ull, hi = 0;
@@ -263,7 +263,7 @@ SimStat beispiel(uint64_t k) {
   return s;
 }
 
-TEST(SimStatistik, DrahtformGenauUndGeprueft) {
+TEST(SimStatistik, WireFormExactAndChecked) {
   const SimStat s = beispiel(3);
   const std::string b = sim_stat_packen(s);
   SimStat t;
@@ -287,7 +287,7 @@ TEST(SimStatistik, DrahtformGenauUndGeprueft) {
   EXPECT_FALSE(sim_stat_auspacken(l, &t));
 }
 
-TEST(SimStatistik, MergeAddiertGenau) {
+TEST(SimStatistik, MergeAddsExactly) {
   SimStat z = beispiel(1);
   sim_stat_merge(&z, beispiel(2));
   EXPECT_EQ(z.spiele, 30u);
@@ -309,7 +309,7 @@ TEST(SimStatistik, MergeAddiertGenau) {
   EXPECT_DOUBLE_EQ(z.wand_max, 1.0);
 }
 
-TEST(SimStatistik, QuantileUndBatchMittel) {
+TEST(SimStatistik, QuantilesAndBatchMeans) {
   SimHisto h;
   for (uint64_t v = 1; v <= 100; ++v) h.zaehle(v);
   EXPECT_EQ(h.summe(), 100u);
@@ -342,7 +342,7 @@ TEST(SimStatistik, QuantileUndBatchMittel) {
 // ---------------------------------------------------------------------------------------
 // Runs of the worker.
 
-TEST_F(SimVerz, ZaehlungenStimmenUeberein) {
+TEST_F(SimDir, CountsAgree) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
   const Kind k = im_kind(lauf(d, 300));
@@ -396,7 +396,7 @@ void ohne_uhr(SimStat* s) {
   }
 }
 
-TEST_F(SimVerz, GleicherStartGleicheSpiele) {
+TEST_F(SimDir, SameStartSameGames) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
   const Kind a = im_kind(lauf(d, 150, 4711));
@@ -411,7 +411,7 @@ TEST_F(SimVerz, GleicherStartGleicheSpiele) {
   EXPECT_NE(sim_stat_packen(x), sim_stat_packen(z));
 }
 
-TEST_F(SimVerz, ZeichnenAendertNichts) {
+TEST_F(SimDir, DrawingChangesNothing) {
   // Pictures for every image, and a risk game in every game, so that much is drawn.
   const std::string d = verz(true, simtest::risiko_jedes_spiel);
   ASSERT_FALSE(d.empty());
@@ -429,7 +429,7 @@ TEST_F(SimVerz, ZeichnenAendertNichts) {
   EXPECT_GT(x.treffer, 0u);
 }
 
-TEST_F(SimVerz, StrategienAmRisiko) {
+TEST_F(SimDir, StrategiesAtTheRiskLadder) {
   const std::string d = verz(false, simtest::risiko_jedes_spiel);
   ASSERT_FALSE(d.empty());
   const Kind sammeln = im_kind(lauf(d, 60, 1, SIM_SAMMELN));
@@ -458,7 +458,7 @@ TEST_F(SimVerz, StrategienAmRisiko) {
   EXPECT_EQ(sammeln.stat.risiko[0][1][1], 60u);
 }
 
-TEST_F(SimVerz, ZufallsTastenSpielenWeiter) {
+TEST_F(SimDir, RandomKeysPlayOn) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
   SimLauf l = lauf(d, 200, 1, SIM_ZUFALL);
@@ -474,7 +474,7 @@ TEST_F(SimVerz, ZufallsTastenSpielenWeiter) {
   EXPECT_GT(k.stat.zyklen - a.stat.zyklen, k.stat.takte - a.stat.takte);
 }
 
-TEST_F(SimVerz, SpielOhneRueckkehrWirdGemeldet) {
+TEST_F(SimDir, GameThatNeverReturnsIsReported) {
   const std::string d = verz(false, simtest::risiko_ohne_ende);
   ASSERT_FALSE(d.empty());
   SimLauf l = lauf(d, 20, 1, SIM_SAMMELN);
@@ -494,7 +494,7 @@ TEST_F(SimVerz, SpielOhneRueckkehrWirdGemeldet) {
 // ---------------------------------------------------------------------------------------
 // The command.
 
-TEST_F(SimVerz, FalscheEingabeEineZeileStatus2) {
+TEST_F(SimDir, BadInputOneLineStatus2) {
   const std::string gut = verz(false);
   const std::string leer = pcfix::make_temp_dir();
   dirs_.push_back(leer);
@@ -524,7 +524,7 @@ TEST_F(SimVerz, FalscheEingabeEineZeileStatus2) {
   }
 }
 
-TEST_F(SimVerz, WorkerWerdenGenauZusammengefuehrt) {
+TEST_F(SimDir, WorkersAreMergedExactly) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
   const std::string tmp = pcfix::make_temp_dir();
@@ -602,7 +602,7 @@ std::string bestand(const std::string& dir) {
 // the temporary directory, links and special files in it are left alone (a copy followed
 // links out of the directory and stopped at a FIFO or a dangling link), and the reports
 // of the game still come back with the results.
-TEST_F(SimVerz, VerzeichnisAmOrtGelesenNichtsGeschrieben) {
+TEST_F(SimDir, DirectoryReadInPlaceNothingWritten) {
   const std::string d = verz(false);  // no pictures: the game logs reports
   ASSERT_FALSE(d.empty());
   const std::string aussen = pcfix::make_temp_dir();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A game directory for runs that need the whole program but not the default machine's
-// art: the built-in project as hall and machine, the system configuration, a patterned
-// system font and, if asked, a patterned picture for every image of the machine's list
-// (full-screen base pictures, reel-sized symbols, small lamps). Used by the benchmarks
-// and the simulation tests; header only, so a benchmark needs no test library.
+// The one builder of game directories for runs that need the whole program but not the
+// default machine's art: the built-in project as hall and machine, the system
+// configuration, a patterned system font and a picture for every image of the machine's
+// list, either of its own size (full-screen base pictures, reel-sized symbols, small
+// lamps) or one small block each. Used by the tests, the benchmarks and the fuzz
+// targets; header only, so a benchmark or a fuzz target needs no test library.
 //
 // The platform must be set up with `dir` as its game directory before the call.
 #pragma once
@@ -37,9 +38,27 @@ inline void bild_schreiben(const char* pfad, int x, int y, int b, int h, int saa
   s_bild_loesch(bz);
 }
 
+// The pictures of the machine's image list.
+enum Bilder {
+  KEINE,   // none
+  GROSS,   // of their own size, patterned plane by plane
+  KLEIN,   // one block of 4 planes x 2 columns x 12 lines each, placed down the screen
+};
+
+// A small picture for image k (KLEIN).
+inline bool block_schreiben(const char* pfad, int k) {
+  T_BILD* b = bild_neu(0, 0xF, k % 78, (k / 78) * 100, 2, 12);
+  if (!b) return false;
+  uint8_t* daten = bild_pl_zeig(b, 0);
+  for (int i = 0; i < 4 * 2 * 12; ++i) daten[i] = uint8_t((k + i) * 29);
+  const bool ok = s_bild_speich(b, pfad, -1) == 0;
+  s_bild_loesch(b);
+  return ok;
+}
+
 // Writes the directory tree and files; `maschine` is the machine's project (machine 1),
 // the hall is the built-in project. The machine set's project pointers are cleared again.
-inline bool schreiben(const std::string& dir, const T_PRJAUT& maschine, bool bilder) {
+inline bool schreiben(const std::string& dir, const T_PRJAUT& maschine, Bilder bilder) {
   for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
     ::mkdir((dir + sub).c_str(), 0755);
   ini_inidp();
@@ -52,12 +71,14 @@ inline bool schreiben(const std::string& dir, const T_PRJAUT& maschine, bool bil
     s_bild_loesch(font);
   }
   ok = ok && s_pconf_speich() == 0 && s_autoprj_speich(0) == 0 && s_autoprj_speich(1) == 0;
-  for (int k = 0; bilder && ok && k < BILD_MAX; ++k) {
+  for (int k = 0; bilder != KEINE && ok && k < BILD_MAX; ++k) {
     const T_BILALI& e = maschine.bilali[k];
     if (e.num != k || e.name[0] == 0) continue;
     char pfad[PFAD_LEN];
     std::snprintf(pfad, sizeof pfad, "%s%.8s%s", maschine.bild_pfad, e.name, maschine.bild_ext);
-    if (k == 189 || k == 190)
+    if (bilder == KLEIN)
+      ok = block_schreiben(pfad, k);
+    else if (k == 189 || k == 190)
       bild_schreiben(pfad, 0, 0, 80, 480, k);
     else if (k >= 101 && k < 189)
       bild_schreiben(pfad, 20 + (k % 3) * 10, 200, 8, 64, k);

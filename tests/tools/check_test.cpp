@@ -16,8 +16,7 @@ class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = pcfix::make_temp_dir();
-    toolrun::Result r = toolrun::run({"build-default", dir});
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(toolrun::default_game(dir));
     pda = dir + "/MIRDA/MIRDA.PDA";
     ASSERT_TRUE(toolrun::read_project(pda, &original));
     toolrun::Result b = toolrun::run({"check", "--no-simulate", "--dir", dir});

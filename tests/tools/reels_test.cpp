@@ -17,7 +17,7 @@ class ReelsTest : public ::testing::Test {
   void SetUp() override {
     dir = pcfix::make_temp_dir();
     game = dir + "/game";
-    ASSERT_EQ(toolrun::run({"build-default", game}).status, 0);
+    ASSERT_TRUE(toolrun::default_game(game));
     ASSERT_TRUE(toolrun::read_project(game + "/MIRDA/MIRDA.PDA", &prj));
   }
   void TearDown() override { pcfix::remove_tree(dir); }

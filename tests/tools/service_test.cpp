@@ -13,7 +13,7 @@ namespace {
 
 TEST(ServiceTest, LampsAreReplacedAndTheStatisticsKept) {
   const std::string dir = pcfix::make_temp_dir();
-  ASSERT_EQ(toolrun::run({"build-default", dir}).status, 0);
+  ASSERT_TRUE(toolrun::default_game(dir));
   T_DYNAUT d = dynaut;
   d.g_spiel_anz = 12345;
   d.lamp_durch[0] = 42;

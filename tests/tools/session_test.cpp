@@ -15,8 +15,7 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     dir = pcfix::make_temp_dir();
     game = dir + "/game";
-    toolrun::Result r = toolrun::run({"build-default", game});
-    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(toolrun::default_game(game));
   }
   void TearDown() override { pcfix::remove_tree(dir); }
 

@@ -11,6 +11,7 @@
 
 #include "data/records.h"
 #include "files/m_ls.h"
+#include "host/game_dir.h"
 #include "support/pc_fixture.h"
 
 namespace toolrun {
@@ -25,6 +26,12 @@ struct Result {
   int status = -1;
   std::string out;  // standard output and standard error together
 };
+
+// A copy of the default game directory in `dir`: the one the build made with
+// `mirda-tool build-default` (a test needs no build of its own).
+inline bool default_game(const std::string& dir) {
+  return host_copy_tree(MIRDA_BINARY_DIR "/game", dir);
+}
 
 // mirda-tool with the arguments (each quoted for the shell).
 inline Result run(const std::vector<std::string>& args) {
