@@ -336,8 +336,8 @@ test('a full quota is shown, fails the next write, and the journal stays small',
     await b.eval('(function(){Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true}); document.dispatchEvent(new Event("visibilitychange"));})()');
     const journal = await b.eval('(localStorage.getItem("mirda-journal") || "").length');
     if (!journal || journal > 100000) throw new Error('the journal holds ' + journal + ' characters');
-    await b.eval('window.confirm = function () { return true; }; document.getElementById("reset").click()');
-    await b.waitFor('document.readyState === "complete" && window.mirdaMounted === false', 15000, 'the reload after the reset');
+    await b.eval('window.oldPage = true; window.confirm = function () { return true; }; document.getElementById("reset").click()');
+    await b.waitFor('!window.oldPage && document.readyState === "complete"', 15000, 'the reload after the reset');
     const left = await b.eval('localStorage.getItem("mirda-journal")');
     if (left !== null) throw new Error('the reset left the journal (' + left.length + ' characters)');
   } finally {
