@@ -371,6 +371,11 @@ int pda_konvert(const Optionen& o, bool zu_text) {
       MachineNamen m;
       if (!machine_namen_lesen(alt, &m, &error)) return tool_error(kVerb, o.namen + ": " + error), 1;
       for (auto& [k, s] : m.bild) n.bild[k] = s;
+      for (auto& [b, s] : m.symbol) {
+        for (auto it = n.symbol.begin(); it != n.symbol.end();)
+          it = it->second == s ? n.symbol.erase(it) : std::next(it);
+        n.symbol[b] = s;
+      }
       for (auto& [k, s] : m.ereignis) {
         for (auto it = n.ereignis.begin(); it != n.ereignis.end();)
           it = it->second == s ? n.ereignis.erase(it) : std::next(it);

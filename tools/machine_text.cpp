@@ -9,7 +9,9 @@
 // raw words, so every word survives.
 #include "machine_text.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -24,6 +26,7 @@
 
 #include "base/cp437.h"
 #include "files/m_ls.h"
+#include "reels.h"
 #include "tool.h"
 
 namespace {
@@ -121,7 +124,7 @@ const std::vector<Feld>& felder() {
       {"walzen", "walz_zyk_tast", OFF(walz_zyk_tast), 0, {0, 0}, 0, {vek('u', WALZ_MAX)}},
       {"walzen", "walz_ereig_num", OFF(walz_ereig_num), 1, {WALZ_GRUP_MAX, 0}, 2 * WALZ_MAX,
        {vek('u', WALZ_MAX, 'e')}},
-      {"walzen", "walz_bkenn", OFF(walz_bkenn), 2, {WALZ_MAX, WALZ_POS_MAX}, 4, {vek('X', 1)}},
+      {"walzen", "walz_bkenn", OFF(walz_bkenn), 2, {WALZ_MAX, WALZ_POS_MAX}, 4, {vek('X', 1, 'k')}},
       {"walzen", "walz_usl", OFF(walz_usl), 0, {0, 0}, 0, {vek('i', WALZ_USL_MAX)}},
       {"gewinne", "gwerm", OFF(gwerm), 2, {GWERM_MAX, GWERM_SPALT}, sizeof(T_GWERM), kGwerm},
       {"zaehler", "zahl_anz_akt", OFF(zahl_anz_akt), 0, {0, 0}, 0, {vek('u', 1)}},
@@ -210,6 +213,31 @@ class NamenTafel {
       if (k >= 0 && k < kFeld) bild_[size_t(k)] = &s;
     for (auto& [k, s] : n.ereignis)
       if (k >= 0 && k < kFeld) ereignis_[size_t(k)] = &s;
+    // symbols of more bits first: a word takes the largest symbol it holds
+    for (auto& [b, s] : n.symbol)
+      if (b != 0) symbole_.push_back({b, &s});
+    std::stable_sort(symbole_.begin(), symbole_.end(), [](const auto& a, const auto& b) {
+      return std::popcount(a.first) > std::popcount(b.first);
+    });
+  }
+  // An identifier word as the symbols it holds and the bits beyond them ("kirsche|0x340");
+  // false when it holds no symbol.
+  bool kennung(uint32_t v, std::string& o) const {
+    uint32_t rest = v;
+    bool eins = false;
+    for (auto& [b, s] : symbole_)
+      if ((rest & b) == b) {
+        if (eins) o += '|';
+        o += *s;
+        rest &= ~b;
+        eins = true;
+      }
+    if (!eins) return false;
+    if (rest != 0) {
+      o += "|0x";
+      hex(o, rest, 8);
+    }
+    return true;
   }
   const std::string* bild(int64_t v) const { return suchen(n_.bild, bild_, v); }
   const std::string* ereignis(int64_t v) const { return suchen(n_.ereignis, ereignis_, v); }
@@ -226,6 +254,7 @@ class NamenTafel {
   }
   const MachineNamen& n_;
   std::vector<const std::string*> bild_, ereignis_;
+  std::vector<std::pair<uint32_t, const std::string*>> symbole_;
 };
 
 void text_wert(std::string& o, const uint8_t* p, int n) {
@@ -249,6 +278,7 @@ void text_wert(std::string& o, const uint8_t* p, int n) {
 }
 
 void zahl_wert(std::string& o, int64_t v, char typ, char kind, const NamenTafel& n) {
+  if (kind == 'k' && v != 0 && n.kennung(uint32_t(v), o)) return;
   if (kind == 'b' || kind == 'e') {
     if (const std::string* s = kind == 'b' ? n.bild(v) : n.ereignis(v)) {
       o += *s;
@@ -792,6 +822,21 @@ class LeseNamen {
     (bild ? bild_.data() : ereignis_.data())[v] = name;
     plaetze_[platz(bild, name)] = Platz{name, v, bild};
   }
+  // Symbols: their bits by name (0 when none), and the name of some bits.
+  uint32_t symbol(Sv name) const {
+    for (auto& [n, b] : symbole_)
+      if (n == name) return b;
+    return 0;
+  }
+  bool symbol_name(uint32_t bits, Sv* name) const {
+    for (auto& [n, b] : symbole_)
+      if (b == bits) return *name = n, true;
+    return false;
+  }
+  void symbol_eintragen(Sv name, uint32_t bits, bool eigen) {
+    if (eigen) name = eigene_.emplace_back(name);
+    symbole_.emplace_back(name, bits);
+  }
 
  private:
   struct Platz {
@@ -811,6 +856,7 @@ class LeseNamen {
   std::array<Platz, kPlaetze> plaetze_{};
   std::array<Sv, BILD_MAX> bild_{};
   std::array<Sv, ERGLI_MAX> ereignis_{};
+  std::vector<std::pair<Sv, uint32_t>> symbole_;
   std::deque<std::string> eigene_;
 };
 
@@ -838,6 +884,18 @@ class MapNamen {
     auto neu = (bild ? n_->bild : n_->ereignis).emplace(v, std::string(name)).first;
     (bild ? bild_ : ereignis_).emplace(Sv(neu->second), v);
   }
+  uint32_t symbol(Sv name) const {
+    for (auto& [b, n] : n_->symbol)
+      if (n == name) return b;
+    return 0;
+  }
+  bool symbol_name(uint32_t bits, Sv* name) const {
+    auto it = n_->symbol.find(bits);
+    if (it == n_->symbol.end()) return false;
+    *name = it->second;
+    return true;
+  }
+  void symbol_eintragen(Sv name, uint32_t bits, bool) { n_->symbol.emplace(bits, std::string(name)); }
 
  private:
   using Index = std::unordered_map<Sv, int>;
@@ -854,12 +912,39 @@ class MapNamen {
 // One line of [namen] into the names N (LeseNamen or MapNamen).
 template <typename N>
 bool namen_zeile(const std::vector<Token>& t, N& namen, std::string* error) {
-  // bild NAME = N   |   ereignis NAME = N
+  // bild NAME = N   |   ereignis NAME = N   |   symbol NAME = BITS
   int64_t v;
-  if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis") || t[2].s != "=" ||
-      !zahl(t[3].s, &v)) {
-    *error = "a name line reads: bild NAME = N  or  ereignis NAME = N";
+  if (t.size() != 4 || (t[0].s != "bild" && t[0].s != "ereignis" && t[0].s != "symbol") ||
+      t[2].s != "=" || !zahl(t[3].s, &v)) {
+    *error = "a name line reads: bild NAME = N, ereignis NAME = N or symbol NAME = BITS";
     return false;
+  }
+  if (t[0].s == "symbol") {
+    const Sv name = t[1].s;
+    if (!ist_bezeichner(name, false)) {
+      *error = "'" + std::string(name) + "' is no name (letters, digits, _)";
+      return false;
+    }
+    if (v <= 0 || v > 0xFFFFFFFFLL) {
+      *error = fmt("a symbol's identifier bits are 1 to 0xFFFFFFFF, not %lld", (long long)v);
+      return false;
+    }
+    const uint32_t schon = namen.symbol(name);
+    if (schon != 0 && schon != uint32_t(v)) {
+      *error = "the symbol '" + std::string(name) + "' is given twice";
+      return false;
+    }
+    Sv alt;
+    if (namen.symbol_name(uint32_t(v), &alt)) {
+      if (alt != name) {
+        *error = fmt("the bits 0x%08X have the symbol name '%s' already", unsigned(v),
+                     std::string(alt).c_str());
+        return false;
+      }
+      return true;
+    }
+    namen.symbol_eintragen(name, uint32_t(v), t[1].text);
+    return true;
   }
   const bool b = t[0].s == "bild";
   const Sv name = t[1].s;
@@ -982,6 +1067,27 @@ struct Leser {
   // A number, or a name (with +N / -N) of the kind.
   bool wert(Sv s, char kind, int64_t* v, std::string* error) const {
     if (zahl(s, v)) return true;
+    if (kind == 'k') {
+      // identifier bits: symbol names and numbers joined by '|'
+      uint32_t bits = 0;
+      for (size_t a = 0; a <= s.size();) {
+        size_t e = s.find('|', a);
+        if (e == Sv::npos) e = s.size();
+        const Sv teil = s.substr(a, e - a);
+        int64_t z;
+        if (zahl(teil, &z) && z >= 0 && z <= 0xFFFFFFFFLL) {
+          bits |= uint32_t(z);
+        } else if (const uint32_t b = namen.symbol(teil)) {
+          bits |= b;
+        } else {
+          *error = "no symbol named '" + std::string(teil) + "' (symbol NAME = BITS in [namen])";
+          return false;
+        }
+        a = e + 1;
+      }
+      *v = bits;
+      return true;
+    }
     if (kind == 'b' || kind == 'e') {
       size_t p = s.find_first_of("+-", 1);
       Sv name = s.substr(0, p);
@@ -1044,6 +1150,7 @@ MachineNamen machine_standard_namen() {
         {18, "muenze_5dm"}, {19, "blase_zu"},    {30, "taste"}};
     for (auto& [k, s] : e) n.ereignis[k] = s;
     for (int k = 20; k <= 29; ++k) n.ereignis[k] = "f" + std::to_string(k - 19);
+    for (const ReelSymbol& s : reel_standard_symbols()) n.symbol[s.bits] = s.name;
     return n;
   }();
   return kNamen;
@@ -1067,6 +1174,13 @@ std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
     o += s;
     o += " = ";
     dez(o, k);
+    o += '\n';
+  }
+  for (auto& [b, s] : n.symbol) {
+    o += "symbol ";
+    o += s;
+    o += " = 0x";
+    hex(o, b, 8);
     o += '\n';
   }
   for (const char* sek : kSektionen) {

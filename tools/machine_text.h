@@ -15,9 +15,11 @@
 struct MachineNamen {
   std::map<int, std::string> bild;      // image number -> name
   std::map<int, std::string> ereignis;  // event number -> name
+  std::map<uint32_t, std::string> symbol;  // a reel symbol's identifier bits -> name
 };
 
-// The names of the system's fixed events (0 end, 1 manual, ..., 30 any key).
+// The names of the system's fixed events (0 end, 1 manual, ..., 30 any key) and of the
+// default machine's reel symbols (sonne 0x80000000 ... kirsche 0x00800000).
 MachineNamen machine_standard_namen();
 
 // Project -> text. `namen` gives the names to use (see machine_namen_lesen).

@@ -16,6 +16,7 @@
 #include "display/bild.h"
 #include "files/m_ls.h"
 #include "graphics/vga.h"
+#include "machine_text.h"
 #include "app/m_main.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
@@ -150,8 +151,19 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
 
 namespace {
 
+bool datei_lesen(const std::string& pfad, std::string* d) {
+  FILE* f = std::fopen(pfad.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[65536];
+  size_t k;
+  d->clear();
+  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
+  std::fclose(f);
+  return true;
+}
+
 const char* const kHilfe =
-    "usage: mirda-tool reels DIR [--nearest]\n\n"
+    "usage: mirda-tool reels DIR [--nearest] [--namen FILE.TXT]\n\n"
     "Renders the reel pictures of the machine in the game directory DIR from its symbol\n"
     "pictures, as build-default renders the default machine's: for every reel of the\n"
     "project, each stop picture (the images of walz_bereich: the stop's symbol in the\n"
@@ -164,24 +176,30 @@ const char* const kHilfe =
     "the project's walz_bkenn: a stop shows the symbol whose identifier bits it has\n"
     "(sonne 0x80000000, sieben 0x40000000, krone 0x20000000, balken 0x10000000,\n"
     "melone 0x08000000, traube 0x04000000, glocke 0x02000000, pflaume 0x01000000,\n"
-    "kirsche 0x00800000).\n\n"
+    "kirsche 0x00800000; more with --namen).\n\n"
     "  --nearest   colours of a symbol picture that the group does not have take the\n"
-    "              nearest one (without it such a picture is refused)\n\n"
+    "              nearest one (without it such a picture is refused)\n"
+    "  --namen FILE  also the symbols a machine description declares in its [namen]\n"
+    "              section (symbol NAME = BITS; docs/machine-text.md)\n\n"
     "Exit status: 0 done, 1 failure, 2 misuse.\n";
 
 }  // namespace
 
 int verb_reels(const std::vector<std::string>& args) {
   const std::string verb = "reels";
-  std::string dir;
+  std::string dir, namen;
   bool nearest = false;
-  for (const std::string& a : args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kHilfe, stdout);
       return 0;
     }
     if (a == "--nearest") {
       nearest = true;
+    } else if (a == "--namen") {
+      if (i + 1 >= args.size()) return tool_error(verb, "--namen needs a file"), 2;
+      namen = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       tool_error(verb, "unknown option " + a + " (see --help)");
       return 2;
@@ -248,7 +266,20 @@ int verb_reels(const std::vector<std::string>& args) {
   for (char& c : maschine)
     if (c == '\\') c = '/';
   const std::string ordner = dir + "/" + maschine + "/SYMBOLE";
-  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
+  MachineNamen nm = machine_standard_namen();
+  if (!namen.empty()) {
+    std::string text;
+    if (!datei_lesen(namen, &text)) return tool_error(verb, "cannot read " + namen), 1;
+    MachineNamen m;
+    if (!machine_namen_lesen(text, &m, &error)) return tool_error(verb, namen + ": " + error), 1;
+    for (auto& [b, s] : m.symbol) {
+      for (auto it = nm.symbol.begin(); it != nm.symbol.end();)
+        it = it->second == s ? nm.symbol.erase(it) : std::next(it);
+      nm.symbol[b] = s;
+    }
+  }
+  std::vector<ReelSymbol> symbole;
+  for (auto& [b, s] : nm.symbol) symbole.push_back({s, b});
   std::vector<art::Canvas> bilder;
   std::string bericht;
   if (!reel_symbols_load(ordner, symbole, pal, nearest, &bilder, &bericht, &error)) {

@@ -65,6 +65,7 @@ struct Cached {
   std::string host;
   struct stat st;
   std::shared_ptr<const std::string> data;
+  bool young;  // changed within the timestamp granularity of its read: read again
 };
 std::unordered_map<std::string, Cached> g_cache;  // by the DOS path as the program wrote it
 size_t g_cache_bytes = 0;
@@ -99,7 +100,15 @@ bool being_written(const struct stat& st) {
 }
 pcint::FileCacheStats g_stats;
 constexpr size_t kCacheMax = size_t(64) << 20;  // all cached files together
-constexpr size_t kCacheFileMax = size_t(8) << 20;
+constexpr size_t kCacheFileMax = size_t(8) << 20;  // larger files are read from the disk
+// No file the program reads comes near this (the largest, a manual, is bounded by its
+// line table): a larger one is refused like a file that cannot be read, before any of
+// it is read.
+constexpr off_t kReadMax = off_t(256) << 20;
+// A file changed this recently when it was read may be changed again within the same
+// timestamp (file systems that keep whole seconds, or two): its status would not show
+// that, so it is read again on its next open instead of being served from memory.
+constexpr int64_t kTimestampGrain = 2;
 constexpr size_t kFoundMax = 4096;  // names looked up in one directory
 
 void names_changed() { g_dirs.clear(); }
@@ -328,11 +337,27 @@ bool dos_match(const std::string& pattern, const std::string& name) {
 
 struct Entry { std::string name; bool dir; uint32_t size; uint16_t t, d; };
 
-bool search(PC_FFBLK* ff) {
-  std::string pat = ff->pattern_;
-  size_t bs = pat.find_last_of("\\/");
-  std::string dir = bs == std::string::npos ? "" : pat.substr(0, bs);
-  std::string name = bs == std::string::npos ? pat : pat.substr(bs + 1);
+// The listings of the searches in progress: a search lists its directory once, at
+// pc_findfirst, and pc_findnext takes the next entry of that listing. A few are kept (a
+// program may interleave searches); one that has gone is listed again.
+struct Listing {
+  uint32_t id = 0;
+  std::string pattern;
+  int attrib = 0;
+  std::vector<Entry> entries;
+};
+constexpr size_t kListings = 8;
+Listing g_listings[kListings];
+uint32_t g_next_search = 1;
+uint64_t g_dir_listings = 0;
+
+// Lists the matching entries of the pattern's directory: one pass over the directory,
+// one status call per matching entry (relative to the open directory); a link is
+// followed only to check that it stays inside the game directory.
+bool list_dir(const std::string& pattern, int attrib, std::vector<Entry>* list) {
+  size_t bs = pattern.find_last_of("\\/");
+  std::string dir = bs == std::string::npos ? "" : pattern.substr(0, bs);
+  std::string name = bs == std::string::npos ? pattern : pattern.substr(bs + 1);
   // The pattern is a DOS name too: one that is not 8.3 finds nothing (as open does).
   if (name.empty() || !dos_component_ok(name, true)) return false;
   std::string host;
@@ -342,33 +367,57 @@ bool search(PC_FFBLK* ff) {
     bool exists = false;
     if (!pcint::resolve(dir.c_str(), &host, &exists) || !exists) return false;
   }
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  DIR* d = opendir(host.c_str());
-  if (!d) return false;
-  std::vector<Entry> list;
+  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return false;
+  }
+  ++g_dir_listings;
   while (dirent* e = readdir(d)) {
     std::string dn;
     if (!dos_name(e->d_name, &dn)) continue;
     if (!dos_match(name, dn)) continue;
-    std::string full = host + "/" + e->d_name;
-    // The directory lies inside the game directory: only an entry that is a link can
-    // lead out of it and has to be followed and checked.
-    if (lstat(full.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode) && (stat(full.c_str(), &st) != 0 || !inside_root(full))) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(st.st_mode)) {
+      const std::string full = host + "/" + e->d_name;
+      if (fstatat(dfd, e->d_name, &st, 0) != 0 || !inside_root(full)) continue;
+    }
     bool isdir = S_ISDIR(st.st_mode);
-    if (isdir && !(ff->attrib_ & 0x10)) continue;
+    if (isdir && !(attrib & 0x10)) continue;
     if (!isdir && !S_ISREG(st.st_mode)) continue;
     struct tm lt {};
     time_t mt = st.st_mtime;
     localtime_r(&mt, &lt);
-    list.push_back({dn, isdir, isdir ? 0u : uint32_t(st.st_size), uint16_t(dos_time_word(lt)),
-                    uint16_t(dos_date_word(lt))});
+    list->push_back({dn, isdir, isdir ? 0u : uint32_t(st.st_size), uint16_t(dos_time_word(lt)),
+                     uint16_t(dos_date_word(lt))});
   }
   closedir(d);
-  std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-  if (ff->index_ < 0 || size_t(ff->index_) >= list.size()) return false;
-  const Entry& e = list[size_t(ff->index_)];
+  std::sort(list->begin(), list->end(), [](const Entry& x, const Entry& y) { return x.name < y.name; });
+  return true;
+}
+
+bool search(PC_FFBLK* ff) {
+  Listing* l = nullptr;
+  for (Listing& k : g_listings)
+    if (ff->search_ != 0 && k.id == ff->search_ && k.pattern == ff->pattern_ && k.attrib == ff->attrib_)
+      l = &k;
+  if (!l) {
+    // A new search (or one whose listing has gone): in the slot of the oldest.
+    l = &g_listings[0];
+    for (Listing& k : g_listings)
+      if (k.id < l->id) l = &k;
+    l->id = g_next_search++;
+    l->pattern = ff->pattern_;
+    l->attrib = ff->attrib_;
+    l->entries.clear();
+    ff->search_ = l->id;
+    if (!list_dir(l->pattern, l->attrib, &l->entries)) return false;
+  }
+  if (ff->index_ < 0 || size_t(ff->index_) >= l->entries.size()) return false;
+  const Entry& e = l->entries[size_t(ff->index_)];
   std::snprintf(ff->name, sizeof ff->name, "%s", e.name.c_str());
   ff->attrib = e.dir ? 0x10 : 0x20;
   ff->size = e.size;
@@ -495,8 +544,9 @@ int open_beneath(const std::vector<std::string>& parts, int flags) {
   return fd;
 }
 
-// The whole of a regular host file; a FIFO or device is refused without blocking.
-bool read_regular(const std::string& host, std::string* data, struct stat* st) {
+// The whole of a regular host file of at most `max` bytes; a FIFO or device is refused
+// without blocking (EINVAL), a larger file before any of it is read (EFBIG).
+bool read_regular(const std::string& host, std::string* data, struct stat* st, size_t max) {
   int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
@@ -504,11 +554,24 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st) {
     errno = EINVAL;
     return false;
   }
-  // One read of the file's length and one that sees its end (more if it grew).
+  if (uint64_t(st->st_size) > max) {
+    close(fd);
+    errno = EFBIG;
+    return false;
+  }
+  // One read of the file's length and one that sees its end (more if it grew, up to the
+  // bound).
   data->assign(size_t(st->st_size) + 1, '\0');
   size_t have = 0;
   for (;;) {
-    if (have == data->size()) data->resize(data->size() * 2 + 4096);
+    if (have == data->size()) {
+      if (have > max) {
+        close(fd);
+        errno = EFBIG;
+        return false;
+      }
+      data->resize(std::min(data->size() * 2 + 4096, max + 1));
+    }
     ssize_t n = read(fd, data->data() + have, data->size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -518,9 +581,20 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st) {
     if (n == 0) break;
     have += size_t(n);
   }
-  data->resize(have);
   close(fd);
+  if (have > max) {
+    errno = EFBIG;
+    return false;
+  }
+  data->resize(have);
   return true;
+}
+
+// Whether a file of status `st`, read at host time `now`, changed within the timestamp
+// granularity of the read.
+bool changed_lately(const struct stat& st, const struct timespec& now) {
+  const int64_t t = std::max<int64_t>(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+  return t + kTimestampGrain > int64_t(now.tv_sec);
 }
 
 bool write_all(int fd, const char* p, size_t n) {
@@ -702,9 +776,9 @@ bool pc_host_dos_path_ok(const char* dos_path) {
   return split_dos(dos_path, &parts);
 }
 
-bool pc_host_read_regular(const std::string& host_path, std::string* data) {
+bool pc_host_read_regular(const std::string& host_path, std::string* data, size_t max_bytes) {
   struct stat st;
-  return read_regular(host_path, data, &st);
+  return read_regular(host_path, data, &st, max_bytes);
 }
 
 void pc_host_set_file_cache_trusted(bool trusted) {
@@ -720,6 +794,8 @@ void pc_host_drop_file_cache() { cache_clear(); }
 
 void pc_host_file_changed(const std::string& host_path) { file_changed(host_path, true); }
 
+uint64_t pc_host_dir_listings() { return g_dir_listings; }
+
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses) {
   if (hits) *hits = g_stats.hits;
   if (misses) *misses = g_stats.misses;
@@ -733,8 +809,8 @@ PC_FILE* open_read_cached(const char* path) {
   if (it != g_cache.end()) {
     struct stat st;
     if (!being_written(it->second.st) &&
-        (g_cache_trusted ||
-         (stat(it->second.host.c_str(), &st) == 0 && same_file(st, it->second.st)))) {
+        (g_cache_trusted || (!it->second.young && stat(it->second.host.c_str(), &st) == 0 &&
+                             same_file(st, it->second.st)))) {
       ++g_stats.hits;
       PC_FILE* f = new_file();
       f->mem = it->second.data;
@@ -747,15 +823,35 @@ PC_FILE* open_read_cached(const char* path) {
   std::string host;
   bool exists;
   if (!pcint::resolve(path, &host, &exists) || !exists) return nullptr;
-  auto data = std::make_shared<std::string>();
+  // Too large to hold: read from the disk as it is asked for (a file larger than any the
+  // program reads is refused before any of it is read).
+  auto from_disk = [&host]() -> PC_FILE* {
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat fst;
+    FILE* fp = nullptr;
+    if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode) || fst.st_size > kReadMax ||
+        !(fp = fdopen(fd, "rb"))) {
+      close(fd);
+      errno = EFBIG;
+      return nullptr;
+    }
+    return wrap(fp);
+  };
   struct stat st;
-  if (!read_regular(host, data.get(), &st)) return nullptr;
+  if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCacheFileMax)
+    return from_disk();
+  auto data = std::make_shared<std::string>();
+  if (!read_regular(host, data.get(), &st, kCacheFileMax))
+    return errno == EFBIG ? from_disk() : nullptr;  // grew past the bound meanwhile
   PC_FILE* f = new_file();
   f->mem = data;
-  if (!being_written(st) && data->size() <= kCacheFileMax) {
+  if (!being_written(st)) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
     if (g_cache_bytes + data->size() > kCacheMax) cache_clear();
     g_cache_bytes += data->size();
-    g_cache[key] = Cached{host, st, data};
+    g_cache[key] = Cached{host, st, data, !g_cache_trusted && changed_lately(st, now)};
   }
   return f;
 }
@@ -1013,6 +1109,7 @@ int pc_findfirst(const char* pattern, PC_FFBLK* ff, int attrib) {
   std::snprintf(ff->pattern_, sizeof ff->pattern_, "%s", pattern);
   ff->attrib_ = attrib;
   ff->index_ = 0;
+  ff->search_ = 0;  // a new listing
   return search(ff) ? 0 : -1;
 }
 

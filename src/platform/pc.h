@@ -144,6 +144,7 @@ struct PC_FFBLK {
   char pattern_[128];
   int attrib_;
   int index_;
+  uint32_t search_;   // the listing of this search in the DOS layer
 };
 int pc_findfirst(const char* pattern, PC_FFBLK* ff, int attrib);  // 0 = found, -1 none
 int pc_findnext(PC_FFBLK* ff);                                     // 0 = found, -1 none

@@ -304,11 +304,16 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path);
 // character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
 // rename, mkdir) refuses other paths like a missing file.
 bool pc_host_dos_path_ok(const char* dos_path);
-// The whole of a host file that is a regular file. A FIFO, device or directory is
-// refused at once (opened without blocking, then checked) like a file that cannot be
-// read: false, errno EINVAL (ENOENT when it is missing). For every host file the
-// program reads that does not come through the DOS layer (settings, scripts).
-bool pc_host_read_regular(const std::string& host_path, std::string* data);
+// The whole of a host file that is a regular file of at most `max_bytes` bytes. A FIFO,
+// device or directory is refused at once (opened without blocking, then checked) like a
+// file that cannot be read: false, errno EINVAL (ENOENT when it is missing); a larger
+// file is refused before any of it is read (errno EFBIG). For every host file the
+// program reads that does not come through the DOS layer (settings, scripts), each with
+// the bound of its kind.
+bool pc_host_read_regular(const std::string& host_path, std::string* data,
+                          size_t max_bytes = size_t(64) << 20);
+// The largest mirda.ini that is read.
+inline constexpr size_t PC_HOST_SETTINGS_MAX = size_t(1) << 20;
 
 // ---------------------------------------------------------------------------------------
 // One program per game directory

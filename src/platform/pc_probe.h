@@ -46,6 +46,8 @@ void pc_host_set_file_cache_kept(bool kept);
 void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
+// Directories listed by the directory search since the process started (one per search).
+uint64_t pc_host_dir_listings();
 
 // ---------------------------------------------------------------------------------------
 // Keyboard and mouse

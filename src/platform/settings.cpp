@@ -113,7 +113,7 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
     return false;
   }
   std::string text, out;
-  if (!pc_host_read_regular(path, &text) && errno != ENOENT) {
+  if (!pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX) && errno != ENOENT) {
     // Not a regular file (a FIFO, a directory): left alone.
     if (error) *error = "mirda.ini cannot be written";
     return false;
@@ -154,14 +154,14 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
   // A regular file only: a FIFO or device of that name is taken as unreadable (the
   // defaults) and never blocks the start.
   std::string text;
-  bool have = pc_host_read_regular(path, &text);
+  bool have = pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX);
   if (!have && errno == ENOENT) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       const size_t n = std::strlen(PC_HOST_SETTINGS_DEFAULT_TEXT);
       bool whole = write(fd, PC_HOST_SETTINGS_DEFAULT_TEXT, n) == ssize_t(n);
       close(fd);
-      if (whole) have = pc_host_read_regular(path, &text);
+      if (whole) have = pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX);
     }
   }
   bool ok = true;

@@ -617,3 +617,54 @@ TEST_F(HartLauf, FailedSaveEndsWithStatus3) {
 }
 
 }  // namespace
+
+namespace {
+
+[[noreturn]] void kopflos_begrenzt(const std::string& dir, const std::string& skript) {
+  ohne_leckpruefung();
+  // Far less address space than any of the large files would need if read whole.
+  struct rlimit r{rlim_t(2) << 30, rlim_t(2) << 30};
+  setrlimit(RLIMIT_AS, &r);
+  systest::reset_system();
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
+                  nullptr};
+  _exit(host_main(6, argv, mirda_main));
+}
+
+// A file of 40 GB (sparse) in the game directory is refused like one that cannot be
+// read, before any of it is read; the session goes on and its end saves the machine's
+// dynamic data. Files the program reads at start, while playing and on demand.
+TEST_F(HartLauf, RiesigeDateiWirdAbgewiesenUndDasSpielGehtWeiter) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address space limit does not go with the sanitizer's shadow memory";
+#endif
+  const char* const dateien[] = {"MIRDA/MIRDA.ANL", "MIRDA/BILDER/t1.SHB", "mirda.ini",
+                                 "RAVEDE/FEHLER.TXT", "MIRDA/SPIELDAT/DEMO.USD"};
+  for (const char* rel : dateien) {
+    SCOPED_TRACE(rel);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(verz_bauen(dir_));
+    const std::string gross = dir_ + "/" + rel;
+    ::unlink(gross.c_str());
+    int fd = ::open(gross.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(40) << 30), 0);
+    ::close(fd);
+    // Program information, DEMO (Enter), a coin, a game, the manual, then the close.
+    const std::string skript = marke_ + ".scr";
+    ASSERT_TRUE(pcfix::write_host_file(
+        skript, "wait 30\nkey Enter\nwait 2500\nkey Enter\nwait 40\nkey Enter\nwait 40\nkey 5\nwait 20\n"
+                "key Space\nwait 600\nkey h\nwait 100\nkey Enter\nwait 100\nkey Esc\nwait 100\n"));
+    EXPECT_EXIT(kopflos_begrenzt(dir_, skript), testing::ExitedWithCode(0), "");
+    bool ok = false;
+    const std::string d = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok);
+    ASSERT_EQ(d.size(), sizeof(T_DYNAUT)) << "the end did not save the dynamic data";
+    T_DYNAUT dyn;
+    std::memcpy(&dyn, d.data(), sizeof dyn);
+    EXPECT_GE(+dyn.g_spiel_anz, 1u);
+  }
+}
+
+}  // namespace

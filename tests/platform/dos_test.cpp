@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/script.h"
+#include "platform/pc_probe.h"
 #include "support/pc_fixture.h"
 
 class Dos : public PcFixture {};
@@ -155,6 +156,42 @@ TEST_F(Dos, DirectorySearchGivesDosNamesSizesAndDates) {
   EXPECT_EQ(ff.ftime, 10 << 11 | 20 << 5 | 15);
 }
 
+// A search lists its directory once, however many entries it goes through; searches
+// that interleave each keep their own listing; a file made during a search does not
+// disturb it.
+TEST_F(Dos, ASearchListsItsDirectoryOnce) {
+  mkdirs("MIRDA/SOUNDS");
+  for (int i = 0; i < 500; ++i) {
+    char n[32];
+    std::snprintf(n, sizeof n, "MIRDA/SOUNDS/S%04d.VOC", i);
+    write_file(n, "x");
+  }
+  write_file("MIRDA/SOUNDS/ANDERS.TXT", "y");
+  const uint64_t vorher = pc_host_dir_listings();
+  PC_FFBLK a, b;
+  int anz_a = 0, anz_b = 0;
+  std::string letzte;
+  int ra = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &a, 0);
+  int rb = pc_findfirst("MIRDA\\SOUNDS\\*.TXT", &b, 0);
+  while (ra == 0 || rb == 0) {
+    if (ra == 0) {
+      EXPECT_LT(letzte, std::string(a.name));
+      letzte = a.name;
+      ++anz_a;
+      if (anz_a == 10) write_file("MIRDA/SOUNDS/S9999.VOC", "neu");
+      ra = pc_findnext(&a);
+    }
+    if (rb == 0) {
+      EXPECT_STREQ(b.name, "ANDERS.TXT");
+      ++anz_b;
+      rb = pc_findnext(&b);
+    }
+  }
+  EXPECT_EQ(anz_a, 500);
+  EXPECT_EQ(anz_b, 1);
+  EXPECT_EQ(pc_host_dir_listings() - vorher, 2u);
+}
+
 TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
   EXPECT_EQ(pc_farcoreleft(), 600000u);
   void* a = pc_farmalloc(100000);
@@ -209,12 +246,19 @@ std::pair<uint64_t, uint64_t> counts() {
 // is read again; the layer's own writes are seen by the next read even when the cache
 // is trusted; a directory swapped for a link out after the first read is refused.
 TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
+  // A file changed within the timestamp granularity of its read (whole seconds on some
+  // file systems) could change again unseen: it is read again, not served from memory.
   write_file("RAVEDE/X.TXT", "eins");
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
-  EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(1)));
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(0), uint64_t(2)));
+  // Older than that when read: served from memory.
+  ::usleep(2100 * 1000);
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(3)));
 
-  // Another program rewrites it with the same length within the same second.
+  // Another program rewrites it with the same length and the same modification time.
   struct stat vorher;
   stat(host_path("RAVEDE/X.TXT").c_str(), &vorher);
   write_file("RAVEDE/X.TXT", "zwei");

@@ -10,6 +10,17 @@
 #include <filesystem>
 #include <map>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRDA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRDA_ASAN 1
+#endif
+#endif
+#ifdef MIRDA_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/m_main.h"
 #include "host/game_dir.h"
 #include "host/script.h"
@@ -83,7 +94,15 @@ TEST(ZweiLaeufe, SecondRunInTheSameProcessLeavesTheSameFiles) {
   const std::string vorlage = std::string(MIRDA_BINARY_DIR) + "/game";
   if (!std::filesystem::exists(vorlage + "/MIRDA/MIRDA.PDA"))
     GTEST_SKIP() << "the default game directory is built by the game_dir target";
+  // The program keeps its machines' blocks to the end, as a DOS program does; the reset
+  // before the second run lets go of the first run's, which the leak check must not count.
+#ifdef MIRDA_ASAN
+  __lsan_disable();
+#endif
   const Ergebnis erst = einmal(vorlage);
+#ifdef MIRDA_ASAN
+  __lsan_enable();
+#endif
   const Ergebnis zweit = einmal(vorlage);
   EXPECT_EQ(erst.status, 0);
   EXPECT_EQ(zweit.status, erst.status);

@@ -263,6 +263,40 @@ TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
   }
 }
 
+// A reel's identifier words are written with the names of its symbols; the same words
+// written as numbers, or with symbols of one's own, build the same project.
+TEST_F(ConvertTest, ReelIdentifiersReadAsSymbolNamesAndAsNumbers) {
+  const std::string pda = game + "/MIRDA/MIRDA.PDA";
+  ASSERT_EQ(toolrun::run({"convert", pda, dir + "/m.txt"}).status, 0);
+  const std::string t = file(dir + "/m.txt");
+  EXPECT_NE(t.find("\nsymbol kirsche = 0x00800000\n"), std::string::npos);
+  EXPECT_NE(t.find("\nwalz_bkenn[0][0] = kirsche|0x00600000\n"), std::string::npos);
+  T_PRJAUT prj;
+  ASSERT_TRUE(toolrun::read_project(pda, &prj));
+  char zahl[64];
+  std::snprintf(zahl, sizeof zahl, "walz_bkenn[0][0] = 0x%08X", unsigned(prj.walz_bkenn[0][0]));
+  struct Fall {
+    const char* namen;  // added to [namen]
+    std::string zeile;  // replaces the line of walz_bkenn[0][0]
+  };
+  const Fall faelle[] = {
+      {"", zahl},
+      {"symbol eine_kirsche = 0x00200000\nsymbol zwei = 0x00400000\n",
+       "walz_bkenn[0][0] = zwei|kirsche|eine_kirsche"},
+  };
+  for (const Fall& f : faelle) {
+    std::string u = t;
+    const size_t a = u.find("walz_bkenn[0][0] = ");
+    ASSERT_NE(a, std::string::npos);
+    u.replace(a, u.find('\n', a) - a, f.zeile);
+    u.insert(u.find("[namen]\n") + 8, f.namen);
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/n.txt", u));
+    toolrun::Result r = toolrun::run({"convert", dir + "/n.txt", dir + "/n.pda"});
+    ASSERT_EQ(r.status, 0) << f.zeile << "\n" << r.out;
+    EXPECT_EQ(file(dir + "/n.pda"), file(pda)) << f.zeile;
+  }
+}
+
 TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
   struct Case {
     const char* text;
@@ -280,6 +314,10 @@ TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
       {"[namen]\nbild block = 4\n", "no name"},
       {"[namen]\nbild a = 4\nbild b = 4\n", "line 3: image 4 has the name 'a' already"},
       {"[irgendwas]\n", "unknown section [irgendwas]"},
+      {"[walzen]\nwalz_bkenn[0][0] = apfel|0x40\n", "line 2: no symbol named 'apfel'"},
+      {"[namen]\nsymbol apfel = 0x40\nsymbol birne = 0x40\n",
+       "line 3: the bits 0x00000040 have the symbol name 'apfel' already"},
+      {"[namen]\nsymbol apfel = 0\n", "identifier bits are 1 to 0xFFFFFFFF"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
