@@ -1387,8 +1387,8 @@ void pruef_toene(Maschine& m) {
     name = name.substr(0, name.find('.'));
     KLANG_AUSL t;
     if (!klang_name_ausl(name.c_str(), &t)) {
-      p.add("name", "matches no trigger (Enn, BbbSss, Pnn, Zn, WnLAUF, WnSTOP, Innn; "
-                    "docs/sounds.md): it is never played");
+      p.add("name", "matches no trigger (Enn, BbbSss, Pnn, Zn, ZnMm, WnLAUF, WnSTOP, Innn, "
+                    "RlSss; docs/sounds.md): it is never played");
     } else {
       static const int kPhasen[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 20};
       switch (t.art) {
@@ -1412,6 +1412,12 @@ void pruef_toene(Maschine& m) {
           break;
         case KLANG_BILD:
           if (!bild_da(m, t.a)) p.add("name", fmt("image %d is not in the image list", t.a));
+          break;
+        case KLANG_RISIKO:
+          if (t.a >= prj->risiko_anz_akt)
+            p.add("name", fmt("the machine has no risk ladder %d", t.a));
+          else if (t.b >= prj->risiko_zuli_eintr[t.a])
+            p.add("name", fmt("risk ladder %d has no step %d", t.a, t.b));
           break;
       }
     }

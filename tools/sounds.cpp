@@ -4,11 +4,15 @@
 // speech bubbles and the start-up show. Each is written to MIRDA\SOUNDS\ as a Creative
 // Voice file named after its trigger.
 //
-// Levels: single sounds peak between -27 and -7 dBFS and the frequent ones (ticks, the
+// Levels: single sounds peak between -30 and -12 dBFS and the frequent ones (ticks, the
 // reels, the ladder) are the quietest and shortest, so that a pile-up of the sounds that
-// can meet stays below full scale and a long session is not tiring.
+// can meet stays below full scale and a long session is not tiring. A reel's stop peaks
+// at -14 dBFS, so that two reels stopping on the same tick stay at -8 dBFS. Every sound
+// ends in a short fade to silence (none is cut off while it still sounds), and the
+// reels' loops are band-limited below 8 kHz.
 #include "sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -125,6 +129,54 @@ Buf thud(double f, double seconds, double amp) {
 
 double semis(double f, double s) { return f * std::pow(2.0, s / 12.0); }
 
+// A low pass (Blackman-windowed sinc of 511 taps: more than 70 dB down from 600 Hz above
+// the cut-off). `ring`: the buffer is one period of a loop, filtered round its end.
+Buf lowpass(const Buf& x, double cut, bool ring = false) {
+  const int half = 255;
+  std::vector<double> h(2 * half + 1);
+  double sum = 0;
+  for (int k = -half; k <= half; ++k) {
+    const double w = 0.42 + 0.5 * std::cos(kPi * k / half) + 0.08 * std::cos(2 * kPi * k / half);
+    const double a = 2 * kPi * cut / kRate * k;
+    h[size_t(k + half)] = w * (k == 0 ? 1.0 : std::sin(a) / a);
+    sum += h[size_t(k + half)];
+  }
+  for (double& v : h) v /= sum;
+  const int64_t n = int64_t(x.size());
+  Buf y(x.size(), 0.0);
+  for (int64_t i = 0; i < n; ++i) {
+    double acc = 0;
+    for (int k = -half; k <= half; ++k) {
+      int64_t j = i - k;
+      if (ring) j = ((j % n) + n) % n;
+      else if (j < 0 || j >= n) continue;
+      acc += h[size_t(k + half)] * x[size_t(j)];
+    }
+    y[size_t(i)] = acc;
+  }
+  return y;
+}
+
+// Scaled so that its peak is `peak` (full scale 1.0).
+Buf peak_at(Buf b, double peak) {
+  double m = 0;
+  for (double v : b) m = std::max(m, std::fabs(v));
+  if (m > 0)
+    for (double& v : b) v *= peak / m;
+  return b;
+}
+
+double db(double dbfs) { return std::pow(10.0, dbfs / 20); }
+
+// The last `seconds` fade to silence (a quarter sine), so no sound stops on a step.
+void fade_end(Buf* b, double seconds = 0.012) {
+  const size_t n = std::min(b->size(), len(seconds));
+  for (size_t i = 0; i < n; ++i) {
+    const double g = std::sin(0.5 * kPi * double(i) / double(n));
+    (*b)[b->size() - 1 - i] *= g;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 
 // Coin k (0.10, 1, 2, 5 DM): a clink in the slot, two bounces, landing in the box.
@@ -141,42 +193,61 @@ Buf coin(int k) {
   return b;
 }
 
-// Reel r spinning: a loop of exactly half a second: the ratchet of the symbols passing
-// and the hum of the drive, both periodic in the loop's length.
+// Reel r spinning: the drive's whirr and the ratchet of the reel band, a loop whose
+// every part is periodic in its length. The three reels differ in the loop's length, the
+// motor's pitch and the ratchet's rate, so they never sound as one; everything is
+// filtered below 6.5 kHz (less than -60 dBFS above 8 kHz).
 Buf reel_loop(int r) {
-  const size_t L = len(0.5);
-  Buf b(L, 0.0);
+  const double T = 0.48 + 0.07 * r;  // loop length, seconds
+  const size_t L = len(T);
+  const double per = double(L) / kRate;
+  auto whole = [per](double f) { return std::round(f * per) / per; };  // whole cycles
   Noise n(200 + uint32_t(r));
-  const int clicks = 7 + r;  // 14, 16, 18 a second
-  for (int c = 0; c < clicks; ++c) {
-    Buf k = burst(&n, 0.012, 0.0025, 0.07, 1800 + 300 * r);
-    size_t at = L * size_t(c) / size_t(clicks);
+  Buf b(L, 0.0);
+  // The drive: a low hum with its gear whine, pulsing with the reel's turn.
+  const double hum = whole(96 + 9 * r), whine = whole(430 + 37 * r), turn = whole(6.5 + 0.8 * r);
+  // Its air and brushes: noise between 250 Hz and 1.6 kHz, round the loop's end.
+  Buf white(L);
+  for (double& v : white) v = n.next();
+  Buf band = lowpass(white, 1600, true), low = lowpass(white, 250, true);
+  for (size_t i = 0; i < L; ++i) {
+    const double t = double(i) / kRate;
+    const double puls = 0.75 + 0.25 * std::sin(2 * kPi * turn * t + r);
+    b[i] = puls * (0.30 * std::sin(2 * kPi * hum * t + 0.7 * r) +
+                   0.12 * std::sin(2 * kPi * 2 * hum * t + 1.9 * r) +
+                   0.05 * std::sin(2 * kPi * whine * t) + 1.1 * (band[i] - low[i]));
+  }
+  // The ratchet: a soft tick as each symbol of the band passes the pawl.
+  const int ticks = int(std::round(T * (13.5 + 1.5 * r)));
+  for (int c = 0; c < ticks; ++c) {
+    const size_t at = L * size_t(c) / size_t(ticks) + size_t(0.004 * kRate * (0.5 + 0.5 * n.next()));
+    const double amp = 0.55 + 0.15 * n.next();
+    Buf k = burst(&n, 0.012, 0.0018, amp, 3500);
+    add(&k, 0, partial(1900 + 260 * r, 0.012, 0.003, 0.35 * amp, 0.0004));
     for (size_t i = 0; i < k.size(); ++i) b[(at + i) % L] += k[i];
   }
-  const double hum = 2.0 * (42 + 5 * r);  // whole cycles in the loop
-  Buf rumble(L);
-  double a = std::exp(-2 * kPi * 300.0 / kRate), y = 0;
-  for (int pass = 0; pass < 2; ++pass)  // twice round: the filter's state joins the ends
-    for (size_t i = 0; i < L; ++i) {
-      y = (1 - a) * n.next() + a * y;
-      rumble[i] = y;
-    }
-  for (size_t i = 0; i < L; ++i) {
-    double t = double(i) / kRate;
-    b[i] += 0.025 * std::sin(2 * kPi * hum * t) + 0.012 * std::sin(2 * kPi * hum * 2 * t) +
-            0.06 * rumble[i];
-  }
-  return b;
+  return peak_at(lowpass(b, 6500, true), db(-29));
 }
 
-// Reel r coming to rest: the clunk of the brake and the symbol settling.
+// Reel r coming to rest: the metallic klack of the brake on the band over the thud of
+// the reel's weight, and a small second klack as it settles.
 Buf reel_stop(int r) {
   Noise n(300 + uint32_t(r));
+  const double f = 1 + 0.06 * r;
+  const double ratio[4] = {1.0, 1.61, 2.38, 2.83};
+  const double level[4] = {1.0, 0.7, 0.45, 0.3};
+  const double decay[4] = {0.024, 0.017, 0.012, 0.009};
+  Buf klack;
+  for (int k = 0; k < 4; ++k) add(&klack, 0, partial(1850 * f * ratio[k], 0.12, decay[k], 0.2 * level[k], 0.0003));
+  add(&klack, 0, burst(&n, 0.006, 0.0012, 0.25, 5000));
   Buf b;
-  add(&b, 0, thud(95 + 12 * r, 0.16, 0.30));
-  add(&b, 0, burst(&n, 0.05, 0.006, 0.16, 1800));
-  add(&b, len(0.035), burst(&n, 0.03, 0.004, 0.05, 3500));
-  return b;
+  add(&b, 0, thud(88 + 9 * r, 0.2, 0.55));
+  add(&b, 0, burst(&n, 0.05, 0.008, 0.18, 600));
+  add(&b, 0, klack);
+  add(&b, len(0.042 + 0.006 * r), klack, 0.28);
+  b = lowpass(b, 9000);
+  fade_end(&b);
+  return peak_at(b, db(-14));
 }
 
 // One step of the credit display: a small relay tick.
@@ -194,10 +265,11 @@ Buf special_tick() {
   return b;
 }
 
-// A lamp of a risk ladder lighting: a short tone, higher for higher steps (whole tones
-// from G4), so that stepping up rises and splitting down falls.
+// A lamp of a risk ladder lighting (the alternation while a gamble is open, the light of
+// a payout on the ladder): a short soft tone, higher for higher steps (whole tones from
+// G4), so that stepping up rises and splitting down falls.
 Buf ladder_step(int step) {
-  return note(semis(392.0, 2.0 * step), 0.07, 0.11, 0.003, 0.03);
+  return note(semis(392.0, 2.0 * step), 0.07, 0.07, 0.003, 0.03);
 }
 
 // The gamble lost: a falling, wavering two-note motif.
@@ -216,15 +288,6 @@ Buf ladder_lost() {
   return b;
 }
 
-// The gamble won: a quick rising arpeggio with a sparkle.
-Buf ladder_won() {
-  Buf b;
-  const int steps[4] = {0, 4, 7, 12};
-  for (int k = 0; k < 4; ++k) add(&b, len(0.06 * k), note(semis(523.25, steps[k]), 0.12, 0.12));
-  add(&b, len(0.24), partial(2093, 0.3, 0.08, 0.06));
-  return b;
-}
-
 // A win shown (the "Gewinn" banner with its plate of the win plan): a bright two-note
 // chime, also where the payout light stops on a prize that pays.
 Buf win_chime() {
@@ -234,6 +297,36 @@ Buf win_chime() {
   add(&b, len(0.09), partial(1568, 0.45, 0.14, 0.10));
   add(&b, len(0.09), partial(3136, 0.25, 0.06, 0.03));
   return b;
+}
+
+// One step of a payout counting down (Z1M5, and the take-out Z1M4): a coin dropping
+// into the metal tray, so that the coins are heard one by one as long as the credit
+// counts down.
+Buf tray_coin() {
+  Noise n(600);
+  Buf b;
+  const double ratio[3] = {1.0, 2.32, 4.25};
+  const double decay[3] = {0.055, 0.035, 0.02};
+  for (int k = 0; k < 3; ++k) add(&b, 0, partial(2650 * ratio[k], 0.2, decay[k], 0.16 / (1 + k), 0.0003));
+  add(&b, 0, burst(&n, 0.008, 0.0015, 0.2, 4500));
+  add(&b, 0, partial(720, 0.2, 0.05, 0.12, 0.001));  // the tray
+  add(&b, len(0.03), clink(2600, 0.08, 0.012));         // a small bounce
+  b = lowpass(b, 10000);
+  fade_end(&b, 0.02);
+  return peak_at(b, db(-18));
+}
+
+// A gamble won: the ladder steps up with a bright rising pair of bell tones, higher for
+// higher steps (its own sound, apart from the lamp's).
+Buf ladder_up(int step) {
+  const double f = semis(659.25, 2.0 * step);
+  Buf b;
+  add(&b, 0, partial(f, 0.35, 0.08, 0.14, 0.001));
+  add(&b, 0, partial(2.76 * f, 0.2, 0.03, 0.04, 0.001));
+  add(&b, len(0.07), partial(semis(f, 7), 0.45, 0.12, 0.16, 0.001));
+  add(&b, len(0.07), partial(2.76 * semis(f, 7), 0.25, 0.04, 0.05, 0.001));
+  fade_end(&b, 0.03);
+  return peak_at(b, db(-16));
 }
 
 // The payout light moving on by one lamp.
@@ -262,27 +355,13 @@ Buf fanfare() {
   return b;
 }
 
-// No win: two soft falling notes, quiet (it comes after most games).
+// No win: two soft falling notes, quiet (it comes after most games); each note rings
+// out to silence.
 Buf no_win() {
   Buf b;
-  add(&b, 0, partial(330, 0.25, 0.10, 0.09, 0.01));
-  add(&b, len(0.16), partial(262, 0.35, 0.14, 0.08, 0.01));
-  return b;
-}
-
-// Cash-out: coins rattling down into the tray, thinning out at the end.
-Buf cash_out() {
-  Noise n(500);
-  Buf b;
-  double t = 0;
-  for (int c = 0; t < 1.5; ++c) {
-    double f = 1900 + 1600 * (0.5 + 0.5 * n.next());
-    double amp = 0.10 + 0.05 * (0.5 + 0.5 * n.next());
-    add(&b, len(t), clink(f, amp, 0.018));
-    if (c % 3 == 0) add(&b, len(t), burst(&n, 0.03, 0.006, 0.03, 2500));
-    t += 0.035 + 0.06 * (0.5 + 0.5 * n.next()) + t * t * 0.04;
-  }
-  add(&b, len(t), thud(140, 0.1, 0.10));
+  add(&b, 0, partial(330, 0.45, 0.09, 0.09, 0.006));
+  add(&b, len(0.16), partial(262, 0.7, 0.13, 0.08, 0.006));
+  fade_end(&b, 0.1);
   return b;
 }
 
@@ -318,9 +397,20 @@ Buf show_end() {
 
 // ---------------------------------------------------------------------------------------
 
-bool write_sound(const std::string& dir, const char* name, const Buf& b, std::string* error) {
+// Written at 22,050 samples a second (the rate of the time, half the size; the mixer
+// brings it back up band-limited), filtered below 9.5 kHz first; a loop at the mixer's
+// rate, so that its ends join sample for sample.
+bool write_sound(const std::string& dir, const char* name, const Buf& made, std::string* error) {
+  const bool loop = std::string(name).find("LAUF") != std::string::npos;
+  Buf b;
+  if (loop) {
+    b = made;
+  } else {
+    const Buf f = lowpass(made, 9500);
+    for (size_t i = 0; i < f.size(); i += 2) b.push_back(f[i]);
+  }
   PC_PCM pcm;
-  pcm.rate = kRate;
+  pcm.rate = loop ? kRate : kRate / 2;
   pcm.channels = 1;
   pcm.bits = 16;
   pcm.samples.resize(b.size());
@@ -342,7 +432,8 @@ bool write_sound(const std::string& dir, const char* name, const Buf& b, std::st
 std::vector<DEFAULT_SOUND> default_sounds() {
   std::vector<DEFAULT_SOUND> s;
   char name[16];
-  auto put = [&s](const std::string& n, const Buf& b, const char* what) {
+  auto put = [&s](const std::string& n, Buf b, const char* what) {
+    if (n.find("LAUF") == std::string::npos) fade_end(&b);  // (a loop goes round)
     s.push_back(DEFAULT_SOUND{n, what, b});
   };
   const char* coins[4] = {"coin 0.10 DM", "coin 1 DM", "coin 2 DM", "coin 5 DM"};
@@ -368,7 +459,11 @@ std::vector<DEFAULT_SOUND> default_sounds() {
   put(name, ladder_lost(), "gamble lost (left)");
   std::snprintf(name, sizeof name, "I%03d", int(mirda::B_VERLOREN_R));
   put(name, ladder_lost(), "gamble lost (right)");
-  put("B13S03", ladder_won(), "gamble won (its speech bubble)");
+  for (int l = 0; l < 3; ++l)
+    for (int st = 1; st < mirda::kLeiterStufen; ++st) {
+      std::snprintf(name, sizeof name, "R%dS%02d", l, st);
+      put(name, ladder_up(st), "gamble won: the ladder steps up");
+    }
   for (int i = mirda::L_RING; i < mirda::L_RING + 22; ++i) {
     std::snprintf(name, sizeof name, "I%03d", i);
     put(name, ring_tick(), "payout light runs");
@@ -386,9 +481,9 @@ std::vector<DEFAULT_SOUND> default_sounds() {
   put("B05S01", fanfare(), "a series of special games begins");
   put("B05S02", fanfare(), "a series of multiplied special games begins");
   put("P07", no_win(), "no win");
-  put("B10S03", cash_out(), "cash-out");
+  put("Z1M5", tray_coin(), "cash-out: a coin into the tray for every step down");
+  put("Z1M4", tray_coin(), "take-out at the credit limit: a coin for every step down");
   for (int m = 1; m <= 7; ++m) {
-    if (m == 3) continue;
     std::snprintf(name, sizeof name, "B13S%02d", m);
     put(name, bubble(), "speech bubble");
   }

@@ -304,7 +304,9 @@ void spiel_ereig_bearb(int autnum, T_SPIEL_ZUST* zs) {
     zaehl_set(autnum, 1, 3, 20);
   } else if (e == EREIG_MUENZ_50 ||
              (usr->muenzsp_akt < prj->spiel_kosten && usr->auto_geldeinw == 1)) {
-    // Coin key, or the automatic coin while the credit is below the game price.
+    // Coin key, or the automatic coin while the credit is below the game price (which
+    // drops in with the coin's sound).
+    if (e != EREIG_MUENZ_50) klang_ereig(autnum, EREIG_MUENZ_50);
     zaehl_set(autnum, 1, 3, 50);
   } else if (e == EREIG_ENDE) {
     spiel_ende_frage(autnum, zs);
@@ -391,6 +393,9 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
     zs->phasen_merk = static_cast<int16_t>(dyn->phase);
   }
 
+  // The start-up show and the attract shows of a machine waiting for money flash its
+  // lamps by themselves: their images make no sound.
+  klang_schau(autnum, dyn->phase == PHASE_VORSPIEL || dyn->phase == PHASE_GUTHABEN);
   klang_phase(autnum);
   spiel_phase(autnum, zs);
 

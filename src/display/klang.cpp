@@ -2,8 +2,9 @@
 // Sounds of a machine, triggered by what the machine does.
 //
 // The first trigger of a machine reads its sound directory once: every file with the
-// sound extension whose name stands for a trigger is loaded into the sound device, and
-// the handles go into a table by trigger. Later triggers are a table look-up.
+// sound extension whose name stands for a trigger is named to the sound device (which
+// reads it when it first plays), and the handles go into a table by trigger. Later
+// triggers are a table look-up.
 #include "display/klang.h"
 
 #include <cctype>
@@ -28,11 +29,14 @@ struct KLANG_TAB {
   int16_t ereig[ERGLI_MAX];
   int16_t bas[kBasBloecke][kBasSequenzen];
   int16_t phase[kPhasen];
-  int16_t zaehl[ZAHL_MAX];
+  int16_t zaehl[ZAHL_MAX][1 + ZAHL_MODE_MAX];  // [0] any step, [1 + m] mode m
   int16_t lauf[WALZ_MAX];
   int16_t stop[WALZ_MAX];
   int16_t bild[BILD_MAX];
+  int16_t risiko[RISIKO_MAX][RISIKO_STUF_MAX];
   bool lief[WALZ_MAX];           // the reel spun at its last step
+  int zaehl_mode[ZAHL_MAX];      // mode of the counter's last request, -1 none
+  bool schau;                    // the machine plays a show of its own
 };
 
 KLANG_TAB tab[AUT_MAX];
@@ -42,10 +46,11 @@ int16_t* eintrag(KLANG_TAB* k, const KLANG_AUSL& t) {
     case KLANG_EREIG: return &k->ereig[t.a];
     case KLANG_BAS: return &k->bas[t.a][t.b];
     case KLANG_PHASE: return &k->phase[t.a];
-    case KLANG_ZAEHL: return &k->zaehl[t.a];
+    case KLANG_ZAEHL: return &k->zaehl[t.a][t.b];
     case KLANG_LAUF: return &k->lauf[t.a];
     case KLANG_STOP: return &k->stop[t.a];
     case KLANG_BILD: return &k->bild[t.a];
+    case KLANG_RISIKO: return &k->risiko[t.a][t.b];
     default: return nullptr;
   }
 }
@@ -68,6 +73,9 @@ void lesen(int autnum, KLANG_TAB* k) {
   std::memset(k->lauf, 0xFF, sizeof k->lauf);
   std::memset(k->stop, 0xFF, sizeof k->stop);
   std::memset(k->bild, 0xFF, sizeof k->bild);
+  std::memset(k->risiko, 0xFF, sizeof k->risiko);
+  for (int& m : k->zaehl_mode) m = -1;
+  k->schau = false;
   k->gelesen = true;
   k->leer = true;
   k->prj = prj;
@@ -136,9 +144,19 @@ bool klang_name_ausl(const char* name, KLANG_AUSL* t) {
     case 'P':
       t->art = KLANG_PHASE;
       return l == 3 && ziffern(n + 1, 2, &t->a) && t->a != kPhaseWarten;
-    case 'Z':
+    case 'Z': {
       t->art = KLANG_ZAEHL;
-      return l == 2 && ziffern(n + 1, 1, &t->a) && t->a < ZAHL_MAX;
+      if (!ziffern(n + 1, 1, &t->a) || t->a >= ZAHL_MAX) return false;
+      if (l == 2) return true;
+      int m = 0;
+      if (l != 4 || n[2] != 'M' || !ziffern(n + 3, 1, &m) || m >= ZAHL_MODE_MAX) return false;
+      t->b = 1 + m;
+      return true;
+    }
+    case 'R':
+      t->art = KLANG_RISIKO;
+      return l == 5 && n[2] == 'S' && ziffern(n + 1, 1, &t->a) && t->a < RISIKO_MAX &&
+             ziffern(n + 3, 2, &t->b) && t->b < RISIKO_STUF_MAX;
     case 'W':
       if (l != 6 || !ziffern(n + 1, 1, &t->a) || t->a >= WALZ_MAX) return false;
       if (std::strcmp(n + 2, "LAUF") == 0) t->art = KLANG_LAUF;
@@ -173,7 +191,27 @@ void klang_phase(int autnum) {
 
 void klang_zaehl(int autnum, int zaehler) {
   KLANG_TAB* k = tabelle(autnum);
-  if (k && zaehler >= 0 && zaehler < ZAHL_MAX) pc_sound_play(k->zaehl[zaehler]);
+  if (!k || zaehler < 0 || zaehler >= ZAHL_MAX) return;
+  const int m = k->zaehl_mode[zaehler];
+  const int16_t eigen = m >= 0 ? k->zaehl[zaehler][1 + m] : int16_t(-1);
+  pc_sound_play(eigen >= 0 ? eigen : k->zaehl[zaehler][0]);
+}
+
+void klang_zaehl_set(int autnum, int zaehler, int mode) {
+  KLANG_TAB* k = tabelle(autnum);
+  if (k && zaehler >= 0 && zaehler < ZAHL_MAX && mode >= 0 && mode < ZAHL_MODE_MAX)
+    k->zaehl_mode[zaehler] = mode;
+}
+
+void klang_risiko(int autnum, int leiter, int stufe) {
+  KLANG_TAB* k = tabelle(autnum);
+  if (k && leiter >= 0 && leiter < RISIKO_MAX && stufe >= 0 && stufe < RISIKO_STUF_MAX)
+    pc_sound_play(k->risiko[leiter][stufe]);
+}
+
+void klang_schau(int autnum, bool eigen) {
+  KLANG_TAB* k = tabelle(autnum);
+  if (k) k->schau = eigen;
 }
 
 void klang_walze(int autnum, int walze, bool laeuft) {
@@ -190,7 +228,7 @@ void klang_walze(int autnum, int walze, bool laeuft) {
 
 void klang_bild(int autnum, int bildnum) {
   KLANG_TAB* k = tabelle(autnum);
-  if (k && bildnum >= 0 && bildnum < BILD_MAX) pc_sound_play(k->bild[bildnum]);
+  if (k && !k->schau && bildnum >= 0 && bildnum < BILD_MAX) pc_sound_play(k->bild[bildnum]);
 }
 
 void klang_anfang() {

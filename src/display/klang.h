@@ -6,9 +6,13 @@
 //   BbbSss   display sequence ss (00-99) of display block bb (00-99) shown
 //   Pnn      the first step of phase nn (00-98) runs
 //   Zn       counter n (0-4) moved one step on the display
+//   ZnMm     the same, while the counter counts for a request of mode m (0-9): Z1M5 the
+//            credit paid out, Z1M4 the take-out at the limit (Zn where no ZnMm exists)
 //   WnLAUF   reel n (0-4) spins (plays in a loop while it spins)
 //   WnSTOP   reel n came to rest on a symbol
-//   Innn     image nnn (000-299) drawn
+//   Innn     image nnn (000-299) drawn; silent while the machine plays a show of its
+//            own (the start-up show, the attract shows while it waits for money)
+//   RlSss    a gamble on risk ladder l (0-4) won: the ladder steps up to step ss (00-14)
 // Without a sound device nothing of this reads a file; nothing here changes the game.
 #pragma once
 
@@ -22,12 +26,13 @@ enum {
   KLANG_LAUF,
   KLANG_STOP,
   KLANG_BILD,
+  KLANG_RISIKO,
 };
 
 struct KLANG_AUSL {
   int art;  // KLANG_...
   int a;    // event, block, phase, counter, reel or image number
-  int b;    // sequence of a display block
+  int b;    // sequence of a display block; counter mode + 1 (0: any); ladder step
 };
 
 // The trigger a file name (without extension, any case) stands for; false when it
@@ -39,6 +44,10 @@ void klang_ereig(int autnum, int ereig);
 void klang_bas(int autnum, int block, int sequenz);
 void klang_phase(int autnum);  // before the phase step of a pass
 void klang_zaehl(int autnum, int zaehler);
+void klang_zaehl_set(int autnum, int zaehler, int mode);  // a counting request taken
+void klang_risiko(int autnum, int leiter, int stufe);     // a gamble won, up to `stufe`
+// Whether the machine plays a show of its own in this pass (no image sounds then).
+void klang_schau(int autnum, bool eigen);
 void klang_walze(int autnum, int walze, bool laeuft);
 void klang_bild(int autnum, int bildnum);
 

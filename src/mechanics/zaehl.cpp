@@ -143,6 +143,7 @@ void zaehl_set(int autnum, int zaehler, int mode, int wert) {
     weiter = zaehl_set_geld(prj, dyn, usr, mode, uint16_t(wert));
   }
   if (!weiter) return;
+  klang_zaehl_set(autnum, zaehler, mode);
 
   // Timing values of the mode; the step countdown goes on from where it stands.
   dyn->zahl_schritt[zaehler] = uint16_t(prj->zahl_zyk_werte[zaehler][mode][0]);

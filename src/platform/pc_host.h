@@ -355,12 +355,18 @@ void pc_host_sound_pull(int16_t* out, size_t n);
 void pc_host_sound_set_muted(bool muted);
 bool pc_host_sound_muted();
 
+// Decoded sound the device holds at most (sounds not playing make way for new ones).
+inline constexpr size_t PC_SOUND_BUDGET = size_t(32) << 20;
+
 // Creative Voice files: the decoded sound at the rate, channel count and sample size of
 // its first sound block (later blocks of another rate or channel count are converted to
 // it); samples 16 bits, interleaved. 8-bit unsigned and 16-bit signed PCM, silence,
 // repeat (an endless repeat plays once), marker, text and extended blocks. False with a
-// message for a file that cannot be used (damaged, compressed, longer than five
-// minutes).
+// message for a file that cannot be used (damaged, compressed, longer than
+// PC_SOUND_MAX_SECONDS).
+inline constexpr int PC_SOUND_MAX_SECONDS = 60;
+// The reason given for a sound longer than that (the game, check and convert alike).
+std::string pc_host_voc_too_long();
 struct PC_PCM {
   int rate = 0;
   int channels = 0;

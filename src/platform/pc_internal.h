@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/pc_host.h"
@@ -67,6 +68,10 @@ int text_cursor();       // row * 80 + column
 
 // sound.cpp
 void reset_sound();
+
+// resample.cpp: interleaved 16-bit frames of `channels` channels from rate `from` to rate
+// `to`, band-limited (windowed sinc); `from == to` returns the input.
+std::vector<int16_t> resample(const std::vector<int16_t>& in, int channels, int from, int to);
 
 // dos.cpp
 bool resolve(const char* dos_path, std::string* host, bool* exists);

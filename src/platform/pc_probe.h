@@ -102,3 +102,4 @@ void pc_host_sound_set_observer(PcSoundObserverFn fn);
 int pc_host_sound_voices_playing();  // voices playing now
 // The lines logged about sound files that cannot be used, since reset (also on stderr).
 const std::string& pc_host_sound_log();
+size_t pc_host_sound_bytes();  // decoded sound held now (at most PC_SOUND_BUDGET)

@@ -4,7 +4,13 @@
 // A file is a 26-byte header ("Creative Voice File", 1Ah, the offset of the first block,
 // the version and its check word) and a chain of blocks: a type byte, a 24-bit length and
 // the block's bytes. Type 0 ends the chain. Everything in a file is outside input: every
-// length is checked against the bytes that are there, and the decoded sound is bounded.
+// length is checked against the bytes that are there, and the decoded sound is bounded
+// (PC_SOUND_MAX_SECONDS).
+//
+// Files written by sox with 16-bit or stereo samples give their one type-9 block a length
+// 8 bytes short (it counts 4 of the 12 bytes of the block's own header): the last 8 bytes
+// of sound then stand between the block and the end mark. Such a block is read with its
+// real length, as the readers of other tools do.
 #include <cstring>
 
 #include "platform/pc_internal.h"
@@ -14,7 +20,7 @@ namespace {
 constexpr char kMagic[] = "Creative Voice File\x1A";
 constexpr size_t kMagicLen = 20;
 constexpr size_t kHeaderLen = 26;
-constexpr int kMaxSeconds = 300;
+constexpr int kMaxSeconds = PC_SOUND_MAX_SECONDS;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 192000;
 
@@ -61,24 +67,13 @@ struct Decoder {
       }
       src = &conv;
     }
-    // Rate of the output: linear interpolation.
+    // Rate of the output: band-limited interpolation.
     std::vector<int16_t> res;
     if (rate != out->rate) {
-      const int ch = out->channels;
-      size_t nf = src->size() / size_t(ch);
-      size_t onf = size_t((unsigned __int128)nf * unsigned(out->rate) / unsigned(rate));
-      if (out->samples.size() + onf * size_t(ch) > limit) return fail(too_long());
-      res.resize(onf * size_t(ch));
-      for (size_t o = 0; o < onf; ++o) {
-        uint64_t pos = uint64_t(o) * uint64_t(rate) * 65536 / uint64_t(out->rate);
-        size_t i = size_t(pos >> 16);
-        int frac = int(pos & 0xFFFF);
-        for (int c = 0; c < ch; ++c) {
-          int a = (*src)[i * size_t(ch) + size_t(c)];
-          int b = i + 1 < nf ? (*src)[(i + 1) * size_t(ch) + size_t(c)] : a;
-          res[o * size_t(ch) + size_t(c)] = int16_t(a + (int64_t(b - a) * frac >> 16));
-        }
-      }
+      const size_t nf = src->size() / size_t(out->channels);
+      const size_t onf = size_t((unsigned __int128)nf * unsigned(out->rate) / unsigned(rate));
+      if (out->samples.size() + onf * size_t(out->channels) > limit) return fail(too_long());
+      res = pcint::resample(*src, out->channels, rate, out->rate);
       src = &res;
     }
     if (out->samples.size() + src->size() > limit) return fail(too_long());
@@ -87,7 +82,7 @@ struct Decoder {
   }
 
   std::string too_long() const {
-    return "the sound is longer than " + std::to_string(kMaxSeconds / 60) + " minutes";
+    return pc_host_voc_too_long();
   }
 
   bool samples(const uint8_t* p, size_t n, int rate, int channels, int codec) {
@@ -113,6 +108,31 @@ struct Decoder {
   }
 };
 
+constexpr size_t kSoxShort = 8;
+
+// Whether bytes [p, p + m) are a chain of whole blocks up to the end mark (or up to the
+// end of the file).
+bool whole_blocks(const uint8_t* p, size_t m) {
+  while (m > 0) {
+    if (p[0] == 0) return m == 1;
+    if (m < 4) return false;
+    const size_t len = rd24(p + 1);
+    if (len > m - 4) return false;
+    p += 4 + len;
+    m -= 4 + len;
+  }
+  return true;
+}
+
+// A type-9 block whose given length ends at `end` was written by sox with its length 8
+// bytes short: exactly 8 bytes, which are no blocks, stand between it and the end mark
+// that closes the file (or the end of the file).
+bool sox_short_block(const uint8_t* data, size_t n, size_t end) {
+  const size_t rest = n - end;
+  if (rest != kSoxShort && !(rest == kSoxShort + 1 && data[n - 1] == 0)) return false;
+  return !whole_blocks(data + end, rest);
+}
+
 bool codec_ok(int codec, std::string* why) {
   if (codec == 0 || codec == 4) return true;
   *why = "compressed sound data (codec " + std::to_string(codec) + ") is not supported";
@@ -120,6 +140,10 @@ bool codec_ok(int codec, std::string* why) {
 }
 
 }  // namespace
+
+std::string pc_host_voc_too_long() {
+  return "the sound is longer than " + std::to_string(kMaxSeconds) + " seconds";
+}
 
 bool pc_host_voc_decode(const uint8_t* data, size_t n, PC_PCM* out, std::string* error) {
   *out = PC_PCM();
@@ -154,17 +178,23 @@ bool pc_host_voc_decode(const uint8_t* data, size_t n, PC_PCM* out, std::string*
     uint8_t type = data[pos];
     if (type == 0) break;
     ++block_no;
-    if (n - pos < 4) return fail("block " + std::to_string(block_no) + " is cut off");
+    if (n - pos < 4)
+      return fail("block " + std::to_string(block_no) + " (type " + std::to_string(type) +
+                  ") at byte " + std::to_string(pos) + " is cut off in its header");
     size_t len = rd24(data + pos + 1);
     const uint8_t* p = data + pos + 4;
+    // "block 2 (type 9, 884 bytes at byte 26)": the block as the file gives it.
+    auto name = [&] {
+      return "block " + std::to_string(block_no) + " (type " + std::to_string(type) + ", " +
+             std::to_string(len) + " bytes at byte " + std::to_string(pos) + ")";
+    };
     if (len > n - pos - 4)
-      return fail("block " + std::to_string(block_no) + " runs past the end of the file");
+      return fail(name() + " runs past the end of the file (" + std::to_string(n - pos - 4) +
+                  " bytes follow its header)");
+    if (type == 9 && sox_short_block(data, n, pos + 4 + len)) len += kSoxShort;
     size_t next = pos + 4 + len;
     std::string why;
-    auto too_short = [&] {
-      return fail("block " + std::to_string(block_no) + " (type " + std::to_string(type) +
-                  ") is too short");
-    };
+    auto too_short = [&] { return fail(name() + " is too short"); };
     switch (type) {
       case 1: {  // sound data: rate divisor, codec, samples
         if (len < 2) return too_short();

@@ -69,9 +69,11 @@ TEST_F(Kopflos, AudioFileInMachineTime) {
   const int64_t s = int64_t((__int128)g_start * PC_SOUND_RATE / PC_CLOCK_HZ);
   ASSERT_EQ(int64_t(w.samples.size()), int64_t((__int128)g_ende * PC_SOUND_RATE / PC_CLOCK_HZ));
   for (int64_t i = 0; i < s; ++i) ASSERT_EQ(w.samples[size_t(i)], 0) << i;
-  // 100 samples at 22,050 Hz: 200 at the mixer's rate, at half the loudness.
-  EXPECT_EQ(w.samples[size_t(s)], 4000);
-  EXPECT_EQ(w.samples[size_t(s + 198)], 4000);
+  // 100 samples at 22,050 Hz: 200 at the mixer's rate, at half the loudness (the edges
+  // of the square rounded by the resampling).
+  EXPECT_GT(w.samples[size_t(s)], 1000);
+  for (int64_t i = s + 70; i < s + 130; ++i) ASSERT_EQ(w.samples[size_t(i)], 4000) << i - s;
+  EXPECT_GT(w.samples[size_t(s + 199)], 1000);
   for (size_t i = size_t(s + 200); i < w.samples.size(); ++i) ASSERT_EQ(w.samples[i], 0) << i;
 }
 

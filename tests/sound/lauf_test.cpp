@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,7 @@ void pumpe(int64_t deadline, bool wait) {
     T_DYNAUT* d = dyn1();
     if (g_zustand) {
       if (d->zahl_ist[1] != g_ist1 && d->zahl_mode[1] == 1) g_ereig << "Z1 " << g_letzte << '\n';
+      if (d->zahl_ist[1] < g_ist1 && d->phase == PHASE_AUSZAHL) g_ereig << "AUSZAHLEN " << g_letzte << '\n';
       for (int r = 0; r < 3; ++r) {
         const bool vorher = dreht(r, g_walz[r]), jetzt = dreht(r, d->walz_akt[r]);
         if (!vorher && jetzt) g_ereig << 'W' << r << "LAUF " << g_letzte << '\n';
@@ -115,6 +117,31 @@ std::vector<SpielerSchritt> drei_spiele() {
   };
 }
 
+// After the start-up: five minutes of an idle machine (no credit), then money in, cashed
+// out at once, the end question.
+int64_t g_leer_ab = -1;  // machine time the idle minutes began
+constexpr int64_t kLeerTakte = int64_t(5) * 60 * PC_CLOCK_HZ;
+std::vector<SpielerSchritt> leer_dann_auszahlen() {
+  return {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // game file to load: DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] {
+         if (!im_spiel(PHASE_GUTHABEN)) return false;
+         if (g_leer_ab < 0) {
+           g_leer_ab = pc_host_clock();
+           g_ereig << "LEER " << g_leer_ab << '\n';
+         }
+         return pc_host_clock() >= g_leer_ab + kLeerTakte;
+       },
+       "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "Enter"},  // the current name DEMO
+  };
+}
+
 // The default game directory of the build, without game file and dynamic data.
 bool verz_bauen(const std::string& dir) {
   if (!host_copy_tree(std::string(MIRDA_BINARY_DIR) + "/game", dir)) {
@@ -128,12 +155,13 @@ bool verz_bauen(const std::string& dir) {
 
 void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-[[noreturn]] void lauf(const std::string& dir, bool ton, bool bilder) {
+[[noreturn]] void lauf(const std::string& dir, bool ton, bool bilder,
+                       std::vector<SpielerSchritt> (*spieler)() = drei_spiele) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
   pcfix::reset_platform(dir);
-  spieltest::spieler_start(drei_spiele(), 200000);
+  spieltest::spieler_start(spieler(), 200000);
   pc_host_set_pump(pumpe);
   if (bilder) {
     g_bilder = dir + "/BILDER.TEST";
@@ -235,7 +263,6 @@ TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   EXPECT_EQ(einsaetze, erwartet);
   EXPECT_EQ(anzahl["E18"], 1);
   EXPECT_GE(anzahl["Z1"], 10);
-  EXPECT_GE(anzahl["I"], 20);
   for (int r = 0; r < 3; ++r) {
     EXPECT_GE(anzahl["W" + std::to_string(r) + "LAUF"], 2) << r;
     EXPECT_GE(anzahl["W" + std::to_string(r) + "STOP"], 2) << r;
@@ -244,8 +271,10 @@ TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   // starting at the machine time of that pass.
   const auto ereig = zeilen(dir_ + "/ereig.txt");
   EXPECT_GE(ereig.size(), 30u);
-  for (const auto& e : ereig)
+  for (const auto& e : ereig) {
+    if (e.first == "AUSZAHLEN") continue;  // (a credit step too)
     EXPECT_TRUE(gestartet.count(e)) << e.first << " at " << e.second << " has no sound starting there";
+  }
 }
 
 TEST_F(TonLauf, SoundOnAndOffGiveTheSameFilesAndPictures) {
@@ -293,7 +322,8 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
   schreiben(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
   EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0),
-              "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 runs past the end of the file\\)");
+              "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 \\(type 1, 16777215 bytes at "
+              "byte 26\\) runs past the end of the file \\(0 bytes follow its header\\)\\)");
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   bool ok = false;
   pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
@@ -301,6 +331,59 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   const std::string gehoert = pcfix::read_host_file(dir_ + "/gehoert.txt");
   EXPECT_EQ(gehoert.find("E18.VOC"), std::string::npos);
   EXPECT_NE(gehoert.find("W0LAUF.VOC"), std::string::npos);  // the others play
+}
+
+// The default machine as a player hears it: an idle machine is quiet (its attract shows
+// flash lamps that make no sound), and the cash-out is heard as the credit counts down,
+// a coin for every step, from the first step on.
+TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
+  ASSERT_TRUE(verz_bauen(dir_));
+  EXPECT_EXIT(lauf(dir_, true, false, leer_dann_auszahlen), testing::ExitedWithCode(0), "");
+  ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
+  bool ok = false;
+  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
+  ASSERT_TRUE(ok);
+  std::vector<int16_t> s(roh.size() / 2);
+  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  int64_t leer = -1;
+  std::vector<int64_t> schritte;
+  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) {
+    if (was == "LEER") leer = t;
+    if (was == "AUSZAHLEN") schritte.push_back(t);
+  }
+  ASSERT_GE(leer, 0);
+  const int64_t bis = leer + kLeerTakte;
+  ASSERT_GE(int64_t(s.size()), probe(bis));
+
+  // Idle: no sound more than once in 10 s, sound in at most a tenth of the time.
+  std::map<std::string, int64_t> zuletzt;
+  int ausloeser = 0;
+  std::vector<std::pair<std::string, int64_t>> gehoert = zeilen(dir_ + "/gehoert.txt");
+  for (const auto& [pfad, t] : gehoert) {
+    if (t < leer || t >= bis) continue;
+    ++ausloeser;
+    auto z = zuletzt.find(pfad);
+    if (z != zuletzt.end()) {
+      EXPECT_GE(t - z->second, 10 * PC_CLOCK_HZ) << pfad << " again at " << t;
+    }
+    zuletzt[pfad] = t;
+  }
+  size_t laut = 0;
+  for (int64_t i = probe(leer); i < probe(bis); ++i) laut += s[size_t(i)] != 0;
+  const double anteil = double(laut) / double(probe(bis) - probe(leer));
+  EXPECT_LE(ausloeser, 30);
+  EXPECT_LE(anteil, 0.10) << ausloeser << " sounds";
+
+  // The cash-out: its coin starts within a tick of the first step down, and one more
+  // drops at every step (5 DM, less a game perhaps: at least five steps of 1 DM).
+  ASSERT_FALSE(schritte.empty());
+  std::vector<int64_t> muenzen;
+  for (const auto& [pfad, t] : gehoert)
+    if (pfad.find("Z1M5.VOC") != std::string::npos) muenzen.push_back(t);
+  ASSERT_FALSE(muenzen.empty());
+  EXPECT_LE(std::llabs(muenzen.front() - schritte.front()), PC_TICK_CLOCKS);
+  EXPECT_GE(muenzen.size(), 5u);
+  for (size_t i = 1; i < muenzen.size(); ++i) EXPECT_LE(muenzen[i] - muenzen[i - 1], 2 * PC_TICK_CLOCKS);
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device: sample-exact starts in machine time, retriggers, loops that end with
-// their state, the voice limit, the limiter, volume and mute; the trigger names.
+// their state, the voice limit, fades instead of hard edges, the look-ahead limiter,
+// volume and mute, resampling, the memory bounds, files sox writes; the trigger names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "display/klang.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
+#include "sound/sox_voc.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -26,15 +32,18 @@ class Mischer : public PcFixture {
     g_out.clear();
     pc_host_sound_to_sink(sammeln);
   }
-  // A one-block 16-bit mono file at the mixer's rate.
-  int laden(const char* name, const std::vector<int16_t>& s) {
+  // A one-block 16-bit mono file at the mixer's rate (or at `rate`).
+  int laden(const char* name, const std::vector<int16_t>& s, int rate = PC_SOUND_RATE) {
     PC_PCM p;
-    p.rate = PC_SOUND_RATE;
+    p.rate = rate;
     p.channels = 1;
     p.bits = 16;
     p.samples = s;
     std::vector<uint8_t> f = pc_host_voc_encode(p);
-    write_file(std::string("SOUNDS/") + name, std::string(f.begin(), f.end()));
+    return laden_datei(name, std::string(f.begin(), f.end()));
+  }
+  int laden_datei(const char* name, const std::string& bytes) {
+    write_file(std::string("SOUNDS/") + name, bytes);
     return pc_sound_load((std::string("SOUNDS\\") + name).c_str());
   }
   // The first sample at or after `from` that is not 0.
@@ -67,41 +76,65 @@ TEST_F(Mischer, SoundsStartAtTheSampleOfTheirMachineTime) {
   }
 }
 
-TEST_F(Mischer, RetriggerRestartsTheVoice) {
+// A tone of `n` samples: frequency f, amplitude a.
+std::vector<int16_t> ton(size_t n, double f, double a, int rate = PC_SOUND_RATE) {
+  std::vector<int16_t> s(n);
+  for (size_t i = 0; i < n; ++i) s[i] = int16_t(std::lround(a * std::sin(2 * M_PI * f * double(i) / rate)));
+  return s;
+}
+
+// The largest step from one sample to the next in [from, to) of the output.
+int groesster_schritt(int64_t from, int64_t to) {
+  int m = 0;
+  for (int64_t i = from < 1 ? 1 : from; i < to && i < int64_t(g_out.size()); ++i)
+    m = std::max(m, std::abs(g_out[size_t(i)] - g_out[size_t(i - 1)]));
+  return m;
+}
+
+TEST_F(Mischer, RetriggerRestartsTheVoiceUnderAFade) {
   std::vector<int16_t> rampe(400);
   for (int i = 0; i < 400; ++i) rampe[size_t(i)] = int16_t(10 + i);
   const int h = laden("R.VOC", rampe);
   pc_sound_play(h);
   pc_host_advance_clocks(2000);  // 73 samples in
   const int64_t neu = probe(pc_host_clock());
+  const int64_t alt = neu - probe(0);
   pc_sound_play(h);
   EXPECT_EQ(pc_host_sound_voices_playing(), 1);
   pc_host_advance_clocks(PC_CLOCK_HZ / 10);
   pc_host_sound_flush();
-  EXPECT_EQ(g_out[size_t(neu - 1)], 10 + neu - 1);
-  EXPECT_EQ(g_out[size_t(neu)], 10);  // from the start again, not mixed with the old one
+  EXPECT_EQ(g_out[size_t(neu - 1)], 10 + alt - 1);
+  // From the start again, with the old one fading out under it over 5 ms.
+  const int64_t fade = PC_SOUND_RATE / 200;
+  EXPECT_GT(g_out[size_t(neu)], 10 + 10 + alt - 2);
+  EXPECT_EQ(g_out[size_t(neu + fade + 1)], 10 + fade + 1);
   EXPECT_EQ(g_out[size_t(neu + 399)], 409);
   EXPECT_EQ(g_out[size_t(neu + 400)], 0);
 }
 
 TEST_F(Mischer, LoopsEndWhenNotAskedForOrStopped) {
   const int h = laden("L.VOC", std::vector<int16_t>(100, 500));
-  // Asked for once a tick for ten ticks: it plays through without a gap...
+  const int64_t fade = PC_SOUND_RATE / 200;
+  // Asked for once a tick for ten ticks: it plays through without a gap (fading in over
+  // its first 5 ms)...
   const int64_t anfang = probe(pc_host_clock());
   for (int i = 0; i < 10; ++i) {
     pc_sound_loop(h);
     pc_host_advance_clocks(PC_TICK_CLOCKS);
   }
-  // ...then it is no longer asked for: it ends two ticks after the last request.
+  // ...then it is no longer asked for: it fades out two ticks after the last request.
   const int64_t letzte = pc_host_clock() - PC_TICK_CLOCKS;
   pc_host_advance_clocks(5 * PC_TICK_CLOCKS);
   pc_host_sound_flush();
   const int64_t ende = probe(letzte + 2 * PC_TICK_CLOCKS);
-  for (int64_t i = anfang; i < ende; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
-  for (size_t i = size_t(ende); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+  EXPECT_LT(g_out[size_t(anfang)], 500 / 10);
+  for (int64_t i = anfang + fade; i < ende; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
+  EXPECT_LT(g_out[size_t(ende + fade / 2)], 500 * 3 / 4);
+  EXPECT_GT(g_out[size_t(ende + fade / 2)], 500 / 4);
+  for (size_t i = size_t(ende + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
   EXPECT_EQ(pc_host_sound_voices_playing(), 0);
 
-  // Stopped: silent from the sample of the stop on.
+  // Stopped: fading out from the sample of the stop on.
   pc_sound_loop(h);
   pc_host_advance_clocks(PC_TICK_CLOCKS / 2);
   const int64_t halt = probe(pc_host_clock());
@@ -109,7 +142,48 @@ TEST_F(Mischer, LoopsEndWhenNotAskedForOrStopped) {
   pc_host_advance_clocks(PC_TICK_CLOCKS * 3);
   pc_host_sound_flush();
   EXPECT_EQ(g_out[size_t(halt - 1)], 500);
-  for (size_t i = size_t(halt); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+  EXPECT_LT(g_out[size_t(halt + fade / 2)], 500 * 3 / 4);
+  for (size_t i = size_t(halt + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+}
+
+// Stop, restart, a thirteenth sound taking a voice, mute and unmute: each fades, so the
+// largest step at that moment is no larger than the tone's own.
+TEST_F(Mischer, NoHardEdges) {
+  const std::vector<int16_t> t = ton(PC_SOUND_RATE, 1000, 8000);
+  const int eigen = [&t] {
+    int m = 0;
+    for (size_t i = 1; i < t.size(); ++i) m = std::max(m, std::abs(t[i] - t[i - 1]));
+    return m;
+  }();
+  std::vector<int> h;
+  for (int i = 0; i <= PC_SOUND_VOICES; ++i)
+    h.push_back(laden(("T" + std::to_string(i) + ".VOC").c_str(), i == 0 ? t : std::vector<int16_t>(PC_SOUND_RATE, 0)));
+  std::vector<std::pair<const char*, int64_t>> momente;
+  auto moment = [&](const char* was) {
+    pc_host_advance_clocks(PC_TICK_CLOCKS + 1234);
+    momente.push_back({was, probe(pc_host_clock())});
+  };
+  pc_sound_play(h[0]);
+  moment("restart");
+  pc_sound_play(h[0]);
+  moment("mute");
+  pc_host_sound_set_muted(true);
+  moment("unmute");
+  pc_host_sound_set_muted(false);
+  moment("stop");
+  pc_sound_stop(h[0]);
+  pc_host_advance_clocks(PC_TICK_CLOCKS);
+  pc_sound_play(h[0]);
+  moment("steal");
+  for (int i = 1; i <= PC_SOUND_VOICES; ++i) pc_sound_play(h[size_t(i)]);  // the tone is the oldest
+  pc_host_advance_clocks(PC_TICK_CLOCKS);
+  pc_host_sound_flush();
+  // (At the restart the old tone fades under the new one: two tones for 5 ms.)
+  for (const auto& [was, at] : momente)
+    EXPECT_LE(groesster_schritt(at - 300, at + 300), std::string(was) == "restart" ? 2 * eigen : eigen) << was;
+  // The tone did sound between the moments, and the silent sounds took its voice.
+  EXPECT_GT(groesster_schritt(momente[0].second - 600, momente[0].second - 300), eigen / 2);
+  EXPECT_EQ(groesster_schritt(momente.back().second + 300, int64_t(g_out.size())), 0);
 }
 
 TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
@@ -131,12 +205,11 @@ TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
 
   // Volume scales, mute silences, unmute brings it back.
   g_out.clear();
-  pc_host_advance_clocks(PC_CLOCK_HZ);  // the limiter recovers
+  pc_host_advance_clocks(PC_CLOCK_HZ * 8);  // the limiter recovers
   pc_host_sound_flush();
   g_out.clear();
   const int a = laden("Q.VOC", std::vector<int16_t>(2000, 10000));
   pc_host_sound_set_volume(50);
-  const int64_t s0 = probe(pc_host_clock()) - int64_t(0);
   const size_t basis = g_out.size();
   pc_sound_play(a);
   pc_host_advance_clocks(PC_CLOCK_HZ / 100);  // 441 samples
@@ -145,21 +218,56 @@ TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
   pc_host_sound_set_muted(false);
   pc_host_advance_clocks(PC_CLOCK_HZ / 100);
   pc_host_sound_flush();
-  (void)s0;
   EXPECT_EQ(g_out[basis + 10], 5000);
-  EXPECT_EQ(g_out[basis + 441 + 200], 0);
-  EXPECT_EQ(g_out[basis + 882 + 200], 5000);
+  EXPECT_EQ(g_out[basis + 441 + 300], 0);
+  EXPECT_EQ(g_out[basis + 882 + 300], 5000);
+}
+
+// The limiter sees a peak coming and turns the gain down in a ramp that ends there: the
+// waveform keeps its shape (no run of samples held at the limit, the gain changes by
+// little from sample to sample).
+TEST_F(Mischer, LimiterKeepsTheAttack) {
+  const std::vector<int16_t> laut = ton(PC_SOUND_RATE / 4, 150, 32000);
+  const int h = laden("LAUT.VOC", laut);
+  const int64_t s = probe(pc_host_clock());
+  pc_sound_play(h);
+  pc_host_advance_clocks(PC_CLOCK_HZ / 2);
+  pc_host_sound_flush();
+  const int grenze = int(0.8 * 32767) + 1;
+  int lauf = 0, laengster = 0;
+  double sprung = 0, g_vorher = -1;
+  for (size_t i = 0; i < laut.size(); ++i) {
+    const int y = g_out[size_t(s) + i];
+    ASSERT_LE(std::abs(y), grenze) << i;
+    lauf = std::abs(y) >= grenze - 1 ? lauf + 1 : 0;
+    laengster = std::max(laengster, lauf);
+    if (std::abs(laut[i]) > 4000) {
+      const double g = double(y) / laut[i];
+      if (g_vorher >= 0) sprung = std::max(sprung, std::fabs(g - g_vorher));
+      g_vorher = g;
+    } else {
+      g_vorher = -1;
+    }
+  }
+  EXPECT_LE(laengster, 2);  // the tone's own peak is two equal samples
+  EXPECT_LT(sprung, 0.01);
 }
 
 TEST_F(Mischer, MissingAndBadFiles) {
   EXPECT_EQ(pc_sound_load("SOUNDS\\FEHLT.VOC"), -1);
   EXPECT_TRUE(pc_host_sound_log().empty());  // silence, not an error
+  // A file is read when it first plays: a damaged one is logged then, once.
   write_file("SOUNDS/KAPUTT.VOC", "Creative Voice File\x1A kaputt");
+  const int k = pc_sound_load("SOUNDS\\KAPUTT.VOC");
+  EXPECT_GE(k, 0);
+  EXPECT_TRUE(pc_host_sound_log().empty());
+  pc_sound_play(k);
+  pc_sound_play(k);
   EXPECT_EQ(pc_sound_load("SOUNDS\\KAPUTT.VOC"), -2);
-  EXPECT_EQ(pc_sound_load("SOUNDS\\KAPUTT.VOC"), -2);  // read once, logged once
   const std::string& log = pc_host_sound_log();
   EXPECT_NE(log.find("SOUNDS\\KAPUTT.VOC cannot be used"), std::string::npos) << log;
   EXPECT_EQ(log.find('\n'), log.size() - 1);
+  EXPECT_EQ(pc_host_sound_voices_playing(), 0);
   pc_sound_play(-2);  // harmless
   pc_sound_loop(99);
   pc_sound_stop(-1);
@@ -168,6 +276,112 @@ TEST_F(Mischer, MissingAndBadFiles) {
   write_file("SOUNDS/GUT.VOC", "x");
   EXPECT_FALSE(pc_sound_present());
   EXPECT_EQ(pc_sound_load("SOUNDS\\GUT.VOC"), -1);
+}
+
+// A sound directory cannot take all memory: a short file that decodes to more than the
+// bound is refused with one line; the decoded sounds stay within the budget, the ones not
+// playing giving their samples back, read again when they next play.
+TEST_F(Mischer, SoundsStayWithinTheirBounds) {
+  // 2 seconds of 8-bit sound at the mixer's rate, repeated: 8 KB of file.
+  auto datei = [](int wiederholt) {
+    PC_PCM p;
+    p.rate = PC_SOUND_RATE;
+    p.channels = 1;
+    p.bits = 8;
+    p.samples = ton(size_t(PC_SOUND_RATE) / 10, 440, 8000);
+    for (int16_t& x : p.samples) x = int16_t(x & 0xFF00);
+    std::vector<uint8_t> f = pc_host_voc_encode(p);
+    f.pop_back();  // the end mark
+    const uint16_t n = uint16_t(wiederholt - 1);
+    std::vector<uint8_t> r = {6, 2, 0, 0, uint8_t(n), uint8_t(n >> 8)};
+    f.insert(f.begin() + 26, r.begin(), r.end());
+    f.insert(f.end(), {7, 0, 0, 0, 0});
+    return std::string(f.begin(), f.end());
+  };
+  // 61 seconds: refused, nothing held.
+  const int zu_lang = laden_datei("LANG.VOC", datei(610));
+  ASSERT_GE(zu_lang, 0);
+  pc_sound_play(zu_lang);
+  EXPECT_EQ(pc_host_sound_bytes(), 0u);
+  EXPECT_EQ(pc_host_sound_log(), "sound SOUNDS\\LANG.VOC cannot be used (the sound is longer than 60 "
+                                 "seconds); it stays silent\n");
+  // Forty sounds of 20 seconds (70 MB decoded), played one after the other.
+  std::vector<int> h;
+  for (int i = 0; i < 40; ++i) h.push_back(laden_datei(("S" + std::to_string(i) + ".VOC").c_str(), datei(200)));
+  static int gestartet;
+  gestartet = 0;
+  pc_host_sound_set_observer([](const char*, int64_t) { ++gestartet; });
+  size_t hoechstens = 0;
+  for (int x : h) {
+    pc_sound_play(x);
+    hoechstens = std::max(hoechstens, pc_host_sound_bytes());
+    pc_host_advance_clocks(PC_TICK_CLOCKS);
+    pc_sound_stop(x);
+    pc_host_advance_clocks(PC_TICK_CLOCKS);
+  }
+  EXPECT_EQ(gestartet, 40);
+  EXPECT_LE(hoechstens, PC_SOUND_BUDGET);
+  EXPECT_GT(hoechstens, PC_SOUND_BUDGET / 2);
+  // The first one gave its samples back and plays again.
+  g_out.clear();
+  pc_host_sound_flush();
+  g_out.clear();
+  pc_sound_play(h[0]);
+  pc_host_advance_clocks(PC_TICK_CLOCKS);
+  pc_host_sound_flush();
+  EXPECT_EQ(gestartet, 41);
+  EXPECT_GT(groesster_schritt(0, int64_t(g_out.size())), 100);
+  EXPECT_LE(pc_host_sound_bytes(), PC_SOUND_BUDGET);
+  EXPECT_EQ(pc_host_sound_log().find('\n'), pc_host_sound_log().size() - 1);  // still one line
+}
+
+// Sounds at the rates of the time are resampled band-limited once, at load: the image of
+// a tone (at the file's rate less the tone) lies at least 60 dB below the tone.
+TEST_F(Mischer, ResamplingLeavesNoImages) {
+  struct Fall {
+    int rate;
+    double ton;
+  };
+  const Fall faelle[] = {{22050, 5000}, {22050, 9000}, {11025, 3000}, {8000, 1000}};
+  for (const Fall& c : faelle) {
+    const int h = laden(("R" + std::to_string(&c - faelle) + ".VOC").c_str(),
+                        ton(size_t(c.rate), c.ton, 16000, c.rate), c.rate);
+    g_out.clear();
+    pc_host_sound_flush();
+    g_out.clear();
+    pc_sound_play(h);
+    pc_host_advance_clocks(PC_CLOCK_HZ + PC_TICK_CLOCKS);
+    pc_host_sound_flush();
+    // Level at frequency fr over the middle half second (Hann window).
+    auto pegel = [](double fr) {
+      const size_t a = size_t(PC_SOUND_RATE) / 4, m = size_t(PC_SOUND_RATE) / 2;
+      double re = 0, im = 0;
+      for (size_t i = 0; i < m; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(m));
+        const double ph = 2 * M_PI * fr * double(i) / PC_SOUND_RATE;
+        re += w * g_out[a + i] * std::cos(ph);
+        im += w * g_out[a + i] * std::sin(ph);
+      }
+      return 20 * std::log10(std::hypot(re, im) + 1e-9);
+    };
+    const double t = pegel(c.ton), bild = pegel(c.rate - c.ton);
+    EXPECT_GT(t - bild, 60) << c.rate << " Hz, " << c.ton << " Hz: tone " << t << " dB, image " << bild << " dB";
+    // The tone itself keeps its level (16000 at the mixer's rate: amplitude * m / 4).
+    EXPECT_NEAR(t, 20 * std::log10(16000.0 * PC_SOUND_RATE / 2 / 4), 0.5);
+  }
+}
+
+// What sox writes for 16-bit stereo sound plays whole (mixed down to mono).
+TEST_F(Mischer, SoxWrittenStereoPlays) {
+  const int h = laden_datei("SOX.VOC", std::string(std::begin(soxvoc::kDatei), std::end(soxvoc::kDatei)));
+  const int64_t s = probe(pc_host_clock());
+  pc_sound_play(h);
+  pc_host_advance_clocks(PC_TICK_CLOCKS);
+  pc_host_sound_flush();
+  EXPECT_TRUE(pc_host_sound_log().empty()) << pc_host_sound_log();
+  for (int k = 0; k < soxvoc::kFrames; ++k)
+    EXPECT_EQ(g_out[size_t(s + k)], (soxvoc::links(k) + soxvoc::rechts(k)) / 2) << k;
+  EXPECT_EQ(g_out[size_t(s + soxvoc::kFrames)], 0);
 }
 
 TEST(KlangNamen, TriggersOfFileNames) {
@@ -183,6 +397,11 @@ TEST(KlangNamen, TriggersOfFileNames) {
       {"B10_S03", false, 0, 0, 0},         {"B1S03", false, 0, 0, 0},
       {"P07", true, KLANG_PHASE, 7, 0},    {"P99", false, 0, 0, 0},
       {"Z1", true, KLANG_ZAEHL, 1, 0},     {"Z5", false, 0, 0, 0},
+      {"Z1M5", true, KLANG_ZAEHL, 1, 6},   {"z0m0", true, KLANG_ZAEHL, 0, 1},
+      {"Z1M", false, 0, 0, 0},             {"Z1X5", false, 0, 0, 0},
+      {"R0S05", true, KLANG_RISIKO, 0, 5}, {"r4s14", true, KLANG_RISIKO, 4, 14},
+      {"R5S01", false, 0, 0, 0},           {"R0S15", false, 0, 0, 0},
+      {"R0S5", false, 0, 0, 0},
       {"W0LAUF", true, KLANG_LAUF, 0, 0},  {"w2stop", true, KLANG_STOP, 2, 0},
       {"W5LAUF", false, 0, 0, 0},          {"W0LAEUFT", false, 0, 0, 0},
       {"I047", true, KLANG_BILD, 47, 0},   {"I299", true, KLANG_BILD, 299, 0},

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/wav.h"
 #include "platform/pc_probe.h"
+#include "sound/sox_voc.h"
 
 namespace {
 
@@ -123,10 +125,51 @@ TEST(Voc, BlockKinds) {
   // A block of another rate is converted to the first block's rate.
   f = header(0x0114);
   block(&f, 9, sound9(10000, 16, 1, {100}));
-  block(&f, 9, sound9(20000, 16, 1, {200, 200, 200, 200}));
+  block(&f, 9, sound9(20000, 16, 1, std::vector<int16_t>(400, 200)));
   p = decode(f, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(p.samples, (std::vector<int16_t>{100, 200, 200}));
+  ASSERT_EQ(p.samples.size(), 201u);
+  EXPECT_EQ(p.samples[0], 100);
+  for (size_t i = 50; i < 150; ++i) ASSERT_EQ(p.samples[i], 200) << i;
+}
+
+// What sox writes for 16-bit or stereo sound: its type-9 block's length is 8 bytes short.
+// The file is read whole; the 8 bytes are taken as sound only where they are no blocks.
+TEST(Voc, FilesWrittenBySox) {
+  bool ok = false;
+  std::string e;
+  PC_PCM p = decode(Bytes(std::begin(soxvoc::kDatei), std::end(soxvoc::kDatei)), &ok, &e);
+  ASSERT_TRUE(ok) << e;
+  EXPECT_EQ(p.rate, soxvoc::kRate);
+  EXPECT_EQ(p.channels, 2);
+  EXPECT_EQ(p.bits, 16);
+  std::vector<int16_t> erwartet;
+  for (int k = 0; k < soxvoc::kFrames; ++k) {
+    erwartet.push_back(soxvoc::links(k));
+    erwartet.push_back(soxvoc::rechts(k));
+  }
+  EXPECT_EQ(p.samples, erwartet);
+
+  // A correct type-9 block followed by a silence block and the end mark (8 bytes too):
+  // those are blocks, not sound.
+  Bytes f = header(0x0114);
+  block(&f, 9, sound9(22050, 16, 2, {1, 2, 3, 4}));
+  block(&f, 3, {99, 0, 156});
+  f.push_back(0);
+  p = decode(f, &ok, &e);
+  ASSERT_TRUE(ok) << e;
+  EXPECT_EQ(p.samples.size(), 4u + 2u * (100u * 22050u / 10000u));
+  EXPECT_EQ(p.samples[3], 4);
+  EXPECT_EQ(p.samples[4], 0);
+
+  // A refusal names the block as the file gives it.
+  f = header(0x0114);
+  block(&f, 9, sound9(22050, 16, 2, {1, 2, 3, 4}));
+  f[27] = 200;  // the block's length
+  p = decode(f, &ok, &e);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(e, "block 1 (type 9, 200 bytes at byte 26) runs past the end of the file (20 bytes "
+               "follow its header)");
 }
 
 TEST(Voc, DamagedFilesAreRefusedWithAReason) {
@@ -177,7 +220,7 @@ TEST(Voc, DamagedFilesAreRefusedWithAReason) {
   block(&f, 6, {0xFE, 0xFF});
   block(&f, 1, sound8(156, Bytes(60000, 128)));
   block(&f, 7, {});
-  faelle.push_back({"too long", f, "longer than"});
+  faelle.push_back({"too long", f, "longer than 60 seconds"});
   for (const Fall& c : faelle) {
     bool ok = true;
     std::string e;

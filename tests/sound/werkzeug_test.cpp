@@ -40,7 +40,7 @@ TEST_F(TonWerkzeug, CheckReportsStraySoundFiles) {
         "W3LAUF.VOC: name: the machine has no reel 3", "Z4.VOC: name: the machine shows no counter 4",
         "B13S99.VOC: name: display block 13 has no sequence 99", "P10.VOC: name: the game has no phase 10",
         "I295.VOC: name: image 295 is not in the image list",
-        "E18.VOC: file: cannot be played: block 1 runs past the end of the file", "8 findings"})
+        "E18.VOC: file: cannot be played: block 1 (type 9, ", "8 findings"})
     EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out;
   EXPECT_EQ(r.out.find("NOTIZ"), std::string::npos);
 }
