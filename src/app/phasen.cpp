@@ -73,6 +73,8 @@ void phase_vorspiel(int autnum) {
           zykl_eintr(autnum, dyn->walz_end[r], 0, 0, 0, 0);
         phase_setzen(dyn, PHASE_START);
         tast_gr_bearb(autnum, 1, 1);
+        // What the file dialog of the start is for, where the player looks (the title).
+        pc_notify("Gespeichertes Spiel laden? Esc spielt ohne Spieldatei");
         if (s_userdat_lad(autnum) == 0)
           spiel_datei_merk(autnum);
         else
@@ -341,7 +343,11 @@ void phase_spielende(int autnum, T_SPIEL_ZUST* zs) {
   const T_DYNUSER* usr = autsa.autouser[autnum];
   if (usr->muenzsp_akt >= usr->muenzsp_bis) {
     bas_aus(autnum, 10, 2);
+    // The credit limit takes money out as a cash-out pays it: the player is told so.
+    const uint16_t vorher = usr->muenzsp_akt;
     zaehl_set(autnum, 1, 4, 100);
+    const uint16_t nachher = autsa.autouser[autnum]->muenzsp_akt;
+    if (nachher < vorher) auszahlung_melden(uint16_t(vorher - nachher));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/mouse.h"
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
+#include "platform/pc.h"
 #include "base/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
@@ -405,23 +406,28 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   T_DYNUSER* usr = autsa.autouser[autnum];
   if (dyn->spiel_zyk < prj->zyk_werte[0] && dyn->ereig != EREIG_TAKT) {
+    // The lamps show the switch; the window title (or the terminal) says it in words.
     if (dyn->ereig == EREIG_STOP_L || dyn->ereig == EREIG_STOP_R) {
       if (usr->risiko_auto == 0) {
         usr->risiko_auto = 1;
         usr->start_auto = 1;
         bas_aus(autnum, 3, 1);
         bas_aus(autnum, 2, 1);
+        pc_notify("Risikoautomatik an, Startautomatik an");
       } else {
         usr->risiko_auto = 0;
         bas_aus(autnum, 3, 0);
+        pc_notify("Risikoautomatik aus");
       }
     } else if (dyn->ereig == EREIG_START) {
       if (usr->start_auto == 0) {
         usr->start_auto = 1;
         bas_aus(autnum, 2, 1);
+        pc_notify("Startautomatik an");
       } else {
         usr->start_auto = 0;
         bas_aus(autnum, 2, 0);
+        pc_notify("Startautomatik aus");
       }
     }
   }

@@ -140,12 +140,20 @@ int datlad_bearb(int autnum, const char* ueb, const char* pfad, char* dnam, cons
     }
   }
 
-  // 6. Run the dialog until it ends with a name in the field.
-  int16_t werte[2] = {0, 1};
-  void* austr[2] = {&dn_df0, &dn_df1};
+  // 6. Run the dialog until it ends with a name in the field. An empty list's free space
+  // says what to do (three static texts behind the dialog's own elements).
+  static char hinweis[3][24] = {"Noch keine Datei da:", "Namen tippen, Enter", "ist Ok, Esc Abbruch."};
+  T_EREIGDIA tab[12];
+  std::memcpy(tab, dn_ereig, sizeof dn_ereig);
+  for (int i = 0; i < 3; ++i)
+    tab[9 + i] = T_EREIGDIA{0, 0x00, int16_t(dn_ereig[4].x1 + 4), int16_t(dn_ereig[4].y1 + 8 + 20 * i), 0, 0,
+                            {0, 0, 0}, 0, DIA_TEXT, int16_t(2 + i)};
+  const int tab_anz = l.akt_str_anz == 0 ? 12 : 9;
+  int16_t werte[5] = {0, 1, 0, 0, 0};
+  void* austr[5] = {&dn_df0, &dn_df1, hinweis[0], hinweis[1], hinweis[2]};
   int erg;
   for (;;) {
-    erg = dail_bearb(autnum, DN_BILD, 9, dn_ereig, austr, werte, ueb);
+    erg = dail_bearb(autnum, DN_BILD, tab_anz, tab, austr, werte, ueb);
     if (erg == -1) break;
     if (dn_df1.str[0] != 0) break;
     s_fehl(0, "%s",

@@ -47,7 +47,13 @@ TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
   }
 }
 
+std::string g_titel;
+void titel(const std::string& utf8) { g_titel += utf8 + "|"; }
+
 TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
+  // The lamps show each switch, the window title says it.
+  g_titel.clear();
+  pc_host_set_notify(titel);
   usr()->risiko_auto = 0;
   usr()->start_auto = 0;
   dyn()->spiel_zyk = 0;
@@ -61,6 +67,8 @@ TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
   warte_pass(EREIG_STOP_R);
   EXPECT_EQ(gezeigt(3), Folge{0});
   EXPECT_EQ(gezeigt(2), Folge{});
+  EXPECT_EQ(g_titel, "Startautomatik an|Startautomatik aus|Risikoautomatik an, Startautomatik an|"
+                     "Risikoautomatik aus|");
 }
 
 TEST_F(Anzeige, MoneyDisplaysAtGameStartAndPayout) {

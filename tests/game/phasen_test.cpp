@@ -121,18 +121,21 @@ TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
     const char* was;
     int sond_erst, sond_gew1, sondersp, guthaben;
     int erw_sondersp, erw_guthaben;
+    const char* meldung;  // what the player is told
   };
   const Fall faelle[] = {
-      {"last special game of a series without a win is kept", 0, 0, 1, 0, 1, 0},
-      {"last special game after a win is used", 0, 1, 1, 0, 0, 0},
-      {"one special game used", 0, 0, 5, 0, 4, 0},
-      {"series begun in this game: nothing used", 1, 0, 5, 0, 5, 0},
-      {"no special games", 0, 0, 0, 0, 0, 0},
-      {"credit at the limit: 100 units out", 0, 0, 0, 113, 0, 13},
-      {"credit below the limit", 0, 0, 0, 112, 0, 112},
+      {"last special game of a series without a win is kept", 0, 0, 1, 0, 1, 0, ""},
+      {"last special game after a win is used", 0, 1, 1, 0, 0, 0, ""},
+      {"one special game used", 0, 0, 5, 0, 4, 0, ""},
+      {"series begun in this game: nothing used", 1, 0, 5, 0, 5, 0, ""},
+      {"no special games", 0, 0, 0, 0, 0, 0, ""},
+      {"credit at the limit: 100 units out", 0, 0, 0, 113, 0, 13, "Ausgezahlt: 10,00 DM|"},
+      {"credit below the limit", 0, 0, 0, 112, 0, 112, ""},
   };
+  pc_host_set_notify(meldung);
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
+    g_meldungen.clear();
     dyn()->sond_erst = static_cast<int16_t>(f.sond_erst);
     dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);
     sonderspiele(f.sondersp);
@@ -142,6 +145,7 @@ TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
     pass();
     EXPECT_EQ(+usr()->sondersp_akt, f.erw_sondersp);
     EXPECT_EQ(+usr()->muenzsp_akt, f.erw_guthaben);
+    EXPECT_EQ(g_meldungen, f.meldung);
     EXPECT_EQ(+dyn()->sond_erst, 0);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
     if (f.erw_sondersp == 0) {

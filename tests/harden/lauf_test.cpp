@@ -576,18 +576,32 @@ enum class Stoerung { keine, schreibschutz, platte_voll };
 // A save of the game file that fails is never a silent success: the player is told
 // (standard error in a headless run), the program ends with status 3, and the next start
 // keeps the log that tells of it (FEHLER.ALT) instead of deleting it.
+// Standard error without a text (the run's other messages may be there).
+class WithoutText : public testing::MatcherInterface<const std::string&> {
+ public:
+  explicit WithoutText(std::string t) : t_(std::move(t)) {}
+  bool MatchAndExplain(const std::string& s, testing::MatchResultListener*) const override {
+    return s.find(t_) == std::string::npos;
+  }
+  void DescribeTo(std::ostream* os) const override { *os << "does not contain " << t_; }
+
+ private:
+  std::string t_;
+};
+
 TEST_F(HartLauf, FailedSaveEndsWithStatus3) {
   struct Fall {
     const char* was;
     Stoerung stoerung;
     int status;
-    const char* stderr_muster;
+    testing::Matcher<const std::string&> stderr_muster;
   } faelle[] = {
-      {"room on the disk", Stoerung::keine, 0, "^[^S]*$"},
+      {"room on the disk", Stoerung::keine, 0,
+       testing::MakeMatcher(new WithoutText("Speichern fehlgeschlagen"))},
       {"SPIELDAT cannot be written", Stoerung::schreibschutz, 3,
-       "Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD"},
+       testing::ContainsRegex("Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD")},
       {"the disk is full", Stoerung::platte_voll, 3,
-       "Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD"},
+       testing::ContainsRegex("Speichern fehlgeschlagen: MIRDA.SPIELDAT.DEMO.USD")},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);

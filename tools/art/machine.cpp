@@ -669,9 +669,10 @@ std::vector<MaschBild> maschine_bilder(const Font& f, const std::vector<Canvas>&
       {BN_START1, "Willkommen in der", "Spielhalle RAVEDE", DUNKELBLAU, CREME},
       {BN_START1 + 1, "TALVO-MIRDA", "", DUNKELROT, GELB},
       {BN_START1 + 2, "Sonderspiele zahlen", "den zehnfachen Gewinn", DUNKELBLAU, CREME},
-      {BN_START1 + 3, "Geld: Tasten 0 1 2 5", "Start: Leertaste  Hilfe: h", GRUEN, GELB},
+      // (the last stage comes before the game file is chosen: no keys to invite yet)
+      {BN_START1 + 3, "Gleich geht es los:", "erst die Spieldatei wählen", GRUEN, GELB},
       {BN_AUSZAHLUNG, "AUSZAHLUNG", "", DUNKELBLAU, GELB},
-      {BN_PAUSE, "Spiel mit! Geld: 0 1 2 5", "Start: Leertaste  Hilfe: h", DUNKELROT, GELB},
+      {BN_PAUSE, "Spiel mit! Geld 0 1 2 5, Hilfe h", "Leertaste: Start, Autostart an/aus", DUNKELROT, GELB},
   };
   for (const BN& b : bn) v.push_back(ganz(b.num, banner(f, b.a, b.b, b.grund, b.schrift), 22, 132));
 
