@@ -1156,8 +1156,101 @@ MachineNamen machine_standard_namen() {
   return kNamen;
 }
 
-std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
+// The win lines of the reel words that read as one symbol (or *) per reel: the bit of line
+// K set on exactly the stops that show the symbol. Their text, and the bits that the text
+// gives back (so the words leave them out; a bit that is a symbol's own stays there).
+std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* weg,
+                        std::map<int, std::string>* worte = nullptr) {
+  std::string o;
+  *weg = 0;
+  const int walzen = prj.walz_anz_akt < WALZ_MAX ? prj.walz_anz_akt : WALZ_MAX;
+  if (walzen < 1) return o;
+  int stops[WALZ_MAX];
+  for (int r = 0; r < walzen; ++r) {
+    stops[r] = int(prj.walz_bereich[r][1]) - int(prj.walz_bereich[r][0]) + 1;
+    if (stops[r] < 1 || stops[r] > WALZ_POS_MAX) return o;
+  }
+  for (int k = 0; k < 32; ++k) {
+    const uint32_t bit = 1u << (31 - k);
+    bool da = false, geht = true;
+    for (int r = 0; r < WALZ_MAX && geht; ++r)
+      for (int st = 0; st < WALZ_POS_MAX; ++st) {
+        const bool b = (prj.walz_bkenn[r][st] & bit) != 0;
+        da = da || b;
+        if (b && (r >= walzen || st >= stops[r])) geht = false;
+      }
+    if (!da || !geht) continue;
+    std::string muster;
+    for (int r = 0; r < walzen && geht; ++r) {
+      bool alle = true;
+      for (int st = 0; st < stops[r]; ++st) alle = alle && (prj.walz_bkenn[r][st] & bit) != 0;
+      const std::string* name = nullptr;
+      if (!alle)
+        for (auto& [b, s] : n.symbol) {
+          if (b == 0) continue;
+          bool gleich = true;
+          for (int st = 0; st < stops[r] && gleich; ++st)
+            gleich = ((prj.walz_bkenn[r][st] & bit) != 0) == ((prj.walz_bkenn[r][st] & b) == b);
+          if (gleich) {
+            name = &s;
+            break;
+          }
+        }
+      if (!alle && name == nullptr) {
+        geht = false;
+        break;
+      }
+      muster += ' ';
+      muster += alle ? std::string("*") : *name;
+    }
+    if (!geht) continue;
+    bool eigen = false;  // a symbol's own bit
+    for (auto& [b, s] : n.symbol) eigen = eigen || (b & bit) != 0;
+    if (!eigen) *weg |= bit;
+    if (worte != nullptr && k < WALZ_USL_MAX && prj.walz_usl[k] >= 0 && prj.walz_usl[k] < GWERM_MAX)
+      worte->emplace(prj.walz_usl[k], muster.substr(1));
+    o += "gewinnlinie[";
+    dez(o, k);
+    o += "] =";
+    o += muster;
+    // what the line pays in normal games: its win row's first column
+    const int zeile = k < WALZ_USL_MAX ? prj.walz_usl[k] : -1;
+    if (zeile >= 0 && zeile < GWERM_MAX) {
+      const T_GWERM& g = prj.gwerm[zeile][0];
+      o += "   # gwerm[";
+      dez(o, zeile);
+      o += "]:";
+      if (g.geld_anz > 0) o += fmt(" %d,%02d DM", g.geld_anz / 10, (g.geld_anz % 10) * 10);
+      if (g.sond_anz > 0) o += fmt(" %d SP", g.sond_anz);
+      if (g.bearb_art & 0x4000) o += fmt(" risk ladder %d from step %d", g.bearb_art & 0xFF, g.bearb_para);
+      if (g.bearb_art & 0x8000) o += fmt(" payout block %d", g.bearb_art & 0xFF);
+    }
+    o += '\n';
+  }
+  return o;
+}
+
+std::map<int, std::string> machine_gewinnlinien(const T_PRJAUT& prj, const MachineNamen& n) {
+  std::map<int, std::string> worte;
+  uint32_t weg = 0;
+  linien_text(prj, n, &weg, &worte);
+  return worte;
+}
+
+std::string machine_zu_text(const T_PRJAUT& prj_ein, const MachineNamen& n) {
   const NamenTafel tafel(n);
+  uint32_t weg = 0;
+  const std::string linien = linien_text(prj_ein, n, &weg);
+  // The reel words without the bits the win lines give back.
+  static T_PRJAUT ohne;
+  const T_PRJAUT* pp = &prj_ein;
+  if (weg != 0) {
+    ohne = prj_ein;
+    for (auto& w : ohne.walz_bkenn)
+      for (uint32_t& x : w) x &= ~weg;
+    pp = &ohne;
+  }
+  const T_PRJAUT& prj = *pp;
   std::string o;
   o.reserve(64 * 1024);
   o += "# Machine description (mirda-tool convert); syntax in docs/machine-text.md\n";
@@ -1189,10 +1282,14 @@ std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& n) {
     o += "]\n";
     for (const Feld& f : felder())
       if (std::strcmp(f.sektion, sek) == 0) feld_schreiben(o, prj, f, tafel);
+    if (std::strcmp(sek, "walzen") == 0 && !linien.empty()) {
+      o += "# win lines: the symbol of each reel (* any stop), the win row they pay\n";
+      o += linien;
+    }
     if (std::strcmp(sek, "ps_daten") == 0) ps_schreiben(o, prj, tafel);
     if (std::strcmp(sek, "bas_daten") == 0) bas_schreiben(o, prj, tafel);
   }
-  const uint32_t summe = s_pruefsum(&prj, offsetof(T_PRJAUT, pruefsum));
+  const uint32_t summe = s_pruefsum(&prj_ein, offsetof(T_PRJAUT, pruefsum));
   if (prj.pruefsum != summe) {
     o += "\n[projekt]\n";
     o += "pruefsum = 0x";
@@ -1223,6 +1320,11 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
   int fehler_zeile = 0;
   std::vector<Eintrag> eintraege;
   std::vector<uint16_t> paare;
+  struct Linie {
+    int zeile, k;
+    std::vector<uint32_t> muster;  // per reel: the symbol's bits, 0 for *
+  };
+  std::vector<Linie> linien;
   // program lists: write position, and the open sequence of the display list
   int ps_pos = 0, bas_pos = 0, bas_folge = -1, bas_eintraege = 0;
   bool bas_laenge_fest = false;
@@ -1391,6 +1493,25 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
     if (ti >= t.size() || t[ti].s != "=") return fehler = "expected NAME = values", false;
     ++ti;
     const Sv name = kopf.substr(0, kopf.find('['));
+    if (name == "gewinnlinie") {
+      // gewinnlinie[K] = SYMBOL|* ... : the bit of win line K in the reel words of the
+      // stops that show the symbol (every stop for *), one pattern per reel
+      int64_t k;
+      const size_t a = kopf.find('['), e = kopf.find(']');
+      if (a == Sv::npos || e != kopf.size() - 1 || !zahl(kopf.substr(a + 1, e - a - 1), &k) ||
+          k < 0 || k > 31)
+        return fehler = "gewinnlinie[K] with a line K of 0-31", false;
+      if (t.size() - ti < 1 || t.size() - ti > WALZ_MAX)
+        return fehler = "gewinnlinie takes a symbol or * for each of 1-5 reels", false;
+      Linie li{nr, int(k), {}};
+      for (size_t i = ti; i < t.size(); ++i) {
+        if (t[i].s != "*" && l.namen.symbol(t[i].s) == 0)
+          return fehler = "no symbol named '" + std::string(t[i].s) + "' (symbol NAME = BITS in [namen])", false;
+        li.muster.push_back(t[i].s == "*" ? 0u : l.namen.symbol(t[i].s));
+      }
+      linien.push_back(std::move(li));
+      return true;
+    }
     if (name == "pruefsum") {
       int64_t v;
       if (kopf != "pruefsum" || t.size() != 3 || !zahl(t[2].s, &v) || v < 0 || v > 0xFFFFFFFFLL)
@@ -1476,6 +1597,27 @@ bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error
     return false;
   }
   folge_schliessen();
+  // The win lines into the reel words, by the symbols the words show as written.
+  if (!linien.empty()) {
+    const int walzen = prj->walz_anz_akt < WALZ_MAX ? prj->walz_anz_akt : WALZ_MAX;
+    uint32_t wort[WALZ_MAX][WALZ_POS_MAX];
+    std::memcpy(wort, prj->walz_bkenn, sizeof wort);
+    for (const Linie& li : linien) {
+      if (int(li.muster.size()) != walzen) {
+        *error = fmt("line %d: gewinnlinie[%d] names %zu reels, the machine has %d (walz_anz_akt)",
+                     li.zeile, li.k, li.muster.size(), walzen);
+        return false;
+      }
+      const uint32_t bit = 1u << (31 - li.k);
+      for (int r = 0; r < walzen; ++r) {
+        const int n = int(prj->walz_bereich[r][1]) - int(prj->walz_bereich[r][0]) + 1;
+        for (int st = 0; st < n && st < WALZ_POS_MAX; ++st) {
+          const uint32_t m = li.muster[size_t(r)];
+          if (m == 0 || (wort[r][st] & m) == m) prj->walz_bkenn[r][st] |= bit;
+        }
+      }
+    }
+  }
   if (!pruef_gesetzt) prj->pruefsum = s_pruefsum(prj, offsetof(T_PRJAUT, pruefsum));
   return true;
 }

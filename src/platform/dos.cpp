@@ -52,8 +52,10 @@ struct PC_FILE {
   std::string written; // writer: its host path
   dev_t dev;           // writer: the file's device and inode
   ino_t ino;
-  std::string temp;    // replacement: the new file
-  std::string target;  // replacement: the file it replaces
+  std::string temp;    // replacement: the new file (a name in `dir`)
+  std::string target;  // replacement: the file it replaces (its host path)
+  std::string name;    // replacement: the name it replaces in `dir`
+  int dir;             // replacement: the directory's handle, resolved when it was made
 };
 
 namespace {
@@ -437,6 +439,7 @@ PC_FILE* new_file() {
   f->writer = false;
   f->dev = 0;
   f->ino = 0;
+  f->dir = -1;
   return f;
 }
 
@@ -445,16 +448,6 @@ PC_FILE* wrap(FILE* fp) {
   PC_FILE* f = new_file();
   f->fp = fp;
   return f;
-}
-
-bool sync_dir(const std::string& file) {
-  size_t sl = file.rfind('/');
-  std::string dir = sl == std::string::npos ? "." : file.substr(0, sl);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  fsync(fd);
-  close(fd);
-  return true;
 }
 
 // Resolution of a DOS path: the host path, whether it exists, and the host names of its
@@ -626,7 +619,7 @@ namespace {
 
 // A new hidden file ".NAME.XXXXXX" beside `name` in directory `dfd`, made exclusively
 // without following a link; -1 when it cannot be made.
-int new_temp(int dfd, const std::string& name, std::string* temp) {
+int new_temp(int dfd, const std::string& name, std::string* temp, int access = O_WRONLY) {
   static uint64_t seed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(time(nullptr));
   for (int tries = 0; tries < 100; ++tries) {
     char suffix[8];
@@ -638,7 +631,7 @@ int new_temp(int dfd, const std::string& name, std::string* temp) {
     }
     suffix[6] = 0;
     *temp = "." + name + "." + suffix;
-    int fd = openat(dfd, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = openat(dfd, temp->c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -649,7 +642,12 @@ int new_temp(int dfd, const std::string& name, std::string* temp) {
 bool copy_bytes(int from, int to, off_t n) {
   off_t in = 0;
   while (in < n) {
+#ifdef __EMSCRIPTEN__
+    errno = ENOSYS;  // the browser build's C library has no copy_file_range
+    ssize_t c = -1;
+#else
     ssize_t c = copy_file_range(from, &in, to, nullptr, size_t(std::min<off_t>(n - in, off_t(1) << 30)), 0);
+#endif
     if (c < 0 && errno == EINTR) continue;
     if (c > 0) continue;
     if (c == 0) return false;  // shorter than it was
@@ -1009,69 +1007,97 @@ int pc_fprintf(PC_FILE* f, const char* fmt, ...) {
   return r;
 }
 
+// Removes, renames, makes and replaces relative to the handle of the directory the
+// resolution found, opened one component at a time from the game directory's handle
+// without following a link: a directory swapped for a link after the check leads
+// nowhere else.
+
 int pc_remove(const char* path) {
   if (refused_read_only()) return -1;
   std::string host;
   bool exists;
-  if (!pcint::resolve(path, &host, &exists) || !exists) return -1;
+  std::vector<std::string> parts;
+  if (!resolve_parts(path, &host, &exists, &parts) || !exists || parts.empty()) return -1;
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return -1;
   struct stat st;
-  if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-  file_changed(host, true);
-  return unlink(host.c_str()) == 0 ? 0 : -1;
+  int r = -1;
+  if (fstatat(dfd, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
+    file_changed(host, true);
+    r = unlinkat(dfd, parts.back().c_str(), 0) == 0 ? 0 : -1;
+  }
+  close(dfd);
+  return r;
 }
 
 int pc_rename(const char* from, const char* to) {
   if (refused_read_only()) return -1;
   std::string hf, ht;
   bool ef, et;
-  if (!pcint::resolve(from, &hf, &ef) || !ef) return -1;
-  if (!pcint::resolve(to, &ht, &et)) return -1;
+  std::vector<std::string> pf, pt;
+  if (!resolve_parts(from, &hf, &ef, &pf) || !ef || pf.empty()) return -1;
+  if (!resolve_parts(to, &ht, &et, &pt) || pt.empty()) return -1;
+  int df = open_parent_beneath(pf);
+  int dt = df >= 0 ? open_parent_beneath(pt) : -1;
   cache_clear();
-  if (std::rename(hf.c_str(), ht.c_str()) != 0) return -1;
-  sync_dir(ht);
-  return 0;
+  int r = -1;
+  if (dt >= 0 && renameat(df, pf.back().c_str(), dt, pt.back().c_str()) == 0) {
+    fsync(dt);
+    r = 0;
+  }
+  if (df >= 0) close(df);
+  if (dt >= 0) close(dt);
+  return r;
 }
 
 int pc_mkdir(const char* path) {
   if (refused_read_only()) return -1;
   std::string host;
   bool exists;
-  if (!pcint::resolve(path, &host, &exists)) return -1;
+  std::vector<std::string> parts;
+  if (!resolve_parts(path, &host, &exists, &parts)) return -1;
   struct stat st;
   if (exists) return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+  if (parts.empty()) return -1;
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return -1;
   cache_clear();
-  return mkdir(host.c_str(), 0777) == 0 ? 0 : -1;
+  int r = mkdirat(dfd, parts.back().c_str(), 0777) == 0 ? 0 : -1;
+  close(dfd);
+  return r;
 }
 
 PC_FILE* pc_fopen_replace(const char* path) {
   if (refused_read_only()) return nullptr;
   std::string host;
   bool exists;
-  if (!pcint::resolve(path, &host, &exists)) return nullptr;
-  if (exists) {
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  std::vector<std::string> parts;
+  if (!resolve_parts(path, &host, &exists, &parts) || parts.empty()) return nullptr;
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return nullptr;
+  const std::string& name = parts.back();
+  struct stat st;
+  if (exists && (fstatat(dfd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))) {
+    close(dfd);
+    return nullptr;
   }
-  size_t sl = host.rfind('/');
-  std::string dir = host.substr(0, sl), base = host.substr(sl + 1);
-  std::string tmpl = dir + "/." + base + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  int fd = mkostemp(buf.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  mode_t um = umask(0);
-  umask(um);
-  fchmod(fd, 0666 & ~um);
-  FILE* fp = fdopen(fd, "w+b");
+  std::string temp;
+  int fd = pcint::new_temp(dfd, name, &temp, O_RDWR);
+  FILE* fp = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
   if (!fp) {
-    close(fd);
-    unlink(buf.data());
+    if (fd >= 0) {
+      close(fd);
+      unlinkat(dfd, temp.c_str(), 0);
+    }
+    close(dfd);
     return nullptr;
   }
   PC_FILE* f = wrap(fp);
   f->replace = true;
-  f->temp = buf.data();
+  f->temp = temp;
   f->target = host;
+  f->name = name;
+  f->dir = dfd;
   return f;
 }
 
@@ -1087,17 +1113,18 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
   if (std::fclose(f->fp) != 0) bad = true;
   int result = 0;
   if (bad || !commit || !f->replace) {
-    if (f->replace) unlink(f->temp.c_str());
+    if (f->replace) unlinkat(f->dir, f->temp.c_str(), 0);
     result = EOF;
   } else {
     file_changed(f->target, true);
-    if (std::rename(f->temp.c_str(), f->target.c_str()) != 0) {
-      unlink(f->temp.c_str());
+    if (renameat(f->dir, f->temp.c_str(), f->dir, f->name.c_str()) != 0) {
+      unlinkat(f->dir, f->temp.c_str(), 0);
       result = EOF;
     } else {
-      sync_dir(f->target);
+      fsync(f->dir);
     }
   }
+  if (f->dir >= 0) close(f->dir);
   if (f->writer) writer_closed(f);
   delete f;
   return result;

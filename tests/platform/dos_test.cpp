@@ -2,6 +2,9 @@
 // DOS files inside the game directory: resolution, confinement, record replacement,
 // directory search, and the far heap's free-memory figure.
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +193,51 @@ TEST_F(Dos, ASearchListsItsDirectoryOnce) {
   EXPECT_EQ(anz_a, 500);
   EXPECT_EQ(anz_b, 1);
   EXPECT_EQ(pc_host_dir_listings() - vorher, 2u);
+}
+
+// A second process swaps MIRDA\\SPIELDAT for a link out of the game directory and back,
+// again and again, while record files are replaced, renamed and removed and directories
+// made in it: every one of them works on the directory the resolution found or fails;
+// nothing is made, changed or removed outside.
+TEST_F(Dos, ADirectorySwappedForALinkMidSaveLeadsNowhereElse) {
+  const std::string outside = pcfix::make_temp_dir();
+  pcfix::write_host_file(outside + "/B.USD", "fremd");
+  mkdirs("MIRDA/SPIELDAT");
+  const std::string echt = host_path("MIRDA/SPIELDAT"), weg = host_path("MIRDA/SPIELDAT.ALT");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (;;) {
+      if (rename(echt.c_str(), weg.c_str()) != 0) continue;
+      if (symlink(outside.c_str(), echt.c_str()) == 0) unlink(echt.c_str());
+      rename(weg.c_str(), echt.c_str());
+    }
+  }
+  int gespeichert = 0;
+  for (int i = 0; i < 3000; ++i) {
+    PC_FILE* f = pc_fopen_replace("MIRDA\\SPIELDAT\\A.USD");
+    if (f) {
+      pc_fputs("satz", f);
+      gespeichert += pc_fclose_replace(f, true) == 0;
+    }
+    pc_rename("MIRDA\\SPIELDAT\\A.USD", "MIRDA\\SPIELDAT\\B.USD");
+    pc_remove("MIRDA\\SPIELDAT\\B.USD");
+    char d[32];
+    std::snprintf(d, sizeof d, "MIRDA\\SPIELDAT\\D%d", i % 20);
+    pc_mkdir(d);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_GT(gespeichert, 0);
+  std::string liste;
+  DIR* dir_aussen = opendir(outside.c_str());
+  ASSERT_NE(dir_aussen, nullptr);
+  while (dirent* e = readdir(dir_aussen))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) liste += std::string(e->d_name) + " ";
+  closedir(dir_aussen);
+  EXPECT_EQ(liste, "B.USD ");
+  EXPECT_EQ(pcfix::read_host_file(outside + "/B.USD"), "fremd");
+  pcfix::remove_tree(outside);
 }
 
 TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {

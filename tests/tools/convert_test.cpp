@@ -263,38 +263,63 @@ TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
   }
 }
 
-// A reel's identifier words are written with the names of its symbols; the same words
-// written as numbers, or with symbols of one's own, build the same project.
-TEST_F(ConvertTest, ReelIdentifiersReadAsSymbolNamesAndAsNumbers) {
+// A reel's identifier words are written with the names of its symbols, and its win lines
+// as one symbol (or *) per reel; the same words written as numbers (the older form), or
+// with symbols of one's own, build the same project, and a line given another symbol
+// moves its bit to that symbol's stops.
+TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
   const std::string pda = game + "/MIRDA/MIRDA.PDA";
   ASSERT_EQ(toolrun::run({"convert", pda, dir + "/m.txt"}).status, 0);
   const std::string t = file(dir + "/m.txt");
   EXPECT_NE(t.find("\nsymbol kirsche = 0x00800000\n"), std::string::npos);
-  EXPECT_NE(t.find("\nwalz_bkenn[0][0] = kirsche|0x00600000\n"), std::string::npos);
+  EXPECT_NE(t.find("\nwalz_bkenn[0][0] = kirsche\n"), std::string::npos);
+  EXPECT_NE(t.find("\ngewinnlinie[10] = kirsche * *   # gwerm[10]: 0,30 DM\n"), std::string::npos);
   T_PRJAUT prj;
   ASSERT_TRUE(toolrun::read_project(pda, &prj));
-  char zahl[64];
-  std::snprintf(zahl, sizeof zahl, "walz_bkenn[0][0] = 0x%08X", unsigned(prj.walz_bkenn[0][0]));
-  struct Fall {
-    const char* namen;  // added to [namen]
-    std::string zeile;  // replaces the line of walz_bkenn[0][0]
-  };
-  const Fall faelle[] = {
-      {"", zahl},
-      {"symbol eine_kirsche = 0x00200000\nsymbol zwei = 0x00400000\n",
-       "walz_bkenn[0][0] = zwei|kirsche|eine_kirsche"},
-  };
-  for (const Fall& f : faelle) {
-    std::string u = t;
-    const size_t a = u.find("walz_bkenn[0][0] = ");
-    ASSERT_NE(a, std::string::npos);
-    u.replace(a, u.find('\n', a) - a, f.zeile);
-    u.insert(u.find("[namen]\n") + 8, f.namen);
+  // Every reel word as a number and no win lines: the form of older descriptions.
+  std::string alt;
+  for (const std::string& z : toolrun::lines(t))
+    if (z.rfind("walz_bkenn[", 0) != 0 && z.rfind("gewinnlinie[", 0) != 0) alt += z + "\n";
+  for (int r = 0; r < WALZ_MAX; ++r)
+    for (int k = 0; k < WALZ_POS_MAX; ++k)
+      if (prj.walz_bkenn[r][k] != 0) {
+        char b[64];
+        std::snprintf(b, sizeof b, "walz_bkenn[%d][%d] = 0x%08X\n", r, k, unsigned(prj.walz_bkenn[r][k]));
+        alt += b;
+      }
+  std::string eigen = t;
+  eigen.insert(eigen.find("[namen]\n") + 8, "symbol zwei = 0x00400000\n");
+  const size_t a = eigen.find("walz_bkenn[0][0] = ");
+  eigen.replace(a, eigen.find('\n', a) - a, "walz_bkenn[0][0] = zwei|kirsche|0x00200000");
+  for (const std::string& u : {alt, eigen}) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/n.txt", u));
     toolrun::Result r = toolrun::run({"convert", dir + "/n.txt", dir + "/n.pda"});
-    ASSERT_EQ(r.status, 0) << f.zeile << "\n" << r.out;
-    EXPECT_EQ(file(dir + "/n.pda"), file(pda)) << f.zeile;
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(file(dir + "/n.pda"), file(pda));
   }
+
+  // One cherry on the left reel becomes one bell there.
+  std::string glocke = t;
+  const size_t g = glocke.find("gewinnlinie[10] = kirsche * *");
+  glocke.replace(g, std::strlen("gewinnlinie[10] = kirsche"), "gewinnlinie[10] = glocke");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/g.txt", glocke));
+  toolrun::Result r = toolrun::run({"convert", dir + "/g.txt", dir + "/g.pda"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  T_PRJAUT neu;
+  ASSERT_TRUE(toolrun::read_project(dir + "/g.pda", &neu));
+  constexpr uint32_t kLinie10 = 1u << 21, kKirsche = 0x00800000, kGlocke = 0x02000000;
+  int glocken = 0;
+  for (int k = 0; k < 24; ++k) {
+    const uint32_t w = neu.walz_bkenn[0][k];
+    glocken += (w & kGlocke) != 0;
+    EXPECT_EQ((w & kLinie10) != 0, (w & kGlocke) != 0) << "stop " << k;
+    EXPECT_EQ(w & ~kLinie10, prj.walz_bkenn[0][k] & ~kLinie10) << "stop " << k;
+    if (w & kKirsche) {
+      EXPECT_EQ(w & kLinie10, 0u) << "stop " << k;
+    }
+  }
+  EXPECT_GT(glocken, 0);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(neu.walz_bkenn[1][k], prj.walz_bkenn[1][k]);
 }
 
 TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
@@ -318,6 +343,10 @@ TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
       {"[namen]\nsymbol apfel = 0x40\nsymbol birne = 0x40\n",
        "line 3: the bits 0x00000040 have the symbol name 'apfel' already"},
       {"[namen]\nsymbol apfel = 0\n", "identifier bits are 1 to 0xFFFFFFFF"},
+      {"[namen]\nsymbol kirsche = 0x00800000\n[walzen]\nwalz_anz_akt = 3\ngewinnlinie[10] = kirsche *\n",
+       "line 5: gewinnlinie[10] names 2 reels, the machine has 3"},
+      {"[walzen]\ngewinnlinie[10] = apfel * *\n", "line 2: no symbol named 'apfel'"},
+      {"[walzen]\ngewinnlinie[32] = kirsche * *\n", "line 2: gewinnlinie[K] with a line K of 0-31"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
