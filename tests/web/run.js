@@ -86,7 +86,6 @@ test('script picture equals headless, a test leaves the saves alone, saves kept 
   const name = script('picture.txt', INTO_GAME.concat(COIN_AND_GAME).concat(['screenshot final.png']));
   const ref = readPng(path.join(native(name), 'final.png'));
   const b = await Browser.launch();
-  const exists = (f) => '(function(){try{FS.stat(' + JSON.stringify(f) + ');return true}catch(e){return false}})()';
   const mine = '/game/MIRDA/SPIELDAT/MEIN.USD', demo = '/game/MIRDA/SPIELDAT/DEMO.USD';
   try {
     await b.navigate(server.base + 'index.html');
@@ -269,6 +268,188 @@ test('test mode ends quietly and says why a script stopped', async () => {
     }
     const unexpected = missing.filter((m) => !m.includes('no-such-script'));
     if (unexpected.length) throw new Error('missing: ' + unexpected.join(', '));
+  } finally {
+    await b.close();
+  }
+});
+
+const exists = (f) => '(function(){try{FS.stat(' + JSON.stringify(f) + ');return true}catch(e){return false}})()';
+const sleep = (ms) => new Promise((res) => setTimeout(res, ms));
+// Runs `body` (a function of the database and the object store "FILE_DATA") in the page
+// on the saved game directory, in a read-write transaction.
+const inDb = (body) => 'new Promise(function (resolve, reject) { var r = indexedDB.open("/game", 21);' +
+  'r.onsuccess = function () { var db = r.result, tx = db.transaction(["FILE_DATA"], "readwrite");' +
+  '(' + body + ')(db, tx.objectStore("FILE_DATA")); tx.oncomplete = function () { db.close(); resolve(true); };' +
+  'tx.onerror = tx.onabort = function () { db.close(); reject(tx.error); }; }; r.onerror = function () { reject(r.error); }; })';
+
+// One game per profile: a second tab waits and offers to take over; the first then ends
+// with a close request and saves, and the second plays on what it saved. A sync never
+// deletes a record the syncing tab did not delete itself.
+test('a second tab takes the game over, and no tab deletes what another saved', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.eval('window.mirdaSynced()');
+    const two = await b.openTab();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaNotice()', 10000, 'the notice of the other tab');
+    await sleep(500);
+    if (await two.eval('window.mirdaMounted')) throw new Error('the second tab loaded the game directory beside the first');
+    const shd = '(function(){try{return FS.stat("/game/MIRDA/MIRDA.SHD").mtime.getTime()}catch(e){return 0}})()';
+    const before = await b.eval(shd);
+    await two.eval('document.querySelector("#alert button").click()');
+    await b.waitFor('window.mirdaEnded', 20000, 'the end of the game in the first tab');
+    await two.waitFor('window.mirdaFirstFrame', 20000, 'the first frame in the second tab');
+    const after = await two.eval(shd);
+    if (!(after > before)) throw new Error('the second tab does not have what the first saved at its end (' + before + ', ' + after + ')');
+    // A record only the database has (another tab's file) survives this tab's syncs.
+    await two.eval(inDb('function (db, store) { store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([7])}, "/game/MIRDA/SPIELDAT/ZWEI.USD"); }'));
+    await two.eval('FS.writeFile("/game/MIRDA/SPIELDAT/DREI.USD", new Uint8Array([3])); window.mirdaSynced()');
+    await b.tab.close();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    for (const f of ['ZWEI', 'DREI'])
+      if (!await two.eval(exists('/game/MIRDA/SPIELDAT/' + f + '.USD'))) throw new Error(f + '.USD is gone after a sync and a reload');
+  } finally {
+    await b.close();
+  }
+});
+
+// A full quota: the failed save shows on the page, the sync settles, the program's next
+// write fails, and the journal kept at the page's end holds only what changed (not the
+// default files). The reset clears the journal as well.
+test('a full quota is shown, fails the next write, and the journal stays small', async () => {
+  const b = await Browser.launch();
+  try {
+    const origin = server.base.replace(/\/$/, '');
+    await b.page('Storage.overrideQuotaForOrigin', {origin, quotaSize: 200 * 1024});
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaNotice()', 20000, 'a notice of the failed save');
+    const said = await b.eval('window.mirdaNotice()');
+    if (!/full|voll/.test(said)) throw new Error('the page says "' + said + '"');
+    const settled = await Promise.race([b.eval('window.mirdaSynced()'), sleep(10000).then(() => 'never')]);
+    if (settled !== false) throw new Error('the sync settled with ' + settled);
+    const write = await b.eval('(function(){try{FS.writeFile("/game/MIRDA/SPIELDAT/X.USD", "x");return "written"}catch(e){return "errno " + e.errno}})()');
+    if (write !== 'errno 51') throw new Error('a write while saves fail: ' + write);
+    // The page is hidden (a player switches tabs): what is not saved goes to the journal.
+    await b.eval('(function(){Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true}); document.dispatchEvent(new Event("visibilitychange"));})()');
+    const journal = await b.eval('(localStorage.getItem("mirda-journal") || "").length');
+    if (!journal || journal > 100000) throw new Error('the journal holds ' + journal + ' characters');
+    await b.eval('window.oldPage = true; window.confirm = function () { return true; }; document.getElementById("reset").click()');
+    await b.waitFor('!window.oldPage && document.readyState === "complete"', 15000, 'the reload after the reset');
+    const left = await b.eval('localStorage.getItem("mirda-journal")');
+    if (left !== null) throw new Error('the reset left the journal (' + left.length + ' characters)');
+  } finally {
+    await b.close();
+  }
+});
+
+// A damaged record (a folder turned into a file) is named on the page, which offers to
+// keep the other files or to reset; keeping them plays on. A reset in another tab stops
+// this one with a word instead of hanging.
+test('a damaged record and a reset in another tab are said on the page', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.eval('FS.writeFile("/game/MIRDA/SPIELDAT/MEIN.USD", new Uint8Array([5])); window.mirdaSynced()');
+    await b.navigate('about:blank');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    await b.eval(inDb('function (db, store) { store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([1])}, "/game/ANLEIT.SAV"); store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([1])}, "/game/ANLEIT.SAV/X.TXT"); }'));
+    await b.navigate('about:blank');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaNotice()', 15000, 'the notice of the damaged record');
+    const said = await b.eval('window.mirdaNotice()');
+    if (!said.includes('/game/ANLEIT.SAV')) throw new Error('the page says "' + said + '"');
+    await b.eval('document.querySelector("#alert button").click()');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame after keeping the other files');
+    if (!await b.eval(exists('/game/MIRDA/SPIELDAT/MEIN.USD'))) throw new Error('the other files were not kept');
+    // The reset from a second tab: the first stops and says so; the reset goes through.
+    const two = await b.openTab();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaNotice()', 10000, 'the notice of the other tab');
+    await two.eval('window.confirm = function () { return true; }; document.getElementById("reset").click()');
+    await b.waitFor('/reset|zur\u00fcckgesetzt/.test(window.mirdaNotice())', 10000, 'the notice of the reset elsewhere');
+    await two.waitFor('window.mirdaFirstFrame', 20000, 'the second tab playing after the reset');
+    if (await two.eval(exists('/game/MIRDA/SPIELDAT/MEIN.USD'))) throw new Error('the reset kept the saved file');
+  } finally {
+    await b.close();
+  }
+});
+
+// A phone (390 x 844 at 3 device pixels) shows the picture across its width, portrait
+// and landscape: the canvas holds the next whole multiple of the picture pixel for pixel,
+// shown smoothly at the size that fits. Touch screens get a bar of the keys a player needs.
+test('a phone fits the picture sharply and has the touch keys', async () => {
+  const b = await Browser.launch();
+  try {
+    const shape = '(function () { var c = document.getElementById("screen"), r = c.getBoundingClientRect();' +
+      'return {w: r.width, h: r.height, bottom: r.bottom, store: [c.width, c.height], smooth: getComputedStyle(c).imageRendering,' +
+      'touch: !document.getElementById("touch").hidden, scroll: document.documentElement.scrollHeight, inner: innerHeight}; })()';
+    const desk = (await b.navigate(server.base + 'index.html'), await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame'), await b.eval(shape));
+    if (desk.touch) throw new Error('the touch keys show without a touch screen');
+    await b.page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    for (const [w, h] of [[390, 844], [844, 390]]) {
+      await b.page('Emulation.setDeviceMetricsOverride', {width: w, height: h, deviceScaleFactor: 3, mobile: true});
+      await b.navigate(server.base + 'index.html');
+      await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+      const got = await b.eval(shape);
+      const what = w + ' x ' + h + ': ' + JSON.stringify(got);
+      if (!got.touch) throw new Error('no touch keys at ' + what);
+      if (got.scroll > got.inner + 1) throw new Error('the page does not fit at ' + what);
+      if (w < h ? got.w < 0.95 * w : got.h < 0.6 * h) throw new Error('the picture is small at ' + what);
+      const k = got.store[0] / W;
+      if (k !== Math.ceil(got.w * 3 / W - 1e-9) || got.store[1] !== H * k) throw new Error('the canvas is not the next whole multiple at ' + what);
+      if (got.w * 3 !== W * k && got.smooth !== 'auto') throw new Error('the downscale is not smooth at ' + what);
+      // Each picture pixel is k x k canvas pixels of its colour (nearest neighbour).
+      const off = await b.eval('(function () { var c = document.getElementById("screen"), k = c.width / 640;' +
+        'var a = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, n = 0;' +
+        'var img = new Image(); return new Promise(function (res) { img.onload = function () {' +
+        'var p = document.createElement("canvas"); p.width = 640; p.height = 480; var x = p.getContext("2d"); x.drawImage(img, 0, 0);' +
+        'var s = x.getImageData(0, 0, 640, 480).data;' +
+        'for (var y = 0; y < c.height; y++) for (var X = 0; X < c.width; X++) { var i = (y * c.width + X) * 4, j = ((y / k | 0) * 640 + (X / k | 0)) * 4;' +
+        'if (a[i] !== s[j] || a[i + 1] !== s[j + 1] || a[i + 2] !== s[j + 2]) n++; } res(n); }; img.src = window.mirdaPicture(); }); })()');
+      if (off) throw new Error(off + ' canvas pixels are not their picture pixel at ' + what);
+    }
+    // The touch keys are the machine's keys.
+    const keys = await b.eval('(function () { var seen = [], next = Module.mirdaNextEvent;' +
+      'Module.mirdaNextEvent = function (ev) { var kind = next(ev); if (kind === 1) seen.push(HEAP32[ev >> 2] + ":" + HEAP32[(ev >> 2) + 1]); return kind; };' +
+      'Array.prototype.forEach.call(document.querySelectorAll("#touch button"), function (b) { b.click(); });' +
+      'return new Promise(function (res) { setTimeout(function () { res(seen.join(" ")); }, 500); }); })()');
+    const want = '11:48 2:49 3:50 6:53 57:32 36:106 49:110 35:104 16:113';
+    if (keys !== want) throw new Error('the touch keys gave ' + keys);
+  } finally {
+    await b.close();
+  }
+});
+
+// While the data file loads the page shows how far it is; the page's texts and the help
+// line under the picture are in the browser's language (German or English).
+test('loading shows its progress, the texts follow the browser language', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.page('Network.enable');
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 20, downloadThroughput: 1500000, uploadThroughput: 1500000});
+    await b.navigate(server.base + 'index.html');
+    const seen = new Set();
+    const end = Date.now() + 30000;
+    while (!await b.eval('window.mirdaFirstFrame')) {
+      seen.add(await b.eval('document.getElementById("status").textContent'));
+      if (Date.now() > end) throw new Error('no first frame');
+      await sleep(20);
+    }
+    if (![...seen].some((t) => /\d+ (of|von) \d+ kB/.test(t))) throw new Error('the loading showed only ' + JSON.stringify([...seen]));
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    const ua = await b.eval('navigator.userAgent');
+    for (const [lang, help, button] of [['de-DE,de', 'Tasten', 'Vollbild'], ['en-GB,en', 'Keys', 'Fullscreen'], ['fr-FR,fr', 'Keys', 'Fullscreen']]) {
+      await b.page('Emulation.setUserAgentOverride', {userAgent: ua, acceptLanguage: lang});
+      await b.navigate(server.base + 'index.html');
+      await b.waitFor('window.mirdaReady', 15000, 'the program');
+      const got = await b.eval('[document.getElementById("help").textContent, document.getElementById("fullscreen").textContent]');
+      if (!got[0].startsWith(help) || got[1] !== button) throw new Error(lang + ': ' + JSON.stringify(got));
+    }
   } finally {
     await b.close();
   }
