@@ -1159,7 +1159,8 @@ MachineNamen machine_standard_namen() {
 // The win lines of the reel words that read as one symbol (or *) per reel: the bit of line
 // K set on exactly the stops that show the symbol. Their text, and the bits that the text
 // gives back (so the words leave them out; a bit that is a symbol's own stays there).
-std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* weg) {
+std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* weg,
+                        std::map<int, std::string>* worte = nullptr) {
   std::string o;
   *weg = 0;
   const int walzen = prj.walz_anz_akt < WALZ_MAX ? prj.walz_anz_akt : WALZ_MAX;
@@ -1206,6 +1207,8 @@ std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* we
     bool eigen = false;  // a symbol's own bit
     for (auto& [b, s] : n.symbol) eigen = eigen || (b & bit) != 0;
     if (!eigen) *weg |= bit;
+    if (worte != nullptr && k < WALZ_USL_MAX && prj.walz_usl[k] >= 0 && prj.walz_usl[k] < GWERM_MAX)
+      worte->emplace(prj.walz_usl[k], muster.substr(1));
     o += "gewinnlinie[";
     dez(o, k);
     o += "] =";
@@ -1225,6 +1228,13 @@ std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* we
     o += '\n';
   }
   return o;
+}
+
+std::map<int, std::string> machine_gewinnlinien(const T_PRJAUT& prj, const MachineNamen& n) {
+  std::map<int, std::string> worte;
+  uint32_t weg = 0;
+  linien_text(prj, n, &weg, &worte);
+  return worte;
 }
 
 std::string machine_zu_text(const T_PRJAUT& prj_ein, const MachineNamen& n) {

@@ -25,6 +25,10 @@ MachineNamen machine_standard_namen();
 // Project -> text. `namen` gives the names to use (see machine_namen_lesen).
 std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& namen);
 
+// The win lines of a project that read as one symbol (or *) per reel, in words, by the win
+// row they pay: 10 -> "kirsche * *".
+std::map<int, std::string> machine_gewinnlinien(const T_PRJAUT& prj, const MachineNamen& namen);
+
 // Text -> project. The checksum is computed unless the text sets pruefsum. False with
 // "line N: ..." in *error.
 bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,7 @@ struct SimMaschine {
   int aussp_promille[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
   int aussp_gew_ind[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
   int risiko_eintr[RISIKO_MAX] = {};
+  std::map<int, std::string> gewinnlinie;  // win row -> its win line in words ("kirsche * *")
 };
 
 // Batch-means estimate of the payout ratio: mean of the batch ratios and the half width

@@ -334,7 +334,11 @@ std::string sim_teil_json(const SimStat& s, const SimMaschine& m, const SimOptio
   j += "    \"payout_image\": " + liste(&m.aussp_bild[0][0], AUSSP_MAX * AUSSP_EINTR_MAX) + ",\n";
   j += "    \"payout_per_mille\": " + liste(&m.aussp_promille[0][0], AUSSP_MAX * AUSSP_EINTR_MAX) + ",\n";
   j += "    \"payout_win_index\": " + liste(&m.aussp_gew_ind[0][0], AUSSP_MAX * AUSSP_EINTR_MAX) + ",\n";
-  j += "    \"risk_entries\": " + liste(m.risiko_eintr, RISIKO_MAX) + "\n";
+  j += "    \"risk_entries\": " + liste(m.risiko_eintr, RISIKO_MAX) + ",\n";
+  j += "    \"win_lines\": [";
+  for (auto it = m.gewinnlinie.begin(); it != m.gewinnlinie.end(); ++it)
+    j += (it == m.gewinnlinie.begin() ? "" : ", ") + text_json(std::to_string(it->first) + " " + it->second);
+  j += "]\n";
   j += "  },\n";
   j += "  \"stat\": {\n";
   auto f = [&](const char* k, const std::string& v) { j += std::string("    \"") + k + "\": " + v + ",\n"; };
@@ -448,6 +452,22 @@ bool sim_teil_lesen(const std::string& json, SimStat* s, SimMaschine* m, SimOpti
   tabelle("payout_per_mille", &m->aussp_promille[0][0], AUSSP_MAX * AUSSP_EINTR_MAX);
   tabelle("payout_win_index", &m->aussp_gew_ind[0][0], AUSSP_MAX * AUSSP_EINTR_MAX);
   tabelle("risk_entries", m->risiko_eintr, RISIKO_MAX);
+  m->gewinnlinie.clear();
+  if (const JWert* wl = mw ? mw->feld("win_lines") : nullptr) {
+    if (wl->art != JWert::LISTE) {
+      if (z.ok()) z.fehler = "'win_lines' is not a list";
+    } else {
+      for (const JWert& e : wl->liste) {
+        char* ende = nullptr;
+        const long zeile = e.art == JWert::TEXT ? std::strtol(e.text.c_str(), &ende, 10) : -1;
+        if (zeile < 0 || zeile >= GWERM_MAX || ende == nullptr || *ende != ' ') {
+          if (z.ok()) z.fehler = "'win_lines' holds an entry that is no \"ROW words\"";
+          break;
+        }
+        m->gewinnlinie[int(zeile)] = std::string(ende + 1);
+      }
+    }
+  }
 
   const JWert* st = z.feld(&w, "stat");
   s->spiele = z.u(st, "games", 0);

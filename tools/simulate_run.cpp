@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "machine_text.h"
 #include "simulate.h"
 
 #include "app/m_main.h"
@@ -419,6 +420,7 @@ bool sim_maschine_lesen(const std::string& dir, SimMaschine* m) {
       m->aussp_gew_ind[b][e] = prj->aussp_gew_wert[b][e].gew_ind;
     }
   for (int r = 0; r < RISIKO_MAX; ++r) m->risiko_eintr[r] = prj->risiko_zuli_eintr[r];
+  m->gewinnlinie = machine_gewinnlinien(*prj, machine_standard_namen());
   delete prj;
   return true;
 }

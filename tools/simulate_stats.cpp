@@ -419,11 +419,14 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
            double(s.spiel_takte.quantil(0.99)) / kTakteJeSekunde,
            double(s.spiel_takte.max()) / kTakteJeSekunde);
 
-  r += "\nWins per win index   reels   payouts      risk\n";
+  r += "\nWins per win index (reel line)        reels   payouts      risk\n";
   for (int i = 0; i <= GWERM_MAX; ++i) {
     if (!s.walz_ind[i] && !s.aussp_ind[i] && !s.risiko_ind[i]) continue;
-    r += fmt("  %-8s %14llu %9llu %9llu\n", i < GWERM_MAX ? std::to_string(i).c_str() : "none",
-             ull(s.walz_ind[i]), ull(s.aussp_ind[i]), ull(s.risiko_ind[i]));
+    std::string name = fmt("%-4s", i < GWERM_MAX ? std::to_string(i).c_str() : "none");
+    const auto w = m.gewinnlinie.find(i);
+    if (w != m.gewinnlinie.end()) name += " " + w->second;
+    r += fmt("  %-30s %12llu %9llu %9llu\n", name.c_str(), ull(s.walz_ind[i]),
+             ull(s.aussp_ind[i]), ull(s.risiko_ind[i]));
   }
 
   r += "\nPayout draws    block entry  image  index      draws   per mille  configured\n";
