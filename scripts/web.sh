@@ -49,12 +49,44 @@ if [ ! -f "$WEB/build.ninja" ]; then
 fi
 cmake --build "$WEB" --parallel "${MIRDA_WEB_JOBS:-$(nproc)}"
 SITE="$WEB/site"
+rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$WEB/mirda.js" "$WEB/mirda.wasm" "$WEB/mirda.data" "$SITE/"
 # The program's icon (drawn by the native tree) for the tab and the installed page.
 for n in 32 128 256; do
-  cp "$BUILD/icons/hicolor/${n}x${n}/apps/talvo-mirda.png" "$SITE/icon-$n.png"
+  for f in "$BUILD/icons/hicolor/${n}x${n}/apps/"*.png; do cp "$f" "$SITE/icon-$n.png"; done
 done
+# The web app manifest, and the service worker with this version's files: its version
+# is a digest of them, so that a changed site brings a new worker and a new cache.
+cat > "$SITE/manifest.webmanifest" <<'EOF_MANIFEST'
+{
+  "name": "TALVO-MIRDA",
+  "short_name": "TALVO-MIRDA",
+  "description": "Wall slot machine with three reels, risk ladders and special games",
+  "start_url": "./",
+  "scope": "./",
+  "display": "fullscreen",
+  "orientation": "landscape",
+  "background_color": "#000000",
+  "theme_color": "#000000",
+  "icons": [
+    {"src": "icon-128.png", "sizes": "128x128", "type": "image/png"},
+    {"src": "icon-256.png", "sizes": "256x256", "type": "image/png"}
+  ]
+}
+EOF_MANIFEST
+python3 - "$ROOT/web/sw.js" "$SITE" <<'EOF_SW'
+import hashlib, json, os, sys
+template, site = sys.argv[1], sys.argv[2]
+files = sorted(f for f in os.listdir(site) if f != "sw.js" and os.path.isfile(os.path.join(site, f)))
+digest = hashlib.sha256()
+for f in files:
+    with open(os.path.join(site, f), "rb") as fh:
+        digest.update(f.encode() + b"\0" + hashlib.sha256(fh.read()).digest())
+text = open(template).read()
+text = text.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
+open(os.path.join(site, "sw.js"), "w").write(text)
+EOF_SW
 echo "site: $SITE"
 
 case "$CMD" in

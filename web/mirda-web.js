@@ -256,7 +256,10 @@
   Module.mirdaPresent = function (ptr) {
     image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
     ctx.putImageData(image, 0, 0);
-    if (window.mirdaFirstFrame === null) window.mirdaFirstFrame = performance.now();
+    if (window.mirdaFirstFrame === null) {
+      window.mirdaFirstFrame = performance.now();
+      registerWorker();
+    }
   };
 
   var fit = localStorage.getItem('mirda-scale') === 'fit';
@@ -355,6 +358,9 @@
     return new Promise(function (done) {
       var resolve = function (v) { window.mirdaMounted = true; done(v); };
       FS.mkdir('/game');
+      // A test plays on a fresh copy of the default directory in memory: the profile's
+      // saved games are none of its business.
+      if (testMode) { resolve(1); return; }
       if (!window.indexedDB) { resolve(0); return; }
       try {
         FS.mount(IDBFS, {}, '/game');
@@ -525,6 +531,16 @@
     if (document.visibilityState === 'hidden') { Module.mirdaSync(); writeJournal(); }
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
+
+  // ---- the installed page: the site's files kept for use without a network ---------
+  // Registered after the first frame, so that the worker's copy of the files does not
+  // compete with the page's own loading.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.error('mirda: no offline copy of the site: ' + err.message);
+    });
+  }
 
   // ---- test mode --------------------------------------------------------------------
   var scriptError = '';

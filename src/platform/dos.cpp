@@ -642,7 +642,12 @@ int new_temp(int dfd, const std::string& name, std::string* temp, int access = O
 bool copy_bytes(int from, int to, off_t n) {
   off_t in = 0;
   while (in < n) {
+#ifdef __EMSCRIPTEN__
+    errno = ENOSYS;  // the browser build's C library has no copy_file_range
+    ssize_t c = -1;
+#else
     ssize_t c = copy_file_range(from, &in, to, nullptr, size_t(std::min<off_t>(n - in, off_t(1) << 30)), 0);
+#endif
     if (c < 0 && errno == EINTR) continue;
     if (c > 0) continue;
     if (c == 0) return false;  // shorter than it was

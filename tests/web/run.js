@@ -59,13 +59,14 @@ function differing(a, b, r) {
 
 async function picture(b) { return png.fromDataUrl(await b.eval('window.mirdaPicture()')); }
 
-function startServer() {
+// Serves `site` (the built one by default) on `port` (a free one by default).
+function startServer(site, port) {
   return new Promise((resolve, reject) => {
-    const p = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), args.site, '0', work],
+    const p = spawn('python3', [path.join(__dirname, '..', '..', 'web', 'serve.py'), site || args.site, String(port || 0), work],
                     {stdio: ['ignore', 'pipe', 'inherit']});
     p.stdout.once('data', (d) => {
       const m = /port (\d+)/.exec(String(d));
-      if (m) resolve({proc: p, base: 'http://127.0.0.1:' + m[1] + '/'});
+      if (m) resolve({proc: p, port: +m[1], base: 'http://127.0.0.1:' + m[1] + '/'});
       else reject(new Error('server: ' + d));
     });
     p.on('exit', (c) => reject(new Error('server ended with ' + c)));
@@ -77,13 +78,21 @@ function test(name, fn) { tests.push({name, fn}); }
 
 let server;
 
-// (1) A script's end picture in the browser is the headless program's, pixel for pixel,
-// and (2) the game file it saved is still there after the page is loaded again.
-test('script picture equals headless, saved game kept over a reload and a close', async () => {
+// (1) A script's end picture in the browser is the headless program's, pixel for pixel;
+// (2) a test link plays on a fresh copy of the default directory and leaves the
+// profile's saved games alone; (3) a file saved in play is still there after a reload,
+// and leaving the page is a close request that saves the machine's dynamic data.
+test('script picture equals headless, a test leaves the saves alone, saves kept over a reload and a close', async () => {
   const name = script('picture.txt', INTO_GAME.concat(COIN_AND_GAME).concat(['screenshot final.png']));
   const ref = readPng(path.join(native(name), 'final.png'));
   const b = await Browser.launch();
+  const exists = (f) => '(function(){try{FS.stat(' + JSON.stringify(f) + ');return true}catch(e){return false}})()';
+  const mine = '/game/MIRDA/SPIELDAT/MEIN.USD', demo = '/game/MIRDA/SPIELDAT/DEMO.USD';
   try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.eval('FS.writeFile(' + JSON.stringify(mine) + ', new Uint8Array([1, 2, 3])); window.mirdaSynced()');
+
     await b.navigate(server.base + 'index.html?script=/extra/' + name);
     await b.waitFor('window.mirdaDone', 60000, 'the end of the script');
     const got = await picture(b);
@@ -93,18 +102,15 @@ test('script picture equals headless, saved game kept over a reload and a close'
       fs.writeFileSync(path.join(work, 'browser-final.png'), Buffer.from((await b.eval('window.mirdaPicture()')).split(',')[1], 'base64'));
       throw new Error(n + ' pixels differ from the headless picture (both in ' + work + ')');
     }
-    // The close request after the script saved the game; the page writes it to IndexedDB.
     await b.waitFor('window.mirdaEnded', 30000, 'the end of the program');
-    await b.eval('window.mirdaSynced()');
-    const file = '/game/MIRDA/SPIELDAT/DEMO.USD';
-    const read = 'Array.from(FS.readFile(' + JSON.stringify(file) + ')).join(",")';
-    const saved = await b.eval(read);
-    if (!saved) throw new Error('no game file after the script');
+    if (!await b.eval(exists(demo))) throw new Error('the script saved no game file');
+    if (await b.eval(exists(mine))) throw new Error('the test did not start from the default directory');
+
     await b.navigate(server.base + 'index.html');
     await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
-    const again = await b.eval('(function(){try{return ' + read + '}catch(e){return null}})()');
-    if (again === null) throw new Error('the game file is gone after the reload');
-    if (again !== saved) throw new Error('the game file changed over the reload');
+    if (await b.eval(exists(demo))) throw new Error("the test's game file landed in the profile");
+    const kept = await b.eval('(function(){try{return Array.from(FS.readFile(' + JSON.stringify(mine) + ')).join(",")}catch(e){return null}})()');
+    if (kept !== '1,2,3') throw new Error('the saved file is ' + kept + ' after the test and a reload');
     // Leaving the page is a close request: the machine's dynamic data is written again.
     const shd = '(function(){try{return FS.stat("/game/MIRDA/MIRDA.SHD").mtime.getTime()}catch(e){return 0}})()';
     const before = await b.eval(shd);
@@ -119,7 +125,7 @@ test('script picture equals headless, saved game kept over a reload and a close'
   }
 });
 
-// (3) Keys and clicks of the page reach the game in real time: the way into a game by
+// Keys and clicks of the page reach the game in real time: the way into a game by
 // clicks, a coin by key, a game started by the Start plate.
 test('keyboard and mouse reach the game', async () => {
   const ref = native(script('input.txt', INTO_GAME.concat(COIN_AND_GAME)));
@@ -265,6 +271,74 @@ test('test mode ends quietly and says why a script stopped', async () => {
     if (unexpected.length) throw new Error('missing: ' + unexpected.join(', '));
   } finally {
     await b.close();
+  }
+});
+
+// The server answers with validators: a repeat request with them gets 304 and no body.
+test('the server sends validators and answers 304 to a repeat request', async () => {
+  const http = require('http');
+  const get = (file, headers) => new Promise((resolve, reject) => {
+    http.get(server.base + file, {headers}, (r) => {
+      let n = 0;
+      r.on('data', (d) => { n += d.length; });
+      r.on('end', () => resolve({status: r.statusCode, headers: r.headers, bytes: n}));
+    }).on('error', reject);
+  });
+  for (const file of ['mirda.data', 'index.html', 'sw.js']) {
+    const first = await get(file, {'Accept-Encoding': 'gzip'});
+    if (first.status !== 200 || !first.headers.etag || !first.headers['last-modified'])
+      throw new Error(file + ': ' + first.status + ' with ' + JSON.stringify(first.headers));
+    const cases = [[{'If-None-Match': first.headers.etag, 'Accept-Encoding': 'gzip'}, 304],
+                   [{'If-Modified-Since': first.headers['last-modified']}, 304],
+                   [{'If-None-Match': '"other"'}, 200]];
+    for (const [h, want] of cases) {
+      const again = await get(file, h);
+      if (again.status !== want || (want === 304 && again.bytes))
+        throw new Error(file + ' with ' + JSON.stringify(h) + ': ' + again.status + ', ' + again.bytes + ' bytes');
+    }
+  }
+});
+
+// Served from a copy of the site that the test changes: a second visit starts without
+// the server (the service worker's copy), and a new version of the site replaces the
+// old copy.
+test('the installed page starts offline and takes a new version', async () => {
+  const site = path.join(work, 'site-copy');
+  fs.cpSync(args.site, site, {recursive: true});
+  const own = await startServer(site);
+  const b = await Browser.launch();
+  const caches = 'caches.keys().then(function (k) { return k.join(","); })';
+  const controlled = 'navigator.serviceWorker.ready.then(function () { return !!navigator.serviceWorker.controller; })';
+  try {
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    if (manifest.display !== 'fullscreen' || !manifest.icons.some((i) => i.sizes === '256x256'))
+      throw new Error('manifest: ' + JSON.stringify(manifest));
+    await b.navigate(own.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.waitFor(controlled, 20000, 'the service worker');
+    const first = await b.eval(caches);
+    own.proc.kill();
+    await new Promise((res) => own.proc.once('exit', res));
+    await b.navigate(own.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame without the server');
+    // A new version: another index.html and so another worker.
+    const again = await startServer(site, own.port);
+    try {
+      fs.appendFileSync(path.join(site, 'index.html'), '<!-- version 2 -->\n');
+      const sw = path.join(site, 'sw.js');
+      fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/var VERSION = '([^']*)'/, "var VERSION = '$1-2'"));
+      await b.navigate(again.base + 'index.html');
+      await b.waitFor(caches + '.then(function (k) { return k === ' + JSON.stringify(first + '-2') + '; })', 20000,
+                      'the new version\'s cache alone (had ' + first + ')');
+      await b.navigate(again.base + 'index.html');
+      const html = await b.eval('fetch("index.html").then(function (r) { return r.text(); })');
+      if (!html.includes('version 2')) throw new Error('the page is still the old version');
+    } finally {
+      again.proc.kill();
+    }
+  } finally {
+    await b.close();
+    own.proc.kill();
   }
 });
 
