@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// mirda-tool manual-plan DIR: the win plan of the machine's reels as lines of the manual
+// text source, made from the win lines and the win table of its project, so that the
+// manual's plan and the machine's table cannot disagree.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "machine_text.h"
+#include "tool.h"
+
+namespace {
+
+bool datei_lesen(const std::string& pfad, std::string* d) {
+  FILE* f = std::fopen(pfad.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[65536];
+  size_t k;
+  d->clear();
+  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
+  std::fclose(f);
+  return true;
+}
+
+// What a win row pays, in the manual's words.
+std::string preis(const T_GWERM& g) {
+  std::string t;
+  if (g.geld_anz > 0) t = fmt("%d,%02d", g.geld_anz / 10, (g.geld_anz % 10) * 10);
+  if (g.sond_anz > 0)
+    t += fmt("%s%d %sSP", t.empty() ? "" : " + ", g.sond_anz, g.sond_art == 1 ? "" : "doppelte ");
+  if (g.bearb_art & 0x4000)
+    t += fmt("%sRisiko %d, Stufe %d", t.empty() ? "" : " + ", (g.bearb_art & 0xFF) + 1, g.bearb_para);
+  if (g.bearb_art & 0x8000) t += fmt("%sAussp. %d", t.empty() ? "" : " + ", (g.bearb_art & 0xFF) + 1);
+  return t.empty() ? "-" : t;
+}
+
+// Pads UTF-8 text to `n` characters.
+std::string breit(const std::string& s, size_t n) {
+  size_t zeichen = 0;
+  for (unsigned char c : s) zeichen += (c & 0xC0) != 0x80;
+  return zeichen >= n ? s + " " : s + std::string(n - zeichen, ' ');
+}
+
+const char* const kHilfe =
+    "usage: mirda-tool manual-plan DIR [--namen FILE.TXT]\n\n"
+    "Writes the win plan of the reels of the machine in the game directory DIR as lines of\n"
+    "the manual text source (docs/manual-text.md) to standard output: a heading, then for\n"
+    "every win line that reads as one symbol (or any: -) per reel (the gewinnlinie\n"
+    "statements of the machine description) what its win row pays in normal games and in\n"
+    "special games (money in DM, SP special games, the risk ladder and its start step,\n"
+    "Aussp. the payout block). Put it into the manual's text source, so that the manual's plan is the\n"
+    "machine's table.\n\n"
+    "  --namen FILE  the symbol names of a machine description (default: the default\n"
+    "                machine's)\n\n"
+    "Exit status: 0 done, 1 failure, 2 misuse.\n";
+
+}  // namespace
+
+int verb_manual_plan(const std::vector<std::string>& args) {
+  const std::string verb = "manual-plan";
+  std::string dir, namen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kHilfe, stdout);
+      return 0;
+    }
+    if (args[i] == "--namen") {
+      if (i + 1 >= args.size()) return tool_error(verb, "--namen needs a file"), 2;
+      namen = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      tool_error(verb, "unknown option " + args[i] + " (see --help)");
+      return 2;
+    } else if (dir.empty()) {
+      dir = args[i];
+    } else {
+      tool_error(verb, "usage: mirda-tool manual-plan DIR [--namen FILE.TXT]");
+      return 2;
+    }
+  }
+  if (dir.empty()) {
+    tool_error(verb, "usage: mirda-tool manual-plan DIR [--namen FILE.TXT]");
+    return 2;
+  }
+  std::string d;
+  const std::string pda = dir + "/MIRDA/MIRDA.PDA";
+  if (!datei_lesen(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
+    tool_error(verb, "cannot read the project " + pda);
+    return 1;
+  }
+  static T_PRJAUT prj;
+  std::memcpy(&prj, d.data(), sizeof prj);
+  MachineNamen n = machine_standard_namen();
+  if (!namen.empty()) {
+    std::string text, error;
+    MachineNamen m;
+    if (!datei_lesen(namen, &text)) return tool_error(verb, "cannot read " + namen), 1;
+    if (!machine_namen_lesen(text, &m, &error)) return tool_error(verb, namen + ": " + error), 1;
+    for (auto& [b, s] : m.symbol) {
+      for (auto it = n.symbol.begin(); it != n.symbol.end();)
+        it = it->second == s ? n.symbol.erase(it) : std::next(it);
+      n.symbol[b] = s;
+    }
+  }
+  const std::map<int, std::string> linien = machine_gewinnlinien(prj, n);
+  if (linien.empty()) {
+    tool_error(verb, "the machine has no win line of one symbol (or any) per reel");
+    return 1;
+  }
+  std::string o = "@[h] " + breit("Walzenbild", 24) + breit("ohne Sonderspiele", 25) + "in Sonderspielen\n";
+  for (const auto& [zeile, worte] : linien) {
+    std::string walzen;
+    size_t a = 0;
+    while (a < worte.size()) {
+      size_t e = worte.find(' ', a);
+      if (e == std::string::npos) e = worte.size();
+      std::string w = worte.substr(a, e - a);
+      if (w == "*") w = "-";
+      else w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
+      walzen += breit(w, 8);
+      a = e + 1;
+    }
+    o += breit(walzen, 24) + breit(preis(prj.gwerm[zeile][0]), 25) + preis(prj.gwerm[zeile][1]);
+    while (!o.empty() && o.back() == ' ') o.pop_back();
+    o += '\n';
+  }
+  std::fputs(o.c_str(), stdout);
+  return 0;
+}
