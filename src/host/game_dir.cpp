@@ -50,15 +50,17 @@ bool mkdirs(const std::string& p) {
 namespace {
 
 // The files of the machine that only a new version changes: projects, pictures, colour
-// tables, manuals, sounds, source pictures. Everything else in a game directory is the
-// player's (game files, dynamic data, the program configuration, mirda.ini, print files,
-// screenshots, the error log) or not known here, and is never replaced.
+// tables, manuals, sounds, source pictures (PCX, and the symbols' PNG pictures). Only
+// files the installed default holds are replaced, so a PNG of the player's (a screenshot)
+// never is. Everything else in a game directory is the player's (game files, dynamic
+// data, the program configuration, mirda.ini, print files, the error log) or not known
+// here, and is never replaced.
 bool static_file(const std::string& name) {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
   std::string ext = name.substr(dot + 1);
   for (char& c : ext) c = char(std::toupper((unsigned char)c));
-  for (const char* k : {"PDA", "SHB", "SHF", "ANL", "VOC", "PCX"})
+  for (const char* k : {"PDA", "SHB", "SHF", "ANL", "VOC", "PCX", "PNG"})
     if (ext == k) return true;
   return false;
 }

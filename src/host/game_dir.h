@@ -27,10 +27,10 @@ bool host_version_newer(const std::string& a, const std::string& b);
 // Fills the game directory `dir` from the installed default `seed` when it holds no game
 // yet, and brings it up to date when the installed default carries a newer version stamp:
 // files it lacks are copied and the machine's static files (projects, pictures, colour
-// tables, manual, sounds) replaced; the player's game files, the dynamic data, the
-// program configuration, mirda.ini and everything else of the player's stay. *message
-// says what was renewed ("" when nothing). False (and *error) when the directory cannot
-// be filled; true with *error when the game can play on but the update failed (it is
-// tried again at the next start). Call it with the directory's lock held.
+// tables, manual, sounds, symbol pictures) replaced; the player's game files, the dynamic
+// data, the program configuration, mirda.ini and everything else of the player's stay.
+// *message says what was renewed ("" when nothing). False (and *error) when the
+// directory cannot be filled; true with *error when the game can play on but the update
+// failed (it is tried again at the next start). Call it with the directory's lock held.
 bool host_update_game_dir(const std::string& dir, const std::string& seed, std::string* message,
                           std::string* error);

@@ -312,6 +312,9 @@ TEST_F(Host, GameDirectoryUpdatedFromANewerDefault) {
   // A newer one: the machine renewed, a new sound added, the player's files kept.
   seed_version("1.1\n");
   write_file("seed/MIRDA/SOUNDS/NEU.VOC", "sound 2");
+  write_file("seed/MIRDA/SYMBOLE/kirsche.png", "symbol 2");
+  write_file("game/MIRDA/SYMBOLE/kirsche.png", "symbol 1");
+  write_file("game/SCREENS/SHOT0001.PNG", "shot mine");
   write_file("seed/RAVEDE/RAVEDE.PRC", "config 2");
   write_file("seed/MIRDA/MIRDA.SHD", "dynamic 2");
   write_file("seed/mirda.ini", "ini 2");
@@ -321,6 +324,8 @@ TEST_F(Host, GameDirectoryUpdatedFromANewerDefault) {
   EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual 2");
   EXPECT_EQ(read_file("game/MIRDA/BILDER/t1.SHB"), "picture 1");
   EXPECT_EQ(read_file("game/MIRDA/SOUNDS/NEU.VOC"), "sound 2");
+  EXPECT_EQ(read_file("game/MIRDA/SYMBOLE/kirsche.png"), "symbol 2");
+  EXPECT_EQ(read_file("game/SCREENS/SHOT0001.PNG"), "shot mine");
   EXPECT_EQ(read_file("game/RAVEDE/RAVEDE.PRC"), "config mine");
   EXPECT_EQ(read_file("game/MIRDA/MIRDA.SHD"), "dynamic mine");
   EXPECT_EQ(read_file("game/MIRDA/SPIELDAT/ICH.USD"), "game mine");
