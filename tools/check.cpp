@@ -1374,15 +1374,50 @@ bool projekt_laden(Maschine& m, T_PRJAUT* roh) {
 // Sounds: every file of the sound directory with the sound extension must name a trigger
 // the machine can make, and read as a sound.
 
+// A file name as the host gives it (UTF-8 where it is valid UTF-8) in code page 437, as
+// the findings are written before they are shown.
+std::string host_name_cp437(const std::string& n) {
+  bool utf8 = true, ascii = true;
+  for (size_t i = 0; i < n.size() && utf8;) {
+    char32_t u = 0;
+    size_t l = 1;
+    utf8 = cp437::utf8_next(n, i, &u, &l);
+    ascii = ascii && u < 0x80;
+    i += l;
+  }
+  return utf8 && !ascii ? cp437::from_utf8(n) : n;
+}
+
 void pruef_toene(Maschine& m) {
   const T_PRJAUT* prj = m.prj;
   const std::string verz(prj->sound_pfad, strnlen(prj->sound_pfad, VERZ_LEN));
   const std::string ext(prj->sound_ext, strnlen(prj->sound_ext, EXT_LEN));
   const std::string muster = verz + "*" + ext;
+  // Files with the sound extension whose names are no DOS names: the game never finds
+  // them.
+  std::string host;
+  if (!verz.empty() && pc_host_resolve(verz.substr(0, verz.size() - (verz.back() == '\\')).c_str(), &host)) {
+    if (DIR* d = ::opendir(host.c_str())) {
+      std::vector<std::string> lang;
+      while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n == "." || n == ".." || n.size() < ext.size() ||
+            strcasecmp(n.c_str() + n.size() - ext.size(), ext.c_str()) != 0)
+          continue;
+        if (!pc_host_dos_path_ok((verz + n).c_str())) lang.push_back(n);
+      }
+      ::closedir(d);
+      std::sort(lang.begin(), lang.end());
+      for (const std::string& n : lang) {
+        Pruefung p{m.out, verz + host_name_cp437(n)};
+        p.add("name", "is not an 8.3 DOS name: the game never finds the file, it is never played");
+      }
+    }
+  }
   PC_FFBLK ff;
   for (int r = pc_findfirst(muster.c_str(), &ff, 0); r == 0; r = pc_findnext(&ff)) {
     const std::string datei = verz + ff.name;
-    Pruefung p{m.out, datei};
+    Pruefung p{m.out, verz + host_name_cp437(ff.name)};
     std::string name = ff.name;
     name = name.substr(0, name.find('.'));
     KLANG_AUSL t;
@@ -1426,7 +1461,7 @@ void pruef_toene(Maschine& m) {
     std::string warum;
     if (!datei_lesen(datei, &d))
       p.add("file", "cannot be read");
-    else if (!pc_host_voc_decode(d.data(), d.size(), &pcm, &warum))
+    else if (!pc_host_sound_usable(d.data(), d.size(), &pcm, &warum))
       p.add("file", "cannot be played: " + warum);
   }
 }

@@ -402,6 +402,10 @@ int ton_konvert(const Optionen& o, bool zu_voc) {
   if (zu_voc) {
     if (!wav_decode(b, &pcm, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
     f = pc_host_voc_encode(pcm);
+    // Only what the game plays: it would refuse the file for the same reason.
+    PC_PCM probe;
+    if (!pc_host_sound_usable(f.data(), f.size(), &probe, &error))
+      return tool_error(kVerb, o.ein + ": the game would not play it: " + error), 1;
   } else {
     if (!pc_host_voc_decode(b.data(), b.size(), &pcm, &error))
       return tool_error(kVerb, o.ein + ": " + error), 1;

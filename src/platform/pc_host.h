@@ -374,5 +374,9 @@ struct PC_PCM {
   std::vector<int16_t> samples;
 };
 bool pc_host_voc_decode(const uint8_t* data, size_t n, PC_PCM* out, std::string* error);
+// Whether the sound device plays a file of these bytes, and `pcm` as decoded; else the
+// reason the game logs for it (mirda-tool check and convert give the same one).
+inline constexpr size_t PC_SOUND_FILE_MAX = size_t(64) << 20;
+bool pc_host_sound_usable(const uint8_t* data, size_t n, PC_PCM* pcm, std::string* why);
 // A Creative Voice file of one sound block (version 1.20, block 9) holding `pcm`.
 std::vector<uint8_t> pc_host_voc_encode(const PC_PCM& pcm);

@@ -349,31 +349,20 @@ bool decode_file(const std::string& path, std::vector<int16_t>* out, std::string
   std::vector<uint8_t> data;
   uint8_t buf[16384];
   size_t n;
-  bool too_big = false;
   while ((n = pc_fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + n > (64u << 20)) {
-      too_big = true;
-      break;
-    }
     data.insert(data.end(), buf, buf + n);
+    if (data.size() > PC_SOUND_FILE_MAX) break;
   }
   const bool read_error = pc_ferror(f) != 0;
   pc_fclose(f);
-  PC_PCM pcm;
-  if (too_big) {
-    *why = "the file is larger than 64 MB";
-  } else if (read_error) {
+  if (read_error) {
     *why = "the file cannot be read";
-  } else if (pc_host_voc_decode(data.data(), data.size(), &pcm, why)) {
-    *out = to_mixer(pcm);
-    if (out->empty()) *why = "the sound is shorter than one sample";
-    if (int64_t(out->size()) > int64_t(PC_SOUND_MAX_SECONDS) * PC_SOUND_RATE) {
-      out->clear();
-      *why = pc_host_voc_too_long();
-    }
-    return !out->empty();
+    return false;
   }
-  return false;
+  PC_PCM pcm;
+  if (!pc_host_sound_usable(data.data(), data.size(), &pcm, why)) return false;
+  *out = to_mixer(pcm);
+  return !out->empty();
 }
 
 // Gives back the samples of sounds that are not playing, played longest ago first, until
@@ -611,3 +600,21 @@ size_t pc_host_sound_bytes() {
 }
 
 const std::string& pc_host_sound_log() { return g_log; }
+
+bool pc_host_sound_usable(const uint8_t* data, size_t n, PC_PCM* pcm, std::string* why) {
+  *pcm = PC_PCM();
+  if (n > PC_SOUND_FILE_MAX) {
+    *why = "the file is larger than " + std::to_string(PC_SOUND_FILE_MAX >> 20) + " MB";
+    return false;
+  }
+  if (!pc_host_voc_decode(data, n, pcm, why)) return false;
+  const uint64_t frames = pcm->samples.size() / size_t(pcm->channels);
+  const uint64_t played = frames * PC_SOUND_RATE / uint64_t(pcm->rate);
+  if (played == 0) *why = "the sound is shorter than one sample";
+  if (played > uint64_t(PC_SOUND_MAX_SECONDS) * PC_SOUND_RATE) *why = pc_host_voc_too_long();
+  if (played == 0 || played > uint64_t(PC_SOUND_MAX_SECONDS) * PC_SOUND_RATE) {
+    *pcm = PC_PCM();
+    return false;
+  }
+  return true;
+}

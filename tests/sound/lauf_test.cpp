@@ -142,6 +142,36 @@ std::vector<SpielerSchritt> leer_dann_auszahlen() {
   };
 }
 
+// Money in; while the reels spin, the program information opens over them (its time
+// noted as DIALOG), is closed again; cash-out and the end question.
+int64_t g_dreht_ab = -1;  // machine time reel 0 began to spin
+int64_t g_dialog = -1;    // machine time the key of the dialog was given
+std::vector<SpielerSchritt> dialog_ueber_walzen() {
+  return {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // game file to load: DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
+      {[] {
+         const bool d = im_spiel(PHASE_WALZEN) && dreht(0, dyn1()->walz_akt[0]);
+         if (!d) g_dreht_ab = -1;
+         else if (g_dreht_ab < 0) g_dreht_ab = pc_host_clock();
+         if (d && pc_host_clock() >= g_dreht_ab + 20 * PC_TICK_CLOCKS) {
+           g_dialog = pc_host_clock();
+           g_ereig << "DIALOG " << g_dialog << '\n';
+           return true;
+         }
+         return false;
+       },
+       "p"},
+      {[] { return modal() && pc_host_clock() >= g_dialog + 10 * PC_TICK_CLOCKS; }, "Enter"},
+      {[] { return im_spiel(PHASE_START) && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "Enter"},  // the current name DEMO
+  };
+}
+
 // The default game directory of the build, without game file and dynamic data.
 bool verz_bauen(const std::string& dir) {
   if (!host_copy_tree(std::string(MIRDA_BINARY_DIR) + "/game", dir)) {
@@ -384,6 +414,38 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   EXPECT_LE(std::llabs(muenzen.front() - schritte.front()), PC_TICK_CLOCKS);
   EXPECT_GE(muenzen.size(), 5u);
   for (size_t i = 1; i < muenzen.size(); ++i) EXPECT_LE(muenzen[i] - muenzen[i - 1], 2 * PC_TICK_CLOCKS);
+}
+
+// A dialog opening over spinning reels: their loops are no longer kept going and fade
+// out; the largest step from sample to sample then is no larger than the whirr's own.
+TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
+  ASSERT_TRUE(verz_bauen(dir_));
+  EXPECT_EXIT(lauf(dir_, true, false, dialog_ueber_walzen), testing::ExitedWithCode(0), "");
+  ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
+  bool ok = false;
+  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
+  ASSERT_TRUE(ok);
+  std::vector<int16_t> s(roh.size() / 2);
+  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  int64_t dialog = -1;
+  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt"))
+    if (was == "DIALOG") dialog = t;
+  ASSERT_GE(dialog, 0);
+  auto schritt = [&s](int64_t von, int64_t bis) {
+    int m = 0;
+    for (int64_t i = von; i < bis && i < int64_t(s.size()); ++i)
+      m = std::max(m, std::abs(s[size_t(i)] - s[size_t(i - 1)]));
+    return m;
+  };
+  const int64_t d = probe(dialog);
+  const int eigen = schritt(d - PC_SOUND_RATE, d);  // the second before (every loop round)
+  // The loops were last asked for in the pass before the dialog: they end two ticks
+  // after it.
+  const int dann = schritt(d + probe(PC_TICK_CLOCKS), d + probe(4 * PC_TICK_CLOCKS));
+  EXPECT_GT(eigen, 50);  // the reels were heard
+  EXPECT_LE(dann, eigen);
+  // ...and were silent a little later, while the dialog stood.
+  EXPECT_EQ(schritt(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
 }
 
 }  // namespace

@@ -33,14 +33,28 @@ TEST_F(TonWerkzeug, CheckReportsStraySoundFiles) {
     ASSERT_TRUE(pcfix::write_host_file(s + n, gut));
   ASSERT_TRUE(pcfix::write_host_file(s + "E18.VOC", gut.substr(0, 40)));
   ASSERT_TRUE(pcfix::write_host_file(s + "NOTIZ.TXT", "not a sound"));
+  // Names the game never finds (not 8.3), and one in UTF-8 shown as such.
+  ASSERT_TRUE(pcfix::write_host_file(s + "Musikstueck.voc", gut));
+  ASSERT_TRUE(pcfix::write_host_file(s + "\xC3\x84" "12.VOC", gut));
+  // Longer than the game plays: the same reason the game gives.
+  PC_PCM lang;
+  lang.rate = 8000;
+  lang.channels = 1;
+  lang.bits = 8;
+  lang.samples.assign(size_t(8000) * 61, 0);
+  const std::vector<uint8_t> lv = pc_host_voc_encode(lang);
+  ASSERT_TRUE(pcfix::write_host_file(s + "E17.VOC", std::string(lv.begin(), lv.end())));
   r = toolrun::run({"check", "--dir", game});
   EXPECT_EQ(r.status, 1);
   for (const char* f :
-       {"MIRDA\\SOUNDS\\MUSIK.VOC: name: matches no trigger", "MIRDA\\SOUNDS\\E5.VOC: name: matches no trigger",
+       {"MIRDA\\SOUNDS\\Musikstueck.voc: name: is not an 8.3 DOS name: the game never finds the file",
+        "MIRDA\\SOUNDS\\\xC3\x84" "12.VOC: name: matches no trigger",
+        "E17.VOC: file: cannot be played: the sound is longer than 60 seconds",
+        "MIRDA\\SOUNDS\\MUSIK.VOC: name: matches no trigger", "MIRDA\\SOUNDS\\E5.VOC: name: matches no trigger",
         "W3LAUF.VOC: name: the machine has no reel 3", "Z4.VOC: name: the machine shows no counter 4",
         "B13S99.VOC: name: display block 13 has no sequence 99", "P10.VOC: name: the game has no phase 10",
         "I295.VOC: name: image 295 is not in the image list",
-        "E18.VOC: file: cannot be played: block 1 (type 9, ", "8 findings"})
+        "E18.VOC: file: cannot be played: block 1 (type 9, ", "11 findings"})
     EXPECT_NE(r.out.find(f), std::string::npos) << f << "\n" << r.out;
   EXPECT_EQ(r.out.find("NOTIZ"), std::string::npos);
 }
@@ -70,6 +84,20 @@ TEST_F(TonWerkzeug, ConvertWavToVocAndBack) {
       ASSERT_TRUE(pc_host_voc_decode(reinterpret_cast<const uint8_t*>(vd.data()), vd.size(), &q, &e)) << e;
       EXPECT_EQ(q.samples, p.samples);
     }
+  // A sound longer than the game plays is not written.
+  PC_PCM lang;
+  lang.rate = 8000;
+  lang.channels = 1;
+  lang.bits = 8;
+  lang.samples.assign(size_t(8000) * 61, 0);
+  const std::vector<uint8_t> lw = wav_encode(lang);
+  ASSERT_TRUE(pcfix::write_host_file(dir_ + "/lang.wav", std::string(lw.begin(), lw.end())));
+  toolrun::Result l = toolrun::run({"convert", dir_ + "/lang.wav", dir_ + "/lang.voc"});
+  EXPECT_EQ(l.status, 1);
+  EXPECT_NE(l.out.find("the game would not play it: the sound is longer than 60 seconds"), std::string::npos) << l.out;
+  bool da = true;
+  pcfix::read_host_file(dir_ + "/lang.voc", &da);
+  EXPECT_FALSE(da);
   ASSERT_TRUE(pcfix::write_host_file(dir_ + "/kaputt.voc", "Creative"));
   toolrun::Result r = toolrun::run({"convert", dir_ + "/kaputt.voc", dir_ + "/k.wav"});
   EXPECT_EQ(r.status, 1);
