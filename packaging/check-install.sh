@@ -126,12 +126,15 @@ ls "$G/MIRDA/"*.SHD >/dev/null 2>&1 || fail "the machine's dynamic data were not
 # elsewhere (no path of the build is needed), with the source and build trees hidden
 # where a mount namespace can be had, and with none of their paths in its constant data.
 command -v objcopy >/dev/null 2>&1 || fail "objcopy is missing (binutils)"
-for b in mirda mirda-tool; do
-  objcopy -O binary --only-section=.rodata "$R/$BIN/$b" "$T/rodata" || fail "no constant data in $b"
-  for p in "$SRC" "$BUILD"; do
-    ! grep -qF "$p" "$T/rodata" || fail "$b names $p"
+# (A sanitizer build, which nobody installs, keeps the source paths for its reports.)
+if [ "${MIRDA_SANITIZED:-OFF}" != ON ]; then
+  for b in mirda mirda-tool; do
+    objcopy -O binary --only-section=.rodata "$R/$BIN/$b" "$T/rodata" || fail "no constant data in $b"
+    for p in "$SRC" "$BUILD"; do
+      ! grep -qF "$p" "$T/rodata" || fail "$b names $p"
+    done
   done
-done
+fi
 mv "$T/root" "$T/moved"
 R="$T/moved/usr"
 rebuild="cd '$T/cwd' && env -i PATH=/usr/bin:/bin HOME='$T/home' '$R/$BIN/mirda-tool' build-default '$T/rebuilt'"
