@@ -144,6 +144,18 @@ bool write_machine_pictures(const art::Font& font, const T_PRJAUT& machine,
                              art::Walzenmass{mirda::kWalzeB, mirda::kWalzeH, mirda::kSymbolAbstand}});
   int n = 0;
   if (!reel_pictures_write(machine, symbole, bilder, orte, &n, error)) return false;
+  // Where the win plan shows the symbols small, for mirda-tool reels.
+  std::string plan =
+      "# The win plan's small symbols, redrawn by mirda-tool reels: base picture, lamp,\n"
+      "# centre x y, colour of the plate, symbol\n";
+  for (const art::PlanSymbol& p : art::gewinnplan_symbole())
+    plan += std::to_string(p.bild) + " " + std::to_string(p.lampe) + " " + std::to_string(p.cx) + " " +
+            std::to_string(p.cy) + " " + std::to_string(p.grund) + " " + art::kSymbolName[p.art] + "\n";
+  FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "wb");
+  if (f == nullptr || std::fwrite(plan.data(), 1, plan.size(), f) != plan.size() || std::fclose(f) != 0) {
+    *error = "cannot write " + folder + "/GEWPLAN.TXT";
+    return false;
+  }
   for (const art::MaschBild& b : art::maschine_bilder(font, bilder)) {
     T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
     if (bz == nullptr) {

@@ -14,6 +14,7 @@
 #include "data/globals.h"
 #include "data/mirda_layout.h"
 #include "display/bild.h"
+#include "display/pcx.h"
 #include "files/m_ls.h"
 #include "graphics/vga.h"
 #include "machine_text.h"
@@ -151,6 +152,149 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
 
 namespace {
 
+// A picture of machine 1 drawn by the system on a cleared screen, read back as colour
+// numbers of the whole screen.
+bool bild_holen(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* kopf, std::string* error) {
+  const std::string name = bild_name(prj, num);
+  T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
+  if (bz == nullptr) {
+    *error = "image " + std::to_string(num) + " cannot be loaded";
+    return false;
+  }
+  *kopf = *bz;
+  s_bild_l(0);
+  s_bild_schreib(bz, 0, 0, 0);
+  s_bild_loesch(bz);
+  *c = art::canvas(640, 480, 0);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) c->px[size_t(y) * 640 + size_t(x)] = getpix(x, y);
+  return true;
+}
+
+// The bytes of a file of the game directory (DOS path), or false.
+bool dos_lesen(const std::string& pfad, std::string* d) {
+  PC_FILE* f = pc_fopen(pfad.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[4096];
+  size_t k;
+  d->clear();
+  while ((k = pc_fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
+  pc_fclose(f);
+  return true;
+}
+bool dos_schreiben(const std::string& pfad, const std::string& d) {
+  PC_FILE* f = pc_fopen(pfad.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = pc_fwrite(d.data(), 1, d.size(), f) == d.size();
+  return pc_fclose(f) == 0 && ok;
+}
+
+// Writes the picture back in the layout it was read in; the file keeps its header bytes
+// (plane slots and the words the loader does not use), so an unchanged picture keeps its
+// bytes.
+bool bild_zurueck(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
+                  std::string* error) {
+  const std::string name = bild_name(prj, num);
+  const std::string pfad = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
+                           std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
+  std::string alt, neu;
+  const bool kopf_da = dos_lesen(pfad, &alt) && alt.size() >= sizeof(T_BILD);
+  T_BILD* bz = art::to_bild(c, k.x, k.y, k.b, k.h, k.pl_mask & 0xF, k.x, k.y);
+  int rc = bz == nullptr ? 1 : s_bild_speich(bz, name.c_str(), 1);
+  if (bz != nullptr) s_bild_loesch(bz);
+  if (rc == 0 && kopf_da && dos_lesen(pfad, &neu) && neu.size() == alt.size()) {
+    T_BILD a, b;
+    std::memcpy(&a, alt.data(), sizeof a);
+    std::memcpy(&b, neu.data(), sizeof b);
+    const bool gleich = a.x == b.x && a.y == b.y && a.b == b.b && a.h == b.h &&
+                        a.pl_mask == b.pl_mask && a.pl_anz == b.pl_anz && a.sp_mode == b.sp_mode &&
+                        a.kop_mode == b.kop_mode;
+    if (gleich) {
+      neu.replace(0, sizeof(T_BILD), alt, 0, sizeof(T_BILD));
+      if (!dos_schreiben(pfad, neu)) rc = 1;
+    }
+  }
+  if (rc != 0) *error = "cannot write image " + std::to_string(num) + " (" + name + ")";
+  return rc == 0;
+}
+
+}  // namespace
+
+bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
+                     const std::vector<ReelSymbol>& symbols, const std::vector<art::Canvas>& pictures,
+                     int* written, std::string* error) {
+  *written = 0;
+  FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "rb");
+  if (f == nullptr) return true;  // no win plan of small symbols
+  struct Eintrag {
+    int bild, lampe, cx, cy, grund;
+    size_t symbol;
+  };
+  std::vector<Eintrag> plan;
+  char zeile[256];
+  int nr = 0;
+  bool ok = true;
+  while (ok && std::fgets(zeile, sizeof zeile, f) != nullptr) {
+    ++nr;
+    if (zeile[0] == '#' || zeile[0] == '\n') continue;
+    Eintrag e{};
+    char name[64];
+    if (std::sscanf(zeile, "%d %d %d %d %d %63s", &e.bild, &e.lampe, &e.cx, &e.cy, &e.grund, name) != 6 ||
+        e.bild < 0 || e.bild >= BILD_MAX || e.lampe < 0 || e.lampe >= BILD_MAX || e.cx < 6 ||
+        e.cx > 633 || e.cy < 5 || e.cy > 474 || e.grund < 0 || e.grund > 15) {
+      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) +
+               ": reads BILD LAMPE X Y FARBE SYMBOL (images 0-299, a place on the screen, colour 0-15)";
+      ok = false;
+      break;
+    }
+    e.symbol = symbols.size();
+    for (size_t k = 0; k < symbols.size(); ++k)
+      if (symbols[k].name == name) e.symbol = k;
+    if (e.symbol == symbols.size()) {
+      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) + ": no symbol " + name;
+      ok = false;
+      break;
+    }
+    plan.push_back(e);
+  }
+  std::fclose(f);
+  if (!ok) return false;
+  // Each base picture: the boxes of its small symbols on the plate's colour, the symbols
+  // drawn anew; then the lit picture of each lamp takes the plate's colours 1..7 there.
+  std::map<int, std::vector<const Eintrag*>> je_bild;
+  for (const Eintrag& e : plan) je_bild[e.bild].push_back(&e);
+  for (auto& [bild, eintraege] : je_bild) {
+    art::Canvas grund;
+    T_BILD kopf;
+    if (!bild_holen(prj, bild, &grund, &kopf, error)) return false;
+    for (const Eintrag* e : eintraege) {
+      art::fill_rect(grund, e->cx - 6, e->cy - 5, 12, 10, art::solid(uint8_t(e->grund)));
+      art::mini_symbol(grund, pictures[e->symbol], e->cx, e->cy);
+    }
+    if (!bild_zurueck(prj, bild, grund, kopf, error)) return false;
+    ++*written;
+    std::map<int, std::vector<const Eintrag*>> je_lampe;
+    for (const Eintrag* e : eintraege) je_lampe[e->lampe].push_back(e);
+    for (auto& [lampe, es] : je_lampe) {
+      art::Canvas licht;
+      T_BILD lk;
+      if (!bild_holen(prj, lampe, &licht, &lk, error)) return false;
+      for (const Eintrag* e : es)
+        for (int y = e->cy - 5; y < e->cy + 5; ++y)
+          for (int x = e->cx - 6; x < e->cx + 6; ++x) {
+            if (x < lk.x * 8 || x >= (lk.x + lk.b) * 8 || y < lk.y || y >= lk.y + lk.h) continue;
+            const uint8_t v = art::get(grund, x, y);
+            art::put(licht, x, y, v >= 1 && v <= 7 ? 8 : 0);
+          }
+      if (!bild_zurueck(prj, lampe, licht, lk, error)) return false;
+      ++*written;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 bool datei_lesen(const std::string& pfad, std::string* d) {
   FILE* f = std::fopen(pfad.c_str(), "rb");
   if (f == nullptr) return false;
@@ -172,7 +316,10 @@ const char* const kHilfe =
     "machine's colours, at the place and size of the reel's present pictures.\n\n"
     "The symbol pictures are MIRDA/SYMBOLE/NAME.png, one per symbol, drawn in the colours\n"
     "of the machine's colour group 0 (found by value), transparent where the band shows;\n"
-    "the middle of a picture lies on the middle of the symbol's place. The strips are\n"
+    "the middle of a picture lies on the middle of the symbol's place. The win plan's\n"
+    "small symbols are drawn anew where MIRDA/SYMBOLE/GEWPLAN.TXT says (a line BILD LAMPE\n"
+    "X Y FARBE SYMBOL: the base picture, the lamp whose lit picture holds the plate, the\n"
+    "centre, the plate's colour). The strips are\n"
     "the project's walz_bkenn: a stop shows the symbol whose identifier bits it has\n"
     "(sonne 0x80000000, sieben 0x40000000, krone 0x20000000, balken 0x10000000,\n"
     "melone 0x08000000, traube 0x04000000, glocke 0x02000000, pflaume 0x01000000,\n"
@@ -286,12 +433,14 @@ int verb_reels(const std::vector<std::string>& args) {
     tool_error(verb, error);
     return 1;
   }
-  int n = 0;
-  if (!reel_pictures_write(prj, symbole, bilder, orte, &n, &error)) {
+  int n = 0, plan = 0;
+  if (!reel_pictures_write(prj, symbole, bilder, orte, &n, &error) ||
+      !reel_plan_write(prj, ordner, symbole, bilder, &plan, &error)) {
     tool_error(verb, error);
     return 1;
   }
   std::fputs(bericht.c_str(), stdout);
   std::printf("%d reel pictures written\n", n);
+  if (plan > 0) std::printf("%d pictures of the win plan written\n", plan);
   return 0;
 }

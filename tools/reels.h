@@ -43,3 +43,11 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
 bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& symbols,
                          const std::vector<art::Canvas>& pictures,
                          const std::vector<ReelPlace>& places, int* written, std::string* error);
+
+// The win plan's small symbols anew, where `folder`/GEWPLAN.TXT says (nothing without the
+// file): in each base picture the box of every small symbol on its plate's colour with the
+// symbol's picture made small, and the lit picture of the lamp that holds the plate.
+// *written counts the pictures written.
+bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
+                     const std::vector<ReelSymbol>& symbols, const std::vector<art::Canvas>& pictures,
+                     int* written, std::string* error);

@@ -39,7 +39,21 @@
       ended: 'Das Programm ist beendet. Zum Weiterspielen die Seite neu laden.',
       testDone: 'Testlauf beendet.', testFailed: 'Testlauf abgebrochen: %1',
       printReady: 'Druckauftrag als Datei angeboten: %1', printLink: 'Druckauftrag %1',
-      resetAsk: 'Auf die Grundmaschine zur\u00fccksetzen? Alle Spielst\u00e4nde und Einstellungen dieses Browsers gehen verloren.'
+      resetAsk: 'Auf die Grundmaschine zur\u00fccksetzen? Alle Spielst\u00e4nde und Einstellungen dieses Browsers gehen verloren.',
+      otherTab: 'Das Spiel l\u00e4uft schon in einem anderen Tab dieses Browsers.',
+      takeOver: 'Hier weiterspielen', takingOver: 'Der andere Tab beendet das Spiel und speichert \u2026',
+      tookOver: 'Ein anderer Tab \u00fcbernimmt das Spiel: es wird beendet und gespeichert \u2026',
+      continuesThere: 'Das Spiel geht in einem anderen Tab weiter.',
+      broken: '%1 gespeicherte Eintr\u00e4ge sind besch\u00e4digt (%2).',
+      keep: 'Die anderen Dateien behalten', noSaving: 'Ohne Speichern spielen',
+      unreadable: 'Die gespeicherten Spiele lassen sich nicht lesen (%1).',
+      noStorage: 'Dieser Browser bietet keinen Speicher (IndexedDB): gespielt wird nur f\u00fcr diesen Besuch.',
+      saveFailed: 'Speichern fehlgeschlagen: %1. Neue Spielst\u00e4nde gehen verloren, bis es wieder geht.',
+      quota: 'der Speicher des Browsers f\u00fcr diese Seite ist voll',
+      savedAgain: 'Alles ist wieder gespeichert.',
+      resetFailed: 'Zur\u00fccksetzen fehlgeschlagen (%1).',
+      resetBlocked: 'Zur\u00fccksetzen wartet: bitte die anderen Tabs dieses Spiels schlie\u00dfen.',
+      resetThere: 'Die Spielst\u00e4nde wurden in einem anderen Tab zur\u00fcckgesetzt.', reload: 'Neu laden'
     },
     en: {
       fullscreen: 'Fullscreen', shot: 'Screenshot', reset: 'Reset to the default machine',
@@ -51,7 +65,21 @@
       ended: 'The program has ended. Reload the page to play again.',
       testDone: 'Test run finished.', testFailed: 'Test run stopped: %1',
       printReady: 'Print job offered as a file: %1', printLink: 'Print job %1',
-      resetAsk: 'Reset to the default machine? Every saved game and setting of this browser is lost.'
+      resetAsk: 'Reset to the default machine? Every saved game and setting of this browser is lost.',
+      otherTab: 'The game already runs in another tab of this browser.',
+      takeOver: 'Play here', takingOver: 'The other tab ends the game and saves \u2026',
+      tookOver: 'Another tab takes the game over: it ends here and is saved \u2026',
+      continuesThere: 'The game goes on in another tab.',
+      broken: '%1 saved entries are damaged (%2).',
+      keep: 'Keep the other files', noSaving: 'Play without saving',
+      unreadable: 'The saved games cannot be read (%1).',
+      noStorage: 'This browser offers no storage (IndexedDB): the game is kept for this visit only.',
+      saveFailed: 'Saving failed: %1. New saves are lost until it works again.',
+      quota: "the browser's storage for this site is full",
+      savedAgain: 'Everything is saved again.',
+      resetFailed: 'The reset failed (%1).',
+      resetBlocked: 'The reset waits: please close the other tabs of this game.',
+      resetThere: 'The saved games were reset in another tab.', reload: 'Reload'
     }
   };
   var lang = 'en';
@@ -352,77 +380,311 @@
     Module.mirdaOfferPrint(text);
   }
 
-  // ---- the game directory in IndexedDB ----------------------------------------------
-  var mounted = false, syncing = false, again = false, syncWaiters = [];
-  Module.mirdaMount = function () {
-    return new Promise(function (done) {
-      var resolve = function (v) { window.mirdaMounted = true; done(v); };
-      FS.mkdir('/game');
-      // A test plays on a fresh copy of the default directory in memory: the profile's
-      // saved games are none of its business.
-      if (testMode) { resolve(1); return; }
-      if (!window.indexedDB) { resolve(0); return; }
-      try {
-        FS.mount(IDBFS, {}, '/game');
-      } catch (err) {
-        resolve(0);
+  // ---- notices above the picture ----------------------------------------------------
+  // A notice that stays until it is answered or replaced: a text and the ways out.
+  var alertBox = document.getElementById('alert');
+  function notice(text, choices) {
+    if (!alertBox) { status(text); return; }
+    alertBox.textContent = '';
+    var p = document.createElement('span');
+    p.textContent = text;
+    alertBox.appendChild(p);
+    (choices || []).forEach(function (c) {
+      var b = document.createElement('button');
+      b.textContent = c[0];
+      b.addEventListener('click', function () { c[1](); });
+      alertBox.appendChild(b);
+    });
+    alertBox.hidden = false;
+  }
+  function noticeOff() { if (alertBox) { alertBox.hidden = true; alertBox.textContent = ''; } }
+  window.mirdaNotice = function () { return alertBox && !alertBox.hidden ? alertBox.textContent : ''; };
+
+  // ---- one game per browser profile ---------------------------------------------------
+  // The tab that plays holds the lock "mirda-game" (Web Locks; where they are missing a
+  // BroadcastChannel asks whether another tab plays). Another tab waits and offers to
+  // take over: the playing tab then ends its game with a close request, saves, and lets go.
+  var tabs = window.BroadcastChannel ? new BroadcastChannel('mirda-game') : null;
+  var holding = false, releaseGame = null, handingOver = false;
+  function hold(resolve) {
+    holding = true;
+    resolve();
+    return new Promise(function (r) { releaseGame = r; });
+  }
+  function letGo() {
+    holding = false;
+    if (releaseGame) { releaseGame(); releaseGame = null; }
+    if (tabs) tabs.postMessage({type: 'released'});
+  }
+  function acquireGame() {
+    return new Promise(function (resolve) {
+      function offer(takeOver) {
+        notice(t('otherTab'), [[t('takeOver'), function () {
+          notice(t('takingOver'));
+          if (tabs) tabs.postMessage({type: 'take-over'});
+          takeOver();
+        }]]);
+      }
+      if (navigator.locks && navigator.locks.request) {
+        navigator.locks.request('mirda-game', {ifAvailable: true}, function (lock) {
+          if (lock) return hold(resolve);
+          offer(function () {
+            navigator.locks.request('mirda-game', function () { noticeOff(); return hold(resolve); });
+          });
+          return null;
+        });
         return;
       }
-      FS.syncfs(true, function (err) {
-        if (err) { console.error('mirda: cannot read the saved games', err); resolve(0); return; }
-        applyJournal();
-        mounted = true;
-        Module.mirdaSync();
-        resolve(1);
+      if (!tabs) { holding = true; resolve(); return; }
+      var answered = false;
+      var listen = function (e) { if (e.data && e.data.type === 'here') answered = true; };
+      tabs.addEventListener('message', listen);
+      tabs.postMessage({type: 'who'});
+      setTimeout(function () {
+        tabs.removeEventListener('message', listen);
+        if (!answered) { holding = true; resolve(); return; }
+        offer(function () {
+          var wait = function (e) {
+            if (!e.data || e.data.type !== 'released') return;
+            tabs.removeEventListener('message', wait);
+            noticeOff();
+            holding = true;
+            resolve();
+          };
+          tabs.addEventListener('message', wait);
+        });
+      }, 300);
+    });
+  }
+  if (tabs) tabs.addEventListener('message', function (e) {
+    var m = e.data || {};
+    if (!holding) return;
+    if (m.type === 'who') tabs.postMessage({type: 'here'});
+    if (m.type === 'take-over' && !handingOver) {
+      handingOver = true;
+      notice(t('tookOver'));
+      if (started && !ended) post(EV_CLOSE);
+      else window.mirdaSynced().then(letGo);
+    }
+  });
+
+  // ---- the game directory in IndexedDB ----------------------------------------------
+  // One record a file or folder under /game, its path the key: {timestamp, mode,
+  // contents} in the store "FILE_DATA" of the database "/game" (the runtime's IDBFS
+  // layout, so that games saved by earlier versions of the page load). A sync writes the
+  // paths this tab changed and deletes only those it removed: never a record that another
+  // tab (or an earlier version) wrote and this tab knows nothing of.
+  var DB_NAME = '/game', DB_STORE = 'FILE_DATA', DB_VERSION = 21;
+  var ENOSPC = 51;
+  var db = null, loading = false, syncing = false, again = false, syncWaiters = [];
+  var saveError = null, retryTimer = 0, retryDelay = 2000;
+  var dirty = {}, inflight = {};
+
+  function openDb() {
+    return new Promise(function (resolve, reject) {
+      var req;
+      try { req = indexedDB.open(DB_NAME, DB_VERSION); } catch (e) { reject(e); return; }
+      req.onupgradeneeded = function () {
+        var d = req.result;
+        var store = d.objectStoreNames.contains(DB_STORE) ? req.transaction.objectStore(DB_STORE)
+                                                         : d.createObjectStore(DB_STORE);
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      req.onsuccess = function () { resolve(req.result); };
+      req.onerror = function () { reject(req.error || new Error('open')); };
+    });
+  }
+  function readAll(d) {
+    return new Promise(function (resolve, reject) {
+      var out = [], tx;
+      try { tx = d.transaction([DB_STORE], 'readonly'); } catch (e) { reject(e); return; }
+      var req = tx.objectStore(DB_STORE).openCursor();
+      req.onsuccess = function () {
+        var c = req.result;
+        if (c) { out.push([String(c.key), c.value]); c.continue(); }
+      };
+      tx.oncomplete = function () { resolve(out); };
+      tx.onerror = tx.onabort = function () { reject(tx.error || new Error('read')); };
+    });
+  }
+  function bytesOf(v) {
+    if (v instanceof Uint8Array) return v;
+    if (v instanceof ArrayBuffer) return new Uint8Array(v);
+    if (ArrayBuffer.isView(v)) return new Uint8Array(v.buffer, v.byteOffset, v.byteLength);
+    return null;
+  }
+  // Lays the records over /game; returns the paths of those that cannot be (a file where
+  // a folder belongs, a record of neither kind, a path outside /game).
+  function loadRecords(records) {
+    var broken = [], folders = {};
+    records.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+    records.forEach(function (r) {
+      for (var i = r[0].lastIndexOf('/'); i > 0; i = r[0].lastIndexOf('/', i - 1)) folders[r[0].slice(0, i)] = true;
+    });
+    loading = true;
+    try {
+      records.forEach(function (r) {
+        var p = r[0], e = r[1];
+        if (p === '/game') return;
+        try {
+          if (p.indexOf('/game/') !== 0 || /\/\.\.?(\/|$)|\/\//.test(p)) throw new Error('outside');
+          if (!e || typeof e.mode !== 'number') throw new Error('no mode');
+          if (FS.isDir(e.mode)) {
+            FS.mkdirTree(p);
+          } else {
+            var data = bytesOf(e.contents);
+            if (!FS.isFile(e.mode) || !data || folders[p]) throw new Error('not a file');
+            FS.mkdirTree(p.slice(0, p.lastIndexOf('/')));
+            FS.writeFile(p, data);
+          }
+          if (e.timestamp instanceof Date) FS.utime(p, e.timestamp.getTime(), e.timestamp.getTime());
+        } catch (err) {
+          broken.push(p);
+        }
       });
+    } finally {
+      loading = false;
+    }
+    return broken;
+  }
+
+  // Mounts /game: waits for the game (one tab plays), reads the saved directory, asks
+  // what to do when a part of it cannot be read. 1 = saved in IndexedDB, 0 = kept in
+  // memory for this visit only.
+  Module.mirdaMount = function () {
+    FS.mkdir('/game');
+    // A test plays on a fresh copy of the default directory in memory: the profile's
+    // saved games are none of its business.
+    if (testMode) { window.mirdaMounted = true; return Promise.resolve(1); }
+    return acquireGame().then(function () {
+      if (!window.indexedDB) throw {memory: true};
+      return openDb().catch(function () { throw {memory: true}; });
+    }).then(function (d) {
+      db = d;
+      db.onversionchange = resetElsewhere;
+      return readAll(db).then(function (records) {
+        var broken = loadRecords(records);
+        if (!broken.length) return 1;
+        return new Promise(function (resolve) {
+          notice(t('broken', broken.length, broken.slice(0, 3).join(', ') + (broken.length > 3 ? ', \u2026' : '')),
+                 [[t('keep'), function () {
+                   // The damaged records go at the next sync (what this tab has there instead,
+                   // or nothing).
+                   broken.forEach(function (p) { if (p.indexOf('/game/') === 0) dirty[p] = true; });
+                   noticeOff();
+                   resolve(1);
+                 }], [t('reset'), resetGame]]);
+        });
+      }, function (err) {
+        return new Promise(function (resolve) {
+          notice(t('unreadable', err && err.message || err),
+                 [[t('reset'), resetGame], [t('noSaving'), function () { noticeOff(); db.close(); db = null; resolve(0); }]]);
+        });
+      });
+    }).catch(function (e) {
+      if (e && e.memory) { notice(t('noStorage')); return 0; }
+      throw e;
+    }).then(function (v) {
+      applyJournal();
+      window.mirdaMounted = true;
+      Module.mirdaSync();
+      return v;
     });
   };
-  // Writes the game directory to IndexedDB; a write during the sync brings another.
-  // `dirty` holds the paths changed since the running sync began, `inflight` those it
-  // writes: what a page that goes away now would lose.
-  var dirty = {}, inflight = {}, failures = 0;
+
+  // The paths under `p` as they are now: records to write, or p to delete.
+  function collect(p, puts, dels) {
+    var st;
+    try { st = FS.stat(p); } catch (e) { dels.push(p); return; }
+    if (FS.isDir(st.mode)) {
+      puts.push([p, {timestamp: st.mtime, mode: st.mode}]);
+      FS.readdir(p).forEach(function (n) { if (n !== '.' && n !== '..') collect(p + '/' + n, puts, dels); });
+    } else if (FS.isFile(st.mode)) {
+      puts.push([p, {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(p)}]);
+    }
+  }
+  // Writes what this tab changed to IndexedDB; a change during the sync brings another.
   Module.mirdaSync = function () {
-    if (!mounted || resetting) return;
+    if (!db || resetting) { settle(); return; }
     if (syncing) { again = true; return; }
+    var paths = Object.keys(dirty);
+    if (!paths.length) { settle(); return; }
+    clearTimeout(retryTimer);
     syncing = true;
     again = false;
     inflight = dirty;
     dirty = {};
-    FS.syncfs(false, function (err) {
+    var puts = [], dels = [], finished = false;
+    function done(err) {
+      if (finished) return;
+      finished = true;
       syncing = false;
       if (err) {
-        // A file replaced while the sync ran is gone when it comes to it: once more.
-        if (++failures >= 3) console.error('mirda: cannot save to IndexedDB', err);
-        for (var p in inflight) dirty[p] = true;
-      } else {
-        failures = 0;
-      }
-      inflight = {};
-      if (resetting) return;
-      if (again || Object.keys(dirty).length) {
-        if (failures < 3) Module.mirdaSync(); else setTimeout(Module.mirdaSync, 1000);
+        for (var q in inflight) dirty[q] = true;
+        inflight = {};
+        saveFailed(err);
         return;
       }
+      inflight = {};
+      if (saveError) { saveError = null; retryDelay = 2000; notice(t('savedAgain')); setTimeout(noticeOff, 4000); }
+      if (again || Object.keys(dirty).length) { Module.mirdaSync(); return; }
       try { localStorage.removeItem(JOURNAL); } catch (e) { /* no storage */ }
-      var w = syncWaiters; syncWaiters = [];
-      w.forEach(function (f) { f(); });
-    });
+      settle();
+    }
+    try {
+      paths.sort().forEach(function (p) { collect(p, puts, dels); });
+      var tx = db.transaction([DB_STORE], 'readwrite'), store = tx.objectStore(DB_STORE);
+      tx.oncomplete = function () { done(null); };
+      tx.onabort = tx.onerror = function () { done(tx.error || new Error('aborted')); };
+      dels.forEach(function (p) {
+        store.delete(IDBKeyRange.bound(p + '/', p + '/\uffff'));
+        store.delete(p);
+      });
+      puts.forEach(function (r) { store.put(r[1], r[0]); });
+    } catch (e) {
+      done(e);
+    }
   };
-  // Resolves when what the program wrote is in IndexedDB.
+  // A failed save: said on the page; the program's next write fails (its own message
+  // applies) until a later try succeeds.
+  function saveFailed(err) {
+    var first = !saveError;
+    saveError = err;
+    var why = err && err.name === 'QuotaExceededError' ? t('quota') : String(err && (err.message || err.name) || err);
+    notice(t('saveFailed', why));
+    if (first) console.error('mirda: cannot save to IndexedDB', err);
+    clearTimeout(retryTimer);
+    retryTimer = setTimeout(Module.mirdaSync, retryDelay);
+    retryDelay = Math.min(retryDelay * 2, 60000);
+    settle();
+  }
+  // Resolves the waiters when nothing is being written: true when all is saved.
+  function settle() {
+    if (syncing) return;
+    var ok = !saveError && !Object.keys(dirty).length;
+    var w = syncWaiters;
+    syncWaiters = [];
+    w.forEach(function (f) { f(ok); });
+  }
+  // Resolves when what the program wrote is in IndexedDB (true) or its save failed (false).
   window.mirdaSynced = function () {
     return new Promise(function (resolve) {
-      if (!syncing && !again && !Object.keys(dirty).length) resolve(); else syncWaiters.push(resolve);
+      if (!db) { resolve(true); return; }
+      if (!syncing && !again && !Object.keys(dirty).length) resolve(!saveError);
+      else if (!syncing && saveError) resolve(false);
+      else syncWaiters.push(resolve);
     });
   };
   function changed(path) {
-    if (!path || path.indexOf('/game/') !== 0) return;
+    if (loading || !path || path.indexOf('/game/') !== 0) return;
     dirty[path] = true;
     Module.mirdaSync();
   }
 
   // IndexedDB writes are asynchronous and a page that is going away may not finish them.
   // So when it goes, what is not yet in IndexedDB is kept in localStorage (synchronous)
-  // as well, and laid over the game directory on the next visit.
+  // as well, and laid over the game directory on the next visit: only the files changed
+  // since the last good sync, and of those not the ones that are as in the default.
   var JOURNAL = 'mirda-journal';
   function toBase64(bytes) {
     var s = '';
@@ -435,15 +697,29 @@
     for (var i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);
     return b;
   }
+  function sameAsDefault(p, data) {
+    try {
+      var d = FS.readFile('/default' + p.slice(5));
+      if (d.length !== data.length) return false;
+      for (var i = 0; i < d.length; i++) if (d[i] !== data[i]) return false;
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
   function writeJournal() {
-    if (!mounted || resetting) return;
+    if (!db || resetting) return;
     var paths = Object.keys(Object.assign({}, inflight, dirty));
     if (!paths.length) return;
-    var entries = {};
+    var entries = {}, n = 0;
     paths.forEach(function (p) {
       try {
         var st = FS.stat(p);
-        entries[p] = FS.isDir(st.mode) ? {dir: true} : {data: toBase64(FS.readFile(p))};
+        if (FS.isDir(st.mode)) { entries[p] = {dir: true}; return; }
+        var data = FS.readFile(p);
+        if (sameAsDefault(p, data)) return;
+        entries[p] = {data: toBase64(data)};
+        n++;
       } catch (e) {
         entries[p] = null;  // gone
       }
@@ -460,10 +736,12 @@
     if (!text) return;
     var entries;
     try { entries = JSON.parse(text); } catch (e) { return; }
+    if (!entries || typeof entries !== 'object') return;
     Object.keys(entries).sort().forEach(function (p) {
-      if (p.indexOf('/game/') !== 0 || p.indexOf('/../') >= 0) return;
+      if (p.indexOf('/game/') !== 0 || /\/\.\.?(\/|$)/.test(p)) return;
       var e = entries[p];
       try {
+        loading = true;
         if (e === null) {
           var st = FS.stat(p);
           if (FS.isDir(st.mode)) FS.rmdir(p); else FS.unlink(p);
@@ -474,7 +752,7 @@
           FS.writeFile(p, fromBase64(e.data));
         }
         dirty[p] = true;
-      } catch (err) { /* already as it should be */ }
+      } catch (err) { /* already as it should be */ } finally { loading = false; }
     });
   }
 
@@ -483,7 +761,11 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     var open = FS.open, close = FS.close, rename = FS.rename, unlink = FS.unlink, rmdir = FS.rmdir, mkdir = FS.mkdir;
-    FS.open = function () {
+    FS.open = function (path, flags) {
+      // While saves fail, the program's writes under /game fail too (it says so itself).
+      var f = typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags;
+      if (saveError && (f & 3) && typeof path === 'string' && path.indexOf('/game/') === 0)
+        throw new FS.ErrnoError(ENOSPC);
       var stream = open.apply(this, arguments);
       // A print file of the manual: what the job adds to it is offered when it ends.
       if ((stream.flags & 3) && PRINT_FILE.test(stream.path || '')) {
@@ -505,22 +787,38 @@
     FS.mkdir = function (p) { var r = mkdir.apply(this, arguments); changed(p); return r; };
   });
 
-  var resetLink = document.getElementById('reset');
-  if (resetLink) resetLink.addEventListener('click', function (e) {
-    e.preventDefault();
+  // "Reset to the default machine": the saved games, the journal of the last changes.
+  function resetGame() {
     if (!confirm(t('resetAsk'))) return;
     resetting = true;
     ended = true;
-    var db = IDBFS.dbs && IDBFS.dbs['/game'];
-    if (db) db.close();
-    var req = indexedDB.deleteDatabase('/game');
-    req.onsuccess = req.onerror = req.onblocked = function () { location.reload(); };
+    try { localStorage.removeItem(JOURNAL); } catch (e) { /* no storage */ }
+    if (db) { db.close(); db = null; }
+    var req = indexedDB.deleteDatabase(DB_NAME);
+    req.onsuccess = function () { location.reload(); };
+    req.onerror = function () { notice(t('resetFailed', req.error ? req.error.name : '')); };
+    // A tab of an earlier version does not let go: it has to be closed.
+    req.onblocked = function () { notice(t('resetBlocked')); };
+  }
+  // Another tab resets the saved games: this one stops at once and saves nothing more.
+  function resetElsewhere() {
+    if (db) { db.close(); db = null; }
+    if (resetting) return;
+    resetting = true;
+    ended = true;
+    notice(t('resetThere'), [[t('reload'), function () { location.reload(); }]]);
+    if (holding) letGo();
+  }
+  var resetLink = document.getElementById('reset');
+  if (resetLink) resetLink.addEventListener('click', function (e) {
+    e.preventDefault();
+    resetGame();
   });
 
   // ---- the close request when the page goes -----------------------------------------
   var leaving = false;
   window.addEventListener('pagehide', function () {
-    if (!started || ended || resetting) return;
+    if (!started || ended || resetting || !holding) return;
     leaving = true;
     writeJournal();
     post(EV_CLOSE);
@@ -567,6 +865,11 @@
   Module.mirdaEnded = function (code) {
     ended = true;
     if (leaving) writeJournal();
+    // The game is over in this tab: another may have it once everything is saved.
+    if (holding) window.mirdaSynced().then(function () {
+      letGo();
+      if (handingOver) notice(t('continuesThere'));
+    });
     window.mirdaExitStatus = code;
     window.mirdaEnded = true;
     if (!testMode) status(t('ended'));

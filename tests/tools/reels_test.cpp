@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// mirda-tool reels: the reel pictures made from the symbol pictures, as build-default makes
-// the default machine's; a changed symbol changes the pictures that show it and no other.
+// mirda-tool reels: the reel pictures and the win plan's small symbols made from the symbol
+// pictures, as build-default makes the default machine's; a changed symbol changes the
+// pictures that show it and no other.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -88,6 +90,19 @@ TEST_F(ReelsTest, ChangedCherryChangesEveryPictureWithACherryAndNothingElse) {
     for (int k = 0; k < prj.walz_lauf_akt[w]; ++k)
       if (band_hat) darf.insert(prj.walz_lauf_num[w][k]);
   }
+  // The win plan's small cherries: their base picture and the lamps of their plates.
+  int plan = 0;
+  for (const std::string& z : toolrun::lines(pcfix::read_host_file(game + "/MIRDA/SYMBOLE/GEWPLAN.TXT")))
+    if (z.size() > 8 && z.compare(z.size() - 8, 8, " kirsche") == 0) {
+      int bild = -1, lampe = -1;
+      ASSERT_EQ(std::sscanf(z.c_str(), "%d %d", &bild, &lampe), 2) << z;
+      muss.insert(bild);
+      muss.insert(lampe);
+      darf.insert(bild);
+      darf.insert(lampe);
+      ++plan;
+    }
+  EXPECT_GT(plan, 0);
   ASSERT_FALSE(muss.empty());
   int geaendert = 0;
   for (const auto& [name, bytes] : vorher) {

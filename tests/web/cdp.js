@@ -48,18 +48,16 @@ class Browser {
     b.exited = new Promise((resolve) => b.proc.on('exit', resolve));
     const targets = await b.send('Target.getTargets');
     const page = targets.targetInfos.find((t) => t.type === 'page');
-    const {sessionId} = await b.send('Target.attachToTarget', {targetId: page.targetId, flatten: true});
-    b.session = sessionId;
-    await b.page('Page.enable');
-    await b.page('Runtime.enable');
-    b.console = [];
-    b.listeners.push((m) => {
-      if (m.method === 'Runtime.consoleAPICalled')
-        b.console.push(m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
-      if (m.method === 'Runtime.exceptionThrown')
-        b.console.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception || m.params.exceptionDetails.text));
-    });
+    b.tab = await Tab.attach(b, page.targetId);
+    b.session = b.tab.session;
+    b.console = b.tab.console;
     return b;
+  }
+
+  // Another tab of the same profile.
+  async openTab() {
+    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'});
+    return Tab.attach(this, targetId);
   }
 
   send(method, params, sessionId) {
@@ -72,7 +70,45 @@ class Browser {
     });
   }
 
-  page(method, params) { return this.send(method, params, this.session); }
+  page(method, params) { return this.tab.page(method, params); }
+  eval(expression) { return this.tab.eval(expression); }
+  navigate(url) { return this.tab.navigate(url); }
+  waitFor(expression, ms, what) { return this.tab.waitFor(expression, ms, what); }
+
+  async close() {
+    try {
+      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
+    } catch (e) { /* already gone */ }
+    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
+    if (this.ownProfile) fs.rmSync(this.profile, {recursive: true, force: true});
+  }
+}
+
+// One page of the browser: its session, its console.
+class Tab {
+  static async attach(browser, targetId) {
+    const t = new Tab();
+    t.browser = browser;
+    t.targetId = targetId;
+    t.session = (await browser.send('Target.attachToTarget', {targetId, flatten: true})).sessionId;
+    t.console = [];
+    browser.listeners.push((m) => {
+      if (m.sessionId !== t.session) return;
+      if (m.method === 'Runtime.consoleAPICalled')
+        t.console.push(m.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+      if (m.method === 'Runtime.exceptionThrown')
+        t.console.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception || m.params.exceptionDetails.text));
+    });
+    await t.page('Page.enable');
+    await t.page('Runtime.enable');
+    return t;
+  }
+
+  page(method, params) { return this.browser.send(method, params, this.session); }
+
+  // Closes the tab as a player would (the page gets its pagehide).
+  close() { return this.browser.send('Target.closeTarget', {targetId: this.targetId}); }
 
   async eval(expression) {
     const r = await this.page('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
@@ -83,12 +119,12 @@ class Browser {
   async navigate(url) {
     const loaded = new Promise((resolve) => {
       const l = (m) => {
-        if (m.method === 'Page.loadEventFired') {
-          this.listeners.splice(this.listeners.indexOf(l), 1);
+        if (m.method === 'Page.loadEventFired' && m.sessionId === this.session) {
+          this.browser.listeners.splice(this.browser.listeners.indexOf(l), 1);
           resolve();
         }
       };
-      this.listeners.push(l);
+      this.browser.listeners.push(l);
     });
     await this.page('Page.navigate', {url});
     await loaded;
@@ -106,14 +142,6 @@ class Browser {
     }
   }
 
-  async close() {
-    try {
-      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
-    } catch (e) { /* already gone */ }
-    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
-    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
-    if (this.ownProfile) fs.rmSync(this.profile, {recursive: true, force: true});
-  }
 }
 
 module.exports = {Browser};

@@ -86,7 +86,6 @@ test('script picture equals headless, a test leaves the saves alone, saves kept 
   const name = script('picture.txt', INTO_GAME.concat(COIN_AND_GAME).concat(['screenshot final.png']));
   const ref = readPng(path.join(native(name), 'final.png'));
   const b = await Browser.launch();
-  const exists = (f) => '(function(){try{FS.stat(' + JSON.stringify(f) + ');return true}catch(e){return false}})()';
   const mine = '/game/MIRDA/SPIELDAT/MEIN.USD', demo = '/game/MIRDA/SPIELDAT/DEMO.USD';
   try {
     await b.navigate(server.base + 'index.html');
@@ -269,6 +268,112 @@ test('test mode ends quietly and says why a script stopped', async () => {
     }
     const unexpected = missing.filter((m) => !m.includes('no-such-script'));
     if (unexpected.length) throw new Error('missing: ' + unexpected.join(', '));
+  } finally {
+    await b.close();
+  }
+});
+
+const exists = (f) => '(function(){try{FS.stat(' + JSON.stringify(f) + ');return true}catch(e){return false}})()';
+const sleep = (ms) => new Promise((res) => setTimeout(res, ms));
+// Runs `body` (a function of the database and the object store "FILE_DATA") in the page
+// on the saved game directory, in a read-write transaction.
+const inDb = (body) => 'new Promise(function (resolve, reject) { var r = indexedDB.open("/game", 21);' +
+  'r.onsuccess = function () { var db = r.result, tx = db.transaction(["FILE_DATA"], "readwrite");' +
+  '(' + body + ')(db, tx.objectStore("FILE_DATA")); tx.oncomplete = function () { db.close(); resolve(true); };' +
+  'tx.onerror = tx.onabort = function () { db.close(); reject(tx.error); }; }; r.onerror = function () { reject(r.error); }; })';
+
+// One game per profile: a second tab waits and offers to take over; the first then ends
+// with a close request and saves, and the second plays on what it saved. A sync never
+// deletes a record the syncing tab did not delete itself.
+test('a second tab takes the game over, and no tab deletes what another saved', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.eval('window.mirdaSynced()');
+    const two = await b.openTab();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaNotice()', 10000, 'the notice of the other tab');
+    await sleep(500);
+    if (await two.eval('window.mirdaMounted')) throw new Error('the second tab loaded the game directory beside the first');
+    const shd = '(function(){try{return FS.stat("/game/MIRDA/MIRDA.SHD").mtime.getTime()}catch(e){return 0}})()';
+    const before = await b.eval(shd);
+    await two.eval('document.querySelector("#alert button").click()');
+    await b.waitFor('window.mirdaEnded', 20000, 'the end of the game in the first tab');
+    await two.waitFor('window.mirdaFirstFrame', 20000, 'the first frame in the second tab');
+    const after = await two.eval(shd);
+    if (!(after > before)) throw new Error('the second tab does not have what the first saved at its end (' + before + ', ' + after + ')');
+    // A record only the database has (another tab's file) survives this tab's syncs.
+    await two.eval(inDb('function (db, store) { store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([7])}, "/game/MIRDA/SPIELDAT/ZWEI.USD"); }'));
+    await two.eval('FS.writeFile("/game/MIRDA/SPIELDAT/DREI.USD", new Uint8Array([3])); window.mirdaSynced()');
+    await b.tab.close();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    for (const f of ['ZWEI', 'DREI'])
+      if (!await two.eval(exists('/game/MIRDA/SPIELDAT/' + f + '.USD'))) throw new Error(f + '.USD is gone after a sync and a reload');
+  } finally {
+    await b.close();
+  }
+});
+
+// A full quota: the failed save shows on the page, the sync settles, the program's next
+// write fails, and the journal kept at the page's end holds only what changed (not the
+// default files). The reset clears the journal as well.
+test('a full quota is shown, fails the next write, and the journal stays small', async () => {
+  const b = await Browser.launch();
+  try {
+    const origin = server.base.replace(/\/$/, '');
+    await b.page('Storage.overrideQuotaForOrigin', {origin, quotaSize: 200 * 1024});
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaNotice()', 20000, 'a notice of the failed save');
+    const said = await b.eval('window.mirdaNotice()');
+    if (!/full|voll/.test(said)) throw new Error('the page says "' + said + '"');
+    const settled = await Promise.race([b.eval('window.mirdaSynced()'), sleep(10000).then(() => 'never')]);
+    if (settled !== false) throw new Error('the sync settled with ' + settled);
+    const write = await b.eval('(function(){try{FS.writeFile("/game/MIRDA/SPIELDAT/X.USD", "x");return "written"}catch(e){return "errno " + e.errno}})()');
+    if (write !== 'errno 51') throw new Error('a write while saves fail: ' + write);
+    // The page is hidden (a player switches tabs): what is not saved goes to the journal.
+    await b.eval('(function(){Object.defineProperty(document, "visibilityState", {value: "hidden", configurable: true}); document.dispatchEvent(new Event("visibilitychange"));})()');
+    const journal = await b.eval('(localStorage.getItem("mirda-journal") || "").length');
+    if (!journal || journal > 100000) throw new Error('the journal holds ' + journal + ' characters');
+    await b.eval('window.oldPage = true; window.confirm = function () { return true; }; document.getElementById("reset").click()');
+    await b.waitFor('!window.oldPage && document.readyState === "complete"', 15000, 'the reload after the reset');
+    const left = await b.eval('localStorage.getItem("mirda-journal")');
+    if (left !== null) throw new Error('the reset left the journal (' + left.length + ' characters)');
+  } finally {
+    await b.close();
+  }
+});
+
+// A damaged record (a folder turned into a file) is named on the page, which offers to
+// keep the other files or to reset; keeping them plays on. A reset in another tab stops
+// this one with a word instead of hanging.
+test('a damaged record and a reset in another tab are said on the page', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+    await b.eval('FS.writeFile("/game/MIRDA/SPIELDAT/MEIN.USD", new Uint8Array([5])); window.mirdaSynced()');
+    await b.navigate('about:blank');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    await b.eval(inDb('function (db, store) { store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([1])}, "/game/ANLEIT.SAV"); store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([1])}, "/game/ANLEIT.SAV/X.TXT"); }'));
+    await b.navigate('about:blank');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaNotice()', 15000, 'the notice of the damaged record');
+    const said = await b.eval('window.mirdaNotice()');
+    if (!said.includes('/game/ANLEIT.SAV')) throw new Error('the page says "' + said + '"');
+    await b.eval('document.querySelector("#alert button").click()');
+    await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame after keeping the other files');
+    if (!await b.eval(exists('/game/MIRDA/SPIELDAT/MEIN.USD'))) throw new Error('the other files were not kept');
+    // The reset from a second tab: the first stops and says so; the reset goes through.
+    const two = await b.openTab();
+    await two.navigate(server.base + 'index.html');
+    await two.waitFor('window.mirdaNotice()', 10000, 'the notice of the other tab');
+    await two.eval('window.confirm = function () { return true; }; document.getElementById("reset").click()');
+    await b.waitFor('/reset|zur\u00fcckgesetzt/.test(window.mirdaNotice())', 10000, 'the notice of the reset elsewhere');
+    await two.waitFor('window.mirdaFirstFrame', 20000, 'the second tab playing after the reset');
+    if (await two.eval(exists('/game/MIRDA/SPIELDAT/MEIN.USD'))) throw new Error('the reset kept the saved file');
   } finally {
     await b.close();
   }

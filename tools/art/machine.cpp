@@ -456,13 +456,15 @@ void anzeigen(Zeichner& z) {
 }
 
 // The win plan: six plates (lamps 22..27) with three small symbols and the prize.
+struct G { int8_t s[3]; const char* t; };
+const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, "0,30"},         {{S_KIRSCHE, S_KIRSCHE, -1}, "Risiko"},
+                    {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, "Risiko"}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, "3 SP"},
+                    {{S_BALKEN, S_BALKEN, S_BALKEN}, "6 SP"}, {{S_SONNE, S_SONNE, S_SONNE}, "100 SP"}};
+
 void gewinnplan(Zeichner& z) {
   Canvas& c = z.base;
   fill_rect(c, 152, 388, 336, 28, solid(SCHWARZ));
-  struct G { int8_t s[3]; const char* t; };
-  const G g[6] = {{{S_KIRSCHE, -1, -1}, "0,30"},         {{S_KIRSCHE, S_KIRSCHE, -1}, "Risiko"},
-                  {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, "Risiko"}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, "3 SP"},
-                  {{S_BALKEN, S_BALKEN, S_BALKEN}, "6 SP"}, {{S_SONNE, S_SONNE, S_SONNE}, "100 SP"}};
+  const G* g = kPlan;
   for (int i = 0; i < 6; ++i) {
     int x = 156 + i * 56;
     z.lampe(L_GEWPLAN + i, x, 390, 52, 24, [&] {
@@ -604,6 +606,14 @@ Canvas banner(const Font& f, const std::string& zeile1, const std::string& zeile
 
 void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
   symbol(c, f, art, cx, cy);
+}
+
+std::vector<PlanSymbol> gewinnplan_symbole() {
+  std::vector<PlanSymbol> v;
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < 3; ++k)
+      if (kPlan[i].s[k] >= 0) v.push_back({B_UNTEN, L_GEWPLAN + i, 156 + i * 56 + 9 + k * 17, 395, BRAUN, kPlan[i].s[k]});
+  return v;
 }
 
 const char* const kSymbolName[SYMBOL_ARTEN] = {"sonne",  "sieben", "krone",  "balken", "melone",

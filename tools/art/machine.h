@@ -30,6 +30,17 @@ inline constexpr int kSymbolSeite = 96;
 extern const char* const kSymbolName[];
 Canvas symbol_bild(const Font& font, int art);
 
+// The small symbols of the win plan: drawn into the base picture `bild` on a plate of the
+// colour `grund`, centred at (cx, cy), inside the lamp `lampe`, whose lit picture holds the
+// plate's pixels of the colours 1..7.
+struct PlanSymbol {
+  int bild, lampe;
+  int cx, cy;
+  int grund;
+  int art;
+};
+std::vector<PlanSymbol> gewinnplan_symbole();
+
 // One reel symbol of kind `art` (a Symbol of the machine's layout), centred at (cx, cy),
 // about 56 pixels high.
 void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy);
