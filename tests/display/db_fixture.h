@@ -25,7 +25,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "base/fehler.h"
-#include "support/system_state.h"
+#include "support/pc_fixture.h"
 
 namespace dbtest {
 
@@ -45,28 +45,17 @@ inline std::vector<uint8_t> plane(int p) {
   return v;
 }
 
-class Machine : public ::testing::Test {
+class Machine : public PcFixture {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("mirda_db_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    PcFixture::SetUp();
+    root_ = dir;
     std::filesystem::create_directories(root_ / "BILDER");
     std::filesystem::create_directories(root_ / "HALLE");
     std::filesystem::create_directories(root_ / "PCX");
-    systest::reset_system();
-    pc_host_reset();
-    pc_host_set_root(root_.string());
     ASSERT_EQ(setgraphik(1), 0);
     std::strcpy(fehl_dat, "FEHLER.TXT");
-    // Every kind of report goes to the log file only.
-    for (int k = 0; k < 10; ++k) {
-      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
-      t[0] = 1;
-      t[1] = 0;
-      t[2] = 0;
-    }
+    reports_to_log_only();
     for (int a = 0; a < 2; ++a) {
       prj_[a] = static_cast<T_PRJAUT*>(pc_farcalloc(1, sizeof(T_PRJAUT)));
       ASSERT_NE(prj_[a], nullptr);
@@ -118,8 +107,7 @@ class Machine : public ::testing::Test {
       if (dacaut[a].akt > 0 && dacaut[a].buf[0]) pc_farfree(dacaut[a].buf[0]);
       dacaut[a].akt = 0;
     }
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    PcFixture::TearDown();
   }
 
   // An image in memory at column x, line y, b columns, h lines, planes pl_m; every

@@ -27,7 +27,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "base/fehler.h"
-#include "support/system_state.h"
+#include "support/pc_fixture.h"
 
 namespace spieltest {
 
@@ -48,32 +48,21 @@ inline void spieldatei_schreiben(const std::filesystem::path& p, T_DYNUSER u) {
   datei_schreiben(p, &u, sizeof u);
 }
 
-class Spiel : public ::testing::Test {
+class Spiel : public PcFixture {
  protected:
   static constexpr int A = 1;
 
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("mirda_spiel_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
+    PcFixture::SetUp();
+    root_ = dir;
     std::filesystem::create_directories(root_ / "RAVEDE");
     std::filesystem::create_directories(root_ / "MIRDA" / "SPIELDAT");
-    systest::reset_system();
-    pc_host_reset();
-    pc_host_set_root(root_.string());
     ASSERT_EQ(setgraphik(1), 0);
     ini_inidp();
     // No background save is held and the picture is not waiting to be built again.
     for (T_H_RET& h : h_ret_dat) h = {-1, -1, -1};
     bild_neuaufbau = 0;
-    // Every kind of report goes to the log file only.
-    for (int k = 0; k < 10; ++k) {
-      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
-      t[0] = 1;
-      t[1] = 0;
-      t[2] = 0;
-    }
+    reports_to_log_only();
     for (int a = 0; a < 2; ++a) {
       prj_[a] = static_cast<T_PRJAUT*>(pc_farmalloc(sizeof(T_PRJAUT)));
       ASSERT_NE(prj_[a], nullptr);
@@ -99,11 +88,7 @@ class Spiel : public ::testing::Test {
     spiel_zust_init(&zs_);
   }
 
-  void TearDown() override {
-    s_fehl_ende();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { PcFixture::TearDown(); }
 
   T_PRJAUT* prj() { return autsa.autoprj[A]; }
   T_DYNAUT* dyn() { return autsa.autodyn[A]; }

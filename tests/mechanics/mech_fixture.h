@@ -26,7 +26,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "base/fehler.h"
-#include "support/system_state.h"
+#include "support/pc_fixture.h"
 
 namespace mechtest {
 
@@ -52,27 +52,16 @@ inline void naechste_zufall(uint16_t r) {
   zufall_setze_zustand((neu - 1u) * inv);
 }
 
-class Mech : public ::testing::Test {
+class Mech : public PcFixture {
  protected:
   static constexpr int A = 1;
 
   void SetUp() override {
     if (prj != nullptr) Mech::TearDown();  // set up anew inside a test: release the last
-    root_ = std::filesystem::temp_directory_path() /
-            ("mirda_mech_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    systest::reset_system();
-    pc_host_reset();
-    pc_host_set_root(root_.string());
+    PcFixture::SetUp();
+    root_ = dir;
     std::strcpy(fehl_dat, "FEHLER.TXT");
-    for (int k = 0; k < 10; ++k) {
-      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
-      t[0] = 1;
-      t[1] = 0;
-      t[2] = 0;
-    }
+    reports_to_log_only();
     prj = static_cast<T_PRJAUT*>(pc_farcalloc(1, sizeof(T_PRJAUT)));
     dyn = static_cast<T_DYNAUT*>(pc_farcalloc(1, sizeof(T_DYNAUT)));
     usr = static_cast<T_DYNUSER*>(pc_farcalloc(1, sizeof(T_DYNUSER)));
@@ -119,8 +108,7 @@ class Mech : public ::testing::Test {
     dyn = nullptr;
     usr = nullptr;
     satz = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    PcFixture::TearDown();
   }
 
   // The one-shot entries the pass has made; empties the list as the end of a pass does.

@@ -21,7 +21,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "base/fehler.h"
-#include "support/system_state.h"
+#include "support/pc_fixture.h"
 
 namespace sptest {
 
@@ -32,26 +32,19 @@ struct ProgEnde {
 
 inline void ende_hook(int status) { throw ProgEnde{status}; }
 
-class Spielverz : public ::testing::Test {
+class Spielverz : public PcFixture {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("mirda_spine_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    systest::reset_system();
-    pc_host_reset();
-    pc_host_set_root(root_.string());
+    PcFixture::SetUp();
+    root_ = dir;
     pc_host_set_exit_hook(ende_hook);
     // No report is running (a test before may have ended inside one).
     s_fehl_reg = 0;
     s_fehl_leise = 0;
   }
   void TearDown() override {
-    s_fehl_ende();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    pc_host_set_exit_hook(nullptr);  // the run's end is no end of the program here
+    PcFixture::TearDown();
   }
 
   // Host path of a DOS path (backslashes) below the game directory.
@@ -90,14 +83,7 @@ class Spielverz : public ::testing::Test {
 
   // Reports of every kind go to the log file only (no box, no bottom line); kind 4, the
   // debug switch, stays off.
-  static void nur_log() {
-    for (int k = 0; k < 10; ++k) {
-      uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
-      t[0] = k == 4 ? 0 : 1;
-      t[1] = 0;
-      t[2] = 0;
-    }
-  }
+  static void nur_log() { reports_to_log_only(false); }
   // A key for the next key wait.
   static void taste(uint8_t ch = 13, uint8_t sc = 0x1C) { pc_host_push_key(sc, ch); }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "host/png.h"
+#include "base/fehler.h"
+#include "data/globals.h"
 #include "host/script.h"
 #include "support/system_state.h"
 
@@ -70,8 +72,18 @@ void PcFixture::SetUp() {
 }
 
 void PcFixture::TearDown() {
+  s_fehl_ende();
   pc_run_end(0);
   pcfix::remove_tree(dir);
+}
+
+void PcFixture::reports_to_log_only(bool debug) {
+  for (int k = 0; k < AUSG_STEU_ANZ; ++k) {
+    uint8_t* t = &ausg_steu[0][0][0] + 3 * k;
+    t[0] = k == 4 && !debug ? 0 : 1;
+    t[1] = 0;
+    t[2] = 0;
+  }
 }
 
 std::string PcFixture::host_path(const std::string& rel) const {
@@ -108,7 +120,7 @@ void PcFixture::key(const char* name) {
   pc_host_push_key(s, c);
 }
 
-void PcFixture::key(uint8_t scan, uint8_t ch) { pc_host_push_key(scan, ch); }
+void PcFixture::key(uint8_t scan_code, uint8_t ch) { pc_host_push_key(scan_code, ch); }
 
 void PcFixture::type(const char* text) {
   for (const char* p = text; *p; ++p) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Test fixture of the stand-in PC: a temporary game directory set as the platform's
+// Test fixture of the stand-in PC, the one base of the suites' fixtures: the system's
+// globals at their start values, a temporary game directory set as the platform's
 // root, all devices at their power-on state, virtual time from a fixed calendar time
 // (15 March 2024, 12:00:00, time zone UTC), and helpers to put input in and to read
-// the presented picture.
+// the presented picture. The tear-down closes the error log and removes the directory.
 //
 //   class MyTest : public PcFixture {};
 //   TEST_F(MyTest, Something) {
@@ -42,6 +43,10 @@ class PcFixture : public ::testing::Test {
   void TearDown() override;
 
   std::string dir;  // the game directory (host path)
+
+  // Every kind of report goes to the log file only (no box, no bottom line, no key
+  // wait); with `debug` false kind 4, the debug switch, stays off.
+  static void reports_to_log_only(bool debug = true);
 
   // Files of the game directory; `rel` uses '/' or '\\' and is taken as written
   // (host case). Directories on the way are created by write_file and mkdirs.
