@@ -13,8 +13,14 @@
   var stage = document.getElementById('stage');
   var statusLine = document.getElementById('status');
   var downloads = document.getElementById('downloads');
+  // The program's picture, 640 x 480 (screenshots and tests take it from here), and the
+  // canvas on the page, which shows it scaled (see layout()).
+  var picture = document.createElement('canvas');
+  picture.width = W;
+  picture.height = H;
+  var pictureCtx = picture.getContext('2d', {alpha: false});
+  var image = pictureCtx.createImageData(W, H);
   var ctx = canvas.getContext('2d', {alpha: false});
-  var image = ctx.createImageData(W, H);
   var started = false, ended = false, resetting = false;
 
   window.mirdaDone = false;
@@ -23,7 +29,7 @@
   window.mirdaEnded = false;
   window.mirdaFirstFrame = null;
   // The presented picture, 640 x 480, as a PNG data URL.
-  window.mirdaPicture = function () { return canvas.toDataURL('image/png'); };
+  window.mirdaPicture = function () { return picture.toDataURL('image/png'); };
 
   function status(text) { if (statusLine) statusLine.textContent = text; }
 
@@ -53,7 +59,8 @@
       savedAgain: 'Alles ist wieder gespeichert.',
       resetFailed: 'Zur\u00fccksetzen fehlgeschlagen (%1).',
       resetBlocked: 'Zur\u00fccksetzen wartet: bitte die anderen Tabs dieses Spiels schlie\u00dfen.',
-      resetThere: 'Die Spielst\u00e4nde wurden in einem anderen Tab zur\u00fcckgesetzt.', reload: 'Neu laden'
+      resetThere: 'Die Spielst\u00e4nde wurden in einem anderen Tab zur\u00fcckgesetzt.', reload: 'Neu laden',
+      start: 'Start', yes: 'Ja', no: 'Nein', manual: 'Anleitung', end: 'Ende'
     },
     en: {
       fullscreen: 'Fullscreen', shot: 'Screenshot', reset: 'Reset to the default machine',
@@ -79,7 +86,8 @@
       savedAgain: 'Everything is saved again.',
       resetFailed: 'The reset failed (%1).',
       resetBlocked: 'The reset waits: please close the other tabs of this game.',
-      resetThere: 'The saved games were reset in another tab.', reload: 'Reload'
+      resetThere: 'The saved games were reset in another tab.', reload: 'Reload',
+      start: 'Start', yes: 'Yes', no: 'No', manual: 'Manual', end: 'End'
     }
   };
   var lang = 'en';
@@ -279,43 +287,91 @@
   ['keydown', 'mousedown', 'touchstart'].forEach(function (t) { window.addEventListener(t, resumeAudio, true); });
 
   // ---- picture, scaling, fullscreen, screenshot -------------------------------------
+  // ---- touch screens: the keys a player cannot do without ---------------------------
+  var touchBar = document.getElementById('touch');
+  var onTouch = navigator.maxTouchPoints > 0 || (window.matchMedia && matchMedia('(pointer: coarse)').matches);
+  if (touchBar) {
+    touchBar.hidden = !onTouch || testMode;
+    Array.prototype.forEach.call(touchBar.querySelectorAll('button'), function (b) {
+      var k = b.getAttribute('data-key').split(',');  // scan code, character
+      if (b.getAttribute('data-text')) b.textContent = t(b.getAttribute('data-text'));
+      b.addEventListener('click', function (e) {
+        e.preventDefault();
+        if (started) post(EV_KEY, parseInt(k[0], 16), parseInt(k[1], 10));
+      });
+    });
+  }
+
+  // ---- loading: the bytes of the data file until the first frame --------------------
+  var loadingShown = !testMode;
+  if (loadingShown) status(t('loading'));
+  Module.setStatus = function (text) {
+    if (!loadingShown) return;
+    var m = /\((\d+)\/(\d+)\)/.exec(text || '');
+    if (m) status(t('loadingBytes', Math.round(m[1] / 1024), Math.round(m[2] / 1024)));
+  };
+
   // The page's pointer shows wherever the program shows none of its own.
   Module.mirdaProgramPointer = function (shown) { canvas.style.cursor = shown ? 'none' : 'default'; };
   Module.mirdaPresent = function (ptr) {
     image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
-    ctx.putImageData(image, 0, 0);
+    pictureCtx.putImageData(image, 0, 0);
+    draw();
+    if (loadingShown) { loadingShown = false; status(''); }
     if (window.mirdaFirstFrame === null) {
       window.mirdaFirstFrame = performance.now();
       registerWorker();
     }
   };
 
-  var fit = localStorage.getItem('mirda-scale') === 'fit';
+  // The canvas holds the picture at a whole multiple, pixel for pixel (nearest
+  // neighbour); the page shows it at the size that fits: where that is a whole multiple
+  // of device pixels, exactly; otherwise the canvas is the next whole multiple up and the
+  // browser takes it down smoothly to the size, so that every pixel stays sharp and none
+  // is doubled. "Scale: whole" keeps to whole multiples (with borders) instead.
+  function draw() {
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
+  var whole = localStorage.getItem('mirda-scale') === 'whole';
   var scaleButton = document.getElementById('scale');
+  var outside = ['bar', 'alert', 'touch', 'help'];
   function layout() {
+    var dpr = window.devicePixelRatio || 1, f;
     if (testMode) {  // a test's picture at 1:1
-      canvas.style.width = W + 'px';
-      canvas.style.height = H + 'px';
-      return;
+      f = dpr;
+    } else {
+      var full = !!document.fullscreenElement;
+      var aw = document.documentElement.clientWidth, ah = window.innerHeight;
+      if (full) {
+        aw = window.innerWidth;
+      } else {
+        outside.forEach(function (id) {
+          var el = document.getElementById(id);
+          if (el && !el.hidden) ah -= el.offsetHeight;
+        });
+      }
+      f = Math.max(0.1, Math.min(aw * dpr / W, ah * dpr / H));  // device pixels a picture pixel
+      if (whole && f >= 1) f = Math.floor(f);
     }
-    var bar = document.getElementById('bar');
-    var full = !!document.fullscreenElement;
-    var aw = full ? window.innerWidth : document.documentElement.clientWidth - 16;
-    var ah = full ? window.innerHeight : window.innerHeight - (bar ? bar.offsetHeight : 0) - 16;
-    var dpr = window.devicePixelRatio || 1;
-    // Whole factors of device pixels keep every pixel the same size; a screen smaller
-    // than the picture, or the "fit" choice, scales with the aspect kept.
-    var k = Math.floor(Math.min(aw * dpr / W, ah * dpr / H));
-    var css = !fit && k >= 1 ? W * k / dpr : Math.max(0.1, Math.min(aw / W, ah / H)) * W;
-    canvas.style.width = css + 'px';
-    canvas.style.height = css * H / W + 'px';
-    if (scaleButton) scaleButton.textContent = fit ? t('scaleFit') : t('scaleWhole');
+    var k = Math.max(1, Math.ceil(f - 1e-9));
+    if (canvas.width !== W * k) {
+      canvas.width = W * k;
+      canvas.height = H * k;
+      draw();
+    }
+    var dw = Math.floor(f * W + 1e-9);
+    canvas.style.width = dw / dpr + 'px';
+    canvas.style.height = Math.floor(f * H + 1e-9) / dpr + 'px';
+    canvas.style.imageRendering = dw === W * k ? 'pixelated' : 'auto';
+    window.mirdaScale = {factor: f, canvas: k};
+    if (scaleButton) scaleButton.textContent = whole ? t('scaleWhole') : t('scaleFit');
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   if (scaleButton) scaleButton.addEventListener('click', function () {
-    fit = !fit;
-    localStorage.setItem('mirda-scale', fit ? 'fit' : 'whole');
+    whole = !whole;
+    localStorage.setItem('mirda-scale', whole ? 'whole' : 'fit');
     layout();
     canvas.focus();
   });
@@ -342,7 +398,7 @@
     setTimeout(function () { URL.revokeObjectURL(a.href); }, 60000);
   }
   function screenshot() {
-    canvas.toBlob(function (b) { if (b) download('mirda-' + stamp() + '.png', b); }, 'image/png');
+    picture.toBlob(function (b) { if (b) download('mirda-' + stamp() + '.png', b); }, 'image/png');
   }
   var shotButton = document.getElementById('shot');
   if (shotButton) shotButton.addEventListener('click', function () { screenshot(); canvas.focus(); });
@@ -396,8 +452,14 @@
       alertBox.appendChild(b);
     });
     alertBox.hidden = false;
+    layout();
   }
-  function noticeOff() { if (alertBox) { alertBox.hidden = true; alertBox.textContent = ''; } }
+  function noticeOff() {
+    if (!alertBox) return;
+    alertBox.hidden = true;
+    alertBox.textContent = '';
+    layout();
+  }
   window.mirdaNotice = function () { return alertBox && !alertBox.hidden ? alertBox.textContent : ''; };
 
   // ---- one game per browser profile ---------------------------------------------------

@@ -379,6 +379,82 @@ test('a damaged record and a reset in another tab are said on the page', async (
   }
 });
 
+// A phone (390 x 844 at 3 device pixels) shows the picture across its width, portrait
+// and landscape: the canvas holds the next whole multiple of the picture pixel for pixel,
+// shown smoothly at the size that fits. Touch screens get a bar of the keys a player needs.
+test('a phone fits the picture sharply and has the touch keys', async () => {
+  const b = await Browser.launch();
+  try {
+    const shape = '(function () { var c = document.getElementById("screen"), r = c.getBoundingClientRect();' +
+      'return {w: r.width, h: r.height, bottom: r.bottom, store: [c.width, c.height], smooth: getComputedStyle(c).imageRendering,' +
+      'touch: !document.getElementById("touch").hidden, scroll: document.documentElement.scrollHeight, inner: innerHeight}; })()';
+    const desk = (await b.navigate(server.base + 'index.html'), await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame'), await b.eval(shape));
+    if (desk.touch) throw new Error('the touch keys show without a touch screen');
+    await b.page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    for (const [w, h] of [[390, 844], [844, 390]]) {
+      await b.page('Emulation.setDeviceMetricsOverride', {width: w, height: h, deviceScaleFactor: 3, mobile: true});
+      await b.navigate(server.base + 'index.html');
+      await b.waitFor('window.mirdaFirstFrame', 15000, 'the first frame');
+      const got = await b.eval(shape);
+      const what = w + ' x ' + h + ': ' + JSON.stringify(got);
+      if (!got.touch) throw new Error('no touch keys at ' + what);
+      if (got.scroll > got.inner + 1) throw new Error('the page does not fit at ' + what);
+      if (w < h ? got.w < 0.95 * w : got.h < 0.6 * h) throw new Error('the picture is small at ' + what);
+      const k = got.store[0] / W;
+      if (k !== Math.ceil(got.w * 3 / W - 1e-9) || got.store[1] !== H * k) throw new Error('the canvas is not the next whole multiple at ' + what);
+      if (got.w * 3 !== W * k && got.smooth !== 'auto') throw new Error('the downscale is not smooth at ' + what);
+      // Each picture pixel is k x k canvas pixels of its colour (nearest neighbour).
+      const off = await b.eval('(function () { var c = document.getElementById("screen"), k = c.width / 640;' +
+        'var a = c.getContext("2d").getImageData(0, 0, c.width, c.height).data, n = 0;' +
+        'var img = new Image(); return new Promise(function (res) { img.onload = function () {' +
+        'var p = document.createElement("canvas"); p.width = 640; p.height = 480; var x = p.getContext("2d"); x.drawImage(img, 0, 0);' +
+        'var s = x.getImageData(0, 0, 640, 480).data;' +
+        'for (var y = 0; y < c.height; y++) for (var X = 0; X < c.width; X++) { var i = (y * c.width + X) * 4, j = ((y / k | 0) * 640 + (X / k | 0)) * 4;' +
+        'if (a[i] !== s[j] || a[i + 1] !== s[j + 1] || a[i + 2] !== s[j + 2]) n++; } res(n); }; img.src = window.mirdaPicture(); }); })()');
+      if (off) throw new Error(off + ' canvas pixels are not their picture pixel at ' + what);
+    }
+    // The touch keys are the machine's keys.
+    const keys = await b.eval('(function () { var seen = [], next = Module.mirdaNextEvent;' +
+      'Module.mirdaNextEvent = function (ev) { var kind = next(ev); if (kind === 1) seen.push(HEAP32[ev >> 2] + ":" + HEAP32[(ev >> 2) + 1]); return kind; };' +
+      'Array.prototype.forEach.call(document.querySelectorAll("#touch button"), function (b) { b.click(); });' +
+      'return new Promise(function (res) { setTimeout(function () { res(seen.join(" ")); }, 500); }); })()');
+    const want = '11:48 2:49 3:50 6:53 57:32 36:106 49:110 35:104 16:113';
+    if (keys !== want) throw new Error('the touch keys gave ' + keys);
+  } finally {
+    await b.close();
+  }
+});
+
+// While the data file loads the page shows how far it is; the page's texts and the help
+// line under the picture are in the browser's language (German or English).
+test('loading shows its progress, the texts follow the browser language', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.page('Network.enable');
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 20, downloadThroughput: 1500000, uploadThroughput: 1500000});
+    await b.navigate(server.base + 'index.html');
+    const seen = new Set();
+    const end = Date.now() + 30000;
+    while (!await b.eval('window.mirdaFirstFrame')) {
+      seen.add(await b.eval('document.getElementById("status").textContent'));
+      if (Date.now() > end) throw new Error('no first frame');
+      await sleep(20);
+    }
+    if (![...seen].some((t) => /\d+ (of|von) \d+ kB/.test(t))) throw new Error('the loading showed only ' + JSON.stringify([...seen]));
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    const ua = await b.eval('navigator.userAgent');
+    for (const [lang, help, button] of [['de-DE,de', 'Tasten', 'Vollbild'], ['en-GB,en', 'Keys', 'Fullscreen'], ['fr-FR,fr', 'Keys', 'Fullscreen']]) {
+      await b.page('Emulation.setUserAgentOverride', {userAgent: ua, acceptLanguage: lang});
+      await b.navigate(server.base + 'index.html');
+      await b.waitFor('window.mirdaReady', 15000, 'the program');
+      const got = await b.eval('[document.getElementById("help").textContent, document.getElementById("fullscreen").textContent]');
+      if (!got[0].startsWith(help) || got[1] !== button) throw new Error(lang + ': ' + JSON.stringify(got));
+    }
+  } finally {
+    await b.close();
+  }
+});
+
 // The server answers with validators: a repeat request with them gets 304 and no body.
 test('the server sends validators and answers 304 to a repeat request', async () => {
   const http = require('http');
