@@ -200,7 +200,7 @@ void pc_host_set_root(const std::string& dir);
 struct PC_HOST_SETTINGS {
   int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
-  bool fullscreen_fit = false;   // fullscreen_scale = fit (else whole multiples)
+  bool picture_whole = false;    // picture_scale = whole (else sharp at any factor)
   int window_w = 0, window_h = 0;  // window_size = WxH (0: from the scale)
   bool window_placed = false;    // window_position = X,Y given (else centred)
   int window_x = 0, window_y = 0;
