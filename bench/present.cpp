@@ -5,6 +5,7 @@
 // everything changes, at window scales 2 and 4: the picture's conversion to RGB, finding
 // what changed, scaling and handing it to the display. MIRDA_PRESENT=renderer measures
 // the renderer path instead. Without a display it is skipped.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -68,6 +69,54 @@ BENCHMARK(BM_WindowPresent)
     ->ArgsProduct({{2, 4}, {0, 1}})
     ->ArgNames({"scale", "whole"})
     ->MeasureProcessCPUTime()  // a renderer may draw in threads of its own
+    ->Unit(benchmark::kMicrosecond);
+
+// The same in a window the size of a laptop's and a desktop's screen (1366 x 768 and
+// 1920 x 1080): the picture at 4:3 with the sharp scaling of a factor that is not whole.
+void BM_WindowPresentSharp(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const bool whole = state.range(2) != 0;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display (DISPLAY or WAYLAND_DISPLAY)");
+    return;
+  }
+  pc_host_reset();
+  std::string err;
+  if (!window_open(1, false, &err)) {
+    state.SkipWithError(("no window: " + err).c_str());
+    return;
+  }
+  SDL_SetWindowSize(window_handle(), w, h);
+  window_pump(pc_host_clock(), false);
+  PC_REGS r{};
+  r.x.ax = 0x12;
+  pc_int86(0x10, &r);
+  paint_rows(0, 480, 0, 80, 0);
+  window_present_now();
+  uint8_t seed = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (whole) {
+      paint_rows(0, 480, 0, 80, seed++);
+    } else {
+      for (int reel = 0; reel < 3; ++reel) paint_rows(100, 230, 21 + reel * 13, 21 + reel * 13 + 12, seed++);
+    }
+    state.ResumeTiming();
+    if (!window_present_now()) {
+      state.SkipWithError("no frame presented");
+      break;
+    }
+  }
+  state.SetLabel(window_present_path() + (whole ? ", whole picture" : ", reels"));
+  window_close();
+}
+BENCHMARK(BM_WindowPresentSharp)
+    ->Args({1366, 768, 0})
+    ->Args({1366, 768, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->ArgNames({"w", "h", "whole"})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

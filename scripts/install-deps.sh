@@ -11,6 +11,8 @@ PACKAGES="g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev l
 # The checks of the installed tree and the Debian package: validators of the desktop
 # entry, metainfo and man pages, dpkg-shlibdeps for the package's dependencies.
 PACKAGES="$PACKAGES desktop-file-utils appstream mandoc dpkg-dev file"
+# A virtual X screen for the tests of the window on a laptop's and a desktop's screen.
+PACKAGES="$PACKAGES xvfb"
 # The check of the layers of src/ (scripts/include-graph.py).
 PACKAGES="$PACKAGES python3"
 # --fuzz: also clang with its sanitizer and libFuzzer runtimes (scripts/fuzz.sh).

@@ -1208,7 +1208,7 @@ std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* we
     for (auto& [b, s] : n.symbol) eigen = eigen || (b & bit) != 0;
     if (!eigen) *weg |= bit;
     if (worte != nullptr && k < WALZ_USL_MAX && prj.walz_usl[k] >= 0 && prj.walz_usl[k] < GWERM_MAX)
-      worte->emplace(prj.walz_usl[k], muster.substr(1));
+      worte->emplace(int(prj.walz_usl[k]), muster.substr(1));
     o += "gewinnlinie[";
     dez(o, k);
     o += "] =";
@@ -1216,7 +1216,7 @@ std::string linien_text(const T_PRJAUT& prj, const MachineNamen& n, uint32_t* we
     // what the line pays in normal games: its win row's first column
     const int zeile = k < WALZ_USL_MAX ? prj.walz_usl[k] : -1;
     if (zeile >= 0 && zeile < GWERM_MAX) {
-      const T_GWERM& g = prj.gwerm[zeile][0];
+      const T_GWERM g = prj.gwerm[zeile][0];
       o += "   # gwerm[";
       dez(o, zeile);
       o += "]:";
@@ -1246,8 +1246,8 @@ std::string machine_zu_text(const T_PRJAUT& prj_ein, const MachineNamen& n) {
   const T_PRJAUT* pp = &prj_ein;
   if (weg != 0) {
     ohne = prj_ein;
-    for (auto& w : ohne.walz_bkenn)
-      for (uint32_t& x : w) x &= ~weg;
+    for (int r = 0; r < WALZ_MAX; ++r)
+      for (int st = 0; st < WALZ_POS_MAX; ++st) ohne.walz_bkenn[r][st] &= ~weg;
     pp = &ohne;
   }
   const T_PRJAUT& prj = *pp;

@@ -26,7 +26,7 @@ bool datei_lesen(const std::string& pfad, std::string* d) {
 }
 
 // What a win row pays, in the manual's words.
-std::string preis(const T_GWERM& g) {
+std::string preis(T_GWERM g) {
   std::string t;
   if (g.geld_anz > 0) t = fmt("%d,%02d", g.geld_anz / 10, (g.geld_anz % 10) * 10);
   if (g.sond_anz > 0)

@@ -37,6 +37,11 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
   out->clear();
   for (const ReelSymbol& s : symbols) {
     const std::string path = folder + "/" + s.name + ".png";
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      out->push_back(art::Canvas{});  // no picture: a name only (a win line's bit, say)
+      continue;
+    }
     PngPicture png;
     if (!png_load(path, &png, error, 256, 256)) return false;
     BildFarbenWahl wahl;
@@ -116,16 +121,24 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
     art::Band band;
     for (int s = 0; s < n; ++s) {
       const uint32_t kenn = prj.walz_bkenn[r][s];
+      // the symbol with a picture of most bits that the word has all of
       int best = -1;
-      for (size_t k = 0; k < symbols.size(); ++k)
-        if (symbols[k].bits != 0 && (kenn & symbols[k].bits) == symbols[k].bits &&
-            (best < 0 || std::popcount(symbols[k].bits) > std::popcount(symbols[size_t(best)].bits)))
+      std::string ohne_bild;
+      for (size_t k = 0; k < symbols.size(); ++k) {
+        if (symbols[k].bits == 0 || (kenn & symbols[k].bits) != symbols[k].bits) continue;
+        if (pictures[k].w == 0) {
+          ohne_bild = symbols[k].name;
+          continue;
+        }
+        if (best < 0 || std::popcount(symbols[k].bits) > std::popcount(symbols[size_t(best)].bits))
           best = int(k);
+      }
       if (best < 0) {
         char b[16];
         std::snprintf(b, sizeof b, "0x%08X", unsigned(kenn));
         *error = "walz_bkenn[" + std::to_string(r) + "][" + std::to_string(s) + "] = " + b +
-                 ": no symbol has all its identifier bits in it";
+                 (ohne_bild.empty() ? std::string(": no symbol has all its identifier bits in it")
+                                    : ": its symbol " + ohne_bild + " has no picture " + ohne_bild + ".png");
         return false;
       }
       band.push_back(&pictures[size_t(best)]);
@@ -249,9 +262,9 @@ bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
     }
     e.symbol = symbols.size();
     for (size_t k = 0; k < symbols.size(); ++k)
-      if (symbols[k].name == name) e.symbol = k;
+      if (symbols[k].name == name && pictures[k].w > 0) e.symbol = k;
     if (e.symbol == symbols.size()) {
-      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) + ": no symbol " + name;
+      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) + ": no picture of a symbol " + name;
       ok = false;
       break;
     }
@@ -323,7 +336,7 @@ const char* const kHilfe =
     "the project's walz_bkenn: a stop shows the symbol whose identifier bits it has\n"
     "(sonne 0x80000000, sieben 0x40000000, krone 0x20000000, balken 0x10000000,\n"
     "melone 0x08000000, traube 0x04000000, glocke 0x02000000, pflaume 0x01000000,\n"
-    "kirsche 0x00800000; more with --namen).\n\n"
+    "kirsche 0x00800000; more with --namen; a symbol without a picture is a name only).\n\n"
     "  --nearest   colours of a symbol picture that the group does not have take the\n"
     "              nearest one (without it such a picture is refused)\n"
     "  --namen FILE  also the symbols a machine description declares in its [namen]\n"

@@ -20,7 +20,7 @@
   X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)                        \
   X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)    \
   X(SDL_GL_GetProcAddress) X(SDL_GetWindowSurface) X(SDL_UpdateWindowSurfaceRects)       \
-  X(SDL_LockSurface) X(SDL_UnlockSurface)                                                \
+  X(SDL_LockSurface) X(SDL_UnlockSurface) X(SDL_SetRenderTarget) X(SDL_SetTextureScaleMode) \
   X(SDL_CreateRGBSurfaceWithFormatFrom) X(SDL_FreeSurface)                               \
   X(SDL_ShowCursor) X(SDL_StartTextInput) X(SDL_PollEvent) X(SDL_WaitEventTimeout)       \
   X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice)                      \

@@ -13,8 +13,13 @@
 // with the X server) and hands over only the rectangles that changed.
 // MIRDA_PRESENT=surface or =renderer overrides the choice.
 //
-// The picture keeps its 4:3 shape in any window size: whole multiples of 640 x 480
-// centred with black borders (in fullscreen "fit" fills the screen at 4:3 instead).
+// The picture keeps its 4:3 shape in any window size and fills it as far as that allows,
+// with sharp pixels at any factor: at a whole factor every picture pixel becomes a block
+// of window pixels; otherwise each window pixel takes the share of the (at most two)
+// picture pixels it covers in each direction, so that every picture column and row gets
+// the same width and only the pixels on their borders are mixed ("sharp bilinear", the
+// same as a nearest-neighbour enlargement to the next whole factor smoothly reduced to
+// the final size). picture_scale = whole keeps to whole multiples with black borders.
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,8 +49,9 @@ constexpr int kFrameW = 8, kFrameH = 40;  // a window manager's frame, as a gues
 SDL_Window* g_win = nullptr;
 SDL_Renderer* g_ren = nullptr;  // renderer path (nullptr: window surface)
 SDL_Texture* g_tex = nullptr;
+SDL_Texture* g_big = nullptr;  // renderer, sharp: the picture at the next whole factor
 std::string g_path_name;
-bool g_fit_fullscreen = false;
+bool g_picture_whole = false;  // picture_scale = whole
 bool g_keep_placement = false;  // window_close writes scale and position to mirda.ini
 WindowView g_view{0, 0, PC_SCREEN_W, PC_SCREEN_H};
 int g_win_w = PC_SCREEN_W, g_win_h = PC_SCREEN_H;
@@ -70,6 +76,55 @@ bool g_pending_move = false;
 // (641 entries) and of every picture row (481), and the picture column of every window
 // column of the view.
 std::vector<int> g_col_start, g_row_start, g_src_col;
+// The sharp scaling (a view that is no whole multiple and not smaller than the picture):
+// for every window column of the view its first picture column and that column's share
+// (0..256; the rest is the next column's), the same for the rows.
+bool g_sharp = false;
+std::vector<int> g_sharp_col, g_sharp_colw, g_sharp_row, g_sharp_roww;
+
+// The sources and shares of a view of `n` window pixels over `m` picture pixels.
+void sharp_table(int n, int m, std::vector<int>* src, std::vector<int>* share) {
+  src->assign(size_t(n), 0);
+  share->assign(size_t(n), 256);
+  for (int i = 0; i < n; ++i) {
+    // window pixel i covers picture [i*m/n, (i+1)*m/n): in units of 1/n of a picture pixel
+    const int64_t a = int64_t(i) * m, b = a + m;
+    int c = int(a / n);
+    if (c >= m) c = m - 1;
+    (*src)[size_t(i)] = c;
+    const int64_t grenze = int64_t(c + 1) * n;
+    if (b > grenze && c + 1 < m) (*share)[size_t(i)] = int((grenze - a) * 256 / m);
+  }
+}
+
+// The renderer's sharp scaling: a target texture at the next whole factor above the view
+// (filled with nearest neighbours), drawn to the view with linear filtering. None for a
+// view at a whole factor or below the picture's size, or when the renderer has no
+// target textures (then nearest neighbours all the way).
+void renderer_scale_setup() {
+  if (g_big) sdl.SDL_DestroyTexture(g_big);
+  g_big = nullptr;
+  if (!g_sharp) return;
+  int f = (g_view.w + PC_SCREEN_W - 1) / PC_SCREEN_W;
+  if (f > 8) f = 8;
+  g_big = sdl.SDL_CreateTexture(g_ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, PC_SCREEN_W * f,
+                                PC_SCREEN_H * f);
+  if (!g_big) return;
+  if (sdl.SDL_SetTextureScaleMode(g_big, SDL_ScaleModeLinear) != 0 ||
+      sdl.SDL_SetTextureScaleMode(g_tex, SDL_ScaleModeNearest) != 0) {
+    sdl.SDL_DestroyTexture(g_big);
+    g_big = nullptr;
+  }
+}
+
+// a * w + b * (256 - w), per colour channel of 0x00RRGGBB.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t w) {
+  if (w >= 256) return a;
+  const uint32_t v = 256 - w;
+  const uint32_t rb = ((a & 0xFF00FFu) * w + (b & 0xFF00FFu) * v) >> 8 & 0xFF00FFu;
+  const uint32_t g = ((a & 0x00FF00u) * w + (b & 0x00FF00u) * v) >> 8 & 0x00FF00u;
+  return rb | g;
+}
 
 // SDL scan codes (USB usage positions) to PC scan codes of set 1.
 uint8_t pc_scan(SDL_Scancode s) {
@@ -184,7 +239,15 @@ void update_view() {
   sdl.SDL_GetWindowSize(g_win, &g_win_w, &g_win_h);
   if (g_win_w < 1) g_win_w = 1;
   if (g_win_h < 1) g_win_h = 1;
-  g_view = window_view(g_win_w, g_win_h, g_fit_fullscreen && fullscreen_now());
+  g_view = window_view(g_win_w, g_win_h, !g_picture_whole);
+  const bool ganz = g_view.w % PC_SCREEN_W == 0 && g_view.h % PC_SCREEN_H == 0 &&
+                    g_view.w / PC_SCREEN_W == g_view.h / PC_SCREEN_H;
+  g_sharp = !ganz && g_view.w >= PC_SCREEN_W && g_view.h >= PC_SCREEN_H;
+  if (g_sharp) {
+    sharp_table(g_view.w, PC_SCREEN_W, &g_sharp_col, &g_sharp_colw);
+    sharp_table(g_view.h, PC_SCREEN_H, &g_sharp_row, &g_sharp_roww);
+  }
+  if (g_ren) renderer_scale_setup();
   g_col_start.assign(PC_SCREEN_W + 1, 0);
   g_row_start.assign(PC_SCREEN_H + 1, 0);
   for (int x = 0; x <= PC_SCREEN_W; ++x) g_col_start[size_t(x)] = g_view.x + x * g_view.w / PC_SCREEN_W;
@@ -441,7 +504,50 @@ bool present_surface(const std::vector<Band>& bands, bool whole) {
     }
   }
   std::vector<SDL_Rect> rects;
-  for (const Band& k : bands) {
+  if (g_sharp) {
+    // A window pixel mixes up to two picture pixels each way: a changed band reaches one
+    // picture pixel further on every side.
+    const int vx0 = g_view.x > 0 ? g_view.x : 0, vy0 = g_view.y > 0 ? g_view.y : 0;
+    const int vx1 = g_view.x + g_view.w < sw ? g_view.x + g_view.w : sw;
+    const int vy1 = g_view.y + g_view.h < sh ? g_view.y + g_view.h : sh;
+    for (const Band& k : bands) {
+      int dx0 = g_col_start[size_t(k.x0 > 0 ? k.x0 - 1 : 0)];
+      int dx1 = g_col_start[size_t(k.x1 < PC_SCREEN_W ? k.x1 + 1 : PC_SCREEN_W)];
+      int r0 = g_row_start[size_t(k.y0 > 0 ? k.y0 - 1 : 0)];
+      int r1 = g_row_start[size_t(k.y1 < PC_SCREEN_H ? k.y1 + 1 : PC_SCREEN_H)];
+      if (dx0 < vx0) dx0 = vx0;
+      if (dx1 > vx1) dx1 = vx1;
+      if (r0 < vy0) r0 = vy0;
+      if (r1 > vy1) r1 = vy1;
+      if (dx0 >= dx1 || r0 >= r1) continue;
+      int vorige = -1;  // the picture row of the last window row that was one row alone
+      for (int r = r0; r < r1; ++r) {
+        const int j = r - g_view.y;
+        const int ya = g_sharp_row[size_t(j)];
+        const uint32_t wy = uint32_t(g_sharp_roww[size_t(j)]);
+        const uint32_t* a = &g_rgb[size_t(ya) * PC_SCREEN_W];
+        const uint32_t* b = &g_rgb[size_t(ya + 1 < PC_SCREEN_H ? ya + 1 : ya) * PC_SCREEN_W];
+        uint32_t* dst = reinterpret_cast<uint32_t*>(pixels + size_t(r) * size_t(s->pitch));
+        if (wy >= 256 && ya == vorige) {  // the same as the row above
+          std::memcpy(dst + dx0, reinterpret_cast<uint32_t*>(pixels + size_t(r - 1) * size_t(s->pitch)) + dx0,
+                      size_t(dx1 - dx0) * 4);
+          continue;
+        }
+        vorige = wy >= 256 ? ya : -1;
+        for (int x = dx0; x < dx1; ++x) {
+          const int i = x - g_view.x;
+          const int xa = g_sharp_col[size_t(i)];
+          const int xb = xa + 1 < PC_SCREEN_W ? xa + 1 : xa;
+          const uint32_t wx = uint32_t(g_sharp_colw[size_t(i)]);
+          uint32_t p = mix(a[xa], a[xb], wx);
+          if (wy < 256) p = mix(p, mix(b[xa], b[xb], wx), wy);
+          dst[x] = conv(p);
+        }
+      }
+      rects.push_back(SDL_Rect{dx0, r0, dx1 - dx0, r1 - r0});
+    }
+  }
+  if (!g_sharp) for (const Band& k : bands) {
     int dx0 = g_col_start[size_t(k.x0)], dx1 = g_col_start[size_t(k.x1)];
     if (dx1 > sw) dx1 = sw;
     if (dx0 < 0) dx0 = 0;
@@ -474,10 +580,17 @@ bool present_surface(const std::vector<Band>& bands, bool whole) {
 void present_renderer(const std::vector<Band>& bands) {
   SDL_Rect r{0, bands.front().y0, PC_SCREEN_W, bands.back().y1 - bands.front().y0};
   sdl.SDL_UpdateTexture(g_tex, &r, &g_rgb[size_t(r.y) * PC_SCREEN_W], PC_SCREEN_W * 4);
+  SDL_Texture* quelle = g_tex;
+  if (g_big) {  // sharp: nearest to the next whole factor, then smoothly to the view
+    sdl.SDL_SetRenderTarget(g_ren, g_big);
+    sdl.SDL_RenderCopy(g_ren, g_tex, nullptr, nullptr);
+    sdl.SDL_SetRenderTarget(g_ren, nullptr);
+    quelle = g_big;
+  }
   sdl.SDL_SetRenderDrawColor(g_ren, 0, 0, 0, 255);
   sdl.SDL_RenderClear(g_ren);
   SDL_Rect dst{g_view.x, g_view.y, g_view.w, g_view.h};
-  sdl.SDL_RenderCopy(g_ren, g_tex, nullptr, &dst);
+  sdl.SDL_RenderCopy(g_ren, quelle, nullptr, &dst);
   sdl.SDL_RenderPresent(g_ren);
 }
 
@@ -631,6 +744,15 @@ WindowView window_view(int win_w, int win_h, bool fit) {
   return v;
 }
 
+void window_fit_size(int area_w, int area_h, int frame_w, int frame_h, int* w, int* h) {
+  int hh = area_h - frame_h;
+  if (int64_t(area_w - frame_w) * PC_SCREEN_H < int64_t(hh) * PC_SCREEN_W)
+    hh = int(int64_t(area_w - frame_w) * PC_SCREEN_H / PC_SCREEN_W);
+  if (hh < PC_SCREEN_H / 2) hh = PC_SCREEN_H / 2;
+  *h = hh;
+  *w = int(int64_t(hh) * PC_SCREEN_W / PC_SCREEN_H);
+}
+
 int window_fit_scale(int area_w, int area_h, int frame_w, int frame_h) {
   int s = 8;
   while (s > 1 && (PC_SCREEN_W * s + frame_w > area_w || PC_SCREEN_H * s + frame_h > area_h)) --s;
@@ -680,6 +802,9 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
   int s = scale > 0 ? scale : settings.scale > 0 ? settings.scale
           : have_area ? window_fit_scale(area.w, area.h, kFrameW, kFrameH) : 2;
   int w = PC_SCREEN_W * s, h = PC_SCREEN_H * s;
+  // Sharp pixels at any factor: the auto window is the largest 4:3 window that fits.
+  if (scale == 0 && settings.scale == 0 && have_area && !settings.picture_whole)
+    window_fit_size(area.w, area.h, kFrameW, kFrameH, &w, &h);
   if (scale == 0 && settings.window_w > 0 && settings.window_h > 0) {
     w = settings.window_w;
     h = settings.window_h;
@@ -707,7 +832,7 @@ bool window_open(const PC_HOST_SETTINGS& settings, int scale, bool fullscreen, s
     sdl.SDL_Quit();
     return false;
   }
-  g_fit_fullscreen = settings.fullscreen_fit;
+  g_picture_whole = settings.picture_whole;
   g_keep_placement = true;
   g_fake_fullscreen = false;
   g_saved_x = x, g_saved_y = y, g_saved_w = w, g_saved_h = h;
@@ -805,10 +930,12 @@ void window_close() {
   } else {
     save_placement(g_saved_x, g_saved_y, g_saved_w, g_saved_h);
   }
+  if (g_big) sdl.SDL_DestroyTexture(g_big);
   if (g_tex) sdl.SDL_DestroyTexture(g_tex);
   if (g_ren) sdl.SDL_DestroyRenderer(g_ren);
   sdl.SDL_DestroyWindow(g_win);
   g_tex = nullptr;
+  g_big = nullptr;
   g_ren = nullptr;
   g_win = nullptr;
   sdl.SDL_Quit();

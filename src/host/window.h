@@ -33,8 +33,9 @@ bool window_message_box(const std::string& title, const std::string& utf8);
 void window_notify(const std::string& utf8);
 
 // Placement of the picture in a window of win_w x win_h pixels: the largest whole
-// multiple of 640 x 480 that fits, centred with black borders; with `fit`, as large as
-// the window allows at 4:3 (also when the window is smaller than 640 x 480).
+// multiple of 640 x 480 that fits, centred with black borders; with `fit` (the window's
+// view unless picture_scale = whole), as large as the window allows at 4:3 (also when
+// the window is smaller than 640 x 480).
 struct WindowView {
   int x, y, w, h;
 };
@@ -42,6 +43,8 @@ WindowView window_view(int win_w, int win_h, bool fit);
 // The largest whole scale factor (1..8) whose window, with `frame_w` x `frame_h` pixels of
 // the window manager's frame, fits a usable display area of area_w x area_h; 1 when none.
 int window_fit_scale(int area_w, int area_h, int frame_w, int frame_h);
+// The largest 4:3 window (w x h, at least 320 x 240) that fits such an area with its frame.
+void window_fit_size(int area_w, int area_h, int frame_w, int frame_h, int* w, int* h);
 
 // The window's mouse input for the driver (mouse_queue.cpp): a button change goes out
 // once the program has read the mouse since the one before, so a press and release that

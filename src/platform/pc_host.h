@@ -16,21 +16,22 @@
 //      pc_host_load_settings), its window and audio device, its input script.
 //   2. pc_run(fe, program, argc, argv) = pc_run_begin(fe), program(argc, argv),
 //      pc_run_end(status). pc_run_begin puts every device to its power-on state
-//      (pc_host_reset), sets the game directory and its file cache, applies the
-//      settings (printer targets, print encoding, free memory), sets the calendar and
-//      the clock mode, and installs the front-end: notify, print-job sink, echo, sound
-//      device, pump, input source, exit hook. Machine time is 0 now.
+//      (pc_host_reset), sets the game directory with its file cache (and read-only
+//      when asked), applies the settings (printer targets, print encoding, free
+//      memory), sets the calendar, the clock mode and drawing, and installs the
+//      front-end: notify, print-job sink, echo, sound device, pump, input source, exit
+//      hook. Machine time is 0 now.
 //   3. The program runs. Whenever it waits, the platform moves machine time (virtual)
 //      or sleeps (real) and calls the pump, which brings input and presents the
 //      picture; a close request (pc_host_request_close) makes the program end as a
 //      regular end would.
 //   4. The run ends once, in one of two ways: the program returns its status, and
-//      pc_run_end calls the exit hook with it; or the program calls pc_exit, which
-//      flushes the printers, calls the exit hook and ends the process. The exit hook is
-//      the front-end's own end (its recording, its window, its sound file). pc_run_end
-//      then takes the pump, notify and input source away; pc_run returns the status.
-// The fixture and the fuzz targets, which call the system's routines instead of a
-// program's main, call pc_run_begin and pc_run_end around them.
+//      pc_run returns it after pc_run_end; or the program calls pc_exit, which flushes
+//      the printers, calls pc_run_end and ends the process. pc_run_end calls the exit
+//      hook with the status (the front-end's own end: its recording, its window, its
+//      sound file) and then takes the pump, notify and input source away.
+// The fixture, the fuzz targets and the simulation worker, which call the system's
+// routines instead of a program's main, call pc_run_begin (and pc_run_end) themselves.
 //
 // Time and idle polls
 // -------------------
@@ -200,7 +201,7 @@ void pc_host_set_root(const std::string& dir);
 struct PC_HOST_SETTINGS {
   int scale = 0;            // window scale factor 1..8; 0 (auto): the largest that fits
   bool fullscreen = false;
-  bool fullscreen_fit = false;   // fullscreen_scale = fit (else whole multiples)
+  bool picture_whole = false;    // picture_scale = whole (else sharp at any factor)
   int window_w = 0, window_h = 0;  // window_size = WxH (0: from the scale)
   bool window_placed = false;    // window_position = X,Y given (else centred)
   int window_x = 0, window_y = 0;

@@ -29,9 +29,10 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "# Start in fullscreen: yes or no (Alt+Enter switches while playing).\n"
     "fullscreen = no\n"
     "\n"
-    "# The picture in fullscreen: whole (whole multiples of 640 x 480, black borders\n"
-    "# round it) or fit (as large as the screen allows at 4:3).\n"
-    "fullscreen_scale = whole\n"
+    "# The picture in the window and in fullscreen: sharp (as large as the window or the\n"
+    "# screen allows at 4:3, pixels kept sharp at any factor) or whole (whole multiples of\n"
+    "# 640 x 480 only, black borders round them).\n"
+    "picture_scale = sharp\n"
     "\n"
     "# Printer on LPT1 and LPT2:\n"
     "#   file    - append the printed text to LPT1.PRN / LPT2.PRN in this directory\n"
@@ -40,7 +41,8 @@ const char* const PC_HOST_SETTINGS_DEFAULT_TEXT =
     "lpt1 = file\n"
     "lpt2 = file\n"
     "\n"
-    "# Text of the print files LPT1.PRN / LPT2.PRN:\n"
+    "# Text of the print files LPT1.PRN / LPT2.PRN and of the manual printed to a file\n"
+    "# (ANLEIT.SAV):\n"
     "#   utf-8 - readable in every Linux editor (umlauts as UTF-8)\n"
     "#   cp437 - the printer's bytes as the program sends them (code page 437)\n"
     "# The print spooler always gets UTF-8.\n"
@@ -195,9 +197,13 @@ bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
       } else if (key == "fullscreen") {
         good = val == "yes" || val == "no";
         if (good) s->fullscreen = val == "yes";
+      } else if (key == "picture_scale") {
+        good = val == "sharp" || val == "whole";
+        if (good) s->picture_whole = val == "whole";
       } else if (key == "fullscreen_scale") {
+        // The setting of earlier versions, written as "whole" into every mirda.ini: read
+        // and left without effect (picture_scale took its place).
         good = val == "whole" || val == "fit";
-        if (good) s->fullscreen_fit = val == "fit";
       } else if (key == "lpt1" || key == "lpt2") {
         int p = key == "lpt1" ? 0 : 1;
         if (val == "file") s->printer_target[p] = PC_PRINTER_FILE;

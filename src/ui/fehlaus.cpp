@@ -62,7 +62,9 @@ void text_meldung(const char* ausgabe) {
   pc_getch();
 }
 
-// Appends the report with date and time to the log file.
+// Appends the report with date and time to the log file. The log is read on the host, in
+// its editors: its text is UTF-8, as that of the print files (the report itself stays
+// code page 437 for the screen).
 void log_zeile(const char* ausgabe) {
   if (!fehl_fp) fehl_fp = pc_fopen(fehl_dat, "at");
   if (!fehl_fp) return;
@@ -71,7 +73,7 @@ void log_zeile(const char* ausgabe) {
   pc_getdate(&d);
   pc_gettime(&t);
   pc_fprintf(fehl_fp, "%02d.%02d.%02d %02d:%02d:%02d %s\n", d.day, d.month, d.year, t.hour,
-             t.minute, t.second, ausgabe);
+             t.minute, t.second, cp437::to_utf8(ausgabe).c_str());
   // Each line reaches the disk at once, so a later crash keeps the report.
   pc_fflush(fehl_fp);
 }

@@ -47,7 +47,7 @@ class Spielverz : public ::testing::Test {
     std::string alles((std::istreambuf_iterator<char>(f)), {});
     std::vector<std::string> z;
     std::istringstream in(alles);
-    for (std::string l; std::getline(in, l);) z.push_back(cp437::to_utf8(l.c_str()));
+    for (std::string l; std::getline(in, l);) z.push_back(l);  // (the log is UTF-8)
     return z;
   }
   std::filesystem::path root_;

@@ -164,12 +164,12 @@ class Machine : public PcFixture {
     return root_ / p;
   }
 
-  // The error log so far, as UTF-8.
+  // The error log so far (UTF-8, as the log is written).
   std::string log() const {
     std::ifstream f(host("FEHLER.TXT"), std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
-    return cp437::to_utf8(ss.str().c_str());
+    return ss.str();
   }
   int log_count(const std::string& utf8_text) const {
     const std::string l = log();

@@ -298,7 +298,8 @@ TEST_F(HartLauf, MissingPrintDirectory) {
   EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string log = pcfix::read_host_file(dir_ + "/RAVEDE/FEHLER.TXT", &ok);
-  EXPECT_NE(log.find("!|3|Die Anleitungsdatei|ANLEIT.SAV\\DEMO.TXT|kann nicht geöffnet werden !"_cp437),
+  // (the log is UTF-8)
+  EXPECT_NE(log.find("!|3|Die Anleitungsdatei|ANLEIT.SAV\\DEMO.TXT|kann nicht geöffnet werden !"),
             std::string::npos)
       << log;
   EXPECT_FALSE(da(dir_ + "/ANLEIT.SAV"));

@@ -4,6 +4,12 @@
 // ends with a line that names --headless.
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -188,7 +194,7 @@ TEST_F(Window, SurfaceShowsThePictureExactly) {
     ASSERT_EQ(s->format->BytesPerPixel, 4);
     int ww, wh;
     SDL_GetWindowSize(window_handle(), &ww, &wh);
-    WindowView v = window_view(ww, wh, false);
+    WindowView v = window_view(ww, wh, true);
     std::vector<uint32_t> pic = frame(true);
     int wrong = 0;
     for (int y = 0; y < s->h; ++y)
@@ -209,7 +215,7 @@ TEST_F(Window, SurfaceShowsThePictureExactly) {
   paint(80 * 200, 80 * 203, 7);  // three rows
   pc_vram_write(80 * 479 + 79, 0x55);  // and the last byte
   check("a few rows changed");
-  SDL_SetWindowSize(window_handle(), 1000, 700);  // whole scale 1, black borders
+  SDL_SetWindowSize(window_handle(), 1400, 960);  // whole scale 2, black borders
   window_pump(pc_host_clock(), false);
   pc_vram_write(0, 0x11);
   check("other window size");
@@ -240,6 +246,103 @@ TEST(WindowPlacement, ViewAndScaleThatFits) {
   };
   for (const ScaleCase& c : scales)
     EXPECT_EQ(window_fit_scale(c.w, c.h, 8, 40), c.scale) << c.w << "x" << c.h;
+  // The auto window at sharp scaling: the largest 4:3 that fits with the frame.
+  struct SizeCase {
+    int w, h, ww, wh;
+  } sizes[] = {{1366, 740, 933, 700}, {1920, 1050, 1346, 1010}, {1366, 768, 970, 728}, {400, 300, 346, 260},
+               {300, 200, 320, 240}};
+  for (const SizeCase& c : sizes) {
+    int w = 0, h = 0;
+    window_fit_size(c.w, c.h, 8, 40, &w, &h);
+    EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({c.ww, c.wh})) << c.w << "x" << c.h;
+  }
+}
+
+namespace {
+
+// Window pixels as 0xRRGGBB, row by row.
+std::vector<uint32_t> window_pixels(int* w, int* h) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_handle());
+  std::vector<uint32_t> v;
+  if (!s || s->format->BytesPerPixel != 4) return v;
+  *w = s->w;
+  *h = s->h;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      uint32_t px = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x];
+      uint8_t cr, cg, cb;
+      SDL_GetRGB(px, s->format, &cr, &cg, &cb);
+      v.push_back(uint32_t(cr) << 16 | uint32_t(cg) << 8 | cb);
+    }
+  return v;
+}
+
+// Mode 12h with every pixel colour 0 (black) but column `col` and row `row`, which are
+// colour 15 (white).
+void white_cross(int col, int row) {
+  PC_REGS r{};
+  r.x.ax = 0x0012;
+  pc_int86(0x10, &r);
+  for (int p = 0; p < 4; ++p) {
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, uint8_t(1 << p));
+    for (int y = 0; y < 480; ++y)
+      for (int b = 0; b < 80; ++b) {
+        uint8_t v = y == row ? 0xFF : 0;
+        if (b == col / 8) v = uint8_t(v | (0x80 >> (col % 8)));
+        pc_vram_write(uint16_t(y * 80 + b), v);
+      }
+  }
+}
+
+// How much white a line of n window pixels (from `start`, `step` apart) carries, in
+// picture pixels, and over how many window pixels it spreads.
+void white_in_line(const std::vector<uint32_t>& px, int start, int step, int n, double* amount, int* width) {
+  *amount = 0;
+  int first = -1, last = -1;
+  for (int i = 0; i < n; ++i) {
+    const int g = int(px[size_t(start + i * step)] >> 8 & 0xFF);
+    if (g == 0) continue;
+    *amount += g / 255.0;
+    if (first < 0) first = i;
+    last = i;
+  }
+  *width = first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+// A window that is no whole multiple: every picture column and row gets the same width
+// (the factor), only its border pixels are mixed, none is doubled or blurred further.
+TEST_F(Window, SharpScalingAtAnyFactor) {
+  window_close();
+  std::string err;
+  ASSERT_TRUE(window_open(1, false, &err)) << err;
+  ASSERT_EQ(window_present_path(), "surface");
+  SDL_SetWindowSize(window_handle(), 1000, 750);  // factor 1.5625
+  window_pump(pc_host_clock(), false);
+  const double f = 1000.0 / 640;
+  for (int c : {0, 1, 2, 3, 100, 333, 638, 639}) {
+    SCOPED_TRACE(c);
+    white_cross(c, c * 3 / 4);
+    ASSERT_TRUE(window_present_now());
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = window_pixels(&w, &h);
+    ASSERT_EQ(w, 1000);
+    ASSERT_EQ(h, 750);
+    const int row = (c * 3 / 4 + 240) % 480;  // a window row away from the white row
+    const int wy = int((row + 0.5) * 750 / 480);
+    double amount;
+    int width;
+    white_in_line(px, wy * w, 1, w, &amount, &width);
+    EXPECT_NEAR(amount, f, 0.03);
+    EXPECT_LE(width, 3);
+    // the white row, read down a window column away from the white column
+    const int wx = int(((c + 320) % 640 + 0.5) * 1000 / 640);
+    white_in_line(px, wx, w, h, &amount, &width);
+    EXPECT_NEAR(amount, f, 0.03);
+    EXPECT_LE(width, 3);
+  }
 }
 
 class WindowSettings : public PcFixture {};
@@ -251,17 +354,19 @@ TEST_F(WindowSettings, ReadAndKeptInMirdaIni) {
     int scale;
     bool placed;
     int x, y;
-    bool fit;
+    bool whole;
     int w = 0, h = 0;
   } cases[] = {
-      {"", true, 0, false, 0, 0, false},  // the created defaults
-      {"scale = 3\nwindow_position = -1200, 40\nfullscreen_scale = fit\nwindow_size = 1400x1000\n", true, 3,
+      {"", true, 0, false, 0, 0, false},  // the created defaults: sharp at any factor
+      {"scale = 3\nwindow_position = -1200, 40\npicture_scale = whole\nwindow_size = 1400x1000\n", true, 3,
        true, -1200, 40, true, 1400, 1000},
-      {"scale = auto\nwindow_position = auto\nfullscreen_scale = whole\nwindow_size = auto\n", true, 0, false,
+      {"scale = auto\nwindow_position = auto\npicture_scale = sharp\nwindow_size = auto\n", true, 0, false,
        0, 0, false},
+      // the setting of earlier versions is read and has no effect
+      {"fullscreen_scale = whole\n", true, 0, false, 0, 0, false},
       {"scale = 9\n", false, 0, false, 0, 0, false},
       {"window_position = 12\n", false, 0, false, 0, 0, false},
-      {"fullscreen_scale = big\n", false, 0, false, 0, 0, false},
+      {"picture_scale = fit\n", false, 0, false, 0, 0, false},
       {"window_size = 100x100\n", false, 0, false, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -275,7 +380,7 @@ TEST_F(WindowSettings, ReadAndKeptInMirdaIni) {
     if (c.placed) {
       EXPECT_EQ(std::vector<int>({s.window_x, s.window_y}), std::vector<int>({c.x, c.y}));
     }
-    EXPECT_EQ(s.fullscreen_fit, c.fit) << c.text;
+    EXPECT_EQ(s.picture_whole, c.whole) << c.text;
     EXPECT_EQ(std::vector<int>({s.window_w, s.window_h}), std::vector<int>({c.w, c.h})) << c.text;
   }
   // Saving replaces the key's line, keeps comments and the rest, and adds a missing key.
@@ -355,4 +460,152 @@ TEST_F(Window, ScreenshotKeyNamesItsFileAndHostPointerStandsInForAHiddenOne) {
   pc_int86(0x33, &r);
   window_pump(pc_host_clock(), false);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+namespace {
+
+// A virtual X screen of its own (Xvfb on a display number it picks itself, no network
+// listener), for the window on a screen of a given size. Skipped only when Xvfb is not
+// installed (scripts/install-deps.sh installs it).
+class XScreen : public PcFixture {
+ protected:
+  void SetUp() override {
+    PcFixture::SetUp();
+    const char* d = std::getenv("DISPLAY");
+    had_display_ = d != nullptr;
+    if (d) old_display_ = d;
+  }
+  void start(int w, int h) {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+    int fd[2];
+    ASSERT_EQ(::pipe(fd), 0);
+    const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
+    pid_ = ::fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      ::close(fd[0]);
+      const std::string dfd = std::to_string(fd[1]);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      if (devnull >= 0) {
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+      }
+      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", dfd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+              "tcp", "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fd[1]);
+    // The display number comes on the pipe once the server is ready (10 s at most).
+    std::string num;
+    for (int i = 0; i < 1000; ++i) {
+      pollfd p{fd[0], POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      char c;
+      if (::read(fd[0], &c, 1) != 1 || c == '\n') break;
+      num += c;
+    }
+    ::close(fd[0]);
+    ASSERT_FALSE(num.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + num).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+  }
+  void stop() {
+    window_close();
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+  void TearDown() override {
+    stop();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (had_display_)
+      setenv("DISPLAY", old_display_.c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+    PcFixture::TearDown();
+  }
+  // Width and height of the picture on the window: the window's pixels that are not
+  // black, with every picture pixel white.
+  void picture_size(int* pw, int* ph) {
+    PC_REGS r{};
+    r.x.ax = 0x0012;
+    pc_int86(0x10, &r);
+    window_present_now();  // black (unless it is shown already)
+    pc_outp(0x3C4, 2);
+    pc_outp(0x3C5, 0x0F);
+    for (int i = 0; i < 80 * 480; ++i) pc_vram_write(uint16_t(i), 0xFF);
+    ASSERT_TRUE(window_present_now());
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = window_pixels(&w, &h);
+    ASSERT_FALSE(px.empty());
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (px[size_t(y * w + x)] != 0) {
+          if (x < x0) x0 = x;
+          if (x > x1) x1 = x;
+          if (y < y0) y0 = y;
+          if (y > y1) y1 = y;
+        }
+    *pw = x1 - x0 + 1;
+    *ph = y1 - y0 + 1;
+  }
+  // Pumps the window for up to three seconds until its size is w x h.
+  bool wait_for_size(int w, int h) {
+    for (int i = 0; i < 150; ++i) {
+      window_pump(pc_host_clock(), false);
+      int ww, wh;
+      SDL_GetWindowSize(window_handle(), &ww, &wh);
+      if (ww == w && wh == h) return true;
+      ::usleep(20000);
+    }
+    return false;
+  }
+  pid_t pid_ = -1;
+  bool had_display_ = false;
+  std::string old_display_;
+};
+
+}  // namespace
+
+// Fullscreen fills a laptop's and a desktop's screen at 4:3 (no window manager: the
+// window covers the screen by hand), and the window opens at the largest 4:3 that fits.
+// Each screen in a process of its own (SDL keeps state of the drivers it ran before).
+TEST_F(XScreen, FullscreenAndTheWindowFillTheScreen) {
+  if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    int w, h, min_height;
+  } cases[] = {{1366, 768, 700}, {1920, 1080, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    auto run = [&] {
+      auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::_Exit(1);
+      };
+      start(c.w, c.h);
+      if (HasFatalFailure()) fail("no Xvfb");
+      std::string err;
+      if (!window_open(PC_HOST_SETTINGS(), 0, true, &err)) fail(err);
+      if (!wait_for_size(c.w, c.h)) fail("fullscreen did not take");
+      int pw = 0, ph = 0;
+      picture_size(&pw, &ph);
+      if (ph < c.min_height || ph != c.h || std::abs(pw - ph * 4 / 3) > 1)
+        fail("fullscreen picture " + std::to_string(pw) + " x " + std::to_string(ph));
+      window_close();
+      // The window: as large as the screen allows at 4:3 with a frame's room.
+      if (!window_open(PC_HOST_SETTINGS(), 0, false, &err)) fail(err);
+      int ww = 0, wh = 0;
+      window_fit_size(c.w, c.h, 8, 40, &ww, &wh);
+      if (!wait_for_size(ww, wh)) fail("the window is not " + std::to_string(ww) + " x " + std::to_string(wh));
+      picture_size(&pw, &ph);
+      if (ph < c.min_height) fail("window picture " + std::to_string(pw) + " x " + std::to_string(ph));
+      stop();
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+  }
 }

@@ -115,7 +115,7 @@ class AnleitTest : public PcFixture {
     // Machine 0 of the fixture has no pictures: what the message box and the dialogs say
     // about the ones they miss is left out.
     for (size_t e; (e = alles.find('\n', a)) != std::string::npos; a = e + 1) {
-      std::string zeile = cp437::to_utf8(alles.substr(a, e - a).c_str());
+      std::string zeile = alles.substr(a, e - a);  // (the log is UTF-8)
       if (zeile.find("Projektierungsfehler in Routine aut_bild_anz|") != std::string::npos &&
           zeile.find("Automat=0 ") != std::string::npos)
         continue;

@@ -120,12 +120,12 @@ class Mech : public PcFixture {
     return v;
   }
 
-  // The error log so far, as UTF-8.
+  // The error log so far (UTF-8, as the log is written).
   std::string log() const {
     std::ifstream f(root_ / "FEHLER.TXT", std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
-    return cp437::to_utf8(ss.str().c_str());
+    return ss.str();
   }
   int log_count(const std::string& text) const {
     const std::string l = log();

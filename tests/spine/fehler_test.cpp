@@ -70,7 +70,7 @@ TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
   ASSERT_TRUE(std::regex_match(z[0], m, zeile));
   EXPECT_EQ(m[1], "Fehler in Routine a|1|eins 1|1|Abbruch");
   ASSERT_TRUE(std::regex_match(z[1], m, zeile));
-  EXPECT_EQ(m[1], "Projektierungsfehler in Routine b|1|zwei ä|1|Weiter");
+  EXPECT_EQ(m[1], "Projektierungsfehler in Routine b|1|zwei ä|1|Weiter");  // UTF-8 in the file
   ASSERT_TRUE(std::regex_match(z[2], m, zeile));
   EXPECT_EQ(m[1], "Hinweis von Routine c|1|drei|1|Ok");
 }

@@ -71,11 +71,11 @@ class Spielverz : public PcFixture {
     return std::string(reinterpret_cast<const char*>(&satz), sizeof satz);
   }
 
-  // The log file fehl_dat as lines (UTF-8).
+  // The log file fehl_dat as lines (UTF-8, as the log is written).
   std::vector<std::string> log_zeilen() const {
     std::vector<std::string> z;
     std::istringstream in(lies(fehl_dat));
-    for (std::string l; std::getline(in, l);) z.push_back(cp437::to_utf8(l.c_str()));
+    for (std::string l; std::getline(in, l);) z.push_back(l);
     return z;
   }
   // Everything the program printed on the text screen (UTF-8).

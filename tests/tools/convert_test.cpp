@@ -319,7 +319,7 @@ TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
     }
   }
   EXPECT_GT(glocken, 0);
-  for (int k = 0; k < 24; ++k) EXPECT_EQ(neu.walz_bkenn[1][k], prj.walz_bkenn[1][k]);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(uint32_t(neu.walz_bkenn[1][k]), uint32_t(prj.walz_bkenn[1][k]));
 }
 
 TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {

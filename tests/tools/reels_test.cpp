@@ -145,7 +145,7 @@ TEST_F(ReelsTest, SymbolPicturesTheReelsCannotUseAreRefused) {
   ASSERT_EQ(std::remove(kirsche.c_str()), 0);
   r = toolrun::run({"reels", game});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("kirsche.png"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("its symbol kirsche has no picture kirsche.png"), std::string::npos) << r.out;
   ASSERT_TRUE(png_write_rgba(kirsche, rgba.data(), p.w, p.h, &error)) << error;
   T_PRJAUT q = prj;
   q.walz_bkenn[1][3] = 0x00000100;
