@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -84,10 +85,15 @@ double cpu_seconds() {
 
 // The window front-end in real time while the program waits in its game loop (a key
 // poll, the mouse, the clock once a pass) and in an input wait (keyboard and mouse
-// only). Reported: CPU seconds per wall-clock second, in percent of one core. Uses the
-// display of DISPLAY, or SDL's dummy driver without one.
+// only). Reported: CPU seconds per wall-clock second, in percent of one core. Needs the
+// display of DISPLAY: SDL's dummy driver presents nothing and waits for no display, so its
+// figure would say nothing about a window; the benchmark refuses to run there.
 void BM_WindowIdleCpu(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const char* treiber = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || (treiber && std::strcmp(treiber, "dummy") == 0)) {
+    state.SkipWithError("skipped: no display (SDL's dummy driver presents nothing to measure)");
+    return;
+  }
   pc_host_reset();
   std::string err;
   if (!window_open(2, false, &err)) {

@@ -69,7 +69,8 @@ done | jq -s -r '
   "",
   (["benchmark", "figure", "x ceiling", "counters"] | @tsv),
   ($all[] |
-    (if .error then [.prog + ": " + .name, "FAILED", "", .error]
+    (if .error then [.prog + ": " + .name,
+                     (if (.error | startswith("skipped")) then "skipped" else "FAILED" end), "", .error]
      else (cycle_rate) as $r |
        (if $r != null and $r > 0 then 1e9 / $r else .ns end) as $t |
        [.prog + ": " + .name,
