@@ -349,8 +349,12 @@ const std::string& verz() {
   if (g_verz.empty()) {
     setenv("TZ", "UTC", 1);
     tzset();
+    // On a tmpfs where there is one: every input puts back the files the last one wrote
+    // (the log, game files), and a file made on a tmpfs costs next to nothing.
     const char* t = std::getenv("TMPDIR");
-    std::string muster = std::string(t && *t ? t : "/tmp") + "/mirda-fuzz-XXXXXX";
+    std::string ort = t && *t ? t : "/tmp";
+    if (::access("/dev/shm", W_OK | X_OK) == 0) ort = "/dev/shm";
+    std::string muster = ort + "/mirda-fuzz-XXXXXX";
     if (!mkdtemp(muster.data())) std::abort();
     g_verz = muster;
     mkdirs();

@@ -124,13 +124,14 @@ ls "$G/MIRDA/"*.SHD >/dev/null 2>&1 || fail "the machine's dynamic data were not
 
 # The installed mirda-tool builds the installed default byte for byte: from the tree moved
 # elsewhere (no path of the build is needed), with the source and build trees hidden
-# where a mount namespace can be had, and with none of their paths in its constant data.
+# where a mount namespace can be had, and with none of their data folders in the
+# programs' constant data (a source file's name may be there, as assertions keep it).
 command -v objcopy >/dev/null 2>&1 || fail "objcopy is missing (binutils)"
 # (A sanitizer build, which nobody installs, keeps the source paths for its reports.)
 if [ "${MIRDA_SANITIZED:-OFF}" != ON ]; then
   for b in mirda mirda-tool; do
     objcopy -O binary --only-section=.rodata "$R/$BIN/$b" "$T/rodata" || fail "no constant data in $b"
-    for p in "$SRC" "$BUILD"; do
+    for p in "$SRC/assets" "$BUILD/assets" "$BUILD/game"; do
       ! grep -qF "$p" "$T/rodata" || fail "$b names $p"
     done
   done

@@ -42,6 +42,13 @@ if [ ! -f "$WEB/default/.built" ] || [ "$BUILD/game/.built" -nt "$WEB/default/.b
   rm -rf "$WEB/default"
   cp -R "$BUILD/game" "$WEB/default"
   find "$WEB/default" -type d -empty -exec touch {}/.keep \;
+  # The sound folders go into a package of their own, which the page loads after the
+  # first frame (the first frame does not wait for them).
+  rm -rf "$WEB/sounds"
+  (cd "$WEB/default" && find . -type d -name SOUNDS) | while read -r d; do
+    mkdir -p "$WEB/sounds/$(dirname "$d")"
+    mv "$WEB/default/$d" "$WEB/sounds/$d"
+  done
 fi
 if [ ! -f "$WEB/build.ninja" ]; then
   emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -52,6 +59,10 @@ SITE="$WEB/site"
 rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$ROOT/web/index.html" "$WEB/mirda.js" "$WEB/mirda.wasm" "$WEB/mirda.data" "$SITE/"
+if [ -d "$WEB/sounds" ]; then
+  (cd "$SITE" && python3 "$(dirname "$(readlink -f "$(command -v emcc)")")/tools/file_packager.py" \
+     sounds.data --preload "$WEB/sounds@/default" --js-output=sounds.js >/dev/null)
+fi
 # The program's icon (drawn by the native tree) for the tab and the installed page.
 for n in 32 128 256; do
   for f in "$BUILD/icons/hicolor/${n}x${n}/apps/"*.png; do cp "$f" "$SITE/icon-$n.png"; done

@@ -320,6 +320,7 @@
     if (loadingShown) { loadingShown = false; status(''); }
     if (window.mirdaFirstFrame === null) {
       window.mirdaFirstFrame = performance.now();
+      if (!testMode) loadSounds();
       registerWorker();
     }
   };
@@ -617,7 +618,7 @@
     FS.mkdir('/game');
     // A test plays on a fresh copy of the default directory in memory: the profile's
     // saved games are none of its business.
-    if (testMode) { window.mirdaMounted = true; return Promise.resolve(1); }
+    if (testMode) return loadSounds().then(function () { window.mirdaMounted = true; return 1; });
     return acquireGame().then(function () {
       if (!window.indexedDB) throw {memory: true};
       return openDb().catch(function () { throw {memory: true}; });
@@ -891,6 +892,49 @@
     if (document.visibilityState === 'hidden') { Module.mirdaSync(); writeJournal(); }
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) location.reload(); });
+
+  // ---- the sounds: a package of their own, loaded after the first frame ---------------
+  // The package (sounds.js and sounds.data, made by the runtime's packer) lays the sound
+  // folders into /default. What the game directory lacks of them is copied there, and
+  // the program's machines that found no sounds look again. A test waits for them before
+  // its program starts, as the headless run has them from the start.
+  var soundsLoaded = null;
+  function loadSounds() {
+    if (soundsLoaded) return soundsLoaded;
+    soundsLoaded = new Promise(function (resolve) {
+      var files = [], create = Module.FS_createDataFile, remove = Module.removeRunDependency;
+      Module.FS_createDataFile = function (parent, name) {
+        var r = create.apply(this, arguments);
+        files.push(name || parent);
+        return r;
+      };
+      Module.removeRunDependency = function (id) {
+        var r = remove.apply(this, arguments);
+        if (id === 'datafile_sounds.data') { Module.FS_createDataFile = create; Module.removeRunDependency = remove; arrived(files); resolve(true); }
+        return r;
+      };
+      var el = document.createElement('script');
+      el.src = 'sounds.js';
+      el.onerror = function () { console.error('mirda: no sounds (sounds.js)'); resolve(false); };
+      document.head.appendChild(el);
+    });
+    return soundsLoaded;
+  }
+  function arrived(files) {
+    if (!window.mirdaMounted) return;  // the seed copies them along
+    files.forEach(function (f) {
+      if (typeof f !== 'string' || f.indexOf('/default/') !== 0) return;
+      var to = '/game/' + f.slice(9);
+      try { FS.stat(to); return; } catch (e) { /* missing: copied */ }
+      try {
+        FS.mkdirTree(to.slice(0, to.lastIndexOf('/')));
+        FS.writeFile(to, FS.readFile(f));
+      } catch (e) {
+        console.error('mirda: cannot copy the sound ' + f + ': ' + e.message);
+      }
+    });
+    if (Module._web_sounds_arrived) Module._web_sounds_arrived();
+  }
 
   // ---- the installed page: the site's files kept for use without a network ---------
   // Registered after the first frame, so that the worker's copy of the files does not

@@ -34,7 +34,7 @@ target_link_options(mirda PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS
-  -sEXPORTED_FUNCTIONS=_main,_web_close_request,_web_ticks,_web_sound_pull,_web_toggle_mute,_malloc,_free
+  -sEXPORTED_FUNCTIONS=_main,_web_close_request,_web_ticks,_web_sound_pull,_web_toggle_mute,_web_sounds_arrived,_malloc,_free
   -lidbfs.js
   --pre-js ${MIRDA_WEB_JS}
   --js-library ${MIRDA_WEB_LIB}

@@ -234,3 +234,8 @@ void klang_bild(int autnum, int bildnum) {
 void klang_anfang() {
   for (KLANG_TAB& k : tab) k = KLANG_TAB{};
 }
+
+void klang_leere_neu_lesen() {
+  for (KLANG_TAB& k : tab)
+    if (k.gelesen && k.leer) k.gelesen = false;
+}

@@ -53,3 +53,6 @@ void klang_bild(int autnum, int bildnum);
 
 // The state of this unit as at program start (for a process that runs the program again).
 void klang_anfang();
+// Tables read while a machine's sound directory held nothing are read again on their next
+// use (the browser's page brings the sound files after the first frame).
+void klang_leere_neu_lesen();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/m_main.h"
+#include "display/klang.h"
 #include "base/cp437.h"
 #include "host/game_dir.h"
 #include "host/script.h"
@@ -336,6 +337,10 @@ EMSCRIPTEN_KEEPALIVE void web_toggle_mute() {
   pc_host_sound_set_muted(m);
   pc_notify(m ? "Ton aus (F11: Ton an)" : "Ton an (F11: Ton aus)");
 }
+
+// The page brought the sound files (after the first frame): machines that found none
+// look again.
+EMSCRIPTEN_KEEPALIVE void web_sounds_arrived() { klang_leere_neu_lesen(); }
 
 // Timer ticks of the machine so far (the page measures the game speed with it).
 EMSCRIPTEN_KEEPALIVE uint32_t web_ticks() { return pc_ticks(); }

@@ -118,6 +118,9 @@ int pc_ferror(PC_FILE* f);
 int pc_fgetc(PC_FILE* f);
 int pc_fputc(int c, PC_FILE* f);
 int pc_fputs(const char* s, PC_FILE* f);
+// One character of printed text (code page 437) into a print file: in the text of the
+// print files (print_encoding of mirda.ini: UTF-8, or the code page 437 byte itself).
+int pc_fputc_print(int c, PC_FILE* f);
 int pc_fprintf(PC_FILE* f, const char* fmt, ...) __attribute__((format(__printf__, 2, 3)));
 CP437_PRINTF_CHECKED(int, pc_fprintf, (PC_FILE* f), (f))
 int pc_remove(const char* path);                 // 0 on success

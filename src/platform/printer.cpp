@@ -218,6 +218,13 @@ void pc_host_printer_flush() {
 
 void pc_host_set_print_utf8(bool utf8) { g_print_utf8 = utf8; }
 
+int pc_fputc_print(int c, PC_FILE* f) {
+  const unsigned char b = (unsigned char)c;
+  if (!g_print_utf8 || b < 0x80) return pc_fputc(b, f);
+  char one[2] = {char(b), 0};
+  return pc_fputs(cp437::to_utf8(one).c_str(), f) < 0 ? -1 : b;
+}
+
 void pc_host_set_spooler(const std::string& program) { g_spooler = program; }
 
 void pc_host_set_print_job(PcPrintJobFn fn) { g_job_fn = fn; }

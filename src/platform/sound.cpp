@@ -23,6 +23,7 @@
 // turns the sum down smoothly before a peak instead of flattening it.
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -101,6 +102,17 @@ int64_t sample_of(int64_t clocks) {
 
 double target_gain() { return g_muted ? 0.0 : g_volume / 100.0; }
 
+// The gain k samples into a fade (0 at 0, 1 at kFade): a raised cosine, whose corners
+// are round, so a fade spreads no click over the spectrum.
+double fade_gain(int64_t k) {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(size_t(kFade) + 1);
+    for (size_t i = 0; i <= size_t(kFade); ++i) t[i] = 0.5 - 0.5 * std::cos(M_PI * double(i) / kFade);
+    return t;
+  }();
+  return k <= 0 ? 0.0 : k >= kFade ? 1.0 : table[size_t(k)];
+}
+
 // Adds voice v's sound for output samples [from, to) to acc (acc[0] is sample `from`)
 // and moves v on. True when the voice has ended by `to`.
 bool mix_voice(Voice& v, int32_t* acc, int64_t from, int64_t to) {
@@ -126,8 +138,8 @@ bool mix_voice(Voice& v, int32_t* acc, int64_t from, int64_t to) {
       for (int64_t i = 0; i < k; ++i) {
         const int64_t t = s + i;
         double g = 1.0;
-        if (t >= v.end) g = double(gone - t) / kFade;
-        if (v.loop && t - v.start < kFade) g *= double(t - v.start + 1) / kFade;
+        if (t >= v.end) g = fade_gain(gone - t);
+        if (v.loop && t - v.start < kFade) g *= double(t - v.start + 1) / kFade;  // (from its onset)
         a[i] += int32_t(p[i] * g);
       }
     }

@@ -648,7 +648,7 @@ int dru_dat_aus(int ausgabe, char zeichen) {
     while (nicht_bereit(drucker(0, static_cast<uint8_t>(zeichen))))
       if (s_warnfeld_esc(kNichtBereit, 1) == 1) return 1;
   } else if (ausgabe == 2 && anleit_fp_rt != nullptr) {
-    pc_fputc(static_cast<unsigned char>(zeichen), anleit_fp_rt);
+    pc_fputc_print(static_cast<unsigned char>(zeichen), anleit_fp_rt);
   }
   return 0;
 }

@@ -51,6 +51,13 @@ TEST_F(Druck, LineGetsMarginAndLineFeed) {
   EXPECT_EQ(zeile_drucken("x", 1), "x\n");
 }
 
+TEST_F(Druck, PrintFileTextFollowsThePrintEncoding) {
+  // "zählt": UTF-8 by default (print_encoding = utf-8), the code page 437 byte with cp437.
+  EXPECT_EQ(zeile_drucken("z\x84hlt", 50), R + "z\xC3\xA4hlt\n");
+  pc_host_set_print_utf8(false);
+  EXPECT_EQ(zeile_drucken("z\x84hlt", 50), R + "z\x84hlt\n");
+}
+
 TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
   T_DYNUSER& u = autouser;
   T_DYNAUT& d = dynaut;

@@ -132,10 +132,13 @@ test('keyboard and mouse reach the game', async () => {
   const b = await Browser.launch();
   try {
     await b.navigate(server.base + 'index.html');
-    const rect = await b.eval('(function(){var r=document.getElementById("screen").getBoundingClientRect();return [r.left,r.top,r.width,r.height]})()');
-    const at = (x, y) => [rect[0] + (x + 0.5) * rect[2] / W, rect[1] + (y + 0.5) * rect[3] / H];
+    // Where the picture is now (a notice above it moves it).
+    const at = async (x, y) => {
+      const rect = await b.eval('(function(){var r=document.getElementById("screen").getBoundingClientRect();return [r.left,r.top,r.width,r.height]})()');
+      return [rect[0] + (x + 0.5) * rect[2] / W, rect[1] + (y + 0.5) * rect[3] / H];
+    };
     async function click(x, y) {
-      const [cx, cy] = at(x, y);
+      const [cx, cy] = await at(x, y);
       await b.page('Input.dispatchMouseEvent', {type: 'mouseMoved', x: cx, y: cy});
       await b.page('Input.dispatchMouseEvent', {type: 'mousePressed', x: cx, y: cy, button: 'left', clickCount: 1});
       await b.page('Input.dispatchMouseEvent', {type: 'mouseReleased', x: cx, y: cy, button: 'left', clickCount: 1});
@@ -145,7 +148,11 @@ test('keyboard and mouse reach the game', async () => {
       for (;;) {
         const got = await picture(b);
         if (differing(ref, got, region) === 0) return got;
-        if (Date.now() > end) throw new Error('the page never showed ' + what + '\n' + b.console.join('\n'));
+        if (Date.now() > end) {
+          fs.writeFileSync(path.join(work, 'browser-input.png'), Buffer.from((await b.eval('window.mirdaPicture()')).split(',')[1], 'base64'));
+          const said = await b.eval('[window.mirdaNotice(), document.getElementById("status").textContent].join(" | ")');
+          throw new Error('the page never showed ' + what + ' (the picture is in ' + work + '; the page says: ' + said + ')\n' + b.console.join('\n'));
+        }
         await new Promise((res) => setTimeout(res, 100));
       }
     }
@@ -450,6 +457,35 @@ test('loading shows its progress, the texts follow the browser language', async 
       const got = await b.eval('[document.getElementById("help").textContent, document.getElementById("fullscreen").textContent]');
       if (!got[0].startsWith(help) || got[1] !== button) throw new Error(lang + ': ' + JSON.stringify(got));
     }
+  } finally {
+    await b.close();
+  }
+});
+
+// The first frame does not wait for the sounds: they come in a package of their own
+// after it, into the game directory (and so into IndexedDB), byte for byte.
+test('the sounds load after the first frame', async () => {
+  const b = await Browser.launch();
+  try {
+    await b.page('Network.enable');
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 20, downloadThroughput: 2000000, uploadThroughput: 2000000});
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaFirstFrame', 30000, 'the first frame');
+    const voc = '/game/MIRDA/SOUNDS/E15.VOC';
+    await b.waitFor(exists(voc), 30000, 'the sounds in the game directory');
+    const t = await b.eval('(function () { var e = performance.getEntriesByType("resource"), r = {};' +
+      'e.forEach(function (x) { r[x.name.split("/").pop()] = [x.startTime, x.responseEnd, x.decodedBodySize]; });' +
+      'r.first = window.mirdaFirstFrame; return r; })()');
+    if (!t['sounds.data'] || t['sounds.data'][0] < t.first) throw new Error('the sounds were asked for before the first frame: ' + JSON.stringify(t));
+    if (t['mirda.data'][2] > 1500000) throw new Error('the first data file has ' + t['mirda.data'][2] + ' bytes');
+    const want = fs.readFileSync(path.join(args.game, 'MIRDA', 'SOUNDS', 'E15.VOC')).toString('base64');
+    await b.page('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    await b.eval('window.mirdaSynced()');
+    await b.navigate('about:blank');
+    await b.navigate(server.base + 'index.html');
+    await b.waitFor('window.mirdaMounted', 15000, 'the game directory');
+    const got = await b.eval('(function(){try{var d=FS.readFile(' + JSON.stringify(voc) + '),s="";for(var i=0;i<d.length;i++)s+=String.fromCharCode(d[i]);return btoa(s)}catch(e){return null}})()');
+    if (got !== want) throw new Error('the saved sound differs from the default (' + (got ? got.length : got) + ')');
   } finally {
     await b.close();
   }
