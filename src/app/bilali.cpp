@@ -291,8 +291,14 @@ void bilali_neu_lad(int autnum) {
 
   s_fehl_empfaenger(nullptr);
   bild_neuaufbau = 1;
-  if (meldung.empty())
-    pc_notify("Dateien neu geladen");
-  else
+  // The project is not read again under a running game: the one in play stays.
+  char prj[PFAD_LEN] = {};
+  std::memcpy(prj, autp_pfad[autnum], std::min(sizeof prj, sizeof autp_pfad[autnum]));
+  prj[PFAD_LEN - 1] = '\0';
+  if (!meldung.empty())
     pc_notify(("Nicht geladen: " + meldung).c_str());
+  else if (pc_file_changed_last(prj))
+    pc_notify("Projekt ge\x84ndert: es gilt ab dem n\x84" "chsten Start");
+  else
+    pc_notify("Dateien neu geladen");
 }

@@ -826,6 +826,8 @@ bool pc_files_changed() {
   return changed;
 }
 
+bool pc_file_changed_last(const char* path) { return g_previous.count(path) > 0; }
+
 bool pc_file_keep_previous(const char* path) {
   auto prev = g_previous.find(path);
   auto it = g_cache.find(path);

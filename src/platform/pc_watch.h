@@ -15,3 +15,7 @@ bool pc_files_changed();
 // pc_files_changed last reported, until the file changes again. False when the layer
 // holds no such earlier content (the file is new, gone, or was not read before).
 bool pc_file_keep_previous(const char* path);
+
+// Whether the last look of pc_files_changed that saw changes saw `path` (a DOS path as
+// the program opened it) changed.
+bool pc_file_changed_last(const char* path);

@@ -65,7 +65,7 @@ std::vector<int> farben_am_schirm(int x, int y, int w, int h) {
   return f;
 }
 
-std::string g_dir, g_datei, g_alt, g_neu, g_ergebnis;
+std::string g_dir, g_datei, g_projekt, g_alt, g_neu, g_ergebnis;
 std::vector<std::string> g_meldungen;
 int g_stufe = 0;
 uint32_t g_ab = 0;
@@ -73,9 +73,9 @@ int g_guthaben = -1, g_spiele = -1;
 const T_DYNUSER* g_satz = nullptr;
 
 // Saved as an editor saves: a new file in place of the old.
-void ersetze(const std::string& bytes) {
-  pcfix::write_host_file(g_datei + ".neu", bytes);
-  std::rename((g_datei + ".neu").c_str(), g_datei.c_str());
+void ersetze(const std::string& datei, const std::string& bytes) {
+  pcfix::write_host_file(datei + ".neu", bytes);
+  std::rename((datei + ".neu").c_str(), datei.c_str());
 }
 
 void merke_meldung(const std::string& utf8) {
@@ -102,7 +102,7 @@ void pumpe(int64_t deadline, bool wait) {
       g_satz = usr1();
       g_neu = g_alt;
       for (size_t i = BILD_KOPF; i < g_neu.size(); ++i) g_neu[i] = char(~g_neu[i]);
-      ersetze(g_neu);
+      ersetze(g_datei, g_neu);
       g_ab = pc_ticks();
       g_stufe = 1;
       return;
@@ -110,14 +110,22 @@ void pumpe(int64_t deadline, bool wait) {
       if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
       vergleich("geaendert", g_neu);
       g_ergebnis += "meldung1=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
-      ersetze(g_neu.substr(0, 20));
+      ersetze(g_datei, g_neu.substr(0, 20));
       g_ab = pc_ticks();
       g_stufe = 2;
       return;
-    case 2:
+    case 2:  // the old picture stays; now a project that is none
       if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
       vergleich("kaputt", g_neu);
       g_ergebnis += "meldung2=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
+      ersetze(g_projekt, "kein Projekt");
+      g_ab = pc_ticks();
+      g_stufe = 3;
+      return;
+    case 3:
+      if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
+      vergleich("projekt", g_neu);
+      g_ergebnis += "meldung3=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
       // The same game record plays on: its credit is what it was or went into games.
       g_ergebnis += "spiel=" +
                     std::string(usr1() == g_satz && int(usr1()->spiel_anz) >= g_spiele &&
@@ -127,7 +135,7 @@ void pumpe(int64_t deadline, bool wait) {
                                     : "0") +
                     "\n";
       std::ofstream(g_dir + "/ERGEBNIS") << g_ergebnis;
-      g_stufe = 3;
+      g_stufe = 4;
       pc_host_request_close();
       return;
     default:
@@ -135,12 +143,8 @@ void pumpe(int64_t deadline, bool wait) {
   }
 }
 
-// The host file of machine 1's picture `k` (the layer finds names in any case).
-std::string bild_datei(const std::string& dir, int k) {
-  const T_BILALI& e = prjaut.bilali[k];
-  std::string dos = std::string(prjaut.bild_pfad, strnlen(prjaut.bild_pfad, VERZ_LEN)) +
-                    std::string(e.name, strnlen(e.name, 8)) +
-                    std::string(prjaut.bild_ext, strnlen(prjaut.bild_ext, EXT_LEN));
+// The host file of a DOS path in `dir` (the layer finds names in any case).
+std::string host_datei(const std::string& dir, std::string dos) {
   std::replace(dos.begin(), dos.end(), '\\', '/');
   auto gross = [](std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -151,13 +155,23 @@ std::string bild_datei(const std::string& dir, int k) {
   return std::string();
 }
 
+// The DOS path of machine 1's picture `k`.
+std::string bild_pfad(int k) {
+  const T_BILALI& e = prjaut.bilali[k];
+  return std::string(prjaut.bild_pfad, strnlen(prjaut.bild_pfad, VERZ_LEN)) +
+         std::string(e.name, strnlen(e.name, 8)) +
+         std::string(prjaut.bild_ext, strnlen(prjaut.bild_ext, EXT_LEN));
+}
+
 [[noreturn]] void lauf(const std::string& dir, bool folgen) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
   if (!spielverz_bauen(dir)) _exit(3);
   g_dir = dir;
-  g_datei = bild_datei(dir, kBild);
+  g_datei = host_datei(dir, bild_pfad(kBild));
+  g_projekt = host_datei(dir, std::string(autp_pfad[1], strnlen(autp_pfad[1], PFAD_LEN)));
+  if (g_projekt.empty()) _exit(5);
   bool ok = false;
   g_alt = pcfix::read_host_file(g_datei, &ok);
   if (!ok) _exit(4);
@@ -187,7 +201,7 @@ class Beobacht : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Beobacht, ChangedPictureIsShownABrokenOneKeepsTheOldWithANotice) {
+TEST_F(Beobacht, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWithANotice) {
   EXPECT_EXIT(lauf(dir_, true), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string e = pcfix::read_host_file(dir_ + "/ERGEBNIS", &ok);
@@ -197,6 +211,11 @@ TEST_F(Beobacht, ChangedPictureIsShownABrokenOneKeepsTheOldWithANotice) {
   EXPECT_NE(e.find("meldung1=Dateien neu geladen\n"), std::string::npos) << e;
   EXPECT_NE(e.find("kaputt=1\n"), std::string::npos) << e;
   EXPECT_NE(e.find("meldung2=Nicht geladen: "), std::string::npos) << e;
+  // A project that changes is not taken up under the running game: the old one plays on.
+  EXPECT_NE(e.find("projekt=1\n"), std::string::npos) << e;
+  EXPECT_NE(e.find("meldung3=Projekt ge\xC3\xA4ndert: es gilt ab dem n\xC3\xA4" "chsten Start\n"),
+            std::string::npos)
+      << e;
   EXPECT_NE(e.find("spiel=1\n"), std::string::npos) << e;
 }
 
