@@ -14,8 +14,8 @@ struct Lauf {
   size_t n;
 };
 
-void bild(void* p) {
-  const Lauf& l = *static_cast<Lauf*>(p);
+void bild(void* arg) {
+  const Lauf& l = *static_cast<Lauf*>(arg);
   fz::datei("MIRDA/BILDER/F.SHB", l.d, l.n);
   if (!fz::grafik()) return;
   T_BILD* bz = s_bild_lad("MIRDA\\BILDER\\F.SHB", -1);

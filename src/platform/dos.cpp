@@ -6,14 +6,22 @@
 // The file cache: a file opened for reading is read whole on its first open and served
 // from memory afterwards, together with the host path its DOS path resolved to. Each
 // later open checks the host file once (one stat, comparing device, inode, size and the
-// change times) so that a file another program changed is read again; with the cache
-// trusted (a private copy of a game directory that nothing else touches) not even that,
-// and then a path found missing and the names of a directory searched for a name in
-// another case are kept too. The layer's own writes drop what they change: the open of a
+// change times) so that a file another program changed is read again (and a file that
+// had changed within the timestamp granularity of its read is read again anyway); with
+// the cache trusted (a private copy of a game directory that nothing else touches) not
+// even that, and then a path found missing and the names of a directory searched for a
+// name in another case are kept too. The layer's own writes drop what they change: the open of a
 // file for writing and its close, a replacement put in place and a remove drop that
 // file's entries (and the kept missing paths and names, since a file may have been made
 // or taken away); rename and mkdir drop everything. Reads of a file that is open for
-// writing go to the disk; other files are still served from memory.
+// writing go to the disk; other files are still served from memory. A file larger than
+// the cache holds one file is read from the disk as it is asked for, and one larger than
+// any file the program reads is refused before any of it is read.
+//
+// Replacements, removals, renames and new directories work relative to a handle of the
+// directory the resolution found, opened from the game directory's handle one component
+// at a time without following a link, so that a directory swapped for a link after the
+// check leads nowhere else.
 //
 // Writes (modes w, a, r+) open the file relative to an open handle of the game
 // directory, one component at a time, following no link at any step, and refuse a file

@@ -97,6 +97,9 @@ using PcSoundSinkFn = void (*)(const int16_t* samples, size_t n);
 enum PcFileCache {
   // Every later open checks the host file with one stat (device, inode, size,
   // modification and change time) and reads it again when another program changed it.
+  // A file changed within two seconds of its read (the timestamp granularity of some
+  // file systems, where a change in the same second would not show) is read again on
+  // its next open in any case.
   PC_FILES_CHECKED,
   // No check at all (a private copy of a game directory, which nothing else touches):
   // an open of a cached file makes no system call, and paths found missing and the

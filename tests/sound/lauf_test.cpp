@@ -172,6 +172,26 @@ std::vector<SpielerSchritt> dialog_ueber_walzen() {
   };
 }
 
+// Automatic coins switched on while the machine waits for money (F2 has no task here),
+// then the cash-out and the end question: no coin key is pressed.
+std::vector<SpielerSchritt> muenzautomatik() {
+  return {
+      {[] { return modal(); }, "Enter"},  // program information
+      {[] { return modal(); }, "Enter"},  // game file to load: DEMO
+      {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
+      {[] {
+         if (!im_spiel(PHASE_GUTHABEN)) return false;
+         usr1()->auto_geldeinw = 1;
+         return true;
+       },
+       "F2"},
+      {[] { return im_spiel(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return modal(); }, "Enter"},  // "Ja"
+      {[] { return modal(); }, "Enter"},  // the current name DEMO
+  };
+}
+
 // The default game directory of the build, without game file and dynamic data.
 bool verz_bauen(const std::string& dir) {
   if (!host_copy_tree(std::string(MIRDA_BINARY_DIR) + "/game", dir)) {
@@ -446,6 +466,17 @@ TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
   EXPECT_LE(dann, eigen);
   // ...and were silent a little later, while the dialog stood.
   EXPECT_EQ(schritt(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
+}
+
+// The automatic coin drops in with the coin's sound, like the 5 DM coin key.
+TEST_F(TonLauf, AutomaticCoinIsHeard) {
+  ASSERT_TRUE(verz_bauen(dir_));
+  EXPECT_EXIT(lauf(dir_, true, false, muenzautomatik), testing::ExitedWithCode(0), "");
+  ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
+  int muenzen = 0;
+  for (const auto& [pfad, t] : zeilen(dir_ + "/gehoert.txt")) muenzen += pfad.find("E18.VOC") != std::string::npos;
+  EXPECT_GE(muenzen, 1);
+  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) EXPECT_NE(was, "E18");  // no key
 }
 
 }  // namespace
