@@ -22,12 +22,15 @@ PACKAGES="$PACKAGES python3"
 # --package: also debhelper, which builds the Debian package (scripts/package.sh).
 # --package-checks: also lintian, the X server Xvfb and the X tools that CI's checks of
 # the packages use.
+# --slurm: also Slurm (slurm-wlm), munge and iproute2, for CI's one-node cluster
+# (.ci/slurm) and scripts/slurm-simulate.sh.
 for arg in "$@"; do
   case "$arg" in
     --package) PACKAGES="$PACKAGES debhelper" ;;
     --package-checks) PACKAGES="$PACKAGES debhelper lintian xvfb x11-utils" ;;
     --fuzz) PACKAGES="$PACKAGES clang libclang-rt-14-dev" ;;
     --bench) PACKAGES="$PACKAGES jq" ;;
+    --slurm) PACKAGES="$PACKAGES slurm-wlm munge iproute2" ;;
     --web) PACKAGES="$PACKAGES emscripten" ;;
     --web-test) PACKAGES="$PACKAGES emscripten chromium nodejs" ;;
   esac

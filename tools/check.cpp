@@ -1516,8 +1516,8 @@ void maschine_pruefen(Maschine& m) {
 }
 
 const char* const kHilfe =
-    "usage: mirda-tool check [--dir DIR] [--no-simulate] [--games N] [--payout-min P]\n"
-    "                        [--payout-max P] [FILE.PDA]\n\n"
+    "usage: mirda-tool check [--dir DIR] [--no-simulate] [--games N] [--budget S]\n"
+    "                        [--payout-min P] [--payout-max P] [FILE.PDA]\n\n"
     "Checks a machine at once: every check the game makes when it loads and plays it,\n"
     "and the ones it leaves to luck: the project file, image list and pictures, event\n"
     "list, lamps, phase waits, reels, win table, payouts, risk ladders, counters, the\n"
@@ -1532,15 +1532,21 @@ const char* const kHilfe =
     "              checked for its image list, its message box and dialog pictures\n"
     "              against the dialogs' element tables, the system font and the\n"
     "              program configuration\n\n"
-    "The machine is also played for 20,000 games in a short simulation (seed 1, the\n"
-    "machine's own automatic gamble, as mirda-tool simulate): its payout ratio is shown\n"
-    "with its 95 % confidence interval, and an interval that lies wholly above the\n"
-    "largest ratio allowed (100 %), or wholly below the smallest, is a finding.\n\n"
+    "The machine is also played in a simulation (seed 1, the machine's own automatic\n"
+    "gamble, as mirda-tool simulate): 20,000 games first, then on, on all cores, while\n"
+    "the payout ratio's 95 % confidence interval still crosses a bound, until 10 seconds\n"
+    "are used. An interval wholly above the largest ratio allowed (100 %), or wholly\n"
+    "below the smallest, is a finding; one that still crosses a bound at the end is\n"
+    "\"undecided\", with the games it would take.\n\n"
     "  --no-simulate     no simulation\n"
-    "  --games N         N games instead of 20,000 (the interval narrows with more games)\n"
+    "  --games N         N games instead of 20,000 in the first round (and a quarter of N\n"
+    "                    in each block after it)\n"
+    "  --budget S        S seconds of wall time for the simulation instead of 10 (the\n"
+    "                    first round is always played)\n"
     "  --payout-min P    the smallest payout ratio allowed, in per cent (default: none)\n"
     "  --payout-max P    the largest payout ratio allowed, in per cent (default 100)\n\n"
-    "Exit status: 0 no findings, 1 findings, 2 misuse.\n";
+    "Exit status: 0 no findings, 1 findings, 2 misuse, 3 no findings but the payout ratio\n"
+    "undecided.\n";
 
 }  // namespace
 
@@ -1588,6 +1594,7 @@ int verb_check(const std::vector<std::string>& args) {
   std::string dir = ".", pda;
   bool simulieren = true;
   uint64_t sim_spiele = CHECK_SIM_SPIELE;
+  double budget = CHECK_SIM_BUDGET;
   double quote_min = -1, quote_max = 100;  // per cent; -1: no smallest ratio
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -1608,6 +1615,16 @@ int verb_check(const std::vector<std::string>& args) {
       }
       ++i;
       sim_spiele = v;
+    } else if (a == "--budget") {
+      char* ende = nullptr;
+      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &ende) : -1;
+      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || !(v >= 0) ||
+          v > 86400) {
+        tool_error(verb, "--budget needs seconds of wall time (0 to 86400)");
+        return 2;
+      }
+      ++i;
+      budget = v;
     } else if (a == "--payout-min" || a == "--payout-max") {
       char* ende = nullptr;
       const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &ende) : -1;
@@ -1676,42 +1693,53 @@ int verb_check(const std::vector<std::string>& args) {
   g_unbenutzt.clear();
   check_directory(dir, pda, &out);
   std::string sim_zeile;
+  bool unentschieden = false;
   if (simulieren && !sim_moeglich) {
     sim_zeile = "simulation: not run, the machine cannot be played (" + sim_grund + ")";
   } else if (sim_moeglich) {
-    SimQuote q;
-    if (!check_sim_ende(&sim, &q)) {
+    CheckSimGrenzen g;
+    g.min = quote_min;
+    g.max = quote_max;
+    g.budget = budget;
+    CheckSimErgebnis e;
+    if (!check_sim_ende(&sim, g, &e)) {
       out.push_back(CheckFinding{maschine, "simulation", "no result: " + sim.fehler});
     } else {
+      const SimQuote& q = e.q;
       const double unten = 100 * sim_quote_unten(q), oben = 100 * (q.batch_mittel + q.halbbreite);
       sim_zeile = fmt("simulation: %llu games, payout ratio %.2f %% (95 %% confidence %.2f .. "
                       "%.2f %%)",
-                      static_cast<unsigned long long>(sim.spiele), 100 * q.quote, unten, oben);
+                      static_cast<unsigned long long>(e.spiele), 100 * q.quote, unten, oben);
       if (unten > quote_max)
         out.push_back(CheckFinding{
             maschine, "payout ratio",
             fmt("%.2f %% in %llu simulated games, the 95 %% confidence interval %.2f .. %.2f %% "
                 "lies above %s%.4g %%%s",
-                100 * q.quote, static_cast<unsigned long long>(sim.spiele), unten, oben,
+                100 * q.quote, static_cast<unsigned long long>(e.spiele), unten, oben,
                 quote_max == 100 ? "" : "the largest ratio allowed, ", quote_max,
                 quote_max == 100 ? ": the machine pays out more than it takes" : "")});
-      // An estimate beyond a bound whose interval still reaches back over it decides
-      // nothing yet: said, without a finding.
-      if (unten <= quote_max && 100 * q.quote > quote_max)
-        sim_zeile += fmt("\nsimulation: the ratio may lie above %.4g %%, the interval still "
-                         "reaches below it: more games decide (--games N)",
-                         quote_max);
-      if (quote_min >= 0 && oben >= quote_min && 100 * q.quote < quote_min)
-        sim_zeile += fmt("\nsimulation: the ratio may lie below %.4g %%, the interval still "
-                         "reaches above it: more games decide (--games N)",
-                         quote_min);
       if (quote_min >= 0 && oben < quote_min)
         out.push_back(CheckFinding{
             maschine, "payout ratio",
             fmt("%.2f %% in %llu simulated games, the 95 %% confidence interval %.2f .. %.2f %% "
                 "lies below the smallest ratio allowed, %.4g %%",
-                100 * q.quote, static_cast<unsigned long long>(sim.spiele), unten, oben,
+                100 * q.quote, static_cast<unsigned long long>(e.spiele), unten, oben,
                 quote_min)});
+      // An interval that still crosses a bound when the budget is used decides nothing:
+      // a warning with the games it would take, and never "no findings".
+      for (double b : {quote_max, quote_min}) {
+        if (b < 0 || !(unten <= b && oben >= b)) continue;
+        unentschieden = true;
+        const uint64_t n = check_sim_spiele_noetig(e.spiele, q.batch_mittel, q.halbbreite, b / 100);
+        sim_zeile += fmt("\nsimulation: undecided: the 95 %% confidence interval %.2f .. %.2f %% "
+                         "still crosses %.4g %% after %llu games; ",
+                         unten, oben, b, static_cast<unsigned long long>(e.spiele));
+        sim_zeile += n == UINT64_MAX
+                         ? std::string("no number of games decides it (the ratio lies on the bound)")
+                         : fmt("about %llu games would decide (--budget S gives the simulation "
+                               "more time)",
+                               static_cast<unsigned long long>(n));
+      }
     }
   }
   for (const CheckFinding& f : out)
@@ -1724,6 +1752,10 @@ int verb_check(const std::vector<std::string>& args) {
     std::printf("lamps: %d burnt out (mirda-tool service %s --lamps replaces them)\n",
                 g_lampen_aus, dir.c_str());
   if (!sim_zeile.empty()) std::printf("%s\n", sim_zeile.c_str());
+  if (out.empty() && unentschieden) {
+    std::printf("undecided: no findings in the files, the payout ratio is not decided\n");
+    return 3;
+  }
   if (out.empty()) {
     std::printf("no findings\n");
     return 0;

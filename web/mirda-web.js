@@ -337,19 +337,26 @@
   var whole = localStorage.getItem('mirda-scale') === 'whole';
   var scaleButton = document.getElementById('scale');
   var outside = ['bar', 'alert', 'touch', 'help'];
+  // A touch screen held sideways has the touch keys beside the picture.
+  function sideways() {
+    return !!touchBar && !touchBar.hidden && window.innerWidth > window.innerHeight;
+  }
   function layout() {
     var dpr = window.devicePixelRatio || 1, f;
     if (testMode) {  // a test's picture at 1:1
       f = dpr;
     } else {
       var full = !!document.fullscreenElement;
+      var side = sideways();
+      document.body.classList.toggle('side', side);
       var aw = document.documentElement.clientWidth, ah = window.innerHeight;
       if (full) {
         aw = window.innerWidth;
       } else {
         outside.forEach(function (id) {
           var el = document.getElementById(id);
-          if (el && !el.hidden) ah -= el.offsetHeight;
+          if (!el || el.hidden || getComputedStyle(el).display === 'none') return;
+          if (side && id === 'touch') aw -= el.offsetWidth; else ah -= el.offsetHeight;
         });
       }
       f = Math.max(0.1, Math.min(aw * dpr / W, ah * dpr / H));  // device pixels a picture pixel

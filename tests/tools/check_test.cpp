@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "check_simulate.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -77,19 +78,24 @@ TEST_F(CheckTest, PicturesNoEntryUsesAreListed) {
   EXPECT_TRUE(has(v, "MIRDA\\BILDER\\T299.SHB: unused", "")) << all(v);
 }
 
-// The short simulation's interval against the bounds: the default machine pays about
-// 74 %, so a largest ratio of 60 % and a smallest of 90 % are both findings; an estimate
-// beyond a bound with an interval that still crosses it is only said.
+// The simulation's interval against the bounds: the default machine pays about 68 %
+// (74 % in the first 20,000 games), so a largest ratio of 60 % and a smallest of 90 % are
+// both findings after the first round. At 70 % the first round's interval crosses the
+// bound: the check plays on until it lies below, or, without time for more, says it is
+// undecided with the games it would take, and never "no findings".
 TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
   struct Fall {
     std::vector<std::string> grenzen;
     int status;
     const char* says;
+    bool erste_runde;  // decided by the first 20,000 games
   } faelle[] = {
-      {{"--payout-max", "60"}, 1, "lies above the largest ratio allowed, 60 %"},
-      {{"--payout-min", "90"}, 1, "lies below the smallest ratio allowed, 90 %"},
-      {{"--payout-max", "70"}, 0, "the ratio may lie above 70 %"},
-      {{"--payout-min", "60", "--payout-max", "85"}, 0, "no findings"},
+      {{"--payout-max", "60"}, 1, "lies above the largest ratio allowed, 60 %", true},
+      {{"--payout-min", "90"}, 1, "lies below the smallest ratio allowed, 90 %", true},
+      {{"--payout-max", "70", "--budget", "600"}, 0, " %)\nno findings\n", false},
+      {{"--payout-max", "70", "--budget", "0"}, 3,
+       "simulation: undecided: the 95 % confidence interval ", true},
+      {{"--payout-min", "60", "--payout-max", "85"}, 0, "no findings", true},
   };
   for (const Fall& f : faelle) {
     std::vector<std::string> args = {"check", "--dir", dir};
@@ -97,7 +103,29 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
     toolrun::Result r = toolrun::run(args);
     EXPECT_EQ(r.status, f.status) << r.out;
     EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("simulation: 20000 games, ") != std::string::npos, f.erste_runde) << r.out;
+    if (f.status == 3) {
+      EXPECT_NE(r.out.find("still crosses 70 % after 20000 games; about "), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("no findings\n"), std::string::npos) << r.out;
+    }
   }
+}
+
+// The games an undecided interval would need: the half width shrinks with the square root
+// of the games.
+TEST(CheckSimSpiele, NoetigWaechstMitDemQuadrat) {
+  const struct {
+    uint64_t spiele;
+    double mitte, halb, grenze;
+    uint64_t noetig;
+  } faelle[] = {
+      {20000, 1.116, 0.128, 1.0, 24352},   // 111.6 %, interval 98.8 .. 124.4 %: about 24,400
+      {20000, 0.74, 0.08, 0.70, 80000},    // half the half width: four times the games
+      {20000, 0.74, 0.02, 0.70, 0},        // decided already
+      {20000, 0.70, 0.05, 0.70, UINT64_MAX},  // on the bound: no number decides
+  };
+  for (const auto& f : faelle)
+    EXPECT_EQ(check_sim_spiele_noetig(f.spiele, f.mitte, f.halb, f.grenze), f.noetig) << f.mitte;
 }
 
 struct Fault {
@@ -374,6 +402,8 @@ TEST_F(CheckTest, CommandLine) {
       {{"check", "--payout-min", "90", "--payout-max", "80", "--dir", dir}, 2,
        "--payout-min lies above --payout-max"},
       {{"check", "--games", "5"}, 2, "--games needs a number of games"},
+      {{"check", "--budget", "-1"}, 2, "--budget needs seconds of wall time"},
+      {{"check", "--budget", "soon"}, 2, "--budget needs seconds of wall time"},
       {{"check", "--dir", dir + "/nowhere"}, 2, "no game directory"},
       {{"check", "--dir", dir, "A.PDA", "B.PDA"}, 2, "more than one project file"},
       {{"check", "--dir", dir, "MIRDA/NONE.PDA"}, 1, "MIRDA\\NONE.PDA: file: the project file is missing"},

@@ -90,7 +90,18 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   ASSERT_TRUE(pcfix::write_host_file(dir + "/anl.txt", m));
   ASSERT_EQ(toolrun::run({"convert", dir + "/anl.txt", meine + "/MIRDA/MIRDA.ANL"}).status, 0);
 
-  // 7: clean
+  // 7: the price of 2 pays out more than the machine takes: the check plays on until the
+  // interval lies above 100 %, its one finding (with time enough on a loaded machine);
+  // at the price of 3 again it is clean
+  r = toolrun::run({"check", "--dir", meine, "--budget", "600"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("MIRDA\\MIRDA.PDA: payout ratio: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lies above 100 %: the machine pays out more than it takes"),
+            std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n1 finding\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(zeile_ersetzen(&t, "spiel_kosten = ", "3"));
+  ASSERT_TRUE(pcfix::write_host_file(txt, t));
+  ASSERT_EQ(toolrun::run({"convert", txt, meine + "/MIRDA/MIRDA.PDA"}).status, 0);
   r = toolrun::run({"check", "--dir", meine});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("no findings"), std::string::npos) << r.out;

@@ -406,7 +406,7 @@ test('a phone fits the picture sharply and has the touch keys', async () => {
       const what = w + ' x ' + h + ': ' + JSON.stringify(got);
       if (!got.touch) throw new Error('no touch keys at ' + what);
       if (got.scroll > got.inner + 1) throw new Error('the page does not fit at ' + what);
-      if (w < h ? got.w < 0.95 * w : got.h < 0.6 * h) throw new Error('the picture is small at ' + what);
+      if (w < h ? got.w < 0.95 * w : got.h < 0.85 * h) throw new Error('the picture is small at ' + what);
       const k = got.store[0] / W;
       if (k !== Math.ceil(got.w * 3 / W - 1e-9) || got.store[1] !== H * k) throw new Error('the canvas is not the next whole multiple at ' + what);
       if (got.w * 3 !== W * k && got.smooth !== 'auto') throw new Error('the downscale is not smooth at ' + what);
