@@ -327,11 +327,13 @@ int aufbauen(const SimLauf& l, std::string* fehler) {
 
 // Counters of the user record at the last game boundary.
 struct Schnapp {
+  uint64_t aus;  // zaehl_geld_aus
   uint16_t eingew, gew, norm, mult;
   uint16_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX];
 };
 
 void schnapp(const T_DYNUSER* u, Schnapp* s) {
+  s->aus = zaehl_geld_aus;
   s->eingew = u->geld_eingew;
   s->gew = u->geld_gew;
   s->norm = u->sondersp_norm_gew;
@@ -488,6 +490,7 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
     const uint64_t norm = diff16(u->sondersp_norm_gew, alt.norm);
     const uint64_t mult = diff16(u->sondersp_mult_gew, alt.mult);
     s->eingeworfen += diff16(u->geld_eingew, alt.eingew);
+    s->entnommen += zaehl_geld_aus - alt.aus;
     s->gewonnen += gew;
     s->bezahlt += bezahlt;
     s->sonder_norm += norm;
@@ -619,10 +622,6 @@ int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler) 
   }
   g_im_lauf = false;
   s->guthaben_diff = int64_t(autsa.autouser[A]->muenzsp_akt) - guthaben_start;
-  // What went out of the credit other than game prices: the rest of the balance.
-  const int64_t rest = int64_t(s->eingeworfen) + int64_t(s->gewonnen) - int64_t(s->bezahlt) -
-                       s->guthaben_diff;
-  s->entnommen = rest > 0 ? uint64_t(rest) : 0;
   s->wand_sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   uint64_t aufrufe1 = 0;
   if (aufrufe_da && systemaufrufe_lesen(&aufrufe1) && aufrufe1 >= aufrufe0) {

@@ -390,6 +390,13 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
   r += fmt("  won                   %14llu  %s\n", ull(s.gewonnen), dm(s.gewonnen).c_str());
   r += fmt("  taken out             %14llu  %s\n", ull(s.entnommen), dm(s.entnommen).c_str());
   r += fmt("  credit at the end     %+14lld\n", static_cast<long long>(s.guthaben_diff));
+  // Every unit counted where it came in or went out: what the balance leaves over is a
+  // fault of the counting, shown.
+  const long long drift = static_cast<long long>(s.eingeworfen) + static_cast<long long>(s.gewonnen) -
+                          static_cast<long long>(s.bezahlt) - static_cast<long long>(s.entnommen) -
+                          static_cast<long long>(s.guthaben_diff);
+  if (drift != 0)
+    r += fmt("  balance drift         %+14lld  (inserted + won - paid - taken out - credit)\n", drift);
   if (q.batches >= 2)
     r += fmt("  payout ratio          %13.2f %%  (95 %% confidence %.2f .. %.2f %%, %zu batches)\n",
              100 * q.quote, 100 * sim_quote_unten(q),
@@ -495,9 +502,14 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
            sim_strategie_name(o.strategie), ull(o.saat), o.worker, o.zeichnen ? "true" : "false");
   j += fmt("  \"games\": %llu,\n  \"game_price\": %d,\n", ull(s.spiele), m.spiel_kosten);
   j += fmt("  \"money\": {\"inserted\": %llu, \"paid_for_games\": %llu, \"won\": %llu, "
-           "\"taken_out\": %llu, \"credit_change\": %lld},\n",
+           "\"taken_out\": %llu, \"credit_change\": %lld",
            ull(s.eingeworfen), ull(s.bezahlt), ull(s.gewonnen), ull(s.entnommen),
            static_cast<long long>(s.guthaben_diff));
+  const long long drift = static_cast<long long>(s.eingeworfen) + static_cast<long long>(s.gewonnen) -
+                          static_cast<long long>(s.bezahlt) - static_cast<long long>(s.entnommen) -
+                          static_cast<long long>(s.guthaben_diff);
+  if (drift != 0) j += fmt(", \"balance_drift\": %lld", drift);
+  j += "},\n";
   j += fmt("  \"payout_ratio\": {\"value\": %.6f, \"batch_mean\": %.6f, \"ci95_low\": %.6f, "
            "\"ci95_high\": %.6f, \"batches\": %zu},\n",
            q.quote, q.batch_mittel, sim_quote_unten(q), q.batch_mittel + q.halbbreite,

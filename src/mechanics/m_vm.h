@@ -71,6 +71,10 @@ int gewinn_spalte(int autnum);
 // into the cycle copy list; called once per pass before the list is played out. Always 0.
 void zaehl_set(int autnum, int zaehler, int mode, int wert);
 int zaehl_bearb(int autnum);
+// Money units the credit counter gave out by modes 4 and 5 since the program started (taken
+// out, or the credit above the limit): counted where the money leaves, so that a balance
+// of what came in and went out (the simulation's) can show a drift.
+extern uint64_t zaehl_geld_aus;
 
 // ---------------------------------------------------------------------------------------
 // Risk ladder. Called once per cycle while the game loop is in its risk phase; returns

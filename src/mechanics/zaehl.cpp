@@ -76,6 +76,12 @@ bool zaehl_set_sonder(T_DYNAUT* dyn, T_DYNUSER* usr, int mode, uint16_t wert) {
   }
 }
 
+}  // namespace
+
+uint64_t zaehl_geld_aus = 0;
+
+namespace {
+
 // Credit counter. Returns false when the request returns at once.
 bool zaehl_set_geld(const T_PRJAUT* prj, T_DYNAUT* dyn, T_DYNUSER* usr, int mode,
                     uint16_t wert) {
@@ -112,12 +118,14 @@ bool zaehl_set_geld(const T_PRJAUT* prj, T_DYNAUT* dyn, T_DYNUSER* usr, int mode
     case 4: {  // take out `wert` units, never more than the credit
       uint16_t n = wert;
       if (n > dyn->zahl_soll[1]) n = dyn->zahl_soll[1];
+      zaehl_geld_aus += n;
       zaehl_start(dyn, 1);
       dyn->zahl_soll[1] = uint16_t(dyn->zahl_soll[1] - n);
       usr->muenzsp_akt = dyn->zahl_soll[1];
       return true;
     }
     case 5:  // take out everything
+      zaehl_geld_aus += dyn->zahl_soll[1];
       zaehl_start(dyn, 1);
       dyn->zahl_soll[1] = 0;
       usr->muenzsp_akt = 0;

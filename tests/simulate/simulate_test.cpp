@@ -287,6 +287,26 @@ TEST(SimStatistik, WireFormExactAndChecked) {
   EXPECT_FALSE(sim_stat_auspacken(l, &t));
 }
 
+// A balance that does not hold is shown, in the text and in the JSON; one that holds adds
+// nothing to either.
+TEST(SimStatistik, BalanceDriftIsShown) {
+  SimStat s;
+  s.spiele = 10;
+  s.eingeworfen = 100;
+  s.gewonnen = 40;
+  s.bezahlt = 30;
+  s.entnommen = 60;
+  s.guthaben_diff = 50;
+  SimMaschine m;
+  SimOptionen o;
+  EXPECT_EQ(sim_bericht_text(s, m, o).find("balance drift"), std::string::npos);
+  EXPECT_EQ(sim_bericht_json(s, m, o).find("balance_drift"), std::string::npos);
+  s.entnommen = 57;
+  EXPECT_NE(sim_bericht_text(s, m, o).find("balance drift                     +3"), std::string::npos)
+      << sim_bericht_text(s, m, o);
+  EXPECT_NE(sim_bericht_json(s, m, o).find("\"balance_drift\": 3}"), std::string::npos);
+}
+
 TEST(SimStatistik, MergeAddsExactly) {
   SimStat z = beispiel(1);
   sim_stat_merge(&z, beispiel(2));
@@ -383,6 +403,8 @@ TEST_F(SimDir, CountsAgree) {
   EXPECT_LE(s.laengste_niete, s.spiele - s.treffer);
   EXPECT_GE(s.eingeworfen + s.gewonnen, s.bezahlt);
   EXPECT_GT(s.berichte, 0u);  // no pictures: logged, not fatal
+  // Money taken out is counted where the credit counter gives it out: the balance holds.
+  EXPECT_EQ(int64_t(s.eingeworfen + s.gewonnen) - int64_t(s.bezahlt + s.entnommen), s.guthaben_diff);
 }
 
 // A run's figures without what the host's clock puts in: the wall time and the date and
