@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device with the default machine's sounds: mixing one timer tick of a game's
-// busiest moment (three reel loops, the credit ticking, a coin), and reading the sound
-// directory's files when the machine first makes a sound.
+// busiest moment (three reel loops, the credit ticking, a coin), and reading, decoding
+// and resampling every sound of the directory as it first plays.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,13 +54,19 @@ void BM_MixOneTickOfSpinningReels(benchmark::State& state) {
 }
 BENCHMARK(BM_MixOneTickOfSpinningReels);
 
+// Every sound of the directory named to the device and played once: a file is read,
+// decoded and brought to the mixer's rate when it first plays.
 void BM_LoadTheDefaultSounds(benchmark::State& state) {
   for (auto _ : state) {
     if (!vorbereiten(state)) return;
     PC_FFBLK ff;
     int n = 0;
-    for (int r = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &ff, 0); r == 0; r = pc_findnext(&ff))
-      n += pc_sound_load((std::string("MIRDA\\SOUNDS\\") + ff.name).c_str()) >= 0;
+    for (int r = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &ff, 0); r == 0; r = pc_findnext(&ff)) {
+      const int h = pc_sound_load((std::string("MIRDA\\SOUNDS\\") + ff.name).c_str());
+      pc_sound_play(h);
+      n += h >= 0;
+    }
+    if (pc_host_sound_bytes() == 0) state.SkipWithError("no sound was decoded");
     benchmark::DoNotOptimize(n);
   }
 }

@@ -72,35 +72,69 @@ std::vector<int16_t> resample(const std::vector<int16_t>& in, int channels, int 
   const double rho = to < from ? double(to) / from : 1.0;
   const double reach = kZeros / rho;  // kernel half-width in input samples
   const double step = rho * kSteps;   // table points per input sample of distance
-  std::vector<double> w;
-  for (size_t o = 0; o < onf; ++o) {
-    const unsigned __int128 num = (unsigned __int128)o * unsigned(from);
-    const int64_t i = int64_t(num / unsigned(to));
-    const double frac = double(uint64_t(num % unsigned(to))) / to;
-    const double x = double(i) + frac;
-    const int64_t k0 = int64_t(std::ceil(x - reach));
-    const int64_t k1 = int64_t(std::floor(x + reach));
-    // The weights of this output sample, normalised to a sum of 1 (taps outside the
-    // sound count as silence), so a constant stays exactly that constant.
-    w.assign(size_t(k1 - k0 + 1), 0.0);
+  // The weights depend only on the fraction of x, of which there are to / gcd kinds:
+  // where they are few (the common rates: 2 for 22,050 Hz, 4 for 11,025 Hz, 441 for
+  // 8,000 Hz) each kind is worked out once.
+  uint64_t a = unsigned(from), b = unsigned(to);
+  while (b) {
+    const uint64_t t = a % b;
+    a = b;
+    b = t;
+  }
+  const uint64_t g_cd = a;
+  const uint64_t phases = uint64_t(to) / g_cd;
+  const bool cache = phases <= 4096;
+  const int64_t taps_max = int64_t(2 * reach) + 2;
+  std::vector<double> table_w(cache ? size_t(phases * uint64_t(taps_max)) : 0);
+  std::vector<int64_t> table_k0(cache ? size_t(phases) : 0);
+  std::vector<int64_t> table_n(cache ? size_t(phases) : 0);
+  std::vector<bool> done(cache ? size_t(phases) : 0, false);
+  std::vector<double> w(static_cast<size_t>(taps_max));
+  // Weights for fraction `frac` (in 1/to): offsets from the integer position i, normalised
+  // to a sum of 1 (taps outside the sound count as silence), so a constant stays exactly
+  // that constant.
+  auto weights = [&](uint64_t rest, double* wo, int64_t* k0_rel, int64_t* n) {
+    const double x = double(rest) / to;
+    const int64_t k0 = int64_t(std::ceil(x - reach)), k1 = int64_t(std::floor(x + reach));
     double sum = 0;
     for (int64_t k = k0; k <= k1; ++k) {
       const double p = std::fabs(x - double(k)) * step;
       const size_t j = size_t(p);
       double v = 0;
-      if (j + 1 < g.size()) {
-        const double f = p - double(j);
-        v = g[j] + (g[j + 1] - g[j]) * f;
-      }
-      w[size_t(k - k0)] = v;
+      if (j + 1 < g.size()) v = g[j] + (g[j + 1] - g[j]) * (p - double(j));
+      wo[k - k0] = v;
       sum += v;
     }
     const double scale = sum != 0 ? 1.0 / sum : 0.0;
+    for (int64_t k = 0; k <= k1 - k0; ++k) wo[k] *= scale;
+    *k0_rel = k0;
+    *n = k1 - k0 + 1;
+  };
+  for (size_t o = 0; o < onf; ++o) {
+    const unsigned __int128 num = (unsigned __int128)o * unsigned(from);
+    const int64_t i = int64_t(num / unsigned(to));
+    const uint64_t rest = uint64_t(num % unsigned(to));
+    const double* wt;
+    int64_t k0, n;
+    if (cache) {
+      const size_t ph = size_t(rest / g_cd);
+      double* slot = table_w.data() + ph * size_t(taps_max);
+      if (!done[ph]) {
+        weights(rest, slot, &table_k0[ph], &table_n[ph]);
+        done[ph] = true;
+      }
+      wt = slot;
+      k0 = table_k0[ph];
+      n = table_n[ph];
+    } else {
+      weights(rest, w.data(), &k0, &n);
+      wt = w.data();
+    }
+    k0 += i;
     for (size_t c = 0; c < ch; ++c) {
       double acc = 0;
-      for (int64_t k = k0 < 0 ? 0 : k0; k <= k1 && k < int64_t(nf); ++k)
-        acc += w[size_t(k - k0)] * in[size_t(k) * ch + c];
-      acc *= scale;
+      for (int64_t k = k0 < 0 ? 0 : k0; k < k0 + n && k < int64_t(nf); ++k)
+        acc += wt[k - k0] * in[size_t(k) * ch + c];
       out[o * ch + c] = int16_t(acc >= 32767 ? 32767 : acc <= -32768 ? -32768 : std::lround(acc));
     }
   }
