@@ -309,7 +309,7 @@ void spiel_ereig_bearb(int autnum, T_SPIEL_ZUST* zs) {
              (usr->muenzsp_akt < prj->spiel_kosten && usr->auto_geldeinw == 1)) {
     // Coin key, or the automatic coin while the credit is below the game price (which
     // drops in with the coin's sound).
-    if (e != EREIG_MUENZ_50) klang_ereig(autnum, EREIG_MUENZ_50);
+    if (e != EREIG_MUENZ_50 && pc_sound_on) klang_ereig(autnum, EREIG_MUENZ_50);
     zaehl_set(autnum, 1, 3, 50);
   } else if (e == EREIG_ENDE) {
     spiel_ende_frage(autnum, zs);
@@ -373,7 +373,7 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   zs->my = m_ypos;
   zs->mb = m_butt;
 
-  klang_ereig(autnum, dyn->ereig);
+  if (pc_sound_on) klang_ereig(autnum, dyn->ereig);
   spiel_ereig_bearb(autnum, zs);
 
   // Records are reached afresh after the dialogs (no pointers are kept across calls).
@@ -400,8 +400,10 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
 
   // The start-up show and the attract shows of a machine waiting for money flash its
   // lamps by themselves: their images make no sound.
-  klang_schau(autnum, dyn->phase == PHASE_VORSPIEL || dyn->phase == PHASE_GUTHABEN);
-  klang_phase(autnum);
+  if (pc_sound_on) {
+    klang_schau(autnum, dyn->phase == PHASE_VORSPIEL || dyn->phase == PHASE_GUTHABEN);
+    klang_phase(autnum);
+  }
   spiel_phase(autnum, zs);
 
   spiel_phasen_wart(autnum);

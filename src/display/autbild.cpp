@@ -151,7 +151,7 @@ int aut_bild_anz(int autnum, int bildnum, int x_off, int y_off, int mode) {
            kRoutine, bildnum, autnum);
   }
   // 10. Draw.
-  if (mode == ABA_EIN || mode == ABA_ZEICH) klang_bild(autnum, bildnum);
+  if ((mode == ABA_EIN || mode == ABA_ZEICH) && pc_sound_on) klang_bild(autnum, bildnum);
   s_bild_schreib(bs->bilddaten, x, y, mode + bs->mode);
   // 11. Release after drawing.
   if (wird_freigegeben(bs->bsp) && bs->bilddaten != nullptr) {

@@ -79,6 +79,6 @@ int bas_aus(int autnum, int block, int sequenz) {
     zykl_eintr(autnum, int16_t(d(e)), int16_t(d(e + 1)), int16_t(d(e + 2)), int16_t(d(e + 3)),
                int16_t(d(e + 4)));
   }
-  klang_bas(autnum, block, sequenz);
+  if (pc_sound_on) klang_bas(autnum, block, sequenz);
   return 0;
 }

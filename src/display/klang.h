@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 enum {
   KLANG_EREIG,
   KLANG_BAS,

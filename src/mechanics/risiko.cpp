@@ -195,7 +195,7 @@ int16_t phase_spiel(const Leiter& L) {
       timer_ziehen(L, T_NAECHST);
       timer_ziehen(L, T_SPERRE);
       ein(L, eintrag(L, g).bild_sl);
-      klang_risiko(L.autnum, L.l, g);
+      if (pc_sound_on) klang_risiko(L.autnum, L.l, g);
       bool ende = g + 1 >= L.eintr || dyn->risiko_akt_stuf >= prj->risiko_stuf_anz[L.l] ||
                   int16_t(dyn->risiko_akt_sond + (eintrag(L, g + 1).sond_gew -
                                                    eintrag(L, g).sond_gew)) >

@@ -224,7 +224,7 @@ int walz_lauf(int autnum) {
           zeigen(autnum, dyn->walz_akt[r]);
         }
       }
-      klang_walze(autnum, r, (flags & (WF_START | WF_LAUF)) == WF_LAUF);
+      if (pc_sound_on) klang_walze(autnum, r, (flags & (WF_START | WF_LAUF)) == WF_LAUF);
     }
     dyn->walz_zyk_z[r] = uint16_t(dyn->walz_zyk_z[r] + 1);
   }

@@ -151,7 +151,7 @@ void zaehl_set(int autnum, int zaehler, int mode, int wert) {
     weiter = zaehl_set_geld(prj, dyn, usr, mode, uint16_t(wert));
   }
   if (!weiter) return;
-  klang_zaehl_set(autnum, zaehler, mode);
+  if (pc_sound_on) klang_zaehl_set(autnum, zaehler, mode);
 
   // Timing values of the mode; the step countdown goes on from where it stands.
   dyn->zahl_schritt[zaehler] = uint16_t(prj->zahl_zyk_werte[zaehler][mode][0]);
@@ -202,7 +202,7 @@ int zaehl_bearb(int autnum) {
         } else if (ist > soll) {
           ist = (int32_t(ist) - int32_t(schritt) < int32_t(soll)) ? ist - 1 : ist - schritt;
         }
-        if (ist != dyn->zahl_ist[z]) klang_zaehl(autnum, z);
+        if (ist != dyn->zahl_ist[z] && pc_sound_on) klang_zaehl(autnum, z);
         dyn->zahl_ist[z] = uint16_t(ist);
         if (dyn->zahl_ist[z] == dyn->zahl_soll[z]) dyn->zahl_phase[z] = 0;
       }

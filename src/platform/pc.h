@@ -221,6 +221,10 @@ void pc_notify(const char* text);
 // output, sound switched off) nothing is loaded and nothing plays.
 inline constexpr int PC_SOUND_VOICES = 12;
 bool pc_sound_present();
+// The same as a plain flag, set where the device is set up or ended (on the program's
+// thread), for a test inline before a call: the machine's sound hooks cost one test each
+// when there is no device.
+extern bool pc_sound_on;
 // Reads a sound file (DOS path). Returns a handle >= 0; -1 when the file is missing
 // (silence, not an error); -2 when it cannot be used (one line on the host's log).
 int pc_sound_load(const char* path);

@@ -465,6 +465,7 @@ namespace pcint {
 void reset_sound() {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   g_out = OUT_OFF;
+  pc_sound_on = g_out != OUT_OFF;
   g_sink = nullptr;
   g_observer = nullptr;
   g_sounds.clear();
@@ -486,6 +487,8 @@ void reset_sound() {
 
 // ---------------------------------------------------------------------------------------
 // The program's side
+
+bool pc_sound_on = false;
 
 bool pc_sound_present() { return g_out.load(std::memory_order_acquire) != OUT_OFF; }
 
@@ -534,6 +537,7 @@ void pc_sound_stop(int handle) {
 void pc_host_sound_off() {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   g_out = OUT_OFF;
+  pc_sound_on = g_out != OUT_OFF;
   g_sink = nullptr;
   clear_voices();
 }
@@ -541,6 +545,7 @@ void pc_host_sound_off() {
 void pc_host_sound_to_sink(PcSoundSinkFn sink) {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   g_out = sink ? OUT_SINK : OUT_OFF;
+  pc_sound_on = g_out != OUT_OFF;
   g_sink = sink;
   g_pos = sample_of(pcint::now());
   clear_voices();
@@ -555,6 +560,7 @@ void pc_host_sound_flush() {
 void pc_host_sound_to_device(int latency) {
   std::lock_guard<std::recursive_mutex> l(g_mx);
   g_out = OUT_DEVICE;
+  pc_sound_on = g_out != OUT_OFF;
   g_sink = nullptr;
   g_latency = latency < 0 ? 0 : latency;
   g_have_offset = false;
