@@ -2,7 +2,10 @@
 // Building a machine's image set and colour table from its loaded project.
 #include "app/bilali.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/cp437.h"
 #include "data/globals.h"
@@ -13,6 +16,7 @@
 #include "files/m_ls.h"
 #include "graphics/palette.h"
 #include "platform/pc.h"
+#include "platform/pc_watch.h"
 #include "base/fehler.h"
 
 namespace {
@@ -189,4 +193,112 @@ int init_bilali(int autnum) {
     if (a + 1 >= int(prj->bilali_akt) || a + 1 >= BILD_MAX || li[a + 1].num == -2) break;
   }
   return 0;
+}
+
+namespace {
+
+std::string g_neu_meldung;  // the report of the load running now
+
+void neu_meldung_merk(int, const char* ausgabe) {
+  if (!g_neu_meldung.empty()) return;
+  // "Routine text|n|line 1|...|line n|buttons": the n lines, one after the other.
+  const std::string text = ausgabe;
+  const size_t a = text.find('|');
+  const size_t b = a == std::string::npos ? a : text.find('|', a + 1);
+  if (b == std::string::npos) {
+    g_neu_meldung = text;
+    return;
+  }
+  const int anz = std::atoi(text.substr(a + 1, b - a - 1).c_str());
+  std::string zeilen;
+  size_t pos = b + 1;
+  for (int i = 0; i < anz && pos < text.size(); ++i) {
+    size_t e = text.find('|', pos);
+    if (e == std::string::npos) e = text.size();
+    if (!zeilen.empty()) zeilen += ' ';
+    zeilen += text.substr(pos, e - pos);
+    pos = e + 1;
+  }
+  g_neu_meldung = zeilen.empty() ? text.substr(0, a) : zeilen;
+}
+
+}  // namespace
+
+void bilali_neu_lad(int autnum) {
+  if (autnum < 0 || autnum >= DAC_AUT_MAX || autsa.autoprj[autnum] == nullptr ||
+      autsa.autosatz[autnum] == nullptr)
+    return;
+  s_fehl_empfaenger(neu_meldung_merk);
+  std::string meldung;  // the first file that changed into one that does not load
+  // A file that does not load counts when it has just changed: it then reads as it was
+  // before (the old picture stays, also for a slot that fetches it when shown).
+  auto misslungen = [&meldung](const char* pfad) {
+    if (pc_file_keep_previous(pfad) && meldung.empty()) meldung = g_neu_meldung;
+  };
+
+  // The colour table: the old one stays aside until the new one is read whole. A
+  // machine without a colour file keeps the table made from the screen.
+  T_DACAUT* dac = autsa.autodac[autnum];
+  char farb[PFAD_LEN] = {};
+  std::memcpy(farb, autsa.autoprj[autnum]->farb_pfadnam,
+              std::min(sizeof farb, sizeof autsa.autoprj[autnum]->farb_pfadnam));
+  farb[PFAD_LEN - 1] = '\0';
+  PC_FFBLK ff;
+  if (dac != nullptr && farb[0] != '\0' && pc_findfirst(farb, &ff, 0) == 0) {
+    const T_DACAUT alt = *dac;
+    dac->akt = 0;
+    g_neu_meldung.clear();
+    if (s_farb_lad(autnum) == 0) {
+      if (alt.akt > 0 && alt.buf[0] != nullptr) pc_farfree(alt.buf[0]);
+      if (alt.grup < dac->akt) {
+        dac->grup = alt.grup;
+        SetDac(0, DAC_FARB_ANZ, dac->buf[dac->grup]);
+      }
+    } else {
+      *dac = alt;
+      misslungen(farb);
+    }
+  }
+
+  // Every picture of its own: one held in memory is replaced by the new one (the slots
+  // that share it take it too); one fetched when shown is only tried.
+  T_BIAUT* satz = autsa.autosatz[autnum];
+  for (int num = 0; num < BILD_MAX; ++num) {
+    T_BISA& bs = satz->bildsatz[num];
+    T_BILD* alt = bs.bilddaten;
+    const bool geholt = aut_bild_freigabe(bs.bsp);
+    if (bs.verw != -1 || (alt == nullptr && !geholt)) continue;
+    char name[BILD_NAM_LEN];
+    std::memcpy(name, bs.name, BILD_NAM_LEN);
+    name[BILD_NAM_LEN - 1] = '\0';
+    if (name[0] == '\0') continue;
+    g_neu_meldung.clear();
+    T_BILD* neu = s_bild_lad(name, autnum);
+    if (neu == nullptr) {
+      char pfad[PFAD_LEN];
+      s_bild_pfad(pfad, name, autnum);
+      misslungen(pfad);
+      continue;
+    }
+    if (alt == nullptr) {
+      s_bild_loesch(neu);
+      continue;
+    }
+    for (int k = 0; k < BILD_MAX; ++k)
+      if (satz->bildsatz[k].bilddaten == alt) satz->bildsatz[k].bilddaten = neu;
+    s_bild_loesch(alt);
+  }
+
+  s_fehl_empfaenger(nullptr);
+  bild_neuaufbau = 1;
+  // The project is not read again under a running game: the one in play stays.
+  char prj[PFAD_LEN] = {};
+  std::memcpy(prj, autp_pfad[autnum], std::min(sizeof prj, sizeof autp_pfad[autnum]));
+  prj[PFAD_LEN - 1] = '\0';
+  if (!meldung.empty())
+    pc_notify(("Nicht geladen: " + meldung).c_str());
+  else if (pc_file_changed_last(prj))
+    pc_notify("Projekt ge\x84ndert: es gilt ab dem n\x84" "chsten Start");
+  else
+    pc_notify("Dateien neu geladen");
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/bilali.h"
 #include "app/m_main.h"
 #include "app/tastgr.h"
 #include "data/globals.h"
@@ -18,6 +19,7 @@
 #include "graphics/palette.h"
 #include "mechanics/m_vm.h"
 #include "platform/pc.h"
+#include "platform/pc_watch.h"
 #include "base/zufall.h"
 #include "ui/anleit.h"
 #include "ui/dialoge.h"
@@ -378,6 +380,8 @@ void spiel_zyklus(int autnum, T_SPIEL_ZUST* zs) {
   dyn = autsa.autodyn[autnum];
   prj = autsa.autoprj[autnum];
 
+  // A preview that follows the files: what changed is read again and shown.
+  if (pc_files_changed()) bilali_neu_lad(autnum);
   if (bild_neuaufbau) spiel_bild_neu(autnum, zs);
 
   dyn->spiel_zyk = static_cast<uint16_t>(dyn->spiel_zyk + 1);

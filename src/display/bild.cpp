@@ -213,6 +213,8 @@ void verknuepfen(uint8_t* z, const uint8_t* q, size_t n, bool oder) {
 
 }  // namespace
 
+void s_bild_pfad(char* pfad, const char* name, int aut) { bild_pfad(pfad, name, aut); }
+
 uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
   if (bz == nullptr || p < 0 || p > 3) return nullptr;
   uint8_t* im_kopf = reinterpret_cast<uint8_t*>(const_cast<T_BILD*>(bz)) + BILD_KOPF;

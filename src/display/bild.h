@@ -50,6 +50,8 @@ inline constexpr uint32_t BILD_SP0_MAX = 32000;
 // Loads an image file: machine aut's bild_pfad + name + bild_ext, or `name` as the
 // complete path when aut is -1. NULL after a report.
 T_BILD* s_bild_lad(const char* name, int aut);
+// The file path s_bild_lad opens for `name` and `aut` (PFAD_LEN bytes).
+void s_bild_pfad(char* pfad, const char* name, int aut);
 // Writes image bz to the file named as for s_bild_lad. 0 = written, 1 after a report.
 int s_bild_speich(T_BILD* bz, const char* name, int aut);
 // Releases the image (plane blocks and header); NULL does nothing. Always 0.

@@ -4,8 +4,8 @@
 
 const char* const HOST_USAGE =
     "usage: mirda [--dir DIR] [--headless] [--script FILE] [--record FILE]\n"
-    "             [--audio FILE.wav] [--scale N] [--fullscreen] [--realtime] [--help]\n"
-    "             [ARGUMENT]\n"
+    "             [--audio FILE.wav] [--scale N] [--fullscreen] [--realtime] [--watch]\n"
+    "             [--help] [ARGUMENT]\n"
     "\n"
     "  --dir DIR       game directory (default: the current directory when it holds\n"
     "                  RAVEDE or MIRDA, else ~/.local/share/talvo-mirda)\n"
@@ -18,6 +18,8 @@ const char* const HOST_USAGE =
     "  --scale N       window size 640 x 480 times N (1 to 8)\n"
     "  --fullscreen    start in fullscreen (Alt+Enter switches)\n"
     "  --realtime      headless runs in wall-clock time\n"
+    "  --watch         follow the machine's files: a changed picture or colour table\n"
+    "                  is read again and shown while the game goes on\n"
     "  --help          this text\n"
     "  ARGUMENT        one argument for the program itself (skips its memory test)\n";
 
@@ -55,6 +57,8 @@ int host_parse_args(int argc, char** argv, HostOptions* o, std::string* error) {
       o->fullscreen = true;
     } else if (a == "--realtime") {
       o->realtime = true;
+    } else if (a == "--watch") {
+      o->watch = true;
     } else if (a == "--help" || a == "-h") {
       o->help = true;
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {

@@ -13,6 +13,7 @@ struct HostOptions {
   int scale = 0;              // --scale N (0: from mirda.ini)
   bool fullscreen = false;    // --fullscreen
   bool realtime = false;      // --realtime
+  bool watch = false;         // --watch
   bool help = false;          // --help
   std::string program_arg;    // the single argument for the program (empty: none)
   bool has_program_arg = false;

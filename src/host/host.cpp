@@ -118,6 +118,7 @@ int host_main(int argc, char** argv, int (*program)(int, char**)) {
   fe.dir = dir;
   fe.settings = &settings;
   fe.exit_hook = at_exit;
+  fe.watch = o.watch;
   if (!o.headless) {
     if (!window_open(settings, o.scale, fullscreen, &err)) {
       std::fprintf(stderr, "mirda: cannot open a window (%s); use --headless to run without one\n",

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "platform/pc_internal.h"
+#include "platform/pc_watch.h"
 
 struct PC_FILE {
   FILE* fp;                                 // nullptr: served from memory
@@ -82,6 +83,10 @@ size_t g_cache_bytes = 0;
 bool g_cache_trusted = false;
 bool g_cache_kept = false;  // pc_host_reset keeps the cache and its trust
 bool g_read_only = false;   // every service that would change the directory refuses
+bool g_watch = false;       // pc_files_changed looks at the cached files
+uint32_t g_watch_last = 0;  // machine time (ticks) of its last look
+// What the files pc_files_changed last saw changed held before (by the DOS path).
+std::unordered_map<std::string, std::shared_ptr<const std::string>> g_previous;
 
 // True (errno EROFS) when the game directory is read-only for this process.
 bool refused_read_only() {
@@ -144,6 +149,7 @@ void name_changed(const std::string& host) {
 
 void cache_clear() {
   g_cache.clear();
+  g_previous.clear();
   g_cache_bytes = 0;
   names_changed();
 }
@@ -745,6 +751,7 @@ bool replace_beneath(const char* dos_path, const std::string& bytes) {
 
 void reset_files() {
   g_read_only = false;
+  g_watch = false;
   if (!g_cache_kept) {
     cache_clear();
     g_cache_trusted = false;
@@ -799,6 +806,46 @@ void pc_host_set_read_only(bool read_only) { g_read_only = read_only; }
 void pc_host_drop_file_cache() { cache_clear(); }
 
 void pc_host_file_changed(const std::string& host_path) { file_changed(host_path, true); }
+
+void pc_host_set_watch(bool on) {
+  g_watch = on;
+  g_watch_last = pc_ticks();
+}
+
+bool pc_files_changed() {
+  if (!g_watch) return false;
+  const uint32_t now = pc_ticks();
+  if (now - g_watch_last < PC_WATCH_TICKS) return false;
+  g_watch_last = now;
+  bool changed = false;
+  for (auto it = g_cache.begin(); it != g_cache.end();) {
+    struct stat st;
+    if (stat(it->second.host.c_str(), &st) != 0 || !same_file(st, it->second.st)) {
+      if (!changed) g_previous.clear();
+      g_previous[it->first] = it->second.data;
+      g_cache_bytes -= it->second.data->size();
+      it = g_cache.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+  }
+  if (changed) names_changed();
+  return changed;
+}
+
+bool pc_file_changed_last(const char* path) { return g_previous.count(path) > 0; }
+
+bool pc_file_keep_previous(const char* path) {
+  auto prev = g_previous.find(path);
+  auto it = g_cache.find(path);
+  if (prev == g_previous.end() || it == g_cache.end()) return false;
+  g_cache_bytes -= it->second.data->size();
+  g_cache_bytes += prev->second->size();
+  it->second.data = prev->second;
+  it->second.young = false;
+  return true;
+}
 
 uint64_t pc_host_dir_listings() { return g_dir_listings; }
 

@@ -172,6 +172,10 @@ struct PcFrontEnd {
   // Drawing off: writes to video memory are dropped (reads give what is there); ports,
   // DAC, retrace and time behave as always. For simulations that need no picture.
   bool drawing = true;
+  // Follow the game directory's files: a file the program read that changes from
+  // outside is noticed while the program runs (pc_files_changed in platform/pc_watch.h),
+  // and the game reloads its pictures and colour table from it.
+  bool watch = false;
 };
 
 // The run (see "The life of a run").
@@ -188,6 +192,9 @@ void pc_run_end(int status);
 // kept. (A tool that only reads and writes a game directory's files through the DOS
 // layer calls it and pc_host_set_root.)
 void pc_host_reset();
+// Whether the layer follows the game directory's files (PcFrontEnd::watch; pc_host_reset
+// turns it off).
+void pc_host_set_watch(bool on);
 
 // ---------------------------------------------------------------------------------------
 // Game directory and host settings

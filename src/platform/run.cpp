@@ -32,6 +32,7 @@ void pc_run_begin(const PcFrontEnd& fe) {
   pc_host_set_pump_waits_only(fe.pump_waits_only);
   pc_host_set_input_source(fe.input_source);
   pc_host_set_exit_hook(fe.exit_hook);
+  pc_host_set_watch(fe.watch);
 }
 
 void pc_run_end(int status) {
