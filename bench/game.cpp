@@ -2,7 +2,8 @@
 // The whole program played headless in virtual time on the default machine (a copy of the
 // build's default game directory): automatic coins on, the game loop as in play, every
 // picture drawn into video memory (or, for comparison, video memory writes dropped).
-// Reports the cycles (passes of the game loop) and the games per second of host time.
+// Reports the clock ticks of machine time (the program's own clock; a pass of the game loop
+// takes about one) and the games per second of host time.
 //
 // Each benchmark is one whole run of the program, so it makes a single iteration; the
 // time counted is the play from the first game to the kSpiele-th, without start-up,
@@ -161,11 +162,11 @@ void BM_SpielKopflos(benchmark::State& state) {
     }
     const double s = std::chrono::duration<double>(g_t1 - g_t0).count();
     state.SetIterationTime(s > 0 ? s : 1e-9);
-    state.counters["cycles_per_s"] =
+    state.counters["ticks_per_s"] =
         benchmark::Counter(double(g_ticks1 - g_ticks0), benchmark::Counter::kIsRate);
     state.counters["games_per_s"] =
         benchmark::Counter(double(g_spiele1 - g_spiele0), benchmark::Counter::kIsRate);
-    state.counters["cycles_per_game"] =
+    state.counters["ticks_per_game"] =
         double(g_ticks1 - g_ticks0) / double(g_spiele1 > g_spiele0 ? g_spiele1 - g_spiele0 : 1);
   }
   std::filesystem::remove_all(d, ec);
