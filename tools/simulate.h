@@ -158,6 +158,10 @@ struct SimQuote {
   size_t batches = 0;
 };
 SimQuote sim_quote(const SimStat& s);
+// Games a run of this machine needs for an interval of half width `halbbreite` (a ratio:
+// 0.01 is +-1 %), from the variance of the batches measured: the half width shrinks with
+// the square root of the games. 0 without an interval.
+uint64_t sim_spiele_fuer(const SimStat& s, const SimQuote& q, double halbbreite);
 // Lower end of the interval, at least 0 (a ratio is never negative).
 double sim_quote_unten(const SimQuote& q);
 

@@ -376,6 +376,12 @@ std::string json_text(const std::string& t) {
 
 }  // namespace
 
+uint64_t sim_spiele_fuer(const SimStat& s, const SimQuote& q, double halbbreite) {
+  if (q.batches < 2 || halbbreite <= 0) return 0;
+  const double n = double(s.spiele) * (q.halbbreite / halbbreite) * (q.halbbreite / halbbreite);
+  return n >= 1e18 ? uint64_t(1e18) : uint64_t(std::ceil(n));
+}
+
 std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOptionen& o) {
   std::string r;
   const SimQuote q = sim_quote(s);
@@ -397,11 +403,14 @@ std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOp
                           static_cast<long long>(s.guthaben_diff);
   if (drift != 0)
     r += fmt("  balance drift         %+14lld  (inserted + won - paid - taken out - credit)\n", drift);
-  if (q.batches >= 2)
+  if (q.batches >= 2) {
     r += fmt("  payout ratio          %13.2f %%  (95 %% confidence %.2f .. %.2f %%, %zu batches)\n",
              100 * q.quote, 100 * sim_quote_unten(q),
              100 * (q.batch_mittel + q.halbbreite), q.batches);
-  else
+    r += fmt("  games for +-1 %%        %13llu  (+-0.5 %%: %llu, +-0.1 %%: %llu; from the batches' variance)\n",
+             ull(sim_spiele_fuer(s, q, 0.01)), ull(sim_spiele_fuer(s, q, 0.005)),
+             ull(sim_spiele_fuer(s, q, 0.001)));
+  } else
     r += fmt("  payout ratio          %13.2f %%  (too few games for a confidence interval)\n",
              100 * q.quote);
   r += fmt("  hit rate              %13.2f %%  (%llu games with a win)\n",
@@ -511,9 +520,11 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
   if (drift != 0) j += fmt(", \"balance_drift\": %lld", drift);
   j += "},\n";
   j += fmt("  \"payout_ratio\": {\"value\": %.6f, \"batch_mean\": %.6f, \"ci95_low\": %.6f, "
-           "\"ci95_high\": %.6f, \"batches\": %zu},\n",
+           "\"ci95_high\": %.6f, \"batches\": %zu, \"games_for_half_width\": "
+           "{\"0.01\": %llu, \"0.005\": %llu, \"0.001\": %llu}},\n",
            q.quote, q.batch_mittel, sim_quote_unten(q), q.batch_mittel + q.halbbreite,
-           q.batches);
+           q.batches, ull(sim_spiele_fuer(s, q, 0.01)), ull(sim_spiele_fuer(s, q, 0.005)),
+           ull(sim_spiele_fuer(s, q, 0.001)));
   j += fmt("  \"hit_rate\": %.6f,\n  \"games_with_win\": %llu,\n  \"longest_run_without_win\": %llu,\n",
            anteil(s.treffer, s.spiele), ull(s.treffer), ull(s.laengste_niete));
   j += fmt("  \"special_games\": {\"normal_credited\": %llu, \"multiplied_credited\": %llu, "
