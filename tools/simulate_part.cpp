@@ -67,11 +67,14 @@ struct JWert {
   std::string zahl;  // the number as written
   std::string text;
   std::vector<JWert> liste;
-  std::vector<std::pair<std::string, JWert>> objekt;
+  // An object's names and values, in the order written (two lists: a list of pairs of
+  // the type being defined is refused by some standard libraries).
+  std::vector<std::string> namen;
+  std::vector<JWert> werte;
 
   const JWert* feld(const char* k) const {
-    for (const auto& p : objekt)
-      if (p.first == k) return &p.second;
+    for (size_t i = 0; i < namen.size(); ++i)
+      if (namen[i] == k) return &werte[i];
     return nullptr;
   }
 };
@@ -109,8 +112,9 @@ struct JLeser {
         leer();
         if (p >= t.size() || t[p] != ':') return falsch("':' expected");
         ++p;
-        w->objekt.emplace_back(k, JWert{});
-        if (!wert(&w->objekt.back().second, tiefe + 1)) return false;
+        w->namen.push_back(k);
+        w->werte.emplace_back();
+        if (!wert(&w->werte.back(), tiefe + 1)) return false;
         leer();
         if (p < t.size() && t[p] == ',') {
           ++p;
@@ -439,7 +443,8 @@ bool sim_teil_lesen(const std::string& json, SimStat* s, SimMaschine* m, SimOpti
     for (size_t i = 0; i < n; ++i) {
       JWert x;
       x.art = JWert::OBJEKT;
-      x.objekt.emplace_back(k, t->liste[i]);
+      x.namen.push_back(k);
+      x.werte.push_back(t->liste[i]);
       const int64_t v = z.i(&x, k);
       if (v < -32768 || v > 65535) {
         if (z.ok()) z.fehler = std::string("'") + k + "' holds a value out of range";

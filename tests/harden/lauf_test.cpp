@@ -650,7 +650,7 @@ namespace {
 // A file of 40 GB (sparse) in the game directory is refused like one that cannot be
 // read, before any of it is read; the session goes on and its end saves the machine's
 // dynamic data. Files the program reads at start, while playing and on demand.
-TEST_F(HartLauf, RiesigeDateiWirdAbgewiesenUndDasSpielGehtWeiter) {
+TEST_F(HartLauf, HugeFileIsRefusedAndPlayGoesOn) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address space limit does not go with the sanitizer's shadow memory";
 #endif

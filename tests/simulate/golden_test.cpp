@@ -46,14 +46,14 @@ TEST_P(SimGolden, ReportsAsBefore) {
   EXPECT_EQ(json, golden::datei(basis + ".json")) << f.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabelle, SimGolden, ::testing::ValuesIn(golden::kFaelle),
+INSTANTIATE_TEST_SUITE_P(Table, SimGolden, ::testing::ValuesIn(golden::kFaelle),
                          [](const ::testing::TestParamInfo<Fall>& i) {
                            return std::string(i.param.name);
                          });
 
 // The shards of each run, played one by one and merged in a shuffled order, give the
 // golden report too.
-TEST_P(SimGolden, ShardsUndMergeWieVorher) {
+TEST_P(SimGolden, ShardsAndMergeAsBefore) {
   const Fall& f = GetParam();
   if (std::getenv("MIRDA_GOLDEN_UPDATE")) GTEST_SKIP();
   const std::string tmp = pcfix::make_temp_dir();
@@ -76,7 +76,7 @@ TEST_P(SimGolden, ShardsUndMergeWieVorher) {
 }
 
 // Parts that do not make one run are refused with one line and status 2.
-TEST(SimMerge, TeileDieNichtZusammengehoeren) {
+TEST(SimMerge, PartsThatDoNotBelongTogether) {
   const std::string tmp = pcfix::make_temp_dir();
   const golden::Fall f{"teil", "auto", 3, 3, 90, false};
   auto teil = [&](const std::string& name, int k, int n, uint64_t saat) {

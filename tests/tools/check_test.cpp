@@ -113,7 +113,7 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
 
 // The games an undecided interval would need: the half width shrinks with the square root
 // of the games.
-TEST(CheckSimSpiele, NoetigWaechstMitDemQuadrat) {
+TEST(CheckSimSpiele, NeededGrowsWithTheSquare) {
   const struct {
     uint64_t spiele;
     double mitte, halb, grenze;
