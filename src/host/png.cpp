@@ -70,6 +70,18 @@ struct PngOut {
   std::function<void(int y, png_bytep row)> row;
 };
 
+// The rows of a picture of 0x00RRGGBB pixels, w wide, as 8-bit RGB.
+std::function<void(int, png_bytep)> rgb_rows(const uint32_t* rgb, int w) {
+  return [rgb, w](int y, png_bytep row) {
+    const uint32_t* in = rgb + size_t(y) * size_t(w);
+    for (int x = 0; x < w; ++x) {
+      row[size_t(x) * 3] = png_byte(in[x] >> 16);
+      row[size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
+      row[size_t(x) * 3 + 2] = png_byte(in[x]);
+    }
+  };
+}
+
 // The libpng calls of a write, in a frame of plain values only (a longjmp out of libpng
 // must not skip a destructor): false after an error of libpng.
 struct WriteCore {
@@ -335,14 +347,7 @@ bool png_write(const std::string& path, const uint32_t* rgb, int w, int h) {
       o.row = [&](int y, png_bytep row) { std::memcpy(row, &index[size_t(y) * size_t(w)], size_t(w)); };
   } else {
     o.palette.clear();
-    o.row = [&](int y, png_bytep row) {
-      const uint32_t* in = rgb + size_t(y) * size_t(w);
-      for (int x = 0; x < w; ++x) {
-        row[size_t(x) * 3] = png_byte(in[x] >> 16);
-        row[size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
-        row[size_t(x) * 3 + 2] = png_byte(in[x]);
-      }
-    };
+    o.row = rgb_rows(rgb, w);
   }
   return write_png(path, o, nullptr);
 }
@@ -351,14 +356,7 @@ bool png_write_rgb(const std::string& path, const uint32_t* rgb, int w, int h, s
   PngOut o;
   o.w = w;
   o.h = h;
-  o.row = [&](int y, png_bytep row) {
-    const uint32_t* in = rgb + size_t(y) * size_t(w);
-    for (int x = 0; x < w; ++x) {
-      row[size_t(x) * 3] = png_byte(in[x] >> 16);
-      row[size_t(x) * 3 + 1] = png_byte(in[x] >> 8);
-      row[size_t(x) * 3 + 2] = png_byte(in[x]);
-    }
-  };
+  o.row = rgb_rows(rgb, w);
   return write_png(path, o, error);
 }
 
