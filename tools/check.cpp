@@ -62,13 +62,9 @@ long file_length(const std::string& dos) {
 }
 
 bool file_read(const std::string& dos, std::vector<uint8_t>* data) {
-  PC_FILE* f = pc_fopen(dos.c_str(), "rb");
-  if (f == nullptr) return false;
-  data->clear();
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = pc_fread(buf, 1, sizeof buf, f)) > 0) data->insert(data->end(), buf, buf + n);
-  pc_fclose(f);
+  std::string d;
+  if (!tool_dos_read(dos, &d)) return false;
+  data->assign(d.begin(), d.end());
   return true;
 }
 

@@ -60,16 +60,6 @@ std::string file_name(const std::string& p) {
   return sl == std::string::npos ? p : p.substr(sl + 1);
 }
 
-bool read_file_to(const std::string& p, std::string* d) {
-  FILE* f = std::fopen(p.c_str(), "rb");
-  if (f == nullptr) return false;
-  d->clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, n);
-  std::fclose(f);
-  return true;
-}
 bool write_file(const std::string& p, const void* d, size_t n) {
   FILE* f = std::fopen(p.c_str(), "wb");
   if (f == nullptr) return false;
@@ -184,7 +174,7 @@ int shb_to_png(const Optionen& o) {
     for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = getpix(x, y);
   // the header as stored in the file (the loader rewrites the plane slots)
   std::string file_data;
-  read_file_to(o.in_path, &file_data);
+  tool_read_file(o.in_path, &file_data);
   const std::string meta = hex(file_data.data(), sizeof(T_BILD));
   if (!png_write(o.aus, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
   return 0;
@@ -289,7 +279,7 @@ int png_to_shb(const Optionen& o) {
     meta.x = fresh.x;
     meta.y = fresh.y;
     std::string d;
-    if (!read_file_to(o.aus, &d) || d.size() < sizeof meta)
+    if (!tool_read_file(o.aus, &d) || d.size() < sizeof meta)
       return tool_error(kVerb, "cannot read back " + o.aus), 1;
     std::memcpy(&d[0], &meta, sizeof meta);
     if (!write_file(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
@@ -339,7 +329,7 @@ int pcx_to_shb(const Optionen& o) {
 
 int anl_convert(const Optionen& o, bool to_text) {
   std::string d, error;
-  if (!read_file_to(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   if (to_text) {
     std::string t;
     if (!anl_to_text(std::vector<uint8_t>(d.begin(), d.end()), &t, &error))
@@ -355,7 +345,7 @@ int anl_convert(const Optionen& o, bool to_text) {
 
 int pda_convert(const Optionen& o, bool to_text) {
   std::string d, error;
-  if (!read_file_to(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   if (to_text) {
     if (d.size() != sizeof(T_PRJAUT)) {
       tool_error(kVerb, o.in_path + ": " + std::to_string(d.size()) + " bytes, a project file has " +
@@ -367,7 +357,7 @@ int pda_convert(const Optionen& o, bool to_text) {
     MachineNames n = machine_standard_names();
     if (!o.names.empty()) {
       std::string old_text;
-      if (!read_file_to(o.names, &old_text)) return tool_error(kVerb, "cannot read " + o.names), 1;
+      if (!tool_read_file(o.names, &old_text)) return tool_error(kVerb, "cannot read " + o.names), 1;
       MachineNames m;
       if (!machine_names_read(old_text, &m, &error)) return tool_error(kVerb, o.names + ": " + error), 1;
       for (auto& [k, s] : m.picture) n.picture[k] = s;
@@ -395,7 +385,7 @@ int pda_convert(const Optionen& o, bool to_text) {
 // Sounds: WAV (PCM) to a Creative Voice file of one block and back, samples unchanged.
 int sound_convert(const Optionen& o, bool to_voc) {
   std::string d, error;
-  if (!read_file_to(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   const std::vector<uint8_t> b(d.begin(), d.end());
   PC_PCM pcm;
   std::vector<uint8_t> f;

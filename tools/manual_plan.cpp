@@ -14,17 +14,6 @@
 
 namespace {
 
-bool file_read(const std::string& pfad, std::string* d) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[65536];
-  size_t k;
-  d->clear();
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  std::fclose(f);
-  return true;
-}
-
 // What a win row pays, in the manual's words.
 std::string price(T_GWERM g) {
   std::string t;
@@ -86,7 +75,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   std::string d;
   const std::string pda = dir + "/MIRDA/MIRDA.PDA";
-  if (!file_read(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
+  if (!tool_read_file(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
     tool_error(verb, "cannot read the project " + pda);
     return 1;
   }
@@ -96,7 +85,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   if (!names.empty()) {
     std::string text, error;
     MachineNames m;
-    if (!file_read(names, &text)) return tool_error(verb, "cannot read " + names), 1;
+    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
     if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
     for (auto& [b, s] : m.symbol) {
       for (auto it = n.symbol.begin(); it != n.symbol.end();)

@@ -184,17 +184,6 @@ bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header,
   return true;
 }
 
-// The bytes of a file of the game directory (DOS path), or false.
-bool dos_read(const std::string& pfad, std::string* d) {
-  PC_FILE* f = pc_fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t k;
-  d->clear();
-  while ((k = pc_fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  pc_fclose(f);
-  return true;
-}
 bool dos_write(const std::string& pfad, const std::string& d) {
   PC_FILE* f = pc_fopen(pfad.c_str(), "wb");
   if (f == nullptr) return false;
@@ -211,11 +200,11 @@ bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BI
   const std::string pfad = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
                            std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
   std::string old_text, fresh;
-  const bool have_header = dos_read(pfad, &old_text) && old_text.size() >= sizeof(T_BILD);
+  const bool have_header = tool_dos_read(pfad, &old_text) && old_text.size() >= sizeof(T_BILD);
   T_BILD* bz = art::to_image(c, k.x, k.y, k.b, k.h, k.pl_mask & 0xF, k.x, k.y);
   int rc = bz == nullptr ? 1 : s_bild_speich(bz, name.c_str(), 1);
   if (bz != nullptr) s_bild_loesch(bz);
-  if (rc == 0 && have_header && dos_read(pfad, &fresh) && fresh.size() == old_text.size()) {
+  if (rc == 0 && have_header && tool_dos_read(pfad, &fresh) && fresh.size() == old_text.size()) {
     T_BILD a, b;
     std::memcpy(&a, old_text.data(), sizeof a);
     std::memcpy(&b, fresh.data(), sizeof b);
@@ -308,16 +297,6 @@ bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
 
 namespace {
 
-bool file_read(const std::string& pfad, std::string* d) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[65536];
-  size_t k;
-  d->clear();
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  std::fclose(f);
-  return true;
-}
 
 const char* const kHelp =
     "usage: mirda-tool reels DIR [--nearest] [--namen FILE.TXT]\n\n"
@@ -429,7 +408,7 @@ int verb_reels(const std::vector<std::string>& args) {
   MachineNames nm = machine_standard_names();
   if (!names.empty()) {
     std::string text;
-    if (!file_read(names, &text)) return tool_error(verb, "cannot read " + names), 1;
+    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
     MachineNames m;
     if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
     for (auto& [b, s] : m.symbol) {

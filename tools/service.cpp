@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,7 @@ const char* const kHelp =
 bool file_read(const std::string& dos, std::string* d) {
   std::string host;
   if (!pc_host_resolve(dos.c_str(), &host)) return false;
-  std::ifstream f(host, std::ios::binary);
-  if (!f) return false;
-  d->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+  return tool_read_file(host, d);
 }
 
 int lamps_replace(const std::string& dir) {

@@ -37,6 +37,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "base/fehler.h"
+#include "tool.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ constexpr int64_t kWaitLimit = 2 * 60 * PC_CLOCK_HZ;
 
 bool file_read(const std::string& dir, const char* dos, std::string* content) {
   pc_host_set_root(dir);
-  PC_FILE* f = pc_fopen(dos, "rb");
-  if (!f) return false;
-  content->clear();
-  char b[16384];
-  size_t n;
-  while ((n = pc_fread(b, 1, sizeof b, f)) > 0) content->append(b, n);
-  pc_fclose(f);
-  return true;
+  return tool_dos_read(dos, content);
 }
 
 bool file_len(const std::string& dir, const char* dos, uintmax_t* len) {
