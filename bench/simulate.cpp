@@ -32,10 +32,10 @@ const std::string& bench_dir() {
     if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) {
       dir = v;
     } else {
-      std::error_code fehler;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
+      std::error_code error;
+      const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
       const auto game = exe.parent_path() / "game";
-      if (!fehler && std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", fehler))
+      if (!error && std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", error))
         dir = game.string();
     }
   }
@@ -59,8 +59,8 @@ const std::string& kopien_verz() {
   return g_kopien;
 }
 
-// Runs `worker` processes of `spiele` games each; the merged statistics.
-bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, double* wand) {
+// Runs `worker` processes of `games` games each; the merged statistics.
+bool bench_lauf(int worker, uint64_t games, bool draw, SimStats* gesamt, double* wand) {
   const std::string& dir = bench_dir();
   if (dir.empty() || kopien_verz().empty()) return false;
   std::vector<pid_t> pids;
@@ -76,17 +76,17 @@ bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, dou
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(p[0]);
-      SimLauf l;
+      SimRun l;
       l.dir = kopie;
-      l.spiele = spiele;
-      l.start_zustand = sim_start_zustand(1, w);
-      l.batch = sim_batch_groesse(spiele);
-      l.zeichnen = zeichnen;
-      SimStat s;
-      SimMaschine m;
+      l.games = games;
+      l.start_state = sim_start_state(1, w);
+      l.batch = sim_batch_size(games);
+      l.draw = draw;
+      SimStats s;
+      SimMachine m;
       std::string f;
-      const int r = sim_lauf(l, &s, &m, &f);
-      const std::string b = r == 0 ? sim_stat_packen(s) : std::string();
+      const int r = sim_run(l, &s, &m, &f);
+      const std::string b = r == 0 ? sim_stats_pack(s) : std::string();
       size_t o = 0;
       while (o < b.size()) {
         const ssize_t n = ::write(p[1], b.data() + o, b.size() - o);
@@ -108,12 +108,12 @@ bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, dou
     ::close(fds[w]);
     int st = 0;
     ::waitpid(pids[w], &st, 0);
-    SimStat s;
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || !sim_stat_auspacken(b, &s)) {
+    SimStats s;
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0 || !sim_stats_unpack(b, &s)) {
       ok = false;
       continue;
     }
-    sim_stat_merge(gesamt, s);
+    sim_stats_merge(gesamt, s);
     std::error_code ec;
     std::filesystem::remove_all(kopien_verz() + "/w" + std::to_string(w), ec);
   }
@@ -123,32 +123,32 @@ bool bench_lauf(int worker, uint64_t spiele, bool zeichnen, SimStat* gesamt, dou
 
 void BM_Simulation(benchmark::State& state) {
   const int worker = int(state.range(0));
-  const bool zeichnen = state.range(1) != 0;
-  const uint64_t spiele = uint64_t(state.range(2));
+  const bool draw = state.range(1) != 0;
+  const uint64_t games = uint64_t(state.range(2));
   for (auto _ : state) {
-    SimStat s;
+    SimStats s;
     double wand = 0;
     if (bench_dir().empty()) {
       state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
       return;
     }
-    if (!bench_lauf(worker, spiele, zeichnen, &s, &wand)) {
+    if (!bench_lauf(worker, games, draw, &s, &wand)) {
       state.SkipWithError("the simulation did not run");
       return;
     }
-    if (s.berichte != 0) {
+    if (s.reports != 0) {
       state.SkipWithError("the system logged reports during the games");
       return;
     }
     state.SetIterationTime(wand);
-    const double spielzeit = double(s.takte) * 65536.0 / 1193182.0;
-    state.counters["games"] = double(s.spiele);
-    state.counters["games_per_s_per_worker"] = s.wand_sekunden > 0 ? double(s.spiele) / s.wand_sekunden : 0;
-    state.counters["games_per_s_total"] = double(s.spiele) / wand;
-    state.counters["x_real_time_per_worker"] = s.wand_sekunden > 0 ? spielzeit / s.wand_sekunden : 0;
-    state.counters["cycles_per_s_per_worker"] = s.wand_sekunden > 0 ? double(s.zyklen) / s.wand_sekunden : 0;
+    const double spielzeit = double(s.ticks) * 65536.0 / 1193182.0;
+    state.counters["games"] = double(s.games);
+    state.counters["games_per_s_per_worker"] = s.wall_seconds > 0 ? double(s.games) / s.wall_seconds : 0;
+    state.counters["games_per_s_total"] = double(s.games) / wand;
+    state.counters["x_real_time_per_worker"] = s.wall_seconds > 0 ? spielzeit / s.wall_seconds : 0;
+    state.counters["cycles_per_s_per_worker"] = s.wall_seconds > 0 ? double(s.cycles) / s.wall_seconds : 0;
     state.counters["x_real_time_total"] = spielzeit / wand;
-    state.counters["reports_logged"] = double(s.berichte);
+    state.counters["reports_logged"] = double(s.reports);
   }
 }
 // Arguments: workers, drawing (0 off, 1 on), games per worker.
