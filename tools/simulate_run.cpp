@@ -536,6 +536,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
   bool risk_open = false;
   int risk_ladder = 0, risk_from = 0;
 
+  void (*const pass)(int, T_SPIEL_ZUST*) = l.pass ? l.pass : spiel_durchlauf;
   int result = 0;
   while (s->games < l.games) {
     strategy_before_pass(l.strategy);
@@ -544,7 +545,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
     const int16_t step_before = dyn_before->risiko_gewinn;
     const int16_t won_before = dyn_before->risiko_akt_stuf;
     g_pass_start = pc_host_clock();
-    spiel_durchlauf(A, &zs);
+    pass(A, &zs);
     ++cycle;
 
     const T_DYNAUT* dyn = autsa.autodyn[A];
