@@ -13,8 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -260,16 +258,14 @@ bool machine_project(T_PRJAUT* out) {
 
 // The manual MIRDA.ANL from its German text source.
 bool write_manual(const std::string& source, const char* path, std::string* error) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!tool_read_file(source, &text)) {
     *error = "cannot open " + source;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<uint8_t> anl;
   std::string why;
-  if (!anl_from_text(text.str(), &anl, &why)) {
+  if (!anl_from_text(text, &anl, &why)) {
     *error = source + ": " + why;
     return false;
   }

@@ -14,22 +14,11 @@
 
 namespace {
 
-bool file_read(const std::string& pfad, std::string* d) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[65536];
-  size_t k;
-  d->clear();
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  std::fclose(f);
-  return true;
-}
-
 // Pads UTF-8 text to `n` characters.
 std::string pad_to(const std::string& s, size_t n) {
-  size_t zeichen = 0;
-  for (unsigned char c : s) zeichen += (c & 0xC0) != 0x80;
-  return zeichen >= n ? s + " " : s + std::string(n - zeichen, ' ');
+  size_t chars = 0;
+  for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+  return chars >= n ? s + " " : s + std::string(n - chars, ' ');
 }
 
 const char* const kHelp =
@@ -75,7 +64,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   std::string d;
   const std::string pda = dir + "/MIRDA/MIRDA.PDA";
-  if (!file_read(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
+  if (!tool_read_file(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
     tool_error(verb, "cannot read the project " + pda);
     return 1;
   }
@@ -85,7 +74,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   if (!names.empty()) {
     std::string text, error;
     MachineNames m;
-    if (!file_read(names, &text)) return tool_error(verb, "cannot read " + names), 1;
+    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
     if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
     for (auto& [b, s] : m.symbol) {
       for (auto it = n.symbol.begin(); it != n.symbol.end();)
@@ -100,7 +89,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   std::string o = "@[h] " + pad_to("Walzenbild", 24) + pad_to("ohne Sonderspiele", 25) + "in Sonderspielen\n";
   for (const auto& [line_of, words] : lines) {
-    std::string walzen;
+    std::string reels_text;
     size_t a = 0;
     while (a < words.size()) {
       size_t e = words.find(' ', a);
@@ -108,10 +97,11 @@ int verb_manual_plan(const std::vector<std::string>& args) {
       std::string w = words.substr(a, e - a);
       if (w == "*") w = "-";
       else w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
-      walzen += pad_to(w, 8);
+      reels_text += pad_to(w, 8);
       a = e + 1;
     }
-    o += pad_to(walzen, 24) + pad_to(machine_win_for_player(prj, line_of, 0), 25) + machine_win_for_player(prj, line_of, 1);
+    o += pad_to(reels_text, 24) + pad_to(machine_win_for_player(prj, line_of, 0), 25) +
+         machine_win_for_player(prj, line_of, 1);
     while (!o.empty() && o.back() == ' ') o.pop_back();
     o += '\n';
   }

@@ -440,31 +440,15 @@ int verb_simulate(const std::vector<std::string>& args) {
 
 namespace {
 
-constexpr off_t kPartMax = off_t(256) << 20;  // bytes of one partial result
+constexpr size_t kPartMax = size_t(256) << 20;  // bytes of one partial result
 
 bool part_file_read(const std::string& path, std::string* content, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *error = "cannot read '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kPartMax) {
-    ::close(fd);
+  if (tool_read_file(path, content, kPartMax)) return true;
+  if (errno == EINVAL || errno == EFBIG)
     *error = "'" + path + "' is not a partial result (not a regular file of at most 256 MB)";
-    return false;
-  }
-  content->resize(size_t(st.st_size));
-  size_t n = 0;
-  while (n < content->size()) {
-    const ssize_t r = ::read(fd, content->data() + n, content->size() - n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    n += size_t(r);
-  }
-  ::close(fd);
-  content->resize(n);
-  return true;
+  else
+    *error = "cannot read '" + path + "': " + std::strerror(errno);
+  return false;
 }
 
 }  // namespace

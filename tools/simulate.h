@@ -15,6 +15,8 @@
 
 #include "data/m_def.h"
 
+struct T_SPIEL_ZUST;
+
 // ---------------------------------------------------------------------------------------
 // Options.
 
@@ -221,6 +223,9 @@ struct SimRun {
   SimProgressFn progress_fn = nullptr;  // called every 64 games with the progress
   void* progress_ctx = nullptr;
   SimAbortFn abort_fn = nullptr;
+  // One pass of the game loop; nullptr: the system's own (spiel_durchlauf). A benchmark
+  // puts in a pass of its own that leaves parts of it out.
+  void (*pass)(int autnum, T_SPIEL_ZUST* zs) = nullptr;
 };
 
 // Result: 0 done; 1 the game hung (message in *error); 2 no usable project (message).

@@ -37,6 +37,7 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "base/fehler.h"
+#include "tool.h"
 
 namespace {
 
@@ -54,14 +55,7 @@ constexpr int64_t kWaitLimit = 2 * 60 * PC_CLOCK_HZ;
 
 bool file_read(const std::string& dir, const char* dos, std::string* content) {
   pc_host_set_root(dir);
-  PC_FILE* f = pc_fopen(dos, "rb");
-  if (!f) return false;
-  content->clear();
-  char b[16384];
-  size_t n;
-  while ((n = pc_fread(b, 1, sizeof b, f)) > 0) content->append(b, n);
-  pc_fclose(f);
-  return true;
+  return tool_dos_read(dos, content);
 }
 
 bool file_len(const std::string& dir, const char* dos, uintmax_t* len) {
@@ -542,6 +536,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
   bool risk_open = false;
   int risk_ladder = 0, risk_from = 0;
 
+  void (*const pass)(int, T_SPIEL_ZUST*) = l.pass ? l.pass : spiel_durchlauf;
   int result = 0;
   while (s->games < l.games) {
     strategy_before_pass(l.strategy);
@@ -550,7 +545,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
     const int16_t step_before = dyn_before->risiko_gewinn;
     const int16_t won_before = dyn_before->risiko_akt_stuf;
     g_pass_start = pc_host_clock();
-    spiel_durchlauf(A, &zs);
+    pass(A, &zs);
     ++cycle;
 
     const T_DYNAUT* dyn = autsa.autodyn[A];

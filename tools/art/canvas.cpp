@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "display/bild.h"
+#include "tool.h"
 
 namespace art {
 
@@ -167,11 +167,12 @@ void blit(Canvas& dst, const Canvas& src, int sx, int sy, int w, int h, int dx, 
 }
 
 bool load_font(const std::string& path, Font* f, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!tool_read_file(path, &text)) {
     *error = "cannot open " + path;
     return false;
   }
+  std::istringstream in(text);
   std::string line_text;
   int code = -1, row = 0, lineno = 0;
   bool seen[256] = {};
