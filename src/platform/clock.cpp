@@ -18,35 +18,32 @@ std::chrono::steady_clock::time_point g_real_start = std::chrono::steady_clock::
 int64_t g_epoch = 0;        // calendar seconds at machine time 0
 int64_t g_tick_base = 0;    // timer ticks since local midnight at machine time 0
 int64_t g_base_rem = 0;     // clocks into that tick at machine time 0
-bool g_have_last_tod = false;
-int64_t g_last_tod_tick = 0;
-int g_idle = 0;
+int64_t g_last_tod_tick = -1;  // tick of the last time-of-day read (-1: none yet)
 PcPumpFn g_pump = nullptr;
 bool g_pump_waits_only = false;  // the pump is not called for polls that do not wait
-bool g_close = false;
 bool g_close_handled = false;
 int64_t g_close_time = 0;
 void (*g_close_handler)() = nullptr;
 PcExitFn g_exit_hook = nullptr;
 bool g_in_pump = false;
-bool g_polled = false;     // an idle poll since the last clock read
 int g_repeats = 0;         // same-tick clock reads in a row without a poll between
 int64_t g_starve_since = -1;  // machine time since which the program waits for input
 bool (*g_more_input)() = nullptr;
 
 constexpr int64_t kDayClocks = int64_t(86400) * PC_CLOCK_HZ;
 
-// The time of day of the last clock read: its tick and its clocks into the second. A read
-// one tick later steps it on instead of dividing again.
-struct TOD_CACHE {
-  bool gueltig = false;
+// The time of day of the last clock read: its tick, its clocks into the second and the
+// time it gave. A read of the same tick gives it again; one a tick later steps it on
+// instead of dividing again.
+struct TodCache {
+  bool valid = false;
   int64_t tick = 0;
   int64_t rest = 0;  // clocks into the second
-  int stunde = 0, minute = 0, sekunde = 0;
+  PC_TIME time{};
 };
-TOD_CACHE g_tod;
+TodCache g_tod;
 
-void tod_rechnen(int64_t tick, PC_TIME* t);
+void time_of_day(int64_t tick, PC_TIME* t);
 
 void set_epoch_base(int64_t epoch) {
   g_epoch = epoch;
@@ -56,7 +53,12 @@ void set_epoch_base(int64_t epoch) {
   int64_t clocks = (int64_t(lt.tm_hour) * 3600 + lt.tm_min * 60 + lt.tm_sec) * PC_CLOCK_HZ;
   g_tick_base = clocks / PC_TICK_CLOCKS;
   g_base_rem = clocks % PC_TICK_CLOCKS;
-  g_tod.gueltig = false;
+  g_tod.valid = false;
+}
+
+// Whether polls that do not wait call the pump: kept with the pump and its mode.
+void pump_setting_changed() {
+  pcint::g_poll.pump_on_polls = g_pump != nullptr && !g_pump_waits_only;
 }
 
 void call_pump(int64_t deadline, bool wait) {
@@ -66,12 +68,15 @@ void call_pump(int64_t deadline, bool wait) {
   g_in_pump = false;
 }
 
-// Tick of the day of machine time t (counted from machine time 0's tick).
-int64_t tick_of(int64_t t) { return (g_base_rem + t) / PC_TICK_CLOCKS; }
+// Tick of the day of machine time t (counted from machine time 0's tick). Neither is
+// ever negative.
+int64_t tick_of(int64_t t) { return int64_t(uint64_t(g_base_rem + t) / PC_TICK_CLOCKS); }
 
 }  // namespace
 
 namespace pcint {
+
+PollState g_poll;
 
 int64_t now() {
   if (!g_realtime) return g_vclock;
@@ -85,18 +90,18 @@ void reset_clock() {
   g_vclock = 0;
   g_real_start = std::chrono::steady_clock::now();
   set_epoch_base(int64_t(std::time(nullptr)));
-  g_have_last_tod = false;
-  g_last_tod_tick = 0;
-  g_idle = 0;
+  g_last_tod_tick = -1;
+  g_poll.idle = 0;
   g_pump = nullptr;
   g_pump_waits_only = false;
-  g_close = false;
+  pump_setting_changed();
+  g_poll.close = false;
   g_close_handled = false;
   g_close_time = 0;
   g_close_handler = nullptr;
   g_exit_hook = nullptr;
   g_in_pump = false;
-  g_polled = false;
+  g_poll.polled = false;
   g_repeats = 0;
   g_starve_since = -1;
   g_more_input = nullptr;
@@ -113,7 +118,7 @@ void wait_until(int64_t deadline) {
     call_pump(g_vclock, true);
     // A program that keeps running long after a close request in virtual time would
     // otherwise spin for ever: end it.
-    if (g_close && g_vclock - g_close_time > 600 * PC_CLOCK_HZ) {
+    if (g_poll.close && g_vclock - g_close_time > 600 * PC_CLOCK_HZ) {
       std::fprintf(stderr, "mirda: the program did not end after the close request\n");
       pc_exit(3);
     }
@@ -129,13 +134,13 @@ void wait_until(int64_t deadline) {
   int64_t ns = int64_t((__int128)(deadline - t) * 1000000000 / PC_CLOCK_HZ);
   struct timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    if (g_close) break;
+    if (g_poll.close) break;
   }
 }
 
-void clock_read_seen() { g_idle = 0; }
+void clock_read_seen() { g_poll.idle = 0; }
 
-void note_poll() { g_polled = true; }
+void note_poll() { g_poll.polled = true; }
 
 void note_input() { g_starve_since = -1; }
 
@@ -143,7 +148,7 @@ void note_input() { g_starve_since = -1; }
 // shown as every modal box does) while no input is to come would wait for ever in
 // virtual time: after ten minutes of it, a close request.
 void starve_check() {
-  if (g_realtime || g_close) return;
+  if (g_realtime || g_poll.close) return;
   bool more = g_more_input ? g_more_input() : g_pump != nullptr;
   if (more) {
     g_starve_since = -1;
@@ -158,10 +163,9 @@ void starve_check() {
   }
 }
 
-void idle_poll() {
-  g_polled = true;
-  if (++g_idle >= PC_IDLE_POLLS) {
-    g_idle = 0;
+void idle_poll_rest() {
+  if (g_poll.idle >= PC_IDLE_POLLS) {
+    g_poll.idle = 0;
     check_close();
     if (pointer_shown()) starve_check();
     wait_until(pc_host_next_tick_clock());
@@ -171,7 +175,7 @@ void idle_poll() {
 }
 
 bool check_close() {
-  if (!g_close) return false;
+  if (!g_poll.close) return false;
   if (!g_close_handled) {
     g_close_handled = true;
     if (g_close_handler) g_close_handler();
@@ -190,65 +194,65 @@ const bool g_clock_power_on = (set_epoch_base(int64_t(std::time(nullptr))), true
 
 void pc_gettime(PC_TIME* t) {
   using namespace pcint;
-  int64_t now_c = now();
-  int64_t tick = tick_of(now_c);
+  int64_t tick = tick_of(now());
   // A read that repeats the tick of the read before waits for the next tick when the
   // program polled in between (keyboard, mouse, 3DAh), or when it is the 32nd such read
   // in a row: a polling loop sees every tick, a log line costs no time.
-  bool repeat = g_have_last_tod && tick == g_last_tod_tick;
-  if (repeat && (g_polled || ++g_repeats >= 32)) {
+  if (tick != g_last_tod_tick) {
     g_repeats = 0;
-    check_close();
+  } else if (g_poll.polled || ++g_repeats >= 32) {
+    g_repeats = 0;
+    if (g_poll.close) check_close();
     // Wait for the next tick edge: machine time where (g_base_rem + t) reaches the
     // next multiple of a tick.
-    int64_t edge = (tick + 1) * PC_TICK_CLOCKS - g_base_rem;
-    wait_until(edge);
-    now_c = now();
-    tick = tick_of(now_c);
+    wait_until((tick + 1) * PC_TICK_CLOCKS - g_base_rem);
+    tick = tick_of(now());
   }
-  if (!repeat) g_repeats = 0;
-  g_polled = false;
+  g_poll.polled = false;
+  g_poll.idle = 0;      // the clock was read
   g_starve_since = -1;  // a program that watches the clock is not stuck on input
-  clock_read_seen();
-  g_have_last_tod = true;
   g_last_tod_tick = tick;
-  tod_rechnen(tick, t);
+  time_of_day(tick, t);
 }
 
 namespace {
 
 // Time of day at tick `tick` (counted from machine time 0's tick).
-void tod_rechnen(int64_t tick, PC_TIME* t) {
-  TOD_CACHE& c = g_tod;
-  if (c.gueltig && tick == c.tick + 1) {
+void time_of_day(int64_t tick, PC_TIME* t) {
+  TodCache& c = g_tod;
+  if (c.valid && tick == c.tick) {
+    *t = c.time;
+    return;
+  }
+  int second;
+  if (c.valid && tick == c.tick + 1) {
     // One tick on: fewer clocks than a second, so at most one carry into the seconds;
     // midnight of the seconds is midnight of the clocks.
     c.rest += PC_TICK_CLOCKS;
+    second = c.time.second;
     if (c.rest >= PC_CLOCK_HZ) {
       c.rest -= PC_CLOCK_HZ;
-      if (++c.sekunde == 60) {
-        c.sekunde = 0;
-        if (++c.minute == 60) {
-          c.minute = 0;
-          if (++c.stunde == 24) c.stunde = 0;
+      if (++second == 60) {
+        second = 0;
+        if (++c.time.minute == 60) {
+          c.time.minute = 0;
+          if (++c.time.hour == 24) c.time.hour = 0;
         }
       }
     }
-    c.tick = tick;
-  } else if (!c.gueltig || tick != c.tick) {
+  } else {
     int64_t clk = ((g_tick_base + tick) * PC_TICK_CLOCKS) % kDayClocks;
     int64_t secs = clk / PC_CLOCK_HZ;
-    c.stunde = int(secs / 3600);
-    c.minute = int(secs / 60 % 60);
-    c.sekunde = int(secs % 60);
+    c.time.hour = uint8_t(secs / 3600);
+    c.time.minute = uint8_t(secs / 60 % 60);
+    second = int(secs % 60);
     c.rest = clk % PC_CLOCK_HZ;
-    c.tick = tick;
-    c.gueltig = true;
+    c.valid = true;
   }
-  t->hour = uint8_t(c.stunde);
-  t->minute = uint8_t(c.minute);
-  t->second = uint8_t(c.sekunde);
-  t->hundredths = uint8_t(c.rest * 100 / PC_CLOCK_HZ);
+  c.tick = tick;
+  c.time.second = uint8_t(second);
+  c.time.hundredths = uint8_t(c.rest * 100 / PC_CLOCK_HZ);
+  *t = c.time;
 }
 
 }  // namespace
@@ -266,7 +270,7 @@ int32_t pc_time() { return int32_t(g_epoch + pcint::now() / PC_CLOCK_HZ); }
 
 uint32_t pc_ticks() { return uint32_t(tick_of(pcint::now())); }
 
-bool pc_close_requested() { return g_close; }
+bool pc_close_requested() { return pcint::g_poll.close; }
 
 void pc_set_close_handler(void (*handler)()) { g_close_handler = handler; }
 
@@ -315,9 +319,15 @@ void pc_host_advance_ticks(uint32_t n) {
   }
 }
 
-void pc_host_set_pump(PcPumpFn pump) { g_pump = pump; }
+void pc_host_set_pump(PcPumpFn pump) {
+  g_pump = pump;
+  pump_setting_changed();
+}
 
-void pc_host_set_pump_waits_only(bool waits_only) { g_pump_waits_only = waits_only; }
+void pc_host_set_pump_waits_only(bool waits_only) {
+  g_pump_waits_only = waits_only;
+  pump_setting_changed();
+}
 
 void pc_host_set_input_source(bool (*more_to_come)()) { g_more_input = more_to_come; }
 
@@ -327,8 +337,8 @@ int64_t pc_host_next_tick_clock() {
 }
 
 void pc_host_request_close() {
-  if (!g_close) g_close_time = pcint::now();
-  g_close = true;
+  if (!pcint::g_poll.close) g_close_time = pcint::now();
+  pcint::g_poll.close = true;
 }
 
 void pc_host_set_exit_hook(PcExitFn hook) { g_exit_hook = hook; }

@@ -4,12 +4,25 @@
 
 void pc_int86(int intno, PC_REGS* r) {
   if (!r) return;
-  // The mouse and the keyboard are polled in every pass of a loop: asked first.
+  // The mouse and the keyboard are polled in every pass of a loop: asked first, and a
+  // poll that finds nothing pending is served here from the poll record.
+  using pcint::g_poll;
   if (intno == 0x33) {
-    pcint::int33(r);
+    if (r->x.ax == 0x0003 && g_poll.mouse)
+      pcint::mouse_position(r);
+    else
+      pcint::int33(r);
     return;
   }
   if (intno == 0x16) {
+    if ((r->h.ah == 0x01 || r->h.ah == 0x11) && g_poll.keys == 0) {
+      pcint::idle_poll();
+      if (g_poll.keys == 0 && !g_poll.close)
+        r->x.flags |= PC_FLAG_ZERO;
+      else
+        pcint::int16_status(r);
+      return;
+    }
     pcint::int16(r);
     return;
   }

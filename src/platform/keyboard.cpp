@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kBufKeys = 16;
 uint16_t g_buf[kBufKeys];
-int g_head = 0, g_count = 0;
+int g_head = 0;
+int& g_count = pcint::g_poll.keys;  // the keys in the buffer, which a poll looks at
 
 constexpr uint16_t kEsc = 0x011B;
 
@@ -94,21 +95,25 @@ void int16(PC_REGS* r) {
     case 0x01:
     case 0x11:
       if (g_count == 0) idle_poll();
-      if (g_count > 0) {
-        r->x.ax = g_buf[g_head];
-        r->x.flags &= uint16_t(~PC_FLAG_ZERO);
-      } else if (check_close()) {
-        r->x.ax = kEsc;
-        r->x.flags &= uint16_t(~PC_FLAG_ZERO);
-      } else {
-        r->x.flags |= PC_FLAG_ZERO;
-      }
+      int16_status(r);
       break;
     case 0x02:
     case 0x12:
       r->h.al = 0;
       break;
     default: break;
+  }
+}
+
+void int16_status(PC_REGS* r) {
+  if (g_count > 0) {
+    r->x.ax = g_buf[g_head];
+    r->x.flags &= uint16_t(~PC_FLAG_ZERO);
+  } else if (check_close()) {
+    r->x.ax = kEsc;
+    r->x.flags &= uint16_t(~PC_FLAG_ZERO);
+  } else {
+    r->x.flags |= PC_FLAG_ZERO;
   }
 }
 

@@ -8,9 +8,12 @@
 
 namespace {
 
-bool g_present = true;
-int g_x = 320, g_y = 240;
-int g_buttons = 0;
+// What a position poll reads, kept in the poll record (pc_int86 serves that poll).
+bool& g_present = pcint::g_poll.mouse;
+int& g_x = pcint::g_poll.mouse_x;
+int& g_y = pcint::g_poll.mouse_y;
+int& g_buttons = pcint::g_poll.mouse_buttons;
+uint32_t& g_polls = pcint::g_poll.mouse_polls;
 int g_show = -1;
 int g_hot_x = 0, g_hot_y = 0;
 uint16_t g_screen[16], g_cursor[16];
@@ -18,7 +21,6 @@ int g_xmin = 0, g_xmax = 639, g_ymin = 0, g_ymax = 479;
 uint16_t g_press_count[3], g_release_count[3];
 int g_press_x[3], g_press_y[3], g_release_x[3], g_release_y[3];
 int32_t g_mick_x = 0, g_mick_y = 0;
-uint32_t g_polls = 0;
 
 // The driver's own pointer: an arrow, hot spot at its tip.
 constexpr uint16_t kArrowScreen[16] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF,
@@ -58,15 +60,10 @@ bool pointer_shown() { return g_present && g_show >= 0; }
 
 void int33(PC_REGS* r) {
   if (!g_present) return;  // the vector leads nowhere: registers come back unchanged
-  if (r->x.ax == 0x0003) {  // position and buttons: the poll of every pass
-    idle_poll();
-    ++g_polls;
-    r->x.bx = uint16_t(g_buttons);
-    r->x.cx = uint16_t(g_x);
-    r->x.dx = uint16_t(g_y);
-    return;
-  }
   switch (r->x.ax) {
+    case 0x0003:
+      mouse_position(r);
+      break;
     case 0x0000:
       driver_reset();
       touch_picture();

@@ -12,9 +12,31 @@
 
 namespace pcint {
 
+// What a poll of a polling loop reads and changes when nothing is pending (the key
+// status, the mouse's position and buttons, the clock's idle-poll rule), in one record:
+// pc_int86 serves such a poll from here without calling into the devices. Each field
+// belongs to the device file named beside it, which keeps it.
+struct PollState {
+  int keys = 0;                 // keys in the BIOS buffer (keyboard.cpp)
+  bool close = false;           // a close request is pending (clock.cpp)
+  bool polled = false;          // an idle poll since the last clock read (clock.cpp)
+  int idle = 0;                 // idle polls since the last clock read (clock.cpp)
+  bool pump_on_polls = false;   // a host pump is set that polls call too (clock.cpp)
+  bool mouse = true;            // a mouse driver is installed (mouse.cpp)
+  int mouse_x = 320, mouse_y = 240, mouse_buttons = 0;  // (mouse.cpp)
+  uint32_t mouse_polls = 0;     // position polls served (mouse.cpp)
+};
+extern PollState g_poll;
+
 // clock.cpp
 int64_t now();                    // machine time in clocks
-void idle_poll();                 // a keyboard/mouse poll with nothing pending
+void idle_poll_rest();            // the part of an idle poll beyond counting it: the
+                                  // PC_IDLE_POLLS-th poll's wait, or the host's pump
+// A keyboard/mouse poll with nothing pending.
+inline void idle_poll() {
+  g_poll.polled = true;
+  if (++g_poll.idle >= PC_IDLE_POLLS || g_poll.pump_on_polls) idle_poll_rest();
+}
 void clock_read_seen();           // a clock read happened (resets the idle count)
 void note_poll();                 // an idle keyboard/mouse poll or a 3DAh read
 void note_input();                // input arrived (key, mouse)
@@ -38,6 +60,7 @@ void gfx_teletype(uint8_t c);
 // keyboard.cpp
 void reset_keyboard();
 void int16(PC_REGS* r);
+void int16_status(PC_REGS* r);  // AH=01h/11h after the poll: the key waiting, or ZF
 bool key_waiting();
 uint16_t key_take();  // waits
 
@@ -45,11 +68,25 @@ uint16_t key_take();  // waits
 void reset_mouse();
 void int33(PC_REGS* r);
 bool pointer_shown();
+// int 33h AX=0003h with the driver installed: position and buttons, the poll of every
+// pass.
+inline void mouse_position(PC_REGS* r) {
+  idle_poll();
+  ++g_poll.mouse_polls;
+  r->x.bx = uint16_t(g_poll.mouse_buttons);
+  r->x.cx = uint16_t(g_poll.mouse_x);
+  r->x.dx = uint16_t(g_poll.mouse_y);
+}
 
 // printer.cpp
 void reset_printer();
 void int17(PC_REGS* r);
-void printer_idle(int64_t t);
+extern int g_print_jobs;            // ports with a job collected and not yet ended
+void printer_end_idle_jobs(int64_t t);
+// Ends the jobs that have waited long enough at machine time t (see printer.cpp).
+inline void printer_idle(int64_t t) {
+  if (g_print_jobs != 0) printer_end_idle_jobs(t);
+}
 
 // ems.cpp
 void reset_ems();
@@ -91,5 +128,19 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes, const c
 // written, synced and renamed over the name (a link or hard link under the name is
 // replaced, never written through). False when refused or not written.
 bool replace_beneath(const char* dos_path, const std::string& bytes);
+// The whole of the regular file a DOS path names, of at most `max` bytes, read from the
+// game directory's handle (as pc_fopen resolves). False with errno ENOENT when it is
+// missing, EXDEV when the path is refused, EINVAL when it is no regular file, EFBIG when
+// it is larger.
+bool read_beneath(const char* dos_path, std::string* data, size_t max);
+// Makes the file a DOS path names, which must not exist yet, holding `bytes` (made
+// exclusively beneath the directory's handle, no link followed). False when it exists or
+// cannot be made.
+bool create_beneath(const char* dos_path, const std::string& bytes);
+
+// gamedir.cpp
+// A new O_PATH descriptor of the directory this process holds the lock of, when it took
+// the lock under the path `dir`; -1 otherwise.
+int locked_dir_handle(const std::string& dir);
 
 }  // namespace pcint

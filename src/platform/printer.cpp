@@ -27,6 +27,9 @@ struct Port {
   int64_t last = 0;
 };
 Port g_port[2];
+
+// Counts the ports with a job collected, after a job was begun or ended.
+void count_jobs() { pcint::g_print_jobs = int(!g_port[0].job.empty()) + int(!g_port[1].job.empty()); }
 std::string g_spooler = "lp";
 PcPrintJobFn g_job_fn = nullptr;
 bool g_print_utf8 = true;
@@ -124,6 +127,7 @@ void flush_port(int p) {
   if (port.job.empty()) return;
   std::string job;
   job.swap(port.job);
+  count_jobs();
   if (!spool(job)) {
     std::fprintf(stderr, "mirda: the print spooler \"%s\" did not take the job of LPT%d; "
                  "it was appended to LPT%d.PRN\n", g_spooler.c_str(), p + 1, p + 1);
@@ -146,6 +150,7 @@ void end_job(int p) {
   } else {
     std::string job;
     job.swap(port.job);
+    count_jobs();
     append_file(p, job);
   }
 }
@@ -160,8 +165,11 @@ uint8_t status_of(int p) {
 
 namespace pcint {
 
+int g_print_jobs = 0;
+
 void reset_printer() {
   for (Port& p : g_port) p = Port();
+  count_jobs();
   g_spooler = "lp";
   g_job_fn = nullptr;
   g_print_utf8 = true;
@@ -177,6 +185,7 @@ void int17(PC_REGS* r) {
         std::string one(1, char(r->h.al));
         port.last = now();
         port.job += one;
+        count_jobs();
       }
       r->h.ah = st;
       break;
@@ -192,7 +201,7 @@ void int17(PC_REGS* r) {
   }
 }
 
-void printer_idle(int64_t t) {
+void printer_end_idle_jobs(int64_t t) {
   for (int p = 0; p < 2; ++p) {
     Port& port = g_port[p];
     if (port.job.empty() || t - port.last <= 2 * PC_CLOCK_HZ) continue;

@@ -227,5 +227,86 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
   EXPECT_EQ(zykopl.bi_num[0], 33);
 }
 
+// The search through the list as it lies, written out: the position of the sequence
+// marker, -1 for a block not found, -2 for a sequence not found.
+int such_in_liste(const T_PRJAUT* prj, int block, int sequenz) {
+  int i = 0;
+  unsigned bloecke = 0;
+  for (;; ++i) {
+    if (i >= BAS_DATEN_MAX) return -1;
+    if ((prj->bas_daten[i] & 0x200) == 0) continue;
+    if (++bloecke > prj->bas_block_anz) return -1;
+    if (int(prj->bas_daten[i] & uint16_t(~0x200)) == block) break;
+  }
+  int zaehl = 0;
+  for (++i; i < BAS_DATEN_MAX; ++i) {
+    if (prj->bas_daten[i] != 0x400) continue;
+    if (zaehl == sequenz) return i + 1 < BAS_DATEN_MAX ? i : -2;
+    ++zaehl;
+  }
+  return -2;
+}
+
+// Random lists with block words (some numbered alike, some past bas_block_anz, some
+// inside sequences), sequence markers and entries whose image number names their place:
+// every lookup finds what the search through the list finds, also after the list is
+// changed in place between calls.
+TEST_F(Basaus, FindsWhatTheListSearchFinds) {
+  uint32_t r = 12345;
+  const auto zufall = [&r](uint32_t n) {
+    r = r * 1664525u + 1013904223u;
+    return (r >> 8) % n;
+  };
+  int gefunden = 0, ohne_block = 0, ohne_sequenz = 0;
+  for (int runde = 0; runde < 60; ++runde) {
+    if (runde % 3 == 0) leeren();
+    int i = int(zufall(BAS_DATEN_MAX));
+    for (int k = 0; k < 40 && i < BAS_DATEN_MAX; ++k) {
+      const uint32_t art = zufall(8);
+      if (art < 3) {
+        const uint32_t num = zufall(5) == 0 ? 60 + zufall(200) : 1 + zufall(12);
+        prj_[1]->bas_daten[i++] = uint16_t(0x200 | num);
+      } else {
+        prj_[1]->bas_daten[i++] = 0x400;
+        const int n = int(zufall(4));
+        if (i < BAS_DATEN_MAX) prj_[1]->bas_daten[i++] = uint16_t(2 + 5 * n);
+        for (int e = 0; e < n && i + 5 <= BAS_DATEN_MAX; ++e, i += 5) {
+          prj_[1]->bas_daten[i] = uint16_t(i % BILD_MAX);
+          for (int j = 1; j < 5; ++j) prj_[1]->bas_daten[i + j] = 0;
+        }
+      }
+      if (zufall(3) == 0) i = int(zufall(BAS_DATEN_MAX));
+    }
+    prj_[1]->bas_block_anz = uint16_t(zufall(30));
+    for (int block : {-1, 0, 1, 2, 3, 5, 8, 12, 63, 64, 65, 100, 259, 0x1FF, 0x10000}) {
+      for (int sequenz : {-1, 0, 1, 2, 4, 9}) {
+        zykopl.bi_akt = 0;
+        zykopl.blk_akt = 0;
+        const int erwartet = such_in_liste(prj_[1], block, sequenz);
+        const int ergebnis = bas_aus(1, block, sequenz);
+        SCOPED_TRACE(testing::Message() << "round " << runde << " block " << block
+                                        << " sequence " << sequenz);
+        ASSERT_EQ(ergebnis, erwartet >= 0 ? 0 : 1);
+        if (erwartet == -1) ++ohne_block;
+        if (erwartet == -2) ++ohne_sequenz;
+        if (erwartet < 0) continue;
+        ++gefunden;
+        // The first entry, when it is a plain one-shot image, shows where it was read.
+        const int e = erwartet + 2;
+        const auto d = [this](int k) -> uint16_t { return prj_[1]->bas_daten[k]; };
+        if (e + 5 <= BAS_DATEN_MAX && uint16_t(d(erwartet + 1) - 2) / 5u > 0 &&
+            d(e) < BILD_MAX && d(e + 3) == 0 && d(e + 4) == 0) {
+          ASSERT_GE(zykopl.bi_akt, 1);
+          EXPECT_EQ(zykopl.bi_num[0], d(e));
+        }
+      }
+    }
+  }
+  // The lists gave every outcome.
+  EXPECT_GT(gefunden, 100);
+  EXPECT_GT(ohne_block, 100);
+  EXPECT_GT(ohne_sequenz, 100);
+}
+
 }  // namespace
 }  // namespace dbtest

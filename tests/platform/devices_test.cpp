@@ -117,6 +117,15 @@ TEST_F(Printer, AJobIsAppendedInOnePieceInTheChosenEncodingAndItsEndIsTold) {
   pc_host_printer_flush();
   EXPECT_EQ(read_file("LPT2.PRN"), "z");
   EXPECT_EQ(g_told, "Gedruckt nach LPT1.PRN|Gedruckt nach LPT1.PRN|Gedruckt nach LPT2.PRN|");
+  // Jobs on both ports: the one ended first leaves the other to end by its time.
+  g_told.clear();
+  lpt(0, 0, 'p');
+  lpt(0, 1, 'q');
+  lpt(1, 1);
+  EXPECT_EQ(g_told, "Gedruckt nach LPT2.PRN|");
+  ticks(40);
+  EXPECT_EQ(g_told, "Gedruckt nach LPT2.PRN|Gedruckt nach LPT1.PRN|");
+  EXPECT_EQ(read_file("LPT1.PRN"), "alt\nGr\xC3\xBC\xC3\x9F x\x81p");
 }
 
 // Writes never follow a link: a print file, a log or any file opened for writing that is

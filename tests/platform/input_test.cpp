@@ -77,6 +77,39 @@ TEST_F(Keyboard, StatusDoesNotConsumeAndTheBufferHolds16) {
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }
 
+namespace {
+int g_pump_calls = 0;
+void key_pump(int64_t, bool) {
+  if (++g_pump_calls == 3) pc_host_push_key(0x1E, 'a');
+}
+}  // namespace
+
+// A key the host's pump delivers within a status poll is the answer of that very poll,
+// whether the pump is called for every poll or only when time moves (the 16th poll
+// without a clock read waits for the next tick); the key stays in the buffer.
+TEST_F(Keyboard, AKeyArrivingWithinAStatusPollIsItsAnswer) {
+  struct Case { bool waits_only; uint8_t ah; int found_at; };
+  for (const Case c : {Case{false, 0x01, 3}, Case{false, 0x11, 3}, Case{true, 0x01, 48},
+                       Case{true, 0x11, 48}}) {
+    pc_host_reset();
+    g_pump_calls = 0;
+    pc_host_set_pump(key_pump);
+    pc_host_set_pump_waits_only(c.waits_only);
+    int polls = 0;
+    PC_REGS r{};
+    do {
+      r = PC_REGS{};
+      r.h.ah = c.ah;
+      pc_int86(0x16, &r);
+      ++polls;
+    } while ((r.x.flags & PC_FLAG_ZERO) && polls < 100);
+    EXPECT_EQ(polls, c.found_at) << c.waits_only << " " << int(c.ah);
+    EXPECT_EQ(r.x.ax, 0x1E61);
+    EXPECT_EQ(pc_host_keys_waiting(), 1);
+    pc_host_set_pump(nullptr);
+  }
+}
+
 TEST_F(Keyboard, TypedScriptTextArrivesInOrderEvenBeyondTheBuffer) {
   ASSERT_TRUE(input("type Grüße aus Bärstadt 12345\n"));
   std::string got;
