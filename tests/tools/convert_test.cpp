@@ -19,15 +19,8 @@
 
 namespace {
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public toolrun::GameDirTest {
  protected:
-  void SetUp() override {
-    dir = pcfix::make_temp_dir();
-    game = dir + "/game";
-    ASSERT_TRUE(toolrun::default_game(game));
-  }
-  void TearDown() override { pcfix::remove_tree(dir); }
-
   std::string file(const std::string& p) const { return pcfix::read_host_file(p); }
 
   // X -> Y -> X again; true when the last X has the bytes of the first.
@@ -55,8 +48,6 @@ class ConvertTest : public ::testing::Test {
     }
     return v;
   }
-
-  std::string dir, game;
 };
 
 TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {

@@ -14,15 +14,12 @@
 
 namespace {
 
-class ReelsTest : public ::testing::Test {
+class ReelsTest : public toolrun::GameDirTest {
  protected:
   void SetUp() override {
-    dir = pcfix::make_temp_dir();
-    game = dir + "/game";
-    ASSERT_TRUE(toolrun::default_game(game));
+    GameDirTest::SetUp();
     ASSERT_TRUE(toolrun::read_project(game + "/MIRDA/MIRDA.PDA", &prj));
   }
-  void TearDown() override { pcfix::remove_tree(dir); }
 
   // Every picture of the machine: file name -> bytes.
   std::map<std::string, std::string> pictures() const {
@@ -36,7 +33,6 @@ class ReelsTest : public ::testing::Test {
     return m;
   }
 
-  std::string dir, game;
   T_PRJAUT prj{};
 };
 

@@ -10,15 +10,8 @@
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public toolrun::GameDirTest {
  protected:
-  void SetUp() override {
-    dir = pcfix::make_temp_dir();
-    game = dir + "/game";
-    ASSERT_TRUE(toolrun::default_game(game));
-  }
-  void TearDown() override { pcfix::remove_tree(dir); }
-
   toolrun::Result session(const char* verb, const std::string& script,
                           std::vector<std::string> more = {}) {
     EXPECT_TRUE(pcfix::write_host_file(dir + "/s.scr", script));
@@ -26,8 +19,6 @@ class SessionTest : public ::testing::Test {
     a.insert(a.end(), more.begin(), more.end());
     return toolrun::run(a);
   }
-
-  std::string dir, game;
 };
 
 TEST_F(SessionTest, PaletteWritesTheEditedColourTableWhenAsked) {
