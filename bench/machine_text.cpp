@@ -21,9 +21,9 @@ namespace {
 // MIRDA_BENCH_VERZ.
 std::string bench_dir() {
   if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) return v;
-  std::error_code fehler;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
-  return fehler ? std::string() : (exe.parent_path() / "game").string();
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : (exe.parent_path() / "game").string();
 }
 
 std::string pda_pfad() { return bench_dir() + "/MIRDA/MIRDA.PDA"; }
@@ -46,7 +46,7 @@ void BM_ProjectToText(benchmark::State& state) {
   if (!projekt(state, &g_prj)) return;
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::string t = machine_zu_text(g_prj, machine_standard_namen());
+    const std::string t = machine_to_text(g_prj, machine_standard_names());
     bytes += t.size();
     benchmark::DoNotOptimize(t.data());
   }
@@ -56,11 +56,11 @@ BENCHMARK(BM_ProjectToText)->Unit(benchmark::kMicrosecond);
 
 void BM_TextToProject(benchmark::State& state) {
   if (!projekt(state, &g_prj)) return;
-  const std::string t = machine_zu_text(g_prj, machine_standard_namen());
-  std::string fehler;
+  const std::string t = machine_to_text(g_prj, machine_standard_names());
+  std::string error;
   for (auto _ : state) {
-    if (!machine_aus_text(t, &g_wieder, &fehler)) {
-      state.SkipWithError(fehler.c_str());
+    if (!machine_from_text(t, &g_wieder, &error)) {
+      state.SkipWithError(error.c_str());
       return;
     }
     benchmark::DoNotOptimize(&g_wieder);
@@ -86,8 +86,8 @@ void BM_ConvertBothWays(benchmark::State& state) {
       break;
     }
   }
-  std::error_code fehler;
-  std::filesystem::remove_all(dir, fehler);
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
 }
 BENCHMARK(BM_ConvertBothWays)->Unit(benchmark::kMicrosecond);
 

@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "convert_anl.h"
+#include "manual_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   const std::string text(reinterpret_cast<const char*>(d), n);
   std::vector<uint8_t> anl;
   std::string fehler;
-  if (anl_aus_text(text, &anl, &fehler)) {
+  if (anl_from_text(text, &anl, &fehler)) {
     std::string zurueck;
-    if (!anl_zu_text(anl, &zurueck, &fehler)) std::abort();
+    if (!anl_to_text(anl, &zurueck, &fehler)) std::abort();
     std::vector<uint8_t> wieder;
-    if (!anl_aus_text(zurueck, &wieder, &fehler) || wieder != anl) std::abort();
+    if (!anl_from_text(zurueck, &wieder, &fehler) || wieder != anl) std::abort();
   }
   std::vector<uint8_t> roh(d, d + n);
   std::string t;
-  anl_zu_text(roh, &t, &fehler);
+  anl_to_text(roh, &t, &fehler);
   return 0;
 }

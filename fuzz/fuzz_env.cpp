@@ -18,7 +18,7 @@
 
 #include "app/m_main.h"
 #include "app/spiel.h"
-#include "convert_anl.h"
+#include "manual_text.h"
 #include "data/globals.h"
 #include "data/records.h"
 #include "display/bild.h"
@@ -188,7 +188,7 @@ bool verz_bauen() {
   bool ok = musterverz::schreiben(g_verz, prjaut, musterverz::KLEIN);
   std::vector<uint8_t> anl;
   std::string fehler;
-  if (ok && anl_aus_text(kAnleitText, &anl, &fehler)) {
+  if (ok && anl_from_text(kAnleitText, &anl, &fehler)) {
     g_anleitung.assign(anl.begin(), anl.end());
     std::FILE* f = std::fopen((g_verz + "/MIRDA/MIRDA.ANL").c_str(), "wb");
     ok = f && std::fwrite(anl.data(), 1, anl.size(), f) == anl.size();

@@ -15,22 +15,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   static T_PRJAUT prj, wieder;
   std::string fehler;
   std::memset(static_cast<void*>(&prj), 0, sizeof prj);
-  if (!machine_aus_text(text, &prj, &fehler)) return 0;
+  if (!machine_from_text(text, &prj, &fehler)) return 0;
   // The names as `convert --namen` takes them over: the text's own names, and a fixed
   // event name given up when the text gives it to another event.
-  MachineNamen namen = machine_standard_namen();
-  MachineNamen eigene;
-  if (machine_namen_lesen(text, &eigene, &fehler)) {
-    for (const auto& [k, v] : eigene.bild) namen.bild[k] = v;
-    for (const auto& [k, v] : eigene.ereignis) {
-      for (auto it = namen.ereignis.begin(); it != namen.ereignis.end();)
-        it = it->second == v ? namen.ereignis.erase(it) : std::next(it);
-      namen.ereignis[k] = v;
+  MachineNames names = machine_standard_names();
+  MachineNames eigene;
+  if (machine_names_read(text, &eigene, &fehler)) {
+    for (const auto& [k, v] : eigene.picture) names.picture[k] = v;
+    for (const auto& [k, v] : eigene.event) {
+      for (auto it = names.event.begin(); it != names.event.end();)
+        it = it->second == v ? names.event.erase(it) : std::next(it);
+      names.event[k] = v;
     }
   }
-  const std::string neu = machine_zu_text(prj, namen);
+  const std::string neu = machine_to_text(prj, names);
   std::memset(static_cast<void*>(&wieder), 0, sizeof wieder);
-  if (!machine_aus_text(neu, &wieder, &fehler)) std::abort();
+  if (!machine_from_text(neu, &wieder, &fehler)) std::abort();
   if (std::memcmp(&prj, &wieder, sizeof prj) != 0) std::abort();
   return 0;
 }

@@ -1,11 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the speed benchmarks of a build and prints one table: each benchmark's figure and
-# its ratio to the ceiling. The ceiling is the game mechanics alone (bench_mechanik): the
-# time of one mechanics cycle, the median of its benchmarks. A benchmark of the game loop
-# (it counts cycles: passes of the loop) shows its time per cycle, and the ratio says how
-# many mechanics cycles one pass costs; any other shows its time per iteration, and the
-# ratio is that time in mechanics cycles. The last column has the benchmark's counters.
+# its ratio to the ceiling. The ceiling is the cost of a pass's mechanics
+# (bench_mechanik's BM_MechanicsPass: the simulation's passes on the default machine with
+# only their mechanics, playing the same games), and the line under it gives the gap of
+# the simulation's own pass, measured in the same runs. A benchmark of the game loop (it
+# counts cycles: passes of the loop) shows its time per cycle, and the ratio says how
+# many ceilings one pass costs; any other shows its time per iteration, and the ratio is
+# that time in ceilings. The last column has the benchmark's counters.
 #
 # Usage: scripts/bench.sh [NAME ...]   (names of bench_NAME programs; default: mechanik
 #        simulate game blit draw platform machine_images manual machine_text; the soak
@@ -62,10 +64,18 @@ done | jq -s -r '
               else ((x * 100 | round) / 100 | tostring) end;
   def si(x): if x >= 1e9 then fmt(x / 1e9) + "G" elif x >= 1e6 then fmt(x / 1e6) + "M"
              elif x >= 1e3 then fmt(x / 1e3) + "k" else fmt(x) end;
-  ([$all[] | select(.prog == "mechanik" and .error == null and cycle_rate != null) |
-    1e9 / cycle_rate] | sort) as $m |
-  (if ($m | length) > 0 then $m[($m | length) / 2 | floor] else null end) as $ceil |
-  "ceiling: the mechanics alone, " + (if $ceil then fmt($ceil) + " ns a cycle" else "not measured" end),
+  ([$all[] | select(.prog == "mechanik" and (.name | startswith("BM_MechanicsPass")) and
+                   .error == null and cycle_rate != null)] | first) as $mp |
+  (if $mp then 1e9 / ($mp | cycle_rate) else null end) as $ceil |
+  "ceiling: the mechanics of a pass, " +
+    (if $ceil then fmt($ceil) + " ns a cycle"
+     else "not measured" + ([$all[] | select(.prog == "mechanik" and
+                                  (.name | startswith("BM_MechanicsPass")) and .error) |
+                             " (" + .error + ")"] | first // "") end),
+  (if $ceil and ($mp.counters.sim_ns_per_pass // 0) > 0 then
+     "gap: a pass of the simulation in the same runs, " + fmt($mp.counters.sim_ns_per_pass) +
+     " ns a cycle = " + fmt($mp.counters.sim_ns_per_pass / $ceil) + " x the ceiling"
+   else empty end),
   "",
   (["benchmark", "figure", "x ceiling", "counters"] | @tsv),
   ($all[] |

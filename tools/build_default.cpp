@@ -13,16 +13,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "art/canvas.h"
 #include "art/hall.h"
 #include "art/machine.h"
-#include "bildfarben.h"
-#include "convert_anl.h"
+#include "picture_colours.h"
+#include "manual_text.h"
 #include "host/png.h"
 #include "reels.h"
 #include "data/globals.h"
@@ -83,8 +81,8 @@ bool write_colours(const char* path, std::string* error) {
 
 // Writes canvas pictures as images of machine `aut` (its picture path and extension).
 bool write_hall_pictures(const art::Font& font, std::string* error) {
-  for (const art::HallBild& b : art::hall_bilder(font)) {
-    T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, 0xF, b.x_col, b.y);
+  for (const art::HallPicture& b : art::hall_pictures(font)) {
+    T_BILD* bz = art::to_image(b.c, b.x_col, b.y, b.w_cols, b.h, 0xF, b.x_col, b.y);
     if (bz == nullptr) {
       *error = "no memory for hall picture " + std::to_string(b.num);
       return false;
@@ -105,19 +103,19 @@ bool write_hall_pictures(const art::Font& font, std::string* error) {
 // colour group 0, transparent around the symbol), the sources of its reels.
 bool write_symbols(const art::Font& font, const std::string& folder, const uint32_t pal[16],
                    std::string* error) {
-  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
-  for (int k = 0; k < int(symbole.size()); ++k) {
-    const art::Canvas c = art::symbol_bild(font, k);
+  const std::vector<ReelSymbol> symbol_list = reel_standard_symbols();
+  for (int k = 0; k < int(symbol_list.size()); ++k) {
+    const art::Canvas c = art::symbol_picture(font, k);
     std::vector<uint8_t> rgba(size_t(c.w) * size_t(c.h) * 4, 0);
     for (size_t i = 0; i < c.px.size(); ++i) {
-      if (c.px[i] == art::kDurchsichtig) continue;
+      if (c.px[i] == art::kSeeThrough) continue;
       const uint32_t v = pal[c.px[i] & 15];
       rgba[4 * i] = uint8_t(v >> 16);
       rgba[4 * i + 1] = uint8_t(v >> 8);
       rgba[4 * i + 2] = uint8_t(v);
       rgba[4 * i + 3] = 0xFF;
     }
-    if (!png_write_rgba(folder + "/" + symbole[size_t(k)].name + ".png", rgba.data(), c.w, c.h, error))
+    if (!png_write_rgba(folder + "/" + symbol_list[size_t(k)].name + ".png", rgba.data(), c.w, c.h, error))
       return false;
   }
   return true;
@@ -134,30 +132,30 @@ bool write_machine_pictures(const art::Font& font, const T_PRJAUT& machine,
     *error = std::string("cannot load the colour file ") + machine.farb_pfadnam;
     return false;
   }
-  if (!maschinen_farben(1, 0, pal, error) || !write_symbols(font, folder, pal, error)) return false;
-  const std::vector<ReelSymbol> symbole = reel_standard_symbols();
-  std::vector<art::Canvas> bilder;
-  if (!reel_symbols_load(folder, symbole, pal, false, &bilder, nullptr, error)) return false;
-  std::vector<ReelPlace> orte;
+  if (!machine_colours(1, 0, pal, error) || !write_symbols(font, folder, pal, error)) return false;
+  const std::vector<ReelSymbol> symbol_list = reel_standard_symbols();
+  std::vector<art::Canvas> pictures;
+  if (!reel_symbols_load(folder, symbol_list, pal, false, &pictures, nullptr, error)) return false;
+  std::vector<ReelPlace> places;
   for (int r = 0; r < 3; ++r)
-    orte.push_back(ReelPlace{mirda::kWalzeX[r] / 8, mirda::kWalzeY,
-                             art::Walzenmass{mirda::kWalzeB, mirda::kWalzeH, mirda::kSymbolAbstand}});
+    places.push_back(ReelPlace{mirda::kWalzeX[r] / 8, mirda::kWalzeY,
+                             art::ReelMeasure{mirda::kWalzeB, mirda::kWalzeH, mirda::kSymbolAbstand}});
   int n = 0;
-  if (!reel_pictures_write(machine, symbole, bilder, orte, &n, error)) return false;
+  if (!reel_pictures_write(machine, symbol_list, pictures, places, &n, error)) return false;
   // Where the win plan shows the symbols small, for mirda-tool reels.
   std::string plan =
       "# The win plan's small symbols, redrawn by mirda-tool reels: base picture, lamp,\n"
       "# centre x y, colour of the plate, symbol\n";
-  for (const art::PlanSymbol& p : art::gewinnplan_symbole())
-    plan += std::to_string(p.bild) + " " + std::to_string(p.lampe) + " " + std::to_string(p.cx) + " " +
-            std::to_string(p.cy) + " " + std::to_string(p.grund) + " " + art::kSymbolName[p.art] + "\n";
+  for (const art::PlanSymbol& p : art::win_plan_symbols())
+    plan += std::to_string(p.picture) + " " + std::to_string(p.lamp) + " " + std::to_string(p.cx) + " " +
+            std::to_string(p.cy) + " " + std::to_string(p.ground) + " " + art::kSymbolName[p.art] + "\n";
   FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "wb");
   if (f == nullptr || std::fwrite(plan.data(), 1, plan.size(), f) != plan.size() || std::fclose(f) != 0) {
     *error = "cannot write " + folder + "/GEWPLAN.TXT";
     return false;
   }
-  for (const art::MaschBild& b : art::maschine_bilder(font, bilder)) {
-    T_BILD* bz = art::to_bild(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
+  for (const art::MachinePicture& b : art::machine_pictures(font, pictures)) {
+    T_BILD* bz = art::to_image(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
     if (bz == nullptr) {
       *error = "no memory for machine picture " + std::to_string(b.num);
       return false;
@@ -178,19 +176,19 @@ bool write_machine_pictures(const art::Font& font, const T_PRJAUT& machine,
 // coins and panels of the picture their own hot rectangles with the left-click bit, so
 // that the machine plays with the mouse as well as with the keys.
 // Event 19's area: the speech bubbles and the character who speaks them.
-constexpr mirda::Rechteck kBlaseFlaeche = {mirda::kFigur.x1, mirda::kBlase.y1, mirda::kBlase.x2,
+constexpr mirda::Rechteck kBubbleArea = {mirda::kFigur.x1, mirda::kBlase.y1, mirda::kBlase.x2,
                                            mirda::kFigur.y2};
 
 // Times a player can read: a speech bubble stays at least 2.5 s (46 cycles) unless it is
 // closed, from the first game on (the bubble's wait then grows to the built-in 70 cycles
 // over the first 100 games); "Leider nichts" shows for 1.5 s (28 cycles) instead of 13,
 // and the dead wait before it is shortened by as much, so a game lasts as long as before.
-constexpr uint16_t kBlaseMinZyk = 46;
-constexpr uint16_t kSchadeZyk = 26;      // the no-win banner's first entry (then 2 more)
-constexpr int16_t kVorSchadeZyk = 14;    // the wait before the no-win show (was 30)
+constexpr uint16_t kBubbleMinCycles = 46;
+constexpr uint16_t kNoWinCycles = 26;      // the no-win banner's first entry (then 2 more)
+constexpr int16_t kBeforeNoWinCycles = 14;    // the wait before the no-win show (was 30)
 
 // The wait word of the first entry of sequencer block `block`'s loop phase, or -1.
-int ps_erste_warte(const T_PRJAUT& m, int block) {
+int ps_first_wait(const T_PRJAUT& m, int block) {
   constexpr uint16_t PS_KOPF = 0x0200, PS_S = 0x4000, PS_A = 0x2000, PS_EINTR = 0x0400;
   for (int i = 0; i + 5 < PS_DATEN_MAX; ++i)
     if (m.ps_daten[i] == (PS_KOPF | block) && m.ps_daten[i + 1] == PS_S && m.ps_daten[i + 2] == PS_A &&
@@ -199,15 +197,15 @@ int ps_erste_warte(const T_PRJAUT& m, int block) {
   return -1;
 }
 
-bool lesbare_anzeigen(T_PRJAUT* m) {
-  if (m->zyk_werte[2] < kBlaseMinZyk) m->zyk_werte[2] = kBlaseMinZyk;
-  if (m->zyk_werte[3] < kBlaseMinZyk) m->zyk_werte[3] = kBlaseMinZyk;
-  const int w = ps_erste_warte(*m, 4);
+bool readable_displays(T_PRJAUT* m) {
+  if (m->zyk_werte[2] < kBubbleMinCycles) m->zyk_werte[2] = kBubbleMinCycles;
+  if (m->zyk_werte[3] < kBubbleMinCycles) m->zyk_werte[3] = kBubbleMinCycles;
+  const int w = ps_first_wait(*m, 4);
   if (w < 0) return false;
-  m->ps_daten[w] = kSchadeZyk;
+  m->ps_daten[w] = kNoWinCycles;
   for (T_PHWZYK& p : m->phw_zyk) {
     if (p.gew_phase == -1) break;
-    if (p.sp_phase == 7 && p.gew_phase == 0) p.zyk_min = p.zyk_max = kVorSchadeZyk;
+    if (p.sp_phase == 7 && p.gew_phase == 0) p.zyk_min = p.zyk_max = kBeforeNoWinCycles;
   }
   return true;
 }
@@ -215,12 +213,12 @@ bool lesbare_anzeigen(T_PRJAUT* m) {
 bool machine_project(T_PRJAUT* out) {
   T_PRJAUT& m = *out;
   m = prjaut;
-  struct Heiss {
-    int ereignis;
+  struct HotSpot {
+    int event;
     mirda::Rechteck r;
   };
   using mirda::Rechteck;
-  const Heiss heiss[] = {
+  const HotSpot hot[] = {
       {12, {mirda::kPlatteStart.x1, mirda::kPlatteStart.y1, mirda::kPlatteStop.x2,
             mirda::kPlatteStop.y2}},              // start and reel stop: Start and Stop
       {11, mirda::kPlatteRisiko},                 // gamble
@@ -231,13 +229,13 @@ bool machine_project(T_PRJAUT* out) {
       {16, mirda::kMuenze[1]},
       {17, mirda::kMuenze[2]},
       {18, mirda::kMuenze[3]},
-      {19, kBlaseFlaeche},                        // close the speech bubble
+      {19, kBubbleArea},                        // close the speech bubble
       {1, Rechteck{152, 388, 487, 415}},          // the win plan: the manual
       {2, Rechteck{152, 344, 487, 385}},          // the indicator lamps: the settings
       {5, mirda::kSchildTitel},                   // the title: program information
   };
-  for (const Heiss& h : heiss) {
-    T_EREIGSA& e = m.ergli[h.ereignis];
+  for (const HotSpot& h : hot) {
+    T_EREIGSA& e = m.ergli[h.event];
     e.x1 = h.r.x1;
     e.y1 = h.r.y1;
     e.x2 = h.r.x2;
@@ -255,21 +253,19 @@ bool machine_project(T_PRJAUT* out) {
   m.ergli[13].art = uint16_t(m.ergli[13].art | 0x10);
   m.ergli[13].c_code[0] = 't';
   m.ergli[13].c_code[1] = 'T';
-  return lesbare_anzeigen(&m);
+  return readable_displays(&m);
 }
 
 // The manual MIRDA.ANL from its German text source.
 bool write_manual(const std::string& source, const char* path, std::string* error) {
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!tool_read_file(source, &text)) {
     *error = "cannot open " + source;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<uint8_t> anl;
   std::string why;
-  if (!anl_aus_text(text.str(), &anl, &why)) {
+  if (!anl_from_text(text, &anl, &why)) {
     *error = source + ": " + why;
     return false;
   }

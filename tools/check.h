@@ -9,8 +9,8 @@
 // One finding: the file (DOS path inside the game directory), the field with its index,
 // and what is wrong (UTF-8).
 struct CheckFinding {
-  std::string datei;
-  std::string feld;
+  std::string file;
+  std::string field;
   std::string text;
 };
 
@@ -21,4 +21,4 @@ bool check_directory(const std::string& dir, const std::string& pda,
 
 // Checks a manual file (the bytes of an ANL file): header, line table, line records,
 // references, print ranges and statistics fields. Findings carry no file name.
-void anl_pruefen(const std::vector<uint8_t>& anl, std::vector<CheckFinding>* out);
+void anl_check(const std::vector<uint8_t>& anl, std::vector<CheckFinding>* out);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simulation of mirda-tool check: worker processes play the machine of a game
-// directory with the simulation's own worker (sim_lauf), which reads the directory in
+// directory with the simulation's own worker (sim_run), which reads the directory in
 // place and writes nothing into it. The first round runs while the files are checked;
 // then blocks follow, as many at a time as there are cores, until the payout ratio's
 // interval lies on one side of each bound or the time budget is used.
@@ -19,7 +19,7 @@
 
 namespace {
 
-bool alles_schreiben(int fd, const std::string& b) {
+bool write_all(int fd, const std::string& b) {
   size_t n = 0;
   while (n < b.size()) {
     const ssize_t w = ::write(fd, b.data() + n, b.size() - n);
@@ -30,18 +30,18 @@ bool alles_schreiben(int fd, const std::string& b) {
   return true;
 }
 
-uint64_t block_spiele(uint64_t spiele, int b) {
-  return b < CHECK_SIM_WORKER ? sim_spiele_anteil(spiele, CHECK_SIM_WORKER, b)
-                              : spiele / uint64_t(CHECK_SIM_WORKER);
+uint64_t block_games(uint64_t games, int b) {
+  return b < CHECK_SIM_WORKER ? sim_games_share(games, CHECK_SIM_WORKER, b)
+                              : games / uint64_t(CHECK_SIM_WORKER);
 }
 
-bool block_starten(CheckSim* sim) {
-  const int b = sim->naechster;
-  const uint64_t n = block_spiele(sim->spiele, b);
+bool block_start(CheckSim* sim) {
+  const int b = sim->next_block;
+  const uint64_t n = block_games(sim->games, b);
   if (n == 0) return false;
   int p[2];
   if (::pipe(p) != 0) {
-    sim->fehler = "cannot make a pipe for the simulation";
+    sim->error = "cannot make a pipe for the simulation";
     return false;
   }
   std::fflush(stdout);
@@ -50,35 +50,35 @@ bool block_starten(CheckSim* sim) {
   if (pid < 0) {
     ::close(p[0]);
     ::close(p[1]);
-    sim->fehler = "cannot start a simulation process";
+    sim->error = "cannot start a simulation process";
     return false;
   }
   if (pid == 0) {
     ::close(p[0]);
     for (const CheckSim::Worker& v : sim->worker) ::close(v.fd);
-    SimLauf l;
+    SimRun l;
     l.dir = sim->dir;
-    l.spiele = n;
-    l.start_zustand = sim_start_zustand(1, b);
-    l.batch = sim_batch_groesse(sim->spiele);
-    l.spur = sim_spur_groesse(sim->spiele, CHECK_SIM_WORKER);
-    l.zufall_saat = sim_splitmix(1 ^ (0xA5A5A5A5ULL + uint64_t(b)));
-    SimStat s;
-    SimMaschine m;
+    l.games = n;
+    l.start_state = sim_start_state(1, b);
+    l.batch = sim_batch_size(sim->games);
+    l.stretches = sim_stretch_size(sim->games, CHECK_SIM_WORKER);
+    l.random_seed = sim_splitmix(1 ^ (0xA5A5A5A5ULL + uint64_t(b)));
+    SimStats s;
+    SimMachine m;
     std::string f;
-    const int r = sim_lauf(l, &s, &m, &f);
+    const int r = sim_run(l, &s, &m, &f);
     // 'E' and the message, or 'S' and the packed statistics.
-    alles_schreiben(p[1], r != 0 ? "E" + f : "S" + sim_stat_packen(s));
+    write_all(p[1], r != 0 ? "E" + f : "S" + sim_stats_pack(s));
     ::close(p[1]);
     _exit(0);
   }
   ::close(p[1]);
   sim->worker.push_back(CheckSim::Worker{pid, p[0], b, {}});
-  ++sim->naechster;
+  ++sim->next_block;
   return true;
 }
 
-void alle_beenden(CheckSim* sim) {
+void end_all(CheckSim* sim) {
   for (const CheckSim::Worker& w : sim->worker) ::kill(w.pid, SIGTERM);
   for (const CheckSim::Worker& w : sim->worker) {
     ::close(w.fd);
@@ -89,67 +89,67 @@ void alle_beenden(CheckSim* sim) {
   sim->worker.clear();
 }
 
-int kerne() {
+int cores_online() {
   const long n = ::sysconf(_SC_NPROCESSORS_ONLN);
   return n < CHECK_SIM_WORKER ? CHECK_SIM_WORKER : n > 256 ? 256 : int(n);
 }
 
 // Whether the interval lies on one side of each bound (per cent).
-bool entschieden(const SimQuote& q, const CheckSimGrenzen& g) {
-  const double unten = 100 * (q.batch_mittel - q.halbbreite), oben = 100 * (q.batch_mittel + q.halbbreite);
+bool decided(const SimRatio& q, const CheckSimBounds& g) {
+  const double below = 100 * (q.batch_mean_ratio - q.half_width), upper = 100 * (q.batch_mean_ratio + q.half_width);
   for (double b : {g.max, g.min})
-    if (b >= 0 && unten <= b && oben >= b) return false;
+    if (b >= 0 && below <= b && upper >= b) return false;
   return q.batches >= 2;
 }
 
 }  // namespace
 
-uint64_t check_sim_spiele_noetig(uint64_t spiele, double mitte, double halbbreite, double grenze) {
-  const double d = std::fabs(mitte - grenze);
-  if (halbbreite < d) return 0;
+uint64_t check_sim_games_needed(uint64_t games, double centre, double half_width, double limit) {
+  const double d = std::fabs(centre - limit);
+  if (half_width < d) return 0;
   if (d <= 0) return UINT64_MAX;
-  const double n = double(spiele) * (halbbreite / d) * (halbbreite / d);
+  const double n = double(games) * (half_width / d) * (half_width / d);
   return n >= 1e18 ? UINT64_MAX : uint64_t(std::ceil(n));
 }
 
-bool check_sim_start(const std::string& dir, uint64_t spiele, CheckSim* sim) {
+bool check_sim_start(const std::string& dir, uint64_t games, CheckSim* sim) {
   *sim = CheckSim{};
   sim->dir = dir;
-  sim->spiele = spiele;
+  sim->games = games;
   sim->start = std::chrono::steady_clock::now();
   for (int w = 0; w < CHECK_SIM_WORKER; ++w)
-    if (!block_starten(sim)) return false;
+    if (!block_start(sim)) return false;
   return true;
 }
 
-bool check_sim_ende(CheckSim* sim, const CheckSimGrenzen& g, CheckSimErgebnis* e) {
-  *e = CheckSimErgebnis{};
-  std::map<int, SimStat> fertig;  // blocks done, not merged yet
-  SimStat gesamt;
-  int gemischt = 0;  // blocks merged, in order
-  const int parallel = kerne();
-  bool ok = sim->fehler.empty();
-  bool genug = false;
-  const auto ende = sim->start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+bool check_sim_finish(CheckSim* sim, const CheckSimBounds& g, CheckSimResult* e) {
+  *e = CheckSimResult{};
+  std::map<int, SimStats> done;  // blocks done, not merged yet
+  SimStats total;
+  int merged = 0;  // blocks merged, in order
+  const int parallel = cores_online();
+  bool ok = sim->error.empty();
+  bool enough = false;
+  const auto deadline = sim->start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                      std::chrono::duration<double>(g.budget));
-  while (ok && !genug) {
+  while (ok && !enough) {
     // Merge what is done, in block order; after the first round, test after each block.
-    for (auto it = fertig.find(gemischt); it != fertig.end(); it = fertig.find(gemischt)) {
-      sim_stat_merge(&gesamt, it->second);
-      fertig.erase(it);
-      ++gemischt;
-      if (gemischt >= CHECK_SIM_WORKER && entschieden(sim_quote(gesamt), g)) {
-        genug = true;
+    for (auto it = done.find(merged); it != done.end(); it = done.find(merged)) {
+      sim_stats_merge(&total, it->second);
+      done.erase(it);
+      ++merged;
+      if (merged >= CHECK_SIM_WORKER && decided(sim_ratio(total), g)) {
+        enough = true;
         break;
       }
     }
-    if (genug) break;
-    const bool zeit = std::chrono::steady_clock::now() < ende;
-    if (gemischt >= CHECK_SIM_WORKER && !zeit) break;
-    while (zeit && int(sim->worker.size()) < parallel && sim->naechster >= CHECK_SIM_WORKER &&
-           block_starten(sim)) {
+    if (enough) break;
+    const bool time_left = std::chrono::steady_clock::now() < deadline;
+    if (merged >= CHECK_SIM_WORKER && !time_left) break;
+    while (time_left && int(sim->worker.size()) < parallel && sim->next_block >= CHECK_SIM_WORKER &&
+           block_start(sim)) {
     }
-    if (sim->naechster < CHECK_SIM_WORKER || !sim->fehler.empty()) {
+    if (sim->next_block < CHECK_SIM_WORKER || !sim->error.empty()) {
       ok = false;
       break;
     }
@@ -157,14 +157,14 @@ bool check_sim_ende(CheckSim* sim, const CheckSimGrenzen& g, CheckSimErgebnis* e
     if (sim->worker.empty()) break;
     std::vector<pollfd> pf;
     for (const CheckSim::Worker& w : sim->worker) pf.push_back(pollfd{w.fd, POLLIN, 0});
-    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     // The first round is waited for whatever the budget.
-    const int warte = gemischt < CHECK_SIM_WORKER
+    const int wait_ms = merged < CHECK_SIM_WORKER
                           ? 200
                           : int(std::max<int64_t>(1, std::min<int64_t>(200, rest.count())));
-    if (::poll(pf.data(), nfds_t(pf.size()), warte) < 0 && errno != EINTR) {
+    if (::poll(pf.data(), nfds_t(pf.size()), wait_ms) < 0 && errno != EINTR) {
       ok = false;
-      sim->fehler = "cannot wait for the simulation";
+      sim->error = "cannot wait for the simulation";
       break;
     }
     for (size_t k = pf.size(); k-- > 0;) {
@@ -174,7 +174,7 @@ bool check_sim_ende(CheckSim* sim, const CheckSimGrenzen& g, CheckSimErgebnis* e
       const ssize_t r = ::read(w.fd, b, sizeof b);
       if (r < 0 && errno == EINTR) continue;
       if (r > 0) {
-        w.puffer.append(b, size_t(r));
+        w.buffer.append(b, size_t(r));
         continue;
       }
       // The end of the block's result.
@@ -182,23 +182,23 @@ bool check_sim_ende(CheckSim* sim, const CheckSimGrenzen& g, CheckSimErgebnis* e
       int st = 0;
       while (::waitpid(w.pid, &st, 0) < 0 && errno == EINTR) {
       }
-      SimStat s;
-      if (!w.puffer.empty() && w.puffer[0] == 'E') {
-        sim->fehler = w.puffer.substr(1);
+      SimStats s;
+      if (!w.buffer.empty() && w.buffer[0] == 'E') {
+        sim->error = w.buffer.substr(1);
         ok = false;
-      } else if (w.puffer.empty() || w.puffer[0] != 'S' || !sim_stat_auspacken(w.puffer.substr(1), &s)) {
-        sim->fehler = "a simulation process ended without its result";
+      } else if (w.buffer.empty() || w.buffer[0] != 'S' || !sim_stats_unpack(w.buffer.substr(1), &s)) {
+        sim->error = "a simulation process ended without its result";
         ok = false;
       } else {
-        fertig[w.block] = std::move(s);
+        done[w.block] = std::move(s);
       }
       sim->worker.erase(sim->worker.begin() + long(k));
     }
   }
-  alle_beenden(sim);
+  end_all(sim);
   if (!ok) return false;
-  e->q = sim_quote(gesamt);
-  e->spiele = gesamt.spiele;
-  e->entschieden = entschieden(e->q, g);
+  e->q = sim_ratio(total);
+  e->games = total.games;
+  e->decided = decided(e->q, g);
   return true;
 }

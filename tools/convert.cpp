@@ -18,8 +18,8 @@
 
 #include "host/png.h"
 #include "host/wav.h"
-#include "bildfarben.h"
-#include "convert_anl.h"
+#include "picture_colours.h"
+#include "manual_text.h"
 #include "data/globals.h"
 #include "display/bild.h"
 #include "display/pcx.h"
@@ -30,18 +30,18 @@
 #include "platform/pc.h"
 #include "platform/pc_host.h"
 #include "app/m_main.h"
-#include "pcx_pruef.h"
+#include "pcx_readable.h"
 #include "tool.h"
 
 namespace {
 
 const char* const kVerb = "convert";
-const char* const kMetaSchluessel = "mirda-shb";
+const char* const kMetaKeys = "mirda-shb";
 // The 16 colours the picture was written in, as RRGGBB hex: the colours a PNG converted
 // back without --dir is matched against.
-const char* const kFarbSchluessel = "mirda-farben";
+const char* const kColourKeys = "mirda-farben";
 
-std::string endung(const std::string& p) {
+std::string extension(const std::string& p) {
   const size_t sl = p.find_last_of('/');
   const size_t dot = p.find_last_of('.');
   if (dot == std::string::npos || (sl != std::string::npos && dot < sl)) return "";
@@ -50,49 +50,39 @@ std::string endung(const std::string& p) {
   return e;
 }
 
-std::string verzeichnis(const std::string& p) {
+std::string directory_of(const std::string& p) {
   const size_t sl = p.find_last_of('/');
   if (sl == std::string::npos) return ".";
   return sl == 0 ? "/" : p.substr(0, sl);
 }
-std::string dateiname(const std::string& p) {
+std::string file_name(const std::string& p) {
   const size_t sl = p.find_last_of('/');
   return sl == std::string::npos ? p : p.substr(sl + 1);
 }
 
-bool lesen(const std::string& p, std::string* d) {
-  FILE* f = std::fopen(p.c_str(), "rb");
-  if (f == nullptr) return false;
-  d->clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, n);
-  std::fclose(f);
-  return true;
-}
-bool schreiben(const std::string& p, const void* d, size_t n) {
+bool write_file(const std::string& p, const void* d, size_t n) {
   FILE* f = std::fopen(p.c_str(), "wb");
   if (f == nullptr) return false;
   const bool ok = std::fwrite(d, 1, n, f) == n;
   return std::fclose(f) == 0 && ok;
 }
 
-struct Optionen {
-  std::string ein, aus;
-  std::string dir, pda, namen;
-  int gruppe = 0;
+struct ConvertOptions {
+  std::string in_path, out_path;
+  std::string dir, pda, names;
+  int group = 0;
   int planes = -1;  // mask, -1 = from the picture's data or all
   int order = -1;   // kop_mode
   int x = -1, y = -1;
   int rect[4] = {-1, -1, -1, -1};
-  bool wandeln = false;
-  bool naechste = false;  // PNG: colours not in the group take the nearest one
+  bool convert_ = false;
+  bool nearest = false;  // PNG: colours not in the group take the nearest one
 };
 
 // ---------------------------------------------------------------------------------------
 // The stand-in PC for pictures, and the 16 colours of the PNG palette.
 
-bool pc_vorbereiten(const Optionen& o, uint32_t pal[16], std::string* error) {
+bool pc_prepare(const ConvertOptions& o, uint32_t pal[16], std::string* error) {
   pc_host_reset();
   std::memset(ausg_steu, 0, sizeof ausg_steu);  // failures are told by the tool itself
   setgraphik(1);
@@ -115,25 +105,25 @@ bool pc_vorbereiten(const Optionen& o, uint32_t pal[16], std::string* error) {
     *error = "cannot load the colour file " + std::string(autsa.autoprj[1]->farb_pfadnam);
     return false;
   }
-  return maschinen_farben(1, o.gruppe, pal, error);
+  return machine_colours(1, o.group, pal, error);
 }
 
 // ---------------------------------------------------------------------------------------
 // PNG pictures: colours by value.
 
-bool png_schreiben(const std::string& pfad, int w, int h, const std::vector<uint8_t>& px,
+bool png_write(const std::string& path, int w, int h, const std::vector<uint8_t>& px,
                    const uint32_t pal[16], const std::string& meta, std::string* error) {
   const std::vector<uint32_t> palette(pal, pal + 16);
-  PngTexts texte;
-  if (!meta.empty()) texte.emplace_back(kMetaSchluessel, meta);
-  std::string farben;
+  PngTexts texts;
+  if (!meta.empty()) texts.emplace_back(kMetaKeys, meta);
+  std::string colours;
   for (uint32_t c : palette) {
     char b[8];
     std::snprintf(b, sizeof b, "%06X", unsigned(c));
-    farben += b;
+    colours += b;
   }
-  texte.emplace_back(kFarbSchluessel, farben);
-  return png_write_indexed(pfad, px.data(), w, h, palette, texte, error);
+  texts.emplace_back(kColourKeys, colours);
+  return png_write_indexed(path, px.data(), w, h, palette, texts, error);
 }
 
 std::string hex(const void* d, size_t n) {
@@ -145,7 +135,7 @@ std::string hex(const void* d, size_t n) {
   }
   return s;
 }
-bool aus_hex(const std::string& s, void* d, size_t n) {
+bool from_hex(const std::string& s, void* d, size_t n) {
   if (s.size() != 2 * n) return false;
   for (size_t i = 0; i < n; ++i) {
     char* e = nullptr;
@@ -160,95 +150,95 @@ bool aus_hex(const std::string& s, void* d, size_t n) {
 // ---------------------------------------------------------------------------------------
 // The conversions.
 
-int shb_zu_png(const Optionen& o) {
+int shb_to_png(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
-  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
-  pc_host_set_root(verzeichnis(o.ein));
-  T_BILD* bz = s_bild_lad(dateiname(o.ein).c_str(), -1);
-  if (bz == nullptr) return tool_error(kVerb, "cannot load the image " + o.ein), 1;
-  const T_BILD kopf = *bz;
-  if (kopf.b <= 0 || kopf.h <= 0 || kopf.b > 80 || kopf.h > 480 ||
-      (kopf.sp_mode != 0 && kopf.sp_mode != 1)) {
+  if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
+  pc_host_set_root(directory_of(o.in_path));
+  T_BILD* bz = s_bild_lad(file_name(o.in_path).c_str(), -1);
+  if (bz == nullptr) return tool_error(kVerb, "cannot load the image " + o.in_path), 1;
+  const T_BILD header = *bz;
+  if (header.b <= 0 || header.h <= 0 || header.b > 80 || header.h > 480 ||
+      (header.sp_mode != 0 && header.sp_mode != 1)) {
     s_bild_loesch(bz);
-    tool_error(kVerb, o.ein + ": an image of " + std::to_string(kopf.b) + " columns and " +
-                          std::to_string(kopf.h) + " lines does not fit on the screen");
+    tool_error(kVerb, o.in_path + ": an image of " + std::to_string(header.b) + " columns and " +
+                          std::to_string(header.h) + " lines does not fit on the screen");
     return 1;
   }
   s_bild_l(0);
-  s_bild_schreib(bz, -kopf.x, -kopf.y, 0);
+  s_bild_schreib(bz, -header.x, -header.y, 0);
   s_bild_loesch(bz);
-  const int w = kopf.b * 8, h = kopf.h;
+  const int w = header.b * 8, h = header.h;
   std::vector<uint8_t> px(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = getpix(x, y);
   // the header as stored in the file (the loader rewrites the plane slots)
-  std::string datei;
-  lesen(o.ein, &datei);
-  const std::string meta = hex(datei.data(), sizeof(T_BILD));
-  if (!png_schreiben(o.aus, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
+  std::string file_data;
+  tool_read_file(o.in_path, &file_data);
+  const std::string meta = hex(file_data.data(), sizeof(T_BILD));
+  if (!png_write(o.out_path, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
   return 0;
 }
 
-// Writes bz to the host path `aus` with the system's image writer.
-bool bild_schreiben(T_BILD* bz, const std::string& aus) {
-  pc_host_set_root(verzeichnis(aus));
+// Writes bz to the host path `out_path` with the system's image writer.
+bool picture_write(T_BILD* bz, const std::string& out_path) {
+  pc_host_set_root(directory_of(out_path));
   autsa.autoprj[0] = &prjaut;  // the writer wants a project record
-  return s_bild_speich(bz, dateiname(aus).c_str(), -1) == 0;
+  return s_bild_speich(bz, file_name(out_path).c_str(), -1) == 0;
 }
 
-int png_zu_shb(const Optionen& o) {
+int png_to_shb(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
-  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
+  if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
   PngPicture png;
-  if (!png_load(o.ein, &png, &error, 640, 480)) return tool_error(kVerb, error), 1;
+  if (!png_load(o.in_path, &png, &error, 640, 480)) return tool_error(kVerb, error), 1;
   if (png.w % 8 != 0 || png.w > 640 || png.h > 480 || png.w == 0 || png.h == 0) {
-    tool_error(kVerb, o.ein + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
+    tool_error(kVerb, o.in_path + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
                           " pixels; an image is up to 640 x 480, its width a multiple of 8");
     return 1;
   }
   T_BILD meta{};
-  std::string meta_hex, farb_hex;
+  std::string meta_hex, colour_hex;
   for (const auto& [k, t] : png.texts) {
-    if (k == kMetaSchluessel) meta_hex = t;
-    if (k == kFarbSchluessel) farb_hex = t;
+    if (k == kMetaKeys) meta_hex = t;
+    if (k == kColourKeys) colour_hex = t;
   }
   // Without a game directory the colours the picture was written in are the ones to find.
-  uint8_t mitgebracht[48];
-  const bool hat_farben = o.dir.empty() && aus_hex(farb_hex, mitgebracht, sizeof mitgebracht);
-  if (hat_farben)
+  uint8_t brought[48];
+  const bool has_colours = o.dir.empty() && from_hex(colour_hex, brought, sizeof brought);
+  if (has_colours)
     for (int k = 0; k < 16; ++k)
-      pal[k] = uint32_t(mitgebracht[3 * k]) << 16 | uint32_t(mitgebracht[3 * k + 1]) << 8 | mitgebracht[3 * k + 2];
-  const bool hat_meta = aus_hex(meta_hex, &meta, sizeof meta);
-  const int planes = o.planes >= 0 ? o.planes : hat_meta ? meta.pl_mask & 0xF : 0xF;
-  const int order = o.order >= 0 ? o.order : hat_meta ? meta.kop_mode : 0;
+      pal[k] = uint32_t(brought[3 * k]) << 16 | uint32_t(brought[3 * k + 1]) << 8 | brought[3 * k + 2];
+  const bool has_meta = from_hex(meta_hex, &meta, sizeof meta);
+  const int planes = o.planes >= 0 ? o.planes : has_meta ? meta.pl_mask & 0xF : 0xF;
+  const int order = o.order >= 0 ? o.order : has_meta ? meta.kop_mode : 0;
   if (planes == 0) return tool_error(kVerb, "an image needs at least one plane"), 2;
   // A picture that carries the header of the image it came from must still fit it: the
   // same size, and (unless other planes are asked for) only colours of its planes.
-  if (hat_meta && (meta.b * 8 != png.w || meta.h != png.h)) {
-    tool_error(kVerb, o.ein + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
+  if (has_meta && (meta.b * 8 != png.w || meta.h != png.h)) {
+    tool_error(kVerb, o.in_path + ": " + std::to_string(png.w) + " x " + std::to_string(png.h) +
                           " pixels, but the image it came from has " +
                           std::to_string(meta.b * 8) + " x " + std::to_string(meta.h) +
                           " (its mirda-shb header); keep the size");
     return 1;
   }
-  std::vector<uint8_t> farben;
-  long verschoben = 0;
-  const std::string woher = !o.dir.empty() ? "colour group " + std::to_string(o.gruppe) + " of " + o.dir
-                            : hat_farben   ? std::string("the 16 colours it was written in (its mirda-farben chunk)")
+  std::vector<uint8_t> colours;
+  long moved = 0;
+  const std::string source = !o.dir.empty() ? "colour group " + std::to_string(o.group) + " of " + o.dir
+                            : has_colours   ? std::string("the 16 colours it was written in (its mirda-farben chunk)")
                                            : std::string("the standard VGA colours");
-  BildFarbenWahl wahl;
-  wahl.planes = unsigned(planes);
-  wahl.naechste = o.naechste;
-  wahl.woher = woher;
-  if (!bild_farben(png, pal, wahl, &farben, &verschoben, &error))
-    return tool_error(kVerb, o.ein + ": " + error), 1;
-  if (hat_meta && o.planes < 0) {
+  ColourMatch choice;
+  choice.planes = unsigned(planes);
+  choice.nearest = o.nearest;
+  choice.source = source;
+  if (!picture_colours(png, pal, choice, &colours, &moved, &error))
+    return tool_error(kVerb, o.in_path + ": " + error), 1;
+  if (has_meta && o.planes < 0) {
     for (size_t i = 0; i < size_t(png.w) * size_t(png.h); ++i) {
-      const int c = farben[i];
+      const int c = colours[i];
       if ((c & ~planes) != 0) {
-        tool_error(kVerb, o.ein + ": pixel " + std::to_string(i % size_t(png.w)) + "," +
+        tool_error(kVerb, o.in_path + ": pixel " + std::to_string(i % size_t(png.w)) + "," +
                               std::to_string(i / size_t(png.w)) + " has colour " +
                               std::to_string(c) + ", which the planes of the image it came from (" +
                               std::to_string(planes) + ") cannot hold; give --planes");
@@ -257,70 +247,70 @@ int png_zu_shb(const Optionen& o) {
     }
   }
   // The picture an SHB came from, in the same planes and order: its file comes back.
-  const bool wie_vorher = hat_meta && meta.b * 8 == png.w && meta.h == png.h &&
+  const bool as_before = has_meta && meta.b * 8 == png.w && meta.h == png.h &&
                           meta.pl_mask == planes && meta.pl_anz == std::popcount(unsigned(planes)) &&
                           meta.kop_mode == order && (meta.sp_mode == 0 || meta.sp_mode == 1);
   // Plane after plane in the file: sp_mode 1, or sp_mode 0 with kop_mode 1.
-  const bool planar = wie_vorher ? meta.sp_mode == 1 || meta.kop_mode == 1 : order == 1;
+  const bool planar = as_before ? meta.sp_mode == 1 || meta.kop_mode == 1 : order == 1;
   s_bild_l(0);
   for (int y = 0; y < png.h; ++y)
     for (int x = 0; x < png.w; ++x) {
       const size_t i = size_t(y) * size_t(png.w) + size_t(x);
-      setpix(x, y, farben[i]);
+      setpix(x, y, colours[i]);
     }
-  T_BILD* bz = s_bild_les(wie_vorher ? (planar ? 1u : 0u) : unsigned(order), unsigned(planes), 0,
+  T_BILD* bz = s_bild_les(as_before ? (planar ? 1u : 0u) : unsigned(order), unsigned(planes), 0,
                           0, png.w - 1, png.h - 1);
   if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
-  bz->x = int16_t(o.x >= 0 ? o.x : hat_meta ? meta.x : 0);
-  bz->y = int16_t(o.y >= 0 ? o.y : hat_meta ? meta.y : 0);
-  const T_BILD neu = *bz;
-  if (wie_vorher && planar != (neu.sp_mode == 1 || neu.kop_mode == 1)) {
+  bz->x = int16_t(o.x >= 0 ? o.x : has_meta ? meta.x : 0);
+  bz->y = int16_t(o.y >= 0 ? o.y : has_meta ? meta.y : 0);
+  const T_BILD fresh = *bz;
+  if (as_before && planar != (fresh.sp_mode == 1 || fresh.kop_mode == 1)) {
     s_bild_loesch(bz);
-    tool_error(kVerb, o.ein + ": the picture came from an image stored line by line in one "
+    tool_error(kVerb, o.in_path + ": the picture came from an image stored line by line in one "
                               "block, which an image of its size cannot be again; give --order");
     return 1;
   }
-  const bool ok = bild_schreiben(bz, o.aus);
+  const bool ok = picture_write(bz, o.out_path);
   s_bild_loesch(bz);
-  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
-  if (wie_vorher) {
+  if (!ok) return tool_error(kVerb, "cannot write " + o.out_path), 1;
+  if (as_before) {
     // the header bytes of the original (its storage mode, plane slots, vers and ems_block
     // words), with the position asked for
-    meta.x = neu.x;
-    meta.y = neu.y;
+    meta.x = fresh.x;
+    meta.y = fresh.y;
     std::string d;
-    if (!lesen(o.aus, &d) || d.size() < sizeof meta)
-      return tool_error(kVerb, "cannot read back " + o.aus), 1;
+    if (!tool_read_file(o.out_path, &d) || d.size() < sizeof meta)
+      return tool_error(kVerb, "cannot read back " + o.out_path), 1;
     std::memcpy(&d[0], &meta, sizeof meta);
-    if (!schreiben(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    if (!write_file(o.out_path, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   }
-  if (o.naechste)
-    std::printf("%s: %ld pixel%s moved to the nearest colour of %s\n", o.ein.c_str(), verschoben,
-                verschoben == 1 ? "" : "s", woher.c_str());
+  if (o.nearest)
+    std::printf("%s: %ld pixel%s moved to the nearest colour of %s\n", o.in_path.c_str(), moved,
+                moved == 1 ? "" : "s", source.c_str());
   return 0;
 }
 
-int pcx_zu_shb(const Optionen& o) {
+int pcx_to_shb(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
-  if (!pcx_lesbar(o.ein, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
-  if (!pc_vorbereiten(o, pal, &error)) return tool_error(kVerb, error), 1;
+  if (!pcx_readable(o.in_path, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
+  if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
   // The import reads qbid_pfad + name + qbid_ext of machine 0's project.
-  static T_PRJAUT quelle;
-  quelle = prjaut;
-  quelle.qbid_pfad[0] = 0;
-  const std::string name = dateiname(o.ein);
+  static T_PRJAUT source_of;
+  source_of = prjaut;
+  source_of.qbid_pfad[0] = 0;
+  const std::string name = file_name(o.in_path);
   const size_t dot = name.find_last_of('.');
-  std::snprintf(quelle.qbid_ext, sizeof quelle.qbid_ext, "%s",
+  std::snprintf(source_of.qbid_ext, sizeof source_of.qbid_ext, "%s",
                 dot == std::string::npos ? "" : name.substr(dot).c_str());
-  autsa.autoprj[0] = &quelle;
-  pc_host_set_root(verzeichnis(o.ein));
+  autsa.autoprj[0] = &source_of;
+  pc_host_set_root(directory_of(o.in_path));
   s_bild_l(0);
   // the key the import waits for: the space bar converts the colours
-  if (o.wandeln) pc_host_push_key(0x39, ' ');
+  if (o.convert_) pc_host_push_key(0x39, ' ');
   else pc_host_push_key(0x1C, 13);
   if (s_pcx_cop(name.substr(0, dot).c_str()) != 0)
-    return tool_error(kVerb, "cannot open the PCX file " + o.ein), 1;
+    return tool_error(kVerb, "cannot open the PCX file " + o.in_path), 1;
   int r[4] = {0, 0, 639, 479};
   if (o.rect[0] >= 0) std::memcpy(r, o.rect, sizeof r);
   if (r[0] < 0 || r[1] < 0 || r[2] > 639 || r[3] > 479 || r[2] < r[0] || r[3] < r[1])
@@ -331,91 +321,91 @@ int pcx_zu_shb(const Optionen& o) {
   if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
   if (o.x >= 0) bz->x = int16_t(o.x);
   if (o.y >= 0) bz->y = int16_t(o.y);
-  const bool ok = bild_schreiben(bz, o.aus);
+  const bool ok = picture_write(bz, o.out_path);
   s_bild_loesch(bz);
-  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!ok) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
-int anl_konvert(const Optionen& o, bool zu_text) {
+int anl_convert(const ConvertOptions& o, bool to_text) {
   std::string d, error;
-  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
-  if (zu_text) {
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
+  if (to_text) {
     std::string t;
-    if (!anl_zu_text(std::vector<uint8_t>(d.begin(), d.end()), &t, &error))
-      return tool_error(kVerb, o.ein + ": " + error), 1;
-    if (!schreiben(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    if (!anl_to_text(std::vector<uint8_t>(d.begin(), d.end()), &t, &error))
+      return tool_error(kVerb, o.in_path + ": " + error), 1;
+    if (!write_file(o.out_path, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
     return 0;
   }
   std::vector<uint8_t> anl;
-  if (!anl_aus_text(d, &anl, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
-  if (!schreiben(o.aus, anl.data(), anl.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!anl_from_text(d, &anl, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
+  if (!write_file(o.out_path, anl.data(), anl.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
-int pda_konvert(const Optionen& o, bool zu_text) {
+int pda_convert(const ConvertOptions& o, bool to_text) {
   std::string d, error;
-  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
-  if (zu_text) {
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
+  if (to_text) {
     if (d.size() != sizeof(T_PRJAUT)) {
-      tool_error(kVerb, o.ein + ": " + std::to_string(d.size()) + " bytes, a project file has " +
+      tool_error(kVerb, o.in_path + ": " + std::to_string(d.size()) + " bytes, a project file has " +
                             std::to_string(sizeof(T_PRJAUT)));
       return 1;
     }
     static T_PRJAUT prj;
     std::memcpy(&prj, d.data(), sizeof prj);
-    MachineNamen n = machine_standard_namen();
-    if (!o.namen.empty()) {
-      std::string alt;
-      if (!lesen(o.namen, &alt)) return tool_error(kVerb, "cannot read " + o.namen), 1;
-      MachineNamen m;
-      if (!machine_namen_lesen(alt, &m, &error)) return tool_error(kVerb, o.namen + ": " + error), 1;
-      for (auto& [k, s] : m.bild) n.bild[k] = s;
+    MachineNames n = machine_standard_names();
+    if (!o.names.empty()) {
+      std::string old_text;
+      if (!tool_read_file(o.names, &old_text)) return tool_error(kVerb, "cannot read " + o.names), 1;
+      MachineNames m;
+      if (!machine_names_read(old_text, &m, &error)) return tool_error(kVerb, o.names + ": " + error), 1;
+      for (auto& [k, s] : m.picture) n.picture[k] = s;
       for (auto& [b, s] : m.symbol) {
         for (auto it = n.symbol.begin(); it != n.symbol.end();)
           it = it->second == s ? n.symbol.erase(it) : std::next(it);
         n.symbol[b] = s;
       }
-      for (auto& [k, s] : m.ereignis) {
-        for (auto it = n.ereignis.begin(); it != n.ereignis.end();)
-          it = it->second == s ? n.ereignis.erase(it) : std::next(it);
-        n.ereignis[k] = s;
+      for (auto& [k, s] : m.event) {
+        for (auto it = n.event.begin(); it != n.event.end();)
+          it = it->second == s ? n.event.erase(it) : std::next(it);
+        n.event[k] = s;
       }
     }
-    const std::string t = machine_zu_text(prj, n);
-    if (!schreiben(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    const std::string t = machine_to_text(prj, n);
+    if (!write_file(o.out_path, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
     return 0;
   }
   static T_PRJAUT prj;
-  if (!machine_aus_text(d, &prj, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
-  if (!schreiben(o.aus, &prj, sizeof prj)) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!machine_from_text(d, &prj, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
+  if (!write_file(o.out_path, &prj, sizeof prj)) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
 // Sounds: WAV (PCM) to a Creative Voice file of one block and back, samples unchanged.
-int ton_konvert(const Optionen& o, bool zu_voc) {
+int sound_convert(const ConvertOptions& o, bool to_voc) {
   std::string d, error;
-  if (!lesen(o.ein, &d)) return tool_error(kVerb, "cannot read " + o.ein), 1;
+  if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   const std::vector<uint8_t> b(d.begin(), d.end());
   PC_PCM pcm;
   std::vector<uint8_t> f;
-  if (zu_voc) {
-    if (!wav_decode(b, &pcm, &error)) return tool_error(kVerb, o.ein + ": " + error), 1;
+  if (to_voc) {
+    if (!wav_decode(b, &pcm, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
     f = pc_host_voc_encode(pcm);
     // Only what the game plays: it would refuse the file for the same reason.
     PC_PCM probe;
     if (!pc_host_sound_usable(f.data(), f.size(), &probe, &error))
-      return tool_error(kVerb, o.ein + ": the game would not play it: " + error), 1;
+      return tool_error(kVerb, o.in_path + ": the game would not play it: " + error), 1;
   } else {
     if (!pc_host_voc_decode(b.data(), b.size(), &pcm, &error))
-      return tool_error(kVerb, o.ein + ": " + error), 1;
+      return tool_error(kVerb, o.in_path + ": " + error), 1;
     f = wav_encode(pcm);
   }
-  if (!schreiben(o.aus, f.data(), f.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!write_file(o.out_path, f.data(), f.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool convert IN OUT [options]\n\n"
     "Converts by the file endings of IN and OUT:\n"
     "  X.SHB -> X.PNG   an image as an indexed PNG (the machine's colours as palette; the\n"
@@ -451,7 +441,7 @@ const char* const kHilfe =
     "  --namen FILE.TXT take the names of images and events from an earlier description\n\n"
     "Exit status: 0 done, 1 failure, 2 misuse.\n";
 
-bool zahlen(const std::string& s, int* v, int n) {
+bool numbers(const std::string& s, int* v, int n) {
   size_t a = 0;
   for (int i = 0; i < n; ++i) {
     size_t e = s.find(',', a);
@@ -468,15 +458,15 @@ bool zahlen(const std::string& s, int* v, int n) {
 }  // namespace
 
 int verb_convert(const std::vector<std::string>& args) {
-  Optionen o;
-  std::vector<std::string> dateien;
+  ConvertOptions o;
+  std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
-    auto wert = [&](std::string* v) {
+    auto value = [&](std::string* v) {
       if (i + 1 >= args.size()) {
         tool_error(kVerb, a + " needs a value");
         return false;
@@ -486,15 +476,15 @@ int verb_convert(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--dir") {
-      if (!wert(&o.dir)) return 2;
+      if (!value(&o.dir)) return 2;
     } else if (a == "--pda") {
-      if (!wert(&o.pda)) return 2;
+      if (!value(&o.pda)) return 2;
     } else if (a == "--namen") {
-      if (!wert(&o.namen)) return 2;
+      if (!value(&o.names)) return 2;
     } else if (a == "--gruppe") {
-      if (!wert(&v) || !zahlen(v, &o.gruppe, 1)) return tool_error(kVerb, "--gruppe N"), 2;
+      if (!value(&v) || !numbers(v, &o.group, 1)) return tool_error(kVerb, "--gruppe N"), 2;
     } else if (a == "--planes") {
-      if (!wert(&v)) return 2;
+      if (!value(&v)) return 2;
       o.planes = 0;
       for (char c : v) {
         if (c < '0' || c > '3') return tool_error(kVerb, "--planes takes digits 0-3"), 2;
@@ -502,44 +492,44 @@ int verb_convert(const std::vector<std::string>& args) {
       }
       if (o.planes == 0) return tool_error(kVerb, "--planes takes digits 0-3"), 2;
     } else if (a == "--order") {
-      if (!wert(&v)) return 2;
+      if (!value(&v)) return 2;
       if (v == "zeilen" || v == "0") o.order = 0;
       else if (v == "planes" || v == "1") o.order = 1;
       else return tool_error(kVerb, "--order zeilen|planes"), 2;
     } else if (a == "--pos") {
       int p[2];
-      if (!wert(&v) || !zahlen(v, p, 2)) return tool_error(kVerb, "--pos X,Y"), 2;
+      if (!value(&v) || !numbers(v, p, 2)) return tool_error(kVerb, "--pos X,Y"), 2;
       o.x = p[0];
       o.y = p[1];
     } else if (a == "--rect") {
-      if (!wert(&v) || !zahlen(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
+      if (!value(&v) || !numbers(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
     } else if (a == "--wandeln") {
-      o.wandeln = true;
+      o.convert_ = true;
     } else if (a == "--nearest") {
-      o.naechste = true;
+      o.nearest = true;
     } else if (!a.empty() && a[0] == '-') {
       tool_error(kVerb, "unknown option " + a + " (see --help)");
       return 2;
     } else {
-      dateien.push_back(a);
+      files.push_back(a);
     }
   }
-  if (dateien.size() != 2) {
+  if (files.size() != 2) {
     tool_error(kVerb, "usage: mirda-tool convert IN OUT [options] (see --help)");
     return 2;
   }
-  o.ein = dateien[0];
-  o.aus = dateien[1];
-  const std::string e = endung(o.ein), a = endung(o.aus);
-  if (e == "shb" && a == "png") return shb_zu_png(o);
-  if (e == "png" && a == "shb") return png_zu_shb(o);
-  if (e == "pcx" && a == "shb") return pcx_zu_shb(o);
-  if (e == "anl" && a == "txt") return anl_konvert(o, true);
-  if (e == "txt" && a == "anl") return anl_konvert(o, false);
-  if (e == "pda" && a == "txt") return pda_konvert(o, true);
-  if (e == "txt" && a == "pda") return pda_konvert(o, false);
-  if (e == "wav" && a == "voc") return ton_konvert(o, true);
-  if (e == "voc" && a == "wav") return ton_konvert(o, false);
+  o.in_path = files[0];
+  o.out_path = files[1];
+  const std::string e = extension(o.in_path), a = extension(o.out_path);
+  if (e == "shb" && a == "png") return shb_to_png(o);
+  if (e == "png" && a == "shb") return png_to_shb(o);
+  if (e == "pcx" && a == "shb") return pcx_to_shb(o);
+  if (e == "anl" && a == "txt") return anl_convert(o, true);
+  if (e == "txt" && a == "anl") return anl_convert(o, false);
+  if (e == "pda" && a == "txt") return pda_convert(o, true);
+  if (e == "txt" && a == "pda") return pda_convert(o, false);
+  if (e == "wav" && a == "voc") return sound_convert(o, true);
+  if (e == "voc" && a == "wav") return sound_convert(o, false);
   tool_error(kVerb, "cannot convert ." + e + " to ." + a + " (see --help)");
   return 2;
 }

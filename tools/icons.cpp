@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kGroessen[] = {16, 24, 32, 48, 64, 128, 256};
+const int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 bool mkdirs(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i)
@@ -42,7 +42,7 @@ int verb_icons(const std::vector<std::string>& args) {
     tool_error(verb, error);
     return 1;
   }
-  for (int n : kGroessen) {
+  for (int n : kSizes) {
     std::string dir = args[0] + "/hicolor/" + std::to_string(n) + "x" + std::to_string(n) + "/apps";
     std::string path = dir + "/" MIRDA_APP_ID ".png";
     if (!mkdirs(dir)) {

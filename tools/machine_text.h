@@ -2,7 +2,7 @@
 // The readable machine description: one text file per machine with a named section for
 // every table of the project record (docs/machine-text.md).
 //
-// machine_zu_text writes a project as text; machine_aus_text builds the record again.
+// machine_to_text writes a project as text; machine_from_text builds the record again.
 // Every byte of the record is carried, so project -> text -> project gives the same file.
 // Image and event numbers are written by name where the [namen] section names them.
 #pragma once
@@ -12,27 +12,27 @@
 
 #include "data/records.h"
 
-struct MachineNamen {
-  std::map<int, std::string> bild;      // image number -> name
-  std::map<int, std::string> ereignis;  // event number -> name
+struct MachineNames {
+  std::map<int, std::string> picture;      // image number -> name
+  std::map<int, std::string> event;  // event number -> name
   std::map<uint32_t, std::string> symbol;  // a reel symbol's identifier bits -> name
 };
 
 // The names of the system's fixed events (0 end, 1 manual, ..., 30 any key) and of the
 // default machine's reel symbols (sonne 0x80000000 ... kirsche 0x00800000).
-MachineNamen machine_standard_namen();
+MachineNames machine_standard_names();
 
-// Project -> text. `namen` gives the names to use (see machine_namen_lesen).
-std::string machine_zu_text(const T_PRJAUT& prj, const MachineNamen& namen);
+// Project -> text. `names` gives the names to use (see machine_names_read).
+std::string machine_to_text(const T_PRJAUT& prj, const MachineNames& names);
 
 // The win lines of a project that read as one symbol (or *) per reel, in words, by the win
 // row they pay: 10 -> "kirsche * *".
-std::map<int, std::string> machine_gewinnlinien(const T_PRJAUT& prj, const MachineNamen& namen);
+std::map<int, std::string> machine_win_lines(const T_PRJAUT& prj, const MachineNames& names);
 
 // Text -> project. The checksum is computed unless the text sets pruefsum. False with
 // "line N: ..." in *error.
-bool machine_aus_text(const std::string& text, T_PRJAUT* prj, std::string* error);
+bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* error);
 
 // Only the [namen] section of a description (to carry the names of an edited text over to
 // a new one). False with a message on a malformed name line.
-bool machine_namen_lesen(const std::string& text, MachineNamen* namen, std::string* error);
+bool machine_names_read(const std::string& text, MachineNames* names, std::string* error);

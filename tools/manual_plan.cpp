@@ -14,19 +14,8 @@
 
 namespace {
 
-bool datei_lesen(const std::string& pfad, std::string* d) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[65536];
-  size_t k;
-  d->clear();
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  std::fclose(f);
-  return true;
-}
-
 // What a win row pays, in the manual's words.
-std::string preis(T_GWERM g) {
+std::string price(T_GWERM g) {
   std::string t;
   if (g.geld_anz > 0) t = fmt("%d,%02d", g.geld_anz / 10, (g.geld_anz % 10) * 10);
   if (g.sond_anz > 0)
@@ -38,13 +27,13 @@ std::string preis(T_GWERM g) {
 }
 
 // Pads UTF-8 text to `n` characters.
-std::string breit(const std::string& s, size_t n) {
-  size_t zeichen = 0;
-  for (unsigned char c : s) zeichen += (c & 0xC0) != 0x80;
-  return zeichen >= n ? s + " " : s + std::string(n - zeichen, ' ');
+std::string pad_to(const std::string& s, size_t n) {
+  size_t chars = 0;
+  for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+  return chars >= n ? s + " " : s + std::string(n - chars, ' ');
 }
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool manual-plan DIR [--namen FILE.TXT]\n\n"
     "Writes the win plan of the reels of the machine in the game directory DIR as lines of\n"
     "the manual text source (docs/manual-text.md) to standard output: a heading, then for\n"
@@ -61,15 +50,15 @@ const char* const kHilfe =
 
 int verb_manual_plan(const std::vector<std::string>& args) {
   const std::string verb = "manual-plan";
-  std::string dir, namen;
+  std::string dir, names;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
     if (args[i] == "--namen") {
       if (i + 1 >= args.size()) return tool_error(verb, "--namen needs a file"), 2;
-      namen = args[++i];
+      names = args[++i];
     } else if (!args[i].empty() && args[i][0] == '-') {
       tool_error(verb, "unknown option " + args[i] + " (see --help)");
       return 2;
@@ -86,43 +75,43 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   std::string d;
   const std::string pda = dir + "/MIRDA/MIRDA.PDA";
-  if (!datei_lesen(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
+  if (!tool_read_file(pda, &d) || d.size() != sizeof(T_PRJAUT)) {
     tool_error(verb, "cannot read the project " + pda);
     return 1;
   }
   static T_PRJAUT prj;
   std::memcpy(&prj, d.data(), sizeof prj);
-  MachineNamen n = machine_standard_namen();
-  if (!namen.empty()) {
+  MachineNames n = machine_standard_names();
+  if (!names.empty()) {
     std::string text, error;
-    MachineNamen m;
-    if (!datei_lesen(namen, &text)) return tool_error(verb, "cannot read " + namen), 1;
-    if (!machine_namen_lesen(text, &m, &error)) return tool_error(verb, namen + ": " + error), 1;
+    MachineNames m;
+    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
+    if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
     for (auto& [b, s] : m.symbol) {
       for (auto it = n.symbol.begin(); it != n.symbol.end();)
         it = it->second == s ? n.symbol.erase(it) : std::next(it);
       n.symbol[b] = s;
     }
   }
-  const std::map<int, std::string> linien = machine_gewinnlinien(prj, n);
-  if (linien.empty()) {
+  const std::map<int, std::string> lines = machine_win_lines(prj, n);
+  if (lines.empty()) {
     tool_error(verb, "the machine has no win line of one symbol (or any) per reel");
     return 1;
   }
-  std::string o = "@[h] " + breit("Walzenbild", 24) + breit("ohne Sonderspiele", 25) + "in Sonderspielen\n";
-  for (const auto& [zeile, worte] : linien) {
-    std::string walzen;
+  std::string o = "@[h] " + pad_to("Walzenbild", 24) + pad_to("ohne Sonderspiele", 25) + "in Sonderspielen\n";
+  for (const auto& [line_of, words] : lines) {
+    std::string reels_text;
     size_t a = 0;
-    while (a < worte.size()) {
-      size_t e = worte.find(' ', a);
-      if (e == std::string::npos) e = worte.size();
-      std::string w = worte.substr(a, e - a);
+    while (a < words.size()) {
+      size_t e = words.find(' ', a);
+      if (e == std::string::npos) e = words.size();
+      std::string w = words.substr(a, e - a);
       if (w == "*") w = "-";
       else w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
-      walzen += breit(w, 8);
+      reels_text += pad_to(w, 8);
       a = e + 1;
     }
-    o += breit(walzen, 24) + breit(preis(prj.gwerm[zeile][0]), 25) + preis(prj.gwerm[zeile][1]);
+    o += pad_to(reels_text, 24) + pad_to(price(prj.gwerm[line_of][0]), 25) + price(prj.gwerm[line_of][1]);
     while (!o.empty() && o.back() == ' ') o.pop_back();
     o += '\n';
   }

@@ -81,43 +81,43 @@ void tool_machine_show() {
 
 namespace {
 
-int palette_programm(int, char**) {
+int palette_program(int, char**) {
   if (tool_session_start("palette") != 0) return 1;
   tool_machine_show();
   T_DACAUT& dac = dacaut[1];
   const size_t n = size_t(dac.akt) * sizeof(T_DACBUF);
-  std::vector<uint8_t> vorher(n);
-  if (n > 0) std::memcpy(vorher.data(), dac.buf[0], n);
+  std::vector<uint8_t> before(n);
+  if (n > 0) std::memcpy(before.data(), dac.buf[0], n);
 
   farb_aend();
 
   // What the colour file routine would write: the groups with the screen in the current one.
-  std::vector<uint8_t> nachher(vorher);
+  std::vector<uint8_t> after(before);
   if (n > 0) {
-    std::memcpy(nachher.data(), dac.buf[0], n);
-    GetDac(0, 16, nachher.data() + size_t(dac.grup) * sizeof(T_DACBUF));
+    std::memcpy(after.data(), dac.buf[0], n);
+    GetDac(0, 16, after.data() + size_t(dac.grup) * sizeof(T_DACBUF));
   }
-  const bool geaendert = nachher != vorher;
+  const bool changed = after != before;
   int rc = 0;
-  bool speichern = false;
+  bool save_it = false;
   if (pc_close_requested()) {
     // A close request asks nothing and loses nothing: changed colours are written.
-    speichern = geaendert;
+    save_it = changed;
   } else {
-    speichern = s_warnfeld("Farbtabelle|2|Soll die Farbtabelle in die Farbdatei|"
+    save_it = s_warnfeld("Farbtabelle|2|Soll die Farbtabelle in die Farbdatei|"
                            "geschrieben werden ?|2|(J)a|(N)ein"_cp437) == 1;
   }
-  if (speichern && s_farb_speich(1) != 0) rc = 1;
+  if (save_it && s_farb_speich(1) != 0) rc = 1;
   setgraphik(0);
   if (rc != 0)
     std::fprintf(stderr, "mirda-tool palette: cannot write the colour file %s\n",
                  autsa.autoprj[1]->farb_pfadnam);
-  else if (speichern)
+  else if (save_it)
     std::printf("colour table written to %s\n", autsa.autoprj[1]->farb_pfadnam);
   return rc;
 }
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool palette [--dir DIR] [front-end options]\n\n"
     "Shows the machine of the game directory in a window with the palette editor of the\n"
     "system: click a pixel to pick its colour, then r g b (R G B) raise (lower) its red,\n"
@@ -135,12 +135,12 @@ const char* const kHilfe =
 int verb_palette(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
-    const bool mit_wert = args[i] == "--dir" || args[i] == "--script" || args[i] == "--scale" ||
+    const bool with_value = args[i] == "--dir" || args[i] == "--script" || args[i] == "--scale" ||
                           args[i] == "--record";
-    if (mit_wert) {
+    if (with_value) {
       ++i;
       continue;
     }
@@ -149,5 +149,5 @@ int verb_palette(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  return tool_session_run("palette", args, palette_programm);
+  return tool_session_run("palette", args, palette_program);
 }

@@ -14,34 +14,34 @@
 #include "graphics/vga.h"
 #include "platform/pc.h"
 #include "platform/pc_host.h"
-#include "pcx_pruef.h"
+#include "pcx_readable.h"
 #include "tool.h"
 #include "palette_session.h"
 
 namespace {
 
-int pcx_programm(int argc, char** argv) {
+int pcx_program(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return 2;
   const std::string name = argv[1];
   if (tool_session_start("pcx") != 0) return 1;
-  const T_PRJAUT* halle = autsa.autoprj[0];
+  const T_PRJAUT* hall_of = autsa.autoprj[0];
   // The hall's path fields within their widths, as the import reads them.
-  const std::string pfad =
-      std::string(halle->qbid_pfad, strnlen(halle->qbid_pfad, sizeof halle->qbid_pfad - 1)) + name +
-      std::string(halle->qbid_ext, strnlen(halle->qbid_ext, sizeof halle->qbid_ext - 1));
-  std::string host, grund;
+  const std::string path =
+      std::string(hall_of->qbid_pfad, strnlen(hall_of->qbid_pfad, sizeof hall_of->qbid_pfad - 1)) + name +
+      std::string(hall_of->qbid_ext, strnlen(hall_of->qbid_ext, sizeof hall_of->qbid_ext - 1));
+  std::string host, reason;
   // (A missing file is the import's own failure below.)
-  if (pc_host_resolve(pfad.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
-      !pcx_lesbar(host, &grund)) {
+  if (pc_host_resolve(path.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
+      !pcx_readable(host, &reason)) {
     setgraphik(0);
-    std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", pfad.c_str(), grund.c_str());
+    std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", path.c_str(), reason.c_str());
     return 1;
   }
   s_bild_l(0);
   // The import shows the picture and waits for a key; the space bar converts the colours.
   if (s_pcx_cop(name.c_str()) != 0) {
     setgraphik(0);
-    std::fprintf(stderr, "mirda-tool pcx: cannot open %s\n", pfad.c_str());
+    std::fprintf(stderr, "mirda-tool pcx: cannot open %s\n", path.c_str());
     return 1;
   }
   // Further keys: the space bar converts once more, Esc (also after a close request) ends.
@@ -58,7 +58,7 @@ int pcx_programm(int argc, char** argv) {
   return 0;
 }
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool pcx [--dir DIR] [front-end options] NAME\n\n"
     "Shows the PCX source picture NAME of the game directory (the hall's qbid_pfad + NAME +\n"
     "qbid_ext, for the default hall BILDER\\NAME.PCX) in the machine's colours, through\n"
@@ -72,10 +72,10 @@ const char* const kHilfe =
 }  // namespace
 
 int verb_pcx(const std::vector<std::string>& args) {
-  int namen = 0;
+  int names = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
     if (args[i] == "--dir" || args[i] == "--script" || args[i] == "--scale" ||
@@ -83,11 +83,11 @@ int verb_pcx(const std::vector<std::string>& args) {
       ++i;
       continue;
     }
-    if (!args[i].empty() && args[i][0] != '-') ++namen;
+    if (!args[i].empty() && args[i][0] != '-') ++names;
   }
-  if (namen != 1) {
+  if (names != 1) {
     tool_error("pcx", "usage: mirda-tool pcx [--dir DIR] NAME (see --help)");
     return 2;
   }
-  return tool_session_run("pcx", args, pcx_programm);
+  return tool_session_run("pcx", args, pcx_program);
 }

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "art/machine.h"
-#include "bildfarben.h"
+#include "picture_colours.h"
 #include "data/globals.h"
 #include "data/mirda_layout.h"
 #include "display/bild.h"
@@ -44,23 +44,23 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
     }
     PngPicture png;
     if (!png_load(path, &png, error, 256, 256)) return false;
-    BildFarbenWahl wahl;
-    wahl.naechste = nearest;
-    wahl.durchsichtig = true;
-    wahl.woher = "colour group 0 of the machine";
-    std::vector<uint8_t> farben;
-    long verschoben = 0;
-    if (!bild_farben(png, pal, wahl, &farben, &verschoben, error)) {
+    ColourMatch choice;
+    choice.nearest = nearest;
+    choice.transparent = true;
+    choice.source = "colour group 0 of the machine";
+    std::vector<uint8_t> colours;
+    long moved = 0;
+    if (!picture_colours(png, pal, choice, &colours, &moved, error)) {
       *error = path + ": " + *error;
       return false;
     }
-    if (nearest && verschoben > 0 && report)
-      *report += path + ": " + std::to_string(verschoben) + " pixel" + (verschoben == 1 ? "" : "s") +
+    if (nearest && moved > 0 && report)
+      *report += path + ": " + std::to_string(moved) + " pixel" + (moved == 1 ? "" : "s") +
                  " moved to the nearest colour of colour group 0\n";
     art::Canvas c;
     c.w = png.w;
     c.h = png.h;
-    c.px = std::move(farben);
+    c.px = std::move(colours);
     out->push_back(std::move(c));
   }
   return true;
@@ -69,7 +69,7 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
 namespace {
 
 // The file name of image `num` in the image list, "" when no entry has it.
-std::string bild_name(const T_PRJAUT& prj, int num) {
+std::string picture_name(const T_PRJAUT& prj, int num) {
   for (int a = 0; a < BILD_MAX; ++a) {
     const T_BILALI& e = prj.bilali[a];
     if (e.num == -2) break;
@@ -78,14 +78,14 @@ std::string bild_name(const T_PRJAUT& prj, int num) {
   return "";
 }
 
-bool bild_schreiben(const T_PRJAUT& prj, int num, const art::Canvas& c, const ReelPlace& o,
+bool picture_write(const T_PRJAUT& prj, int num, const art::Canvas& c, const ReelPlace& o,
                     std::string* error) {
-  const std::string name = bild_name(prj, num);
+  const std::string name = picture_name(prj, num);
   if (name.empty()) {
     *error = "image " + std::to_string(num) + " is not in the image list";
     return false;
   }
-  T_BILD* bz = art::to_bild(c, 0, 0, c.w / 8, c.h, 0xF, o.x_col, o.y);
+  T_BILD* bz = art::to_image(c, 0, 0, c.w / 8, c.h, 0xF, o.x_col, o.y);
   if (bz == nullptr) {
     *error = "no memory for image " + std::to_string(num);
     return false;
@@ -105,29 +105,29 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
                          const std::vector<art::Canvas>& pictures,
                          const std::vector<ReelPlace>& places, int* written, std::string* error) {
   *written = 0;
-  const int walzen = prj.walz_anz_akt;
-  if (walzen > WALZ_MAX || int(places.size()) < walzen) {
-    *error = "walz_anz_akt: " + std::to_string(walzen) + " reels";
+  const int reel_count = prj.walz_anz_akt;
+  if (reel_count > WALZ_MAX || int(places.size()) < reel_count) {
+    *error = "walz_anz_akt: " + std::to_string(reel_count) + " reels";
     return false;
   }
-  for (int r = 0; r < walzen; ++r) {
-    const int erst = prj.walz_bereich[r][0], letzt = prj.walz_bereich[r][1];
-    const int n = letzt - erst + 1;
+  for (int r = 0; r < reel_count; ++r) {
+    const int first_entry = prj.walz_bereich[r][0], last = prj.walz_bereich[r][1];
+    const int n = last - first_entry + 1;
     if (n < 1 || n > WALZ_POS_MAX) {
-      *error = "walz_bereich[" + std::to_string(r) + "]: images " + std::to_string(erst) + " to " +
-               std::to_string(letzt) + " are no reel of 1 to 50 stops";
+      *error = "walz_bereich[" + std::to_string(r) + "]: images " + std::to_string(first_entry) + " to " +
+               std::to_string(last) + " are no reel of 1 to 50 stops";
       return false;
     }
     art::Band band;
     for (int s = 0; s < n; ++s) {
-      const uint32_t kenn = prj.walz_bkenn[r][s];
+      const uint32_t ident_bits = prj.walz_bkenn[r][s];
       // the symbol with a picture of most bits that the word has all of
       int best = -1;
-      std::string ohne_bild;
+      std::string without_picture;
       for (size_t k = 0; k < symbols.size(); ++k) {
-        if (symbols[k].bits == 0 || (kenn & symbols[k].bits) != symbols[k].bits) continue;
+        if (symbols[k].bits == 0 || (ident_bits & symbols[k].bits) != symbols[k].bits) continue;
         if (pictures[k].w == 0) {
-          ohne_bild = symbols[k].name;
+          without_picture = symbols[k].name;
           continue;
         }
         if (best < 0 || std::popcount(symbols[k].bits) > std::popcount(symbols[size_t(best)].bits))
@@ -135,10 +135,10 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
       }
       if (best < 0) {
         char b[16];
-        std::snprintf(b, sizeof b, "0x%08X", unsigned(kenn));
+        std::snprintf(b, sizeof b, "0x%08X", unsigned(ident_bits));
         *error = "walz_bkenn[" + std::to_string(r) + "][" + std::to_string(s) + "] = " + b +
-                 (ohne_bild.empty() ? std::string(": no symbol has all its identifier bits in it")
-                                    : ": its symbol " + ohne_bild + " has no picture " + ohne_bild + ".png");
+                 (without_picture.empty() ? std::string(": no symbol has all its identifier bits in it")
+                                    : ": its symbol " + without_picture + " has no picture " + without_picture + ".png");
         return false;
       }
       band.push_back(&pictures[size_t(best)]);
@@ -150,12 +150,12 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
       return false;
     }
     for (int s = 0; s < n; ++s) {
-      if (!bild_schreiben(prj, erst + s, art::walzen_fenster(band, o.m, s), o, error)) return false;
+      if (!picture_write(prj, first_entry + s, art::reel_window(band, o.m, s), o, error)) return false;
       ++*written;
     }
-    const int laeufe = prj.walz_lauf_akt[r] < WALZ_LAUF_MAX ? prj.walz_lauf_akt[r] : WALZ_LAUF_MAX;
-    for (int k = 0; k < laeufe; ++k) {
-      if (!bild_schreiben(prj, prj.walz_lauf_num[r][k], art::walzen_lauf(band, o.m, k + r), o, error))
+    const int runs = prj.walz_lauf_akt[r] < WALZ_LAUF_MAX ? prj.walz_lauf_akt[r] : WALZ_LAUF_MAX;
+    for (int k = 0; k < runs; ++k) {
+      if (!picture_write(prj, prj.walz_lauf_num[r][k], art::reel_spin(band, o.m, k + r), o, error))
         return false;
       ++*written;
     }
@@ -167,14 +167,14 @@ namespace {
 
 // A picture of machine 1 drawn by the system on a cleared screen, read back as colour
 // numbers of the whole screen.
-bool bild_holen(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* kopf, std::string* error) {
-  const std::string name = bild_name(prj, num);
+bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error) {
+  const std::string name = picture_name(prj, num);
   T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
   if (bz == nullptr) {
     *error = "image " + std::to_string(num) + " cannot be loaded";
     return false;
   }
-  *kopf = *bz;
+  *header = *bz;
   s_bild_l(0);
   s_bild_schreib(bz, 0, 0, 0);
   s_bild_loesch(bz);
@@ -184,19 +184,8 @@ bool bild_holen(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* kopf, std:
   return true;
 }
 
-// The bytes of a file of the game directory (DOS path), or false.
-bool dos_lesen(const std::string& pfad, std::string* d) {
-  PC_FILE* f = pc_fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t k;
-  d->clear();
-  while ((k = pc_fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  pc_fclose(f);
-  return true;
-}
-bool dos_schreiben(const std::string& pfad, const std::string& d) {
-  PC_FILE* f = pc_fopen(pfad.c_str(), "wb");
+bool dos_write(const std::string& dos_path, const std::string& d) {
+  PC_FILE* f = pc_fopen(dos_path.c_str(), "wb");
   if (f == nullptr) return false;
   const bool ok = pc_fwrite(d.data(), 1, d.size(), f) == d.size();
   return pc_fclose(f) == 0 && ok;
@@ -205,26 +194,26 @@ bool dos_schreiben(const std::string& pfad, const std::string& d) {
 // Writes the picture back in the layout it was read in; the file keeps its header bytes
 // (plane slots and the words the loader does not use), so an unchanged picture keeps its
 // bytes.
-bool bild_zurueck(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
+bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
                   std::string* error) {
-  const std::string name = bild_name(prj, num);
-  const std::string pfad = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
+  const std::string name = picture_name(prj, num);
+  const std::string dos_path = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
                            std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
-  std::string alt, neu;
-  const bool kopf_da = dos_lesen(pfad, &alt) && alt.size() >= sizeof(T_BILD);
-  T_BILD* bz = art::to_bild(c, k.x, k.y, k.b, k.h, k.pl_mask & 0xF, k.x, k.y);
+  std::string old_text, fresh;
+  const bool have_header = tool_dos_read(dos_path, &old_text) && old_text.size() >= sizeof(T_BILD);
+  T_BILD* bz = art::to_image(c, k.x, k.y, k.b, k.h, k.pl_mask & 0xF, k.x, k.y);
   int rc = bz == nullptr ? 1 : s_bild_speich(bz, name.c_str(), 1);
   if (bz != nullptr) s_bild_loesch(bz);
-  if (rc == 0 && kopf_da && dos_lesen(pfad, &neu) && neu.size() == alt.size()) {
+  if (rc == 0 && have_header && tool_dos_read(dos_path, &fresh) && fresh.size() == old_text.size()) {
     T_BILD a, b;
-    std::memcpy(&a, alt.data(), sizeof a);
-    std::memcpy(&b, neu.data(), sizeof b);
-    const bool gleich = a.x == b.x && a.y == b.y && a.b == b.b && a.h == b.h &&
+    std::memcpy(&a, old_text.data(), sizeof a);
+    std::memcpy(&b, fresh.data(), sizeof b);
+    const bool same = a.x == b.x && a.y == b.y && a.b == b.b && a.h == b.h &&
                         a.pl_mask == b.pl_mask && a.pl_anz == b.pl_anz && a.sp_mode == b.sp_mode &&
                         a.kop_mode == b.kop_mode;
-    if (gleich) {
-      neu.replace(0, sizeof(T_BILD), alt, 0, sizeof(T_BILD));
-      if (!dos_schreiben(pfad, neu)) rc = 1;
+    if (same) {
+      fresh.replace(0, sizeof(T_BILD), old_text, 0, sizeof(T_BILD));
+      if (!dos_write(dos_path, fresh)) rc = 1;
     }
   }
   if (rc != 0) *error = "cannot write image " + std::to_string(num) + " (" + name + ")";
@@ -239,22 +228,22 @@ bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
   *written = 0;
   FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "rb");
   if (f == nullptr) return true;  // no win plan of small symbols
-  struct Eintrag {
-    int bild, lampe, cx, cy, grund;
+  struct NameEntry {
+    int picture, lamp, cx, cy, reason;
     size_t symbol;
   };
-  std::vector<Eintrag> plan;
-  char zeile[256];
+  std::vector<NameEntry> plan;
+  char line_of[256];
   int nr = 0;
   bool ok = true;
-  while (ok && std::fgets(zeile, sizeof zeile, f) != nullptr) {
+  while (ok && std::fgets(line_of, sizeof line_of, f) != nullptr) {
     ++nr;
-    if (zeile[0] == '#' || zeile[0] == '\n') continue;
-    Eintrag e{};
+    if (line_of[0] == '#' || line_of[0] == '\n') continue;
+    NameEntry e{};
     char name[64];
-    if (std::sscanf(zeile, "%d %d %d %d %d %63s", &e.bild, &e.lampe, &e.cx, &e.cy, &e.grund, name) != 6 ||
-        e.bild < 0 || e.bild >= BILD_MAX || e.lampe < 0 || e.lampe >= BILD_MAX || e.cx < 6 ||
-        e.cx > 633 || e.cy < 5 || e.cy > 474 || e.grund < 0 || e.grund > 15) {
+    if (std::sscanf(line_of, "%d %d %d %d %d %63s", &e.picture, &e.lamp, &e.cx, &e.cy, &e.reason, name) != 6 ||
+        e.picture < 0 || e.picture >= BILD_MAX || e.lamp < 0 || e.lamp >= BILD_MAX || e.cx < 6 ||
+        e.cx > 633 || e.cy < 5 || e.cy > 474 || e.reason < 0 || e.reason > 15) {
       *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) +
                ": reads BILD LAMPE X Y FARBE SYMBOL (images 0-299, a place on the screen, colour 0-15)";
       ok = false;
@@ -274,32 +263,32 @@ bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
   if (!ok) return false;
   // Each base picture: the boxes of its small symbols on the plate's colour, the symbols
   // drawn anew; then the lit picture of each lamp takes the plate's colours 1..7 there.
-  std::map<int, std::vector<const Eintrag*>> je_bild;
-  for (const Eintrag& e : plan) je_bild[e.bild].push_back(&e);
-  for (auto& [bild, eintraege] : je_bild) {
-    art::Canvas grund;
-    T_BILD kopf;
-    if (!bild_holen(prj, bild, &grund, &kopf, error)) return false;
-    for (const Eintrag* e : eintraege) {
-      art::fill_rect(grund, e->cx - 6, e->cy - 5, 12, 10, art::solid(uint8_t(e->grund)));
-      art::mini_symbol(grund, pictures[e->symbol], e->cx, e->cy);
+  std::map<int, std::vector<const NameEntry*>> per_picture;
+  for (const NameEntry& e : plan) per_picture[e.picture].push_back(&e);
+  for (auto& [picture, entries] : per_picture) {
+    art::Canvas reason;
+    T_BILD header;
+    if (!picture_fetch(prj, picture, &reason, &header, error)) return false;
+    for (const NameEntry* e : entries) {
+      art::fill_rect(reason, e->cx - 6, e->cy - 5, 12, 10, art::solid(uint8_t(e->reason)));
+      art::small_symbol(reason, pictures[e->symbol], e->cx, e->cy);
     }
-    if (!bild_zurueck(prj, bild, grund, kopf, error)) return false;
+    if (!picture_back(prj, picture, reason, header, error)) return false;
     ++*written;
-    std::map<int, std::vector<const Eintrag*>> je_lampe;
-    for (const Eintrag* e : eintraege) je_lampe[e->lampe].push_back(e);
-    for (auto& [lampe, es] : je_lampe) {
-      art::Canvas licht;
+    std::map<int, std::vector<const NameEntry*>> per_lamp;
+    for (const NameEntry* e : entries) per_lamp[e->lamp].push_back(e);
+    for (auto& [lamp, es] : per_lamp) {
+      art::Canvas light;
       T_BILD lk;
-      if (!bild_holen(prj, lampe, &licht, &lk, error)) return false;
-      for (const Eintrag* e : es)
+      if (!picture_fetch(prj, lamp, &light, &lk, error)) return false;
+      for (const NameEntry* e : es)
         for (int y = e->cy - 5; y < e->cy + 5; ++y)
           for (int x = e->cx - 6; x < e->cx + 6; ++x) {
             if (x < lk.x * 8 || x >= (lk.x + lk.b) * 8 || y < lk.y || y >= lk.y + lk.h) continue;
-            const uint8_t v = art::get(grund, x, y);
-            art::put(licht, x, y, v >= 1 && v <= 7 ? 8 : 0);
+            const uint8_t v = art::get(reason, x, y);
+            art::put(light, x, y, v >= 1 && v <= 7 ? 8 : 0);
           }
-      if (!bild_zurueck(prj, lampe, licht, lk, error)) return false;
+      if (!picture_back(prj, lamp, light, lk, error)) return false;
       ++*written;
     }
   }
@@ -308,18 +297,8 @@ bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
 
 namespace {
 
-bool datei_lesen(const std::string& pfad, std::string* d) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[65536];
-  size_t k;
-  d->clear();
-  while ((k = std::fread(buf, 1, sizeof buf, f)) > 0) d->append(buf, k);
-  std::fclose(f);
-  return true;
-}
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool reels DIR [--nearest] [--namen FILE.TXT]\n\n"
     "Renders the reel pictures of the machine in the game directory DIR from its symbol\n"
     "pictures, as build-default renders the default machine's: for every reel of the\n"
@@ -347,19 +326,19 @@ const char* const kHilfe =
 
 int verb_reels(const std::vector<std::string>& args) {
   const std::string verb = "reels";
-  std::string dir, namen;
+  std::string dir, names;
   bool nearest = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
     if (a == "--nearest") {
       nearest = true;
     } else if (a == "--namen") {
       if (i + 1 >= args.size()) return tool_error(verb, "--namen needs a file"), 2;
-      namen = args[++i];
+      names = args[++i];
     } else if (!a.empty() && a[0] == '-') {
       tool_error(verb, "unknown option " + a + " (see --help)");
       return 2;
@@ -396,15 +375,15 @@ int verb_reels(const std::vector<std::string>& args) {
     tool_error(verb, "cannot load the colour file " + std::string(prj.farb_pfadnam));
     return 1;
   }
-  if (!maschinen_farben(1, 0, pal, &error)) {
+  if (!machine_colours(1, 0, pal, &error)) {
     tool_error(verb, error);
     return 1;
   }
   // The reels' places and sizes: those of their first stop pictures.
-  std::vector<ReelPlace> orte;
+  std::vector<ReelPlace> places;
   for (int r = 0; r < prj.walz_anz_akt && r < WALZ_MAX; ++r) {
     const int num = prj.walz_bereich[r][0];
-    const std::string name = bild_name(prj, num);
+    const std::string name = picture_name(prj, num);
     T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
     if (bz == nullptr) {
       tool_error(verb, "reel " + std::to_string(r) + ": its first stop picture (image " +
@@ -417,42 +396,42 @@ int verb_reels(const std::vector<std::string>& args) {
     o.y = bz->y;
     o.m.w = bz->b * 8;
     o.m.h = bz->h;
-    o.m.abstand = bz->h / 2;
+    o.m.gap = bz->h / 2;
     s_bild_loesch(bz);
-    orte.push_back(o);
+    places.push_back(o);
   }
-  std::string maschine = autp_pfad[1];
-  maschine = maschine.substr(0, maschine.find_last_of('\\'));
-  for (char& c : maschine)
+  std::string machine = autp_pfad[1];
+  machine = machine.substr(0, machine.find_last_of('\\'));
+  for (char& c : machine)
     if (c == '\\') c = '/';
-  const std::string ordner = dir + "/" + maschine + "/SYMBOLE";
-  MachineNamen nm = machine_standard_namen();
-  if (!namen.empty()) {
+  const std::string folder = dir + "/" + machine + "/SYMBOLE";
+  MachineNames nm = machine_standard_names();
+  if (!names.empty()) {
     std::string text;
-    if (!datei_lesen(namen, &text)) return tool_error(verb, "cannot read " + namen), 1;
-    MachineNamen m;
-    if (!machine_namen_lesen(text, &m, &error)) return tool_error(verb, namen + ": " + error), 1;
+    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
+    MachineNames m;
+    if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
     for (auto& [b, s] : m.symbol) {
       for (auto it = nm.symbol.begin(); it != nm.symbol.end();)
         it = it->second == s ? nm.symbol.erase(it) : std::next(it);
       nm.symbol[b] = s;
     }
   }
-  std::vector<ReelSymbol> symbole;
-  for (auto& [b, s] : nm.symbol) symbole.push_back({s, b});
-  std::vector<art::Canvas> bilder;
-  std::string bericht;
-  if (!reel_symbols_load(ordner, symbole, pal, nearest, &bilder, &bericht, &error)) {
+  std::vector<ReelSymbol> symbol_list;
+  for (auto& [b, s] : nm.symbol) symbol_list.push_back({s, b});
+  std::vector<art::Canvas> pictures;
+  std::string report;
+  if (!reel_symbols_load(folder, symbol_list, pal, nearest, &pictures, &report, &error)) {
     tool_error(verb, error);
     return 1;
   }
   int n = 0, plan = 0;
-  if (!reel_pictures_write(prj, symbole, bilder, orte, &n, &error) ||
-      !reel_plan_write(prj, ordner, symbole, bilder, &plan, &error)) {
+  if (!reel_pictures_write(prj, symbol_list, pictures, places, &n, &error) ||
+      !reel_plan_write(prj, folder, symbol_list, pictures, &plan, &error)) {
     tool_error(verb, error);
     return 1;
   }
-  std::fputs(bericht.c_str(), stdout);
+  std::fputs(report.c_str(), stdout);
   std::printf("%d reel pictures written\n", n);
   if (plan > 0) std::printf("%d pictures of the win plan written\n", plan);
   return 0;

@@ -28,7 +28,7 @@ std::vector<ReelSymbol> reel_standard_symbols();
 // Where a reel's window lies on the screen: column (8 pixels), line, and its measure.
 struct ReelPlace {
   int x_col = 0, y = 0;
-  art::Walzenmass m;
+  art::ReelMeasure m;
 };
 
 // The symbol pictures of `symbols` from `folder` (host path), in the colours `pal`

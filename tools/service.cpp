@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,7 @@ namespace {
 
 const char* const kVerb = "service";
 
-const char* const kHilfe =
+const char* const kHelp =
     "usage: mirda-tool service DIR --lamps\n\n"
     "The operator's service of the machine in the game directory DIR.\n\n"
     "  --lamps   replaces every burnt-out lamp: the machine's dynamic data (MIRDA\\MIRDA.SHD)\n"
@@ -29,19 +28,16 @@ const char* const kHilfe =
     "            is emptied. Refused while a program uses the game directory.\n\n"
     "Exit status: 0 done, 1 failure, 2 misuse.\n";
 
-bool datei_lesen(const std::string& dos, std::string* d) {
+bool file_read(const std::string& dos, std::string* d) {
   std::string host;
   if (!pc_host_resolve(dos.c_str(), &host)) return false;
-  std::ifstream f(host, std::ios::binary);
-  if (!f) return false;
-  d->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+  return tool_read_file(host, d);
 }
 
-int lampen_ersetzen(const std::string& dir) {
-  std::string warum;
-  if (!pc_host_lock_dir(dir, &warum)) {
-    tool_error(kVerb, warum);
+int lamps_replace(const std::string& dir) {
+  std::string why_;
+  if (!pc_host_lock_dir(dir, &why_)) {
+    tool_error(kVerb, why_);
     return 1;
   }
   pc_host_reset();
@@ -50,7 +46,7 @@ int lampen_ersetzen(const std::string& dir) {
   // The machine's project names its dynamic data file.
   const std::string pda = autp_pfad[1];
   std::string p;
-  if (!datei_lesen(pda, &p) || p.size() != sizeof(T_PRJAUT)) {
+  if (!file_read(pda, &p) || p.size() != sizeof(T_PRJAUT)) {
     tool_error(kVerb, "no usable project " + pda + " in " + dir);
     return 1;
   }
@@ -58,7 +54,7 @@ int lampen_ersetzen(const std::string& dir) {
   std::memcpy(&prj, p.data(), sizeof prj);
   const std::string shd(prj.sdat_pfadnam, strnlen(prj.sdat_pfadnam, sizeof prj.sdat_pfadnam - 1));
   std::string d;
-  if (!datei_lesen(shd, &d)) {
+  if (!file_read(shd, &d)) {
     std::printf("no dynamic data %s yet: no lamp is burnt out\n", shd.c_str());
     return 0;
   }
@@ -69,9 +65,9 @@ int lampen_ersetzen(const std::string& dir) {
   }
   T_DYNAUT dyn;
   std::memcpy(&dyn, d.data(), sizeof dyn);
-  int aus = 0;
-  while (aus < LAMP_MAX && dyn.lamp_durch[aus] != -1) ++aus;
-  if (aus == 0) {
+  int out_path = 0;
+  while (out_path < LAMP_MAX && dyn.lamp_durch[out_path] != -1) ++out_path;
+  if (out_path == 0) {
     std::printf("no lamp is burnt out (%s)\n", shd.c_str());
     return 0;
   }
@@ -82,7 +78,7 @@ int lampen_ersetzen(const std::string& dir) {
     tool_error(kVerb, "cannot write " + shd + ": left as it was");
     return 1;
   }
-  std::printf("%d burnt-out lamp%s replaced (%s)\n", aus, aus == 1 ? "" : "s", shd.c_str());
+  std::printf("%d burnt-out lamp%s replaced (%s)\n", out_path, out_path == 1 ? "" : "s", shd.c_str());
   return 0;
 }
 
@@ -90,14 +86,14 @@ int lampen_ersetzen(const std::string& dir) {
 
 int verb_service(const std::vector<std::string>& args) {
   std::string dir;
-  bool lampen = false;
+  bool lamps_option = false;
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      std::fputs(kHilfe, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     }
     if (a == "--lamps") {
-      lampen = true;
+      lamps_option = true;
     } else if (!a.empty() && a[0] == '-') {
       tool_error(kVerb, "unknown option " + a + " (see --help)");
       return 2;
@@ -108,7 +104,7 @@ int verb_service(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (dir.empty() || !lampen) {
+  if (dir.empty() || !lamps_option) {
     tool_error(kVerb, "usage: mirda-tool service DIR --lamps (see --help)");
     return 2;
   }
@@ -117,5 +113,5 @@ int verb_service(const std::vector<std::string>& args) {
     tool_error(kVerb, "no game directory " + dir);
     return 2;
   }
-  return lampen_ersetzen(dir);
+  return lamps_replace(dir);
 }

@@ -15,27 +15,29 @@
 
 #include "data/m_def.h"
 
+struct T_SPIEL_ZUST;
+
 // ---------------------------------------------------------------------------------------
 // Options.
 
-enum SimStrategie {
+enum SimStrategy {
   SIM_AUTO = 0,     // the machine's own automatic gamble
-  SIM_SAMMELN = 1,  // never gamble: the risk ladder runs out and collects
-  SIM_RISIKO = 2,   // always gamble, up to the top or the loss
-  SIM_ZUFALL = 3,   // random key presses at random cycles
+  SIM_COLLECT = 1,  // never gamble: the risk ladder runs out and collects
+  SIM_GAMBLE = 2,   // always gamble, up to the top or the loss
+  SIM_RANDOM = 3,   // random key presses at random cycles
 };
 
-struct SimOptionen {
+struct SimOptions {
   std::string dir = ".";
-  uint64_t spiele = 100000;
+  uint64_t games = 100000;
   int worker = 1;
-  uint64_t saat = 1;
-  SimStrategie strategie = SIM_AUTO;
+  uint64_t seed = 1;
+  SimStrategy strategy = SIM_AUTO;
   std::string json;            // empty: no JSON report
   std::string plot;            // empty: no plot
-  bool zeichnen = false;       // drawing in the stand-in VGA
-  uint64_t zyklus_grenze = 1000000;  // cycles of one game before it counts as hung
-  bool fortschritt = true;     // progress bar on standard error when it is a terminal
+  bool draw = false;       // drawing in the stand-in VGA
+  uint64_t cycle_limit = 1000000;  // cycles of one game before it counts as hung
+  bool progress = true;     // progress bar on standard error when it is a terminal
   // --shard K/N: play only the games worker K (1..N) of an N-worker run plays and write
   // the partial result (0/0: a whole run).
   int shard_k = 0, shard_n = 0;
@@ -43,25 +45,25 @@ struct SimOptionen {
 };
 
 // Parses the arguments of the verb (without the verb). False with a one-line message in
-// *fehler on bad input; *hilfe is set for --help.
-bool sim_optionen_lesen(const std::vector<std::string>& args, SimOptionen* o, std::string* fehler,
-                        bool* hilfe);
-const char* sim_strategie_name(SimStrategie s);
+// *error on bad input; *help is set for --help.
+bool sim_options_read(const std::vector<std::string>& args, SimOptions* o, std::string* error,
+                        bool* help);
+const char* sim_strategy_name(SimStrategy s);
 
 // Generator start state of worker w for the simulation seed (worker 0 starts from the
 // seed itself, so `--seed 1` with one worker starts where the game starts).
-uint32_t sim_start_zustand(uint64_t saat, int w);
+uint32_t sim_start_state(uint64_t seed, int w);
 
 // A 64-bit mixing step (for deriving start states and the tool's own key generator).
 uint64_t sim_splitmix(uint64_t x);
 
-// Games of worker w when n games are shared by `anz` workers.
-uint64_t sim_spiele_anteil(uint64_t n, int anz, int w);
+// Games of worker w when n games are shared by `workers` workers.
+uint64_t sim_games_share(uint64_t n, int workers, int w);
 
 // Games per batch of the batch means (the same for every worker, so batches merge).
-uint64_t sim_batch_groesse(uint64_t n);
-// Games per stretch of the plot's curve for n games shared by `anz` workers.
-uint64_t sim_spur_groesse(uint64_t n, int anz);
+uint64_t sim_batch_size(uint64_t n);
+// Games per stretch of the plot's curve for n games shared by `workers` workers.
+uint64_t sim_stretch_size(uint64_t n, int workers);
 
 // ---------------------------------------------------------------------------------------
 // Statistics of a run. Every figure is an exact count; merging two runs adds them (the
@@ -69,106 +71,106 @@ uint64_t sim_spur_groesse(uint64_t n, int anz);
 
 struct SimHisto {
   std::vector<uint64_t> n;  // n[v] = how often value v occurred
-  void zaehle(uint64_t v, uint64_t k = 1);
-  uint64_t summe() const;        // number of values
-  uint64_t wert_summe() const;   // sum of the values
-  uint64_t quantil(double q) const;  // smallest v with at least q of the values <= v
+  void count(uint64_t v, uint64_t k = 1);
+  uint64_t sum() const;        // number of values
+  uint64_t value_sum() const;   // sum of the values
+  uint64_t quantile(double q) const;  // smallest v with at least q of the values <= v
   uint64_t max() const;
 };
 
 struct SimBatch {
-  uint64_t bezahlt = 0;  // money paid for the batch's games
-  uint64_t gewonnen = 0; // money won in them
+  uint64_t paid = 0;  // money paid for the batch's games
+  uint64_t won = 0; // money won in them
 };
 
 // A stretch of a worker's games for the plot (the last one may be shorter).
-struct SimSpur {
-  uint64_t spiele = 0;
-  uint64_t bezahlt = 0;
-  uint64_t gewonnen = 0;
+struct SimStretch {
+  uint64_t games = 0;
+  uint64_t paid = 0;
+  uint64_t won = 0;
 };
 
-struct SimStat {
-  uint64_t spiele = 0;
-  uint64_t zyklen = 0;        // passes of the game loop in the games
-  uint64_t takte = 0;         // clock ticks of virtual time in the games
-  uint64_t eingeworfen = 0;   // money inserted (units of 10 Pfennig)
-  uint64_t bezahlt = 0;       // money paid for games
-  uint64_t gewonnen = 0;      // money won
-  uint64_t entnommen = 0;     // money taken out (credit above the limit, cash-out)
-  int64_t guthaben_diff = 0;  // credit at the end minus credit at the start
-  uint64_t treffer = 0;       // games that credited money or special games
-  uint64_t laengste_niete = 0;  // longest run of games without a win
+struct SimStats {
+  uint64_t games = 0;
+  uint64_t cycles = 0;        // passes of the game loop in the games
+  uint64_t ticks = 0;         // clock ticks of virtual time in the games
+  uint64_t inserted = 0;   // money inserted (units of 10 Pfennig)
+  uint64_t paid = 0;       // money paid for games
+  uint64_t won = 0;      // money won
+  uint64_t taken_out = 0;     // money taken out (credit above the limit, cash-out)
+  int64_t credit_diff = 0;  // credit at the end minus credit at the start
+  uint64_t hits = 0;       // games that credited money or special games
+  uint64_t longest_no_win = 0;  // longest run of games without a win
   // Special games.
-  uint64_t sonder_norm = 0;   // normal special games credited
-  uint64_t sonder_mult = 0;   // multiplied special games credited
-  uint64_t serien = 0;        // special-game series begun
-  uint64_t serien_spiele = 0; // games played as special games
-  uint64_t serien_gewonnen = 0;  // money won in special games
+  uint64_t special_norm = 0;   // normal special games credited
+  uint64_t special_mult = 0;   // multiplied special games credited
+  uint64_t series = 0;        // special-game series begun
+  uint64_t series_games = 0; // games played as special games
+  uint64_t series_won = 0;  // money won in special games
   // Wins per win index: reel results, payout prizes, risk results (index GWERM_MAX: none).
-  uint64_t walz_ind[GWERM_MAX + 1] = {};
-  uint64_t aussp_ind[GWERM_MAX + 1] = {};
-  uint64_t risiko_ind[GWERM_MAX + 1] = {};
+  uint64_t reel_ind[GWERM_MAX + 1] = {};
+  uint64_t payout_ind[GWERM_MAX + 1] = {};
+  uint64_t risk_ind[GWERM_MAX + 1] = {};
   // Payout draws per block and entry; risk results per ladder, start step, end step.
-  uint64_t aussp[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
-  uint64_t risiko[RISIKO_MAX][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
-  uint64_t risiko_spiele[RISIKO_MAX + 1] = {};  // risk games per ladder (last: other)
-  uint64_t berichte = 0;      // reports the system logged (lines of its log)
-  std::vector<std::string> log_anfang;  // the first lines of the first part's log (CP437)
-  SimHisto spiel_zyklen;      // cycles per game
-  SimHisto spiel_takte;       // clock ticks per game
-  SimHisto spiel_gewinn;      // money won per game
+  uint64_t payout[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  uint64_t risk[RISIKO_MAX][RISIKO_STUF_MAX][RISIKO_STUF_MAX] = {};
+  uint64_t risk_games[RISIKO_MAX + 1] = {};  // risk games per ladder (last: other)
+  uint64_t reports = 0;      // reports the system logged (lines of its log)
+  std::vector<std::string> log_head;  // the first lines of the first part's log (CP437)
+  SimHisto game_cycles;      // cycles per game
+  SimHisto game_ticks;       // clock ticks per game
+  SimHisto game_win;      // money won per game
   std::vector<SimBatch> batches;  // complete batches only
   std::vector<int32_t> worker_batches;  // batches of each worker, in worker order
-  std::vector<SimSpur> spur;            // stretches of the games, for the plot
-  std::vector<int32_t> worker_spur;     // stretches of each worker, in worker order
+  std::vector<SimStretch> stretches;            // stretches of the games, for the plot
+  std::vector<int32_t> worker_stretches;     // stretches of each worker, in worker order
   // Read and write system calls the workers made in their games (the kernel's per-process
   // counters syscr + syscw of /proc/self/io; opens, stats, seeks and the like are not in
   // them), and the number of workers that could read those counters.
-  uint64_t systemaufrufe = 0;
-  uint64_t systemaufrufe_worker = 0;
-  double wand_sekunden = 0;   // host time of the play (sum over workers)
-  double wand_max = 0;        // host time of the slowest worker
+  uint64_t system_call_count = 0;
+  uint64_t system_call_worker_count = 0;
+  double wall_seconds = 0;   // host time of the play (sum over workers)
+  double wall_max = 0;        // host time of the slowest worker
 };
 
-void sim_stat_merge(SimStat* ziel, const SimStat& q);
+void sim_stats_merge(SimStats* target, const SimStats& q);
 
 // Wire form between a worker and the parent (exact, little-endian, versioned).
-std::string sim_stat_packen(const SimStat& s);
-bool sim_stat_auspacken(const std::string& b, SimStat* s);
+std::string sim_stats_pack(const SimStats& s);
+bool sim_stats_unpack(const std::string& b, SimStats* s);
 
 // What the reports need to know of the machine besides the counts.
-struct SimMaschine {
+struct SimMachine {
   std::string name;
-  uint64_t summe = 0;  // checksum of the project file (FNV-1a, 64 bits) that parts compare
-  int spiel_kosten = 0;
-  int aussp_bild[AUSSP_MAX][AUSSP_EINTR_MAX] = {};     // -1 ends a block
-  int aussp_promille[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
-  int aussp_gew_ind[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
-  int risiko_eintr[RISIKO_MAX] = {};
-  std::map<int, std::string> gewinnlinie;  // win row -> its win line in words ("kirsche * *")
+  uint64_t sum = 0;  // checksum of the project file (FNV-1a, 64 bits) that parts compare
+  int game_cost = 0;
+  int payout_picture[AUSSP_MAX][AUSSP_EINTR_MAX] = {};     // -1 ends a block
+  int payout_per_mille[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  int payout_win_ind[AUSSP_MAX][AUSSP_EINTR_MAX] = {};
+  int risk_entries[RISIKO_MAX] = {};
+  std::map<int, std::string> win_line;  // win row -> its win line in words ("kirsche * *")
 };
 
 // Batch-means estimate of the payout ratio: mean of the batch ratios and the half width
 // of the 95 % confidence interval (0 when fewer than two batches).
-struct SimQuote {
+struct SimRatio {
   double quote = 0;      // money won / money paid, whole run
-  double batch_mittel = 0;
-  double halbbreite = 0;
+  double batch_mean_ratio = 0;
+  double half_width = 0;
   size_t batches = 0;
 };
-SimQuote sim_quote(const SimStat& s);
-// Games a run of this machine needs for an interval of half width `halbbreite` (a ratio:
+SimRatio sim_ratio(const SimStats& s);
+// Games a run of this machine needs for an interval of half width `half_width` (a ratio:
 // 0.01 is +-1 %), from the variance of the batches measured: the half width shrinks with
 // the square root of the games. 0 without an interval.
-uint64_t sim_spiele_fuer(const SimStat& s, const SimQuote& q, double halbbreite);
+uint64_t sim_games_for(const SimStats& s, const SimRatio& q, double half_width);
 // Lower end of the interval, at least 0 (a ratio is never negative).
-double sim_quote_unten(const SimQuote& q);
+double sim_ratio_low(const SimRatio& q);
 
-std::string sim_bericht_text(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+std::string sim_report_text(const SimStats& s, const SimMachine& m, const SimOptions& o);
 // The text report followed by the first lines of the log when the system made reports.
-std::string sim_bericht_text_mit_log(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
-std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+std::string sim_report_text_with_log(const SimStats& s, const SimMachine& m, const SimOptions& o);
+std::string sim_report_json(const SimStats& s, const SimMachine& m, const SimOptions& o);
 
 // ---------------------------------------------------------------------------------------
 // Partial results of a run spread over machines (--shard K/N) and their merge.
@@ -176,19 +178,19 @@ std::string sim_bericht_json(const SimStat& s, const SimMaschine& m, const SimOp
 // The partial result of shard K of N as JSON: the run's options, the machine's figures
 // and every count of the statistics, exactly (integers as integers, host times as
 // numbers that read back to the same double).
-std::string sim_teil_json(const SimStat& s, const SimMaschine& m, const SimOptionen& o);
+std::string sim_part_json(const SimStats& s, const SimMachine& m, const SimOptions& o);
 // Reads one part. False with a one-line message (names no file).
-bool sim_teil_lesen(const std::string& json, SimStat* s, SimMaschine* m, SimOptionen* o,
-                    std::string* fehler);
+bool sim_part_read(const std::string& json, SimStats* s, SimMachine* m, SimOptions* o,
+                    std::string* error);
 // Checks that the parts belong to one run (the same machine, seed, strategy, games,
 // drawing, cycle limit and N, every shard once) and merges them in shard order into *s
 // with the run's options in *o (workers = N) and the machine in *m. False with a message.
-bool sim_teile_merge(const std::vector<std::string>& jsons, const std::vector<std::string>& namen,
-                     SimStat* s, SimMaschine* m, SimOptionen* o, std::string* fehler);
+bool sim_parts_merge(const std::vector<std::string>& jsons, const std::vector<std::string>& names,
+                     SimStats* s, SimMachine* m, SimOptions* o, std::string* error);
 
 // Writes the plot: payout ratio converging over the games, distribution of the money won
 // per game. False with a message on failure.
-bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* fehler);
+bool sim_plot_write(const std::string& path, const SimStats& s, std::string* error);
 
 // ---------------------------------------------------------------------------------------
 // One worker, in the current process (the system's globals are per process: one worker
@@ -197,39 +199,42 @@ bool sim_plot_schreiben(const std::string& pfad, const SimStat& s, std::string* 
 // their first lines kept in the statistics).
 
 // Progress of a running worker.
-struct SimStand {
-  uint64_t spiele = 0;
-  uint64_t bezahlt = 0;
-  uint64_t gewonnen = 0;
+struct SimProgress {
+  uint64_t games = 0;
+  uint64_t paid = 0;
+  uint64_t won = 0;
 };
-using SimStandFn = void (*)(const SimStand& st, void* ctx);
+using SimProgressFn = void (*)(const SimProgress& st, void* ctx);
 // Called when the run cannot go on inside a pass (the game waits for input that never
 // comes, the program ended itself) with the message and the first lines of the log; the
 // process then ends with status 1. Without one, the message goes to standard error.
-using SimAbbruchFn = void (*)(const std::string& text, const std::vector<std::string>& log);
+using SimAbortFn = void (*)(const std::string& text, const std::vector<std::string>& log);
 
-struct SimLauf {
+struct SimRun {
   std::string dir;
-  uint64_t spiele = 0;
-  uint32_t start_zustand = 1;
+  uint64_t games = 0;
+  uint32_t start_state = 1;
   uint64_t batch = 1;
-  uint64_t spur = 1;           // games per stretch of the plot
-  SimStrategie strategie = SIM_AUTO;
-  bool zeichnen = false;
-  uint64_t zyklus_grenze = 1000000;
-  uint64_t zufall_saat = 1;    // the player's own random keys (strategy random)
-  SimStandFn stand = nullptr;  // called every 64 games with the progress
-  void* stand_ctx = nullptr;
-  SimAbbruchFn abbruch = nullptr;
+  uint64_t stretches = 1;           // games per stretch of the plot
+  SimStrategy strategy = SIM_AUTO;
+  bool draw = false;
+  uint64_t cycle_limit = 1000000;
+  uint64_t random_seed = 1;    // the player's own random keys (strategy random)
+  SimProgressFn progress_fn = nullptr;  // called every 64 games with the progress
+  void* progress_ctx = nullptr;
+  SimAbortFn abort_fn = nullptr;
+  // One pass of the game loop; nullptr: the system's own (spiel_durchlauf). A benchmark
+  // puts in a pass of its own that leaves parts of it out.
+  void (*pass)(int autnum, T_SPIEL_ZUST* zs) = nullptr;
 };
 
-// Result: 0 done; 1 the game hung (message in *fehler); 2 no usable project (message).
-int sim_lauf(const SimLauf& l, SimStat* s, SimMaschine* m, std::string* fehler);
+// Result: 0 done; 1 the game hung (message in *error); 2 no usable project (message).
+int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error);
 
 // Checks that DIR holds a usable machine (the project file of machine 1 with the right
 // length and checksum). False with a one-line message.
-bool sim_projekt_pruefen(const std::string& dir, std::string* fehler);
+bool sim_project_check(const std::string& dir, std::string* error);
 
 // The names and tables of the machine in DIR that the reports list. False when the
 // project cannot be read.
-bool sim_maschine_lesen(const std::string& dir, SimMaschine* m);
+bool sim_machine_read(const std::string& dir, SimMachine* m);

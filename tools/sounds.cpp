@@ -212,8 +212,8 @@ Buf reel_loop(int r) {
   Buf band = lowpass(white, 1600, true), low = lowpass(white, 250, true);
   for (size_t i = 0; i < L; ++i) {
     const double t = double(i) / kRate;
-    const double puls = 0.75 + 0.25 * std::sin(2 * kPi * turn * t + r);
-    b[i] = puls * (0.30 * std::sin(2 * kPi * hum * t + 0.7 * r) +
+    const double pulse = 0.75 + 0.25 * std::sin(2 * kPi * turn * t + r);
+    b[i] = pulse * (0.30 * std::sin(2 * kPi * hum * t + 0.7 * r) +
                    0.12 * std::sin(2 * kPi * 2 * hum * t + 1.9 * r) +
                    0.05 * std::sin(2 * kPi * whine * t) + 1.1 * (band[i] - low[i]));
   }
@@ -237,14 +237,14 @@ Buf reel_stop(int r) {
   const double ratio[4] = {1.0, 1.61, 2.38, 2.83};
   const double level[4] = {1.0, 0.7, 0.45, 0.3};
   const double decay[4] = {0.024, 0.017, 0.012, 0.009};
-  Buf klack;
-  for (int k = 0; k < 4; ++k) add(&klack, 0, partial(1850 * f * ratio[k], 0.12, decay[k], 0.2 * level[k], 0.0003));
-  add(&klack, 0, burst(&n, 0.006, 0.0012, 0.25, 5000));
+  Buf clack;
+  for (int k = 0; k < 4; ++k) add(&clack, 0, partial(1850 * f * ratio[k], 0.12, decay[k], 0.2 * level[k], 0.0003));
+  add(&clack, 0, burst(&n, 0.006, 0.0012, 0.25, 5000));
   Buf b;
   add(&b, 0, thud(88 + 9 * r, 0.2, 0.55));
   add(&b, 0, burst(&n, 0.05, 0.008, 0.18, 600));
-  add(&b, 0, klack);
-  add(&b, len(0.042 + 0.006 * r), klack, 0.28);
+  add(&b, 0, clack);
+  add(&b, len(0.042 + 0.006 * r), clack, 0.28);
   b = lowpass(b, 9000);
   fade_end(&b);
   return peak_at(b, db(-14));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/pc.h"
+#include "platform/pc_host.h"
 #include "tool.h"
 
 
@@ -28,6 +30,22 @@ std::string tool_assets_dir() {
       if (stat(c.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return c;
   }
   return "assets";
+}
+
+bool tool_read_file(const std::string& path, std::string* data, size_t max) {
+  return pc_host_read_regular(path, data, max);
+}
+
+bool tool_dos_read(const std::string& dos, std::string* data) {
+  PC_FILE* f = pc_fopen(dos.c_str(), "rb");
+  if (f == nullptr) return false;
+  data->clear();
+  char buf[16384];
+  size_t n;
+  while ((n = pc_fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
+  const bool ok = pc_ferror(f) == 0;
+  pc_fclose(f);
+  return ok;
 }
 
 void tool_error(const std::string& verb, const std::string& message) {

@@ -2,6 +2,7 @@
 // mirda-tool: the verbs and what they share.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,19 @@ int verb_manual_plan(const std::vector<std::string>& args);
 
 // The repository's assets folder (sources of the default machine and hall).
 std::string tool_assets_dir();
+
+// The largest host file a verb reads whole, unless it names a bound of its own.
+inline constexpr size_t kToolFileMax = size_t(256) << 20;
+
+// The whole of the host file `path` into *data: a regular file of at most `max` bytes,
+// its length checked before any of it is read. False with errno set: ENOENT for a missing
+// file, EINVAL for a directory, FIFO or device (opened without blocking), EFBIG for a
+// larger file, else the error of the open or the read. *data is then unspecified.
+bool tool_read_file(const std::string& path, std::string* data, size_t max = kToolFileMax);
+
+// The whole of a file of the game directory at the DOS path `dos`, read through the
+// stand-in PC's DOS layer as the system reads it. False when it cannot be opened or read.
+bool tool_dos_read(const std::string& dos, std::string* data);
 
 // printf into a string, of any length.
 std::string fmt(const char* f, ...) __attribute__((format(__printf__, 1, 2)));

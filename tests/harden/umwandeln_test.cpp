@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "check.h"
-#include "convert_anl.h"
+#include "manual_text.h"
 #include "ui/anleit.h"
 
 namespace {
@@ -39,16 +39,16 @@ TEST(Umwandeln, ManualTextWithControlCharactersInsideIsRefused) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.was);
     std::vector<uint8_t> anl;
-    std::string fehler;
-    ASSERT_EQ(anl_aus_text(f.text, &anl, &fehler), f.gilt) << fehler;
+    std::string error;
+    ASSERT_EQ(anl_from_text(f.text, &anl, &error), f.gilt) << error;
     if (!f.gilt) {
-      EXPECT_EQ(fehler.rfind("line ", 0), 0u) << fehler;
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
       continue;
     }
     std::string zurueck;
-    ASSERT_TRUE(anl_zu_text(anl, &zurueck, &fehler)) << fehler;
+    ASSERT_TRUE(anl_to_text(anl, &zurueck, &error)) << error;
     std::vector<uint8_t> wieder;
-    ASSERT_TRUE(anl_aus_text(zurueck, &wieder, &fehler)) << fehler;
+    ASSERT_TRUE(anl_from_text(zurueck, &wieder, &error)) << error;
     EXPECT_TRUE(wieder == anl);
   }
 }
@@ -60,11 +60,11 @@ TEST(Umwandeln, ManualFileWithTheLargestLineCountIsRefused) {
     SCOPED_TRACE(zeil_anz);
     std::vector<uint8_t> anl(ANL_ZEIL_OFFSET + 8, 0);
     std::memcpy(anl.data() + 14, &zeil_anz, 4);
-    std::string text, fehler;
-    EXPECT_FALSE(anl_zu_text(anl, &text, &fehler));
-    EXPECT_FALSE(fehler.empty());
+    std::string text, error;
+    EXPECT_FALSE(anl_to_text(anl, &text, &error));
+    EXPECT_FALSE(error.empty());
     std::vector<CheckFinding> befunde;  // the check of the tool reports it too
-    anl_pruefen(anl, &befunde);
+    anl_check(anl, &befunde);
     EXPECT_FALSE(befunde.empty());
   }
 }
@@ -77,7 +77,7 @@ namespace {
 // area has 65 columns (a statistics line loses its "$" on screen), and a smaller line
 // length of the manual narrows it.
 TEST(Umwandeln, LinesWiderThanTheTextAreaAreRefused) {
-  ASSERT_EQ(anl_textflaeche(), 66);
+  ASSERT_EQ(anl_text_width(), 66);
   struct Fall {
     std::string text;
     const char* meldung;  // nullptr: converts
@@ -91,13 +91,13 @@ TEST(Umwandeln, LinesWiderThanTheTextAreaAreRefused) {
   };
   for (const Fall& f : faelle) {
     std::vector<uint8_t> anl;
-    std::string fehler;
-    const bool ok = anl_aus_text(f.text, &anl, &fehler);
+    std::string error;
+    const bool ok = anl_from_text(f.text, &anl, &error);
     if (f.meldung == nullptr) {
-      EXPECT_TRUE(ok) << fehler;
+      EXPECT_TRUE(ok) << error;
     } else {
       EXPECT_FALSE(ok);
-      EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
+      EXPECT_NE(error.find(f.meldung), std::string::npos) << error;
     }
   }
 }

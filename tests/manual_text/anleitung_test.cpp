@@ -21,7 +21,7 @@
 #include "ui/dialoge.h"
 
 #include "check.h"
-#include "convert_anl.h"
+#include "manual_text.h"
 
 namespace {
 
@@ -75,9 +75,9 @@ class Handbuch : public ::testing::Test {
   void SetUp() override {
     text = quelle_lesen();
     ASSERT_FALSE(text.empty()) << "assets/mirda/anleitung.txt is missing";
-    std::string fehler;
-    ASSERT_TRUE(anl_aus_text(text, &datei, &fehler)) << fehler;
-    anl = zerlegen(datei);
+    std::string error;
+    ASSERT_TRUE(anl_from_text(text, &file, &error)) << error;
+    anl = zerlegen(file);
   }
   std::string utf8(const std::string& cp) const { return cp437::to_utf8(cp.c_str()); }
   // Number of the first heading whose text (trimmed) begins with `anfang`, -1 none.
@@ -93,22 +93,22 @@ class Handbuch : public ::testing::Test {
   bool ist_stat(const HZeile& z) const { return !z.text.empty() && z.text[0] == '$'; }
 
   std::string text;
-  std::vector<uint8_t> datei;
+  std::vector<uint8_t> file;
   Anleitung anl;
 };
 
 TEST_F(Handbuch, ConvertsIntoAFileTheViewerAccepts) {
-  EXPECT_LT(datei.size(), 65536u);
+  EXPECT_LT(file.size(), 65536u);
   EXPECT_GT(anl.zeil_anz, 100);
   std::vector<CheckFinding> befunde;
-  anl_pruefen(datei, &befunde);
-  for (const CheckFinding& b : befunde) ADD_FAILURE() << b.feld << ": " << b.text;
+  anl_check(file, &befunde);
+  for (const CheckFinding& b : befunde) ADD_FAILURE() << b.field << ": " << b.text;
   // text -> file -> text -> file gives the same bytes
-  std::string zurueck, fehler;
-  ASSERT_TRUE(anl_zu_text(datei, &zurueck, &fehler)) << fehler;
+  std::string zurueck, error;
+  ASSERT_TRUE(anl_to_text(file, &zurueck, &error)) << error;
   std::vector<uint8_t> nochmal;
-  ASSERT_TRUE(anl_aus_text(zurueck, &nochmal, &fehler)) << fehler;
-  EXPECT_EQ(nochmal, datei);
+  ASSERT_TRUE(anl_from_text(zurueck, &nochmal, &error)) << error;
+  EXPECT_EQ(nochmal, file);
 }
 
 // The default game directory of the build carries this text as its machine's manual.
@@ -120,7 +120,7 @@ TEST_F(Handbuch, GameDirectoryOfTheBuildHoldsThisManual) {
   const std::string quelle = std::string(MIRDA_SOURCE_DIR) + "/assets/mirda/anleitung.txt";
   if (std::filesystem::last_write_time(pfad) < std::filesystem::last_write_time(quelle))
     GTEST_SKIP() << pfad << " is older than its source; rebuild the game directory";
-  EXPECT_TRUE(inhalt == std::string(datei.begin(), datei.end()))
+  EXPECT_TRUE(inhalt == std::string(file.begin(), file.end()))
       << pfad << " is not made from assets/mirda/anleitung.txt";
 }
 
@@ -233,8 +233,8 @@ TEST_F(Handbuch, PrintRangesCoverTheirChapters) {
 TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
   std::set<int> arten;
   std::set<int> walz;
-  std::set<std::pair<int, int>> aussp;
-  std::map<int, std::set<std::pair<int, int>>> risiko;
+  std::set<std::pair<int, int>> payout;
+  std::map<int, std::set<std::pair<int, int>>> risk;
   for (size_t i = 0; i < anl.zeilen.size(); ++i) {
     const HZeile& z = anl.zeilen[i];
     if (!ist_stat(z)) continue;
@@ -251,12 +251,12 @@ TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
       ASSERT_LT(aa, AUSSP_MAX);
       ASSERT_LT(bb, AUSSP_EINTR_MAX);
       EXPECT_NE(+prjaut.aussp_gew_wert[aa][bb].bildnum, -1) << "no payout entry " << aa << "/" << bb;
-      EXPECT_TRUE(aussp.insert({aa, bb}).second) << "payout " << aa << "/" << bb << " twice";
+      EXPECT_TRUE(payout.insert({aa, bb}).second) << "payout " << aa << "/" << bb << " twice";
     } else if (kk == 8) {
       ASSERT_LT(aa, 3);
       EXPECT_LT(bb, +prjaut.risiko_zuli_eintr[aa]);
       EXPECT_LT(cc, +prjaut.risiko_zuli_eintr[aa]);
-      EXPECT_TRUE(risiko[aa].insert({bb, cc}).second) << "risk " << aa << bb << cc << " twice";
+      EXPECT_TRUE(risk[aa].insert({bb, cc}).second) << "risk " << aa << bb << cc << " twice";
     }
   }
   for (int k = 0; k <= 8; ++k) EXPECT_TRUE(arten.count(k)) << "no statistics line of kind " << k;
@@ -268,7 +268,7 @@ TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
 
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int e = 0; e < AUSSP_EINTR_MAX && prjaut.aussp_gew_wert[b][e].bildnum != -1; ++e)
-      EXPECT_TRUE(aussp.count({b, e})) << "no statistics line for payout " << b << "/" << e;
+      EXPECT_TRUE(payout.count({b, e})) << "no statistics line for payout " << b << "/" << e;
 
   // every ladder a win row starts has lines, among them the collect on the start step;
   // a loss is counted under final step 0
@@ -279,15 +279,15 @@ TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
       if ((art & 0x8000) != 0 || (art & 0x4000) == 0) continue;
       const int l = art & 0xBFFF, start = prjaut.gwerm[g][s].bearb_para;
       leitern.insert(l);
-      EXPECT_TRUE(risiko[l].count({start, start}))
+      EXPECT_TRUE(risk[l].count({start, start}))
           << "win row " << g << " starts ladder " << l << " on step " << start
           << ", which has no statistics line";
     }
   for (int l : leitern) {
     ASSERT_LT(l, 3);
-    EXPECT_FALSE(risiko[l].empty()) << "no risk statistics for ladder " << l;
+    EXPECT_FALSE(risk[l].empty()) << "no risk statistics for ladder " << l;
     bool verlust = false;
-    for (auto [von, bis] : risiko[l]) verlust = verlust || bis == 0;
+    for (auto [von, bis] : risk[l]) verlust = verlust || bis == 0;
     EXPECT_TRUE(verlust) << "ladder " << l << " has no line for a loss";
   }
 }
@@ -297,10 +297,10 @@ TEST_F(Handbuch, StatisticsLinesCoverEveryKindAndTheMachinesArrays) {
 class HandbuchDruck : public PcFixture {};
 
 TEST_F(HandbuchDruck, StatisticsLinesPrintTheirFiguresUnderTheHeads) {
-  std::vector<uint8_t> datei;
-  std::string fehler;
-  ASSERT_TRUE(anl_aus_text(quelle_lesen(), &datei, &fehler)) << fehler;
-  const Anleitung anl = zerlegen(datei);
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(anl_from_text(quelle_lesen(), &file, &error)) << error;
+  const Anleitung anl = zerlegen(file);
   autsa.autoprj[1] = &prjaut;
   autsa.autodyn[1] = &dynaut;
   autsa.autouser[1] = &autouser;

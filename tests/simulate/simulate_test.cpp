@@ -29,27 +29,27 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Helpers.
 
-// Runs sim_lauf in a child process (the system's globals are per process); the child's
+// Runs sim_run in a child process (the system's globals are per process); the child's
 // result and statistics.
 struct Kind {
   int ergebnis = -1;
-  SimStat stat;
-  std::string fehler;
+  SimStats stat;
+  std::string error;
 };
 
-Kind im_kind(const SimLauf& l) {
+Kind im_kind(const SimRun& l) {
   int p[2];
   Kind k;
   if (::pipe(p) != 0) return k;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(p[0]);
-    SimStat s;
-    SimMaschine m;
+    SimStats s;
+    SimMachine m;
     std::string f;
-    const int r = sim_lauf(l, &s, &m, &f);
+    const int r = sim_run(l, &s, &m, &f);
     std::string b = std::string(1, char('0' + r));
-    const std::string nutz = r == 0 ? sim_stat_packen(s) : f;
+    const std::string nutz = r == 0 ? sim_stats_pack(s) : f;
     b += nutz;
     size_t o = 0;
     while (o < b.size()) {
@@ -70,26 +70,26 @@ Kind im_kind(const SimLauf& l) {
   if (b.empty()) return k;
   k.ergebnis = b[0] - '0';
   if (k.ergebnis == 0) {
-    if (!sim_stat_auspacken(b.substr(1), &k.stat)) k.ergebnis = -2;
+    if (!sim_stats_unpack(b.substr(1), &k.stat)) k.ergebnis = -2;
   } else {
-    k.fehler = b.substr(1);
+    k.error = b.substr(1);
   }
   return k;
 }
 
-SimLauf lauf(const std::string& dir, uint64_t spiele, uint32_t zustand = 1,
-             SimStrategie st = SIM_AUTO) {
-  SimLauf l;
+SimRun lauf(const std::string& dir, uint64_t games, uint32_t zustand = 1,
+             SimStrategy st = SIM_AUTO) {
+  SimRun l;
   l.dir = dir;
-  l.spiele = spiele;
-  l.start_zustand = zustand;
-  l.batch = sim_batch_groesse(spiele);
-  l.spur = 7;
-  l.strategie = st;
+  l.games = games;
+  l.start_state = zustand;
+  l.batch = sim_batch_size(games);
+  l.stretches = 7;
+  l.strategy = st;
   return l;
 }
 
-uint64_t summe(const uint64_t* a, size_t n) {
+uint64_t sum(const uint64_t* a, size_t n) {
   uint64_t s = 0;
   for (size_t i = 0; i < n; ++i) s += a[i];
   return s;
@@ -100,7 +100,7 @@ struct Aufruf {
   std::string out, err;
 };
 
-std::string datei(const std::string& p) {
+std::string file(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -115,8 +115,8 @@ Aufruf tool(const std::string& args, const std::string& env = "") {
   const std::string cmd = env + "'" + bin + "' " + args + " >'" + tmp + "/out' 2>'" + tmp + "/err' </dev/null";
   const int st = std::system(cmd.c_str());
   a.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  a.out = datei(tmp + "/out");
-  a.err = datei(tmp + "/err");
+  a.out = file(tmp + "/out");
+  a.err = file(tmp + "/err");
   pcfix::remove_tree(tmp);
   return a;
 }
@@ -151,7 +151,7 @@ class SimDir : public ::testing::Test {
 // ---------------------------------------------------------------------------------------
 // Options.
 
-TEST(SimOptionen, Table) {
+TEST(SimOptions, Table) {
   struct Fall {
     std::vector<std::string> args;
     bool ok;
@@ -181,41 +181,41 @@ TEST(SimOptionen, Table) {
        true, ""},
   };
   for (const Fall& f : faelle) {
-    SimOptionen o;
-    std::string fehler;
-    bool hilfe = false;
-    const bool ok = sim_optionen_lesen(f.args, &o, &fehler, &hilfe);
+    SimOptions o;
+    std::string error;
+    bool help = false;
+    const bool ok = sim_options_read(f.args, &o, &error, &help);
     EXPECT_EQ(ok, f.ok) << (f.args.empty() ? "(none)" : f.args[0]);
     if (!f.ok) {
-      EXPECT_NE(fehler.find(f.meldung), std::string::npos) << fehler;
+      EXPECT_NE(error.find(f.meldung), std::string::npos) << error;
     }
   }
-  SimOptionen o;
-  std::string fehler;
-  bool hilfe = false;
-  ASSERT_TRUE(sim_optionen_lesen(faelle[18].args, &o, &fehler, &hilfe));
+  SimOptions o;
+  std::string error;
+  bool help = false;
+  ASSERT_TRUE(sim_options_read(faelle[18].args, &o, &error, &help));
   EXPECT_EQ(o.dir, "D");
-  EXPECT_EQ(o.spiele, 7u);
+  EXPECT_EQ(o.games, 7u);
   EXPECT_EQ(o.worker, 3);
-  EXPECT_EQ(o.saat, 99u);
-  EXPECT_EQ(o.strategie, SIM_RISIKO);
+  EXPECT_EQ(o.seed, 99u);
+  EXPECT_EQ(o.strategy, SIM_GAMBLE);
   EXPECT_EQ(o.json, "j");
   EXPECT_EQ(o.plot, "p.png");
-  EXPECT_TRUE(o.zeichnen);
-  EXPECT_FALSE(o.fortschritt);
-  EXPECT_EQ(o.zyklus_grenze, 500u);
+  EXPECT_TRUE(o.draw);
+  EXPECT_FALSE(o.progress);
+  EXPECT_EQ(o.cycle_limit, 500u);
   // More workers than games: one game each.
-  SimOptionen w;
-  ASSERT_TRUE(sim_optionen_lesen({"--games", "2", "--workers", "8"}, &w, &fehler, &hilfe));
+  SimOptions w;
+  ASSERT_TRUE(sim_options_read({"--games", "2", "--workers", "8"}, &w, &error, &help));
   EXPECT_EQ(w.worker, 2);
 }
 
-TEST(SimOptionen, SharesAndStartStates) {
+TEST(SimOptions, SharesAndStartStates) {
   for (uint64_t n : {1ull, 7ull, 100ull, 1000003ull})
     for (int w : {1, 2, 3, 8}) {
       uint64_t s = 0, lo = ~0ull, hi = 0;
       for (int i = 0; i < w; ++i) {
-        const uint64_t a = sim_spiele_anteil(n, w, i);
+        const uint64_t a = sim_games_share(n, w, i);
         s += a;
         lo = std::min(lo, a);
         hi = std::max(hi, a);
@@ -223,140 +223,140 @@ TEST(SimOptionen, SharesAndStartStates) {
       EXPECT_EQ(s, n);
       EXPECT_LE(hi - lo, 1u);
     }
-  EXPECT_EQ(sim_start_zustand(1, 0), 1u);  // worker 1 starts where the game starts
-  EXPECT_EQ(sim_start_zustand(12345, 0), 12345u);
+  EXPECT_EQ(sim_start_state(1, 0), 1u);  // worker 1 starts where the game starts
+  EXPECT_EQ(sim_start_state(12345, 0), 12345u);
   std::vector<uint32_t> z;
-  for (int w = 0; w < 16; ++w) z.push_back(sim_start_zustand(7, w));
+  for (int w = 0; w < 16; ++w) z.push_back(sim_start_state(7, w));
   std::sort(z.begin(), z.end());
   EXPECT_EQ(std::unique(z.begin(), z.end()), z.end());
-  EXPECT_NE(sim_start_zustand(7, 1), sim_start_zustand(8, 1));
+  EXPECT_NE(sim_start_state(7, 1), sim_start_state(8, 1));
 }
 
 // ---------------------------------------------------------------------------------------
 // Statistics.
 
-SimStat beispiel(uint64_t k) {
-  SimStat s;
-  s.spiele = 10 * k;
-  s.zyklen = 3000 * k;
-  s.takte = 2000 * k;
-  s.eingeworfen = 50 * k;
-  s.bezahlt = 30 * k;
-  s.gewonnen = 17 * k;
-  s.guthaben_diff = -int64_t(k);
-  s.treffer = 2 * k;
-  s.laengste_niete = 4 + k;
-  s.walz_ind[3] = k;
-  s.walz_ind[GWERM_MAX] = 9 * k;
-  s.aussp[1][2] = 5 * k;
-  s.risiko[2][6][0] = k;
-  s.risiko_spiele[RISIKO_MAX] = k;
-  s.spiel_zyklen.zaehle(300, 10 * k);
-  s.spiel_gewinn.zaehle(0, 8 * k);
-  s.spiel_gewinn.zaehle(3 + k, 2 * k);
+SimStats beispiel(uint64_t k) {
+  SimStats s;
+  s.games = 10 * k;
+  s.cycles = 3000 * k;
+  s.ticks = 2000 * k;
+  s.inserted = 50 * k;
+  s.paid = 30 * k;
+  s.won = 17 * k;
+  s.credit_diff = -int64_t(k);
+  s.hits = 2 * k;
+  s.longest_no_win = 4 + k;
+  s.reel_ind[3] = k;
+  s.reel_ind[GWERM_MAX] = 9 * k;
+  s.payout[1][2] = 5 * k;
+  s.risk[2][6][0] = k;
+  s.risk_games[RISIKO_MAX] = k;
+  s.game_cycles.count(300, 10 * k);
+  s.game_win.count(0, 8 * k);
+  s.game_win.count(3 + k, 2 * k);
   s.batches = {{3 * k, k}, {3 * k, 2 * k}};
   s.worker_batches = {2};
-  s.spur = {{7 * k, 21 * k, 5 * k}, {3 * k, 9 * k, 12 * k}};
-  s.worker_spur = {2};
-  s.wand_sekunden = 0.5 * double(k);
-  s.wand_max = 0.5 * double(k);
+  s.stretches = {{7 * k, 21 * k, 5 * k}, {3 * k, 9 * k, 12 * k}};
+  s.worker_stretches = {2};
+  s.wall_seconds = 0.5 * double(k);
+  s.wall_max = 0.5 * double(k);
   return s;
 }
 
 TEST(SimStatistik, WireFormExactAndChecked) {
-  const SimStat s = beispiel(3);
-  const std::string b = sim_stat_packen(s);
-  SimStat t;
-  ASSERT_TRUE(sim_stat_auspacken(b, &t));
-  EXPECT_EQ(sim_stat_packen(t), b);
-  EXPECT_EQ(t.guthaben_diff, -3);
-  EXPECT_EQ(t.spiel_gewinn.n.size(), 7u);
-  EXPECT_EQ(t.risiko[2][6][0], 3u);
-  EXPECT_DOUBLE_EQ(t.wand_sekunden, 1.5);
+  const SimStats s = beispiel(3);
+  const std::string b = sim_stats_pack(s);
+  SimStats t;
+  ASSERT_TRUE(sim_stats_unpack(b, &t));
+  EXPECT_EQ(sim_stats_pack(t), b);
+  EXPECT_EQ(t.credit_diff, -3);
+  EXPECT_EQ(t.game_win.n.size(), 7u);
+  EXPECT_EQ(t.risk[2][6][0], 3u);
+  EXPECT_DOUBLE_EQ(t.wall_seconds, 1.5);
   // Cut short, one byte too many, another version, a length beyond the buffer.
-  EXPECT_FALSE(sim_stat_auspacken(b.substr(0, b.size() - 1), &t));
-  EXPECT_FALSE(sim_stat_auspacken(b + "x", &t));
+  EXPECT_FALSE(sim_stats_unpack(b.substr(0, b.size() - 1), &t));
+  EXPECT_FALSE(sim_stats_unpack(b + "x", &t));
   std::string v = b;
   v[0] ^= 1;
-  EXPECT_FALSE(sim_stat_auspacken(v, &t));
-  SimStat leer;
-  std::string l = sim_stat_packen(leer);
+  EXPECT_FALSE(sim_stats_unpack(v, &t));
+  SimStats leer;
+  std::string l = sim_stats_pack(leer);
   // The first histogram's length word follows the fixed counts: make it huge.
   const size_t pos = l.size() - 8 * (3 + 4 + 2);  // 3 histogram lengths, 4 list lengths, 2 times
   for (int i = 0; i < 8; ++i) l[pos + size_t(i)] = char(0xFF);
-  EXPECT_FALSE(sim_stat_auspacken(l, &t));
+  EXPECT_FALSE(sim_stats_unpack(l, &t));
 }
 
 // A balance that does not hold is shown, in the text and in the JSON; one that holds adds
 // nothing to either.
 TEST(SimStatistik, BalanceDriftIsShown) {
-  SimStat s;
-  s.spiele = 10;
-  s.eingeworfen = 100;
-  s.gewonnen = 40;
-  s.bezahlt = 30;
-  s.entnommen = 60;
-  s.guthaben_diff = 50;
-  SimMaschine m;
-  SimOptionen o;
-  EXPECT_EQ(sim_bericht_text(s, m, o).find("balance drift"), std::string::npos);
-  EXPECT_EQ(sim_bericht_json(s, m, o).find("balance_drift"), std::string::npos);
-  s.entnommen = 57;
-  EXPECT_NE(sim_bericht_text(s, m, o).find("balance drift                     +3"), std::string::npos)
-      << sim_bericht_text(s, m, o);
-  EXPECT_NE(sim_bericht_json(s, m, o).find("\"balance_drift\": 3}"), std::string::npos);
+  SimStats s;
+  s.games = 10;
+  s.inserted = 100;
+  s.won = 40;
+  s.paid = 30;
+  s.taken_out = 60;
+  s.credit_diff = 50;
+  SimMachine m;
+  SimOptions o;
+  EXPECT_EQ(sim_report_text(s, m, o).find("balance drift"), std::string::npos);
+  EXPECT_EQ(sim_report_json(s, m, o).find("balance_drift"), std::string::npos);
+  s.taken_out = 57;
+  EXPECT_NE(sim_report_text(s, m, o).find("balance drift                     +3"), std::string::npos)
+      << sim_report_text(s, m, o);
+  EXPECT_NE(sim_report_json(s, m, o).find("\"balance_drift\": 3}"), std::string::npos);
 }
 
 TEST(SimStatistik, MergeAddsExactly) {
-  SimStat z = beispiel(1);
-  sim_stat_merge(&z, beispiel(2));
-  EXPECT_EQ(z.spiele, 30u);
-  EXPECT_EQ(z.gewonnen, 51u);
-  EXPECT_EQ(z.guthaben_diff, -3);
-  EXPECT_EQ(z.laengste_niete, 6u);  // the longest of the two, not the sum
-  EXPECT_EQ(z.walz_ind[3], 3u);
-  EXPECT_EQ(z.aussp[1][2], 15u);
-  EXPECT_EQ(z.spiel_zyklen.n[300], 30u);
-  EXPECT_EQ(z.spiel_gewinn.n[4], 2u);
-  EXPECT_EQ(z.spiel_gewinn.n[5], 4u);
+  SimStats z = beispiel(1);
+  sim_stats_merge(&z, beispiel(2));
+  EXPECT_EQ(z.games, 30u);
+  EXPECT_EQ(z.won, 51u);
+  EXPECT_EQ(z.credit_diff, -3);
+  EXPECT_EQ(z.longest_no_win, 6u);  // the longest of the two, not the sum
+  EXPECT_EQ(z.reel_ind[3], 3u);
+  EXPECT_EQ(z.payout[1][2], 15u);
+  EXPECT_EQ(z.game_cycles.n[300], 30u);
+  EXPECT_EQ(z.game_win.n[4], 2u);
+  EXPECT_EQ(z.game_win.n[5], 4u);
   ASSERT_EQ(z.batches.size(), 4u);
-  EXPECT_EQ(z.batches[2].gewonnen, 2u);
+  EXPECT_EQ(z.batches[2].won, 2u);
   EXPECT_EQ(z.worker_batches, (std::vector<int32_t>{2, 2}));
-  ASSERT_EQ(z.spur.size(), 4u);
-  EXPECT_EQ(z.spur[3].gewonnen, 24u);
-  EXPECT_EQ(z.worker_spur, (std::vector<int32_t>{2, 2}));
-  EXPECT_DOUBLE_EQ(z.wand_sekunden, 1.5);
-  EXPECT_DOUBLE_EQ(z.wand_max, 1.0);
+  ASSERT_EQ(z.stretches.size(), 4u);
+  EXPECT_EQ(z.stretches[3].won, 24u);
+  EXPECT_EQ(z.worker_stretches, (std::vector<int32_t>{2, 2}));
+  EXPECT_DOUBLE_EQ(z.wall_seconds, 1.5);
+  EXPECT_DOUBLE_EQ(z.wall_max, 1.0);
 }
 
 TEST(SimStatistik, QuantilesAndBatchMeans) {
   SimHisto h;
-  for (uint64_t v = 1; v <= 100; ++v) h.zaehle(v);
-  EXPECT_EQ(h.summe(), 100u);
-  EXPECT_EQ(h.wert_summe(), 5050u);
-  EXPECT_EQ(h.quantil(0.5), 50u);
-  EXPECT_EQ(h.quantil(0.99), 99u);
-  EXPECT_EQ(h.quantil(1.0), 100u);
+  for (uint64_t v = 1; v <= 100; ++v) h.count(v);
+  EXPECT_EQ(h.sum(), 100u);
+  EXPECT_EQ(h.value_sum(), 5050u);
+  EXPECT_EQ(h.quantile(0.5), 50u);
+  EXPECT_EQ(h.quantile(0.99), 99u);
+  EXPECT_EQ(h.quantile(1.0), 100u);
   EXPECT_EQ(h.max(), 100u);
   SimHisto e;
-  EXPECT_EQ(e.quantil(0.5), 0u);
+  EXPECT_EQ(e.quantile(0.5), 0u);
   SimHisto schief;
-  schief.zaehle(7, 99);
-  schief.zaehle(1000, 1);
-  EXPECT_EQ(schief.quantil(0.99), 7u);
-  EXPECT_EQ(schief.quantil(0.999), 1000u);
+  schief.count(7, 99);
+  schief.count(1000, 1);
+  EXPECT_EQ(schief.quantile(0.99), 7u);
+  EXPECT_EQ(schief.quantile(0.999), 1000u);
 
-  SimStat s;
-  s.bezahlt = 300;
-  s.gewonnen = 210;
+  SimStats s;
+  s.paid = 300;
+  s.won = 210;
   s.batches = {{100, 50}, {100, 70}, {100, 90}};  // ratios 0.5, 0.7, 0.9: sd 0.2
-  const SimQuote q = sim_quote(s);
+  const SimRatio q = sim_ratio(s);
   EXPECT_DOUBLE_EQ(q.quote, 0.7);
-  EXPECT_NEAR(q.batch_mittel, 0.7, 1e-12);
-  EXPECT_NEAR(q.halbbreite, 4.303 * 0.2 / std::sqrt(3.0), 1e-9);
+  EXPECT_NEAR(q.batch_mean_ratio, 0.7, 1e-12);
+  EXPECT_NEAR(q.half_width, 4.303 * 0.2 / std::sqrt(3.0), 1e-9);
   EXPECT_EQ(q.batches, 3u);
   s.batches.resize(1);
-  EXPECT_EQ(sim_quote(s).halbbreite, 0.0);
+  EXPECT_EQ(sim_ratio(s).half_width, 0.0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -366,52 +366,52 @@ TEST_F(SimDir, CountsAgree) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
   const Kind k = im_kind(lauf(d, 300));
-  ASSERT_EQ(k.ergebnis, 0) << k.fehler;
-  const SimStat& s = k.stat;
-  EXPECT_EQ(s.spiele, 300u);
-  EXPECT_EQ(s.bezahlt, 300u * prjaut.spiel_kosten);  // automatic coins: every game is paid
-  EXPECT_EQ(summe(s.walz_ind, GWERM_MAX + 1), 300u);  // one reel run a game
-  EXPECT_EQ(s.spiel_zyklen.summe(), 300u);
-  EXPECT_EQ(s.spiel_zyklen.wert_summe(), s.zyklen);
-  EXPECT_EQ(s.spiel_takte.wert_summe(), s.takte);
-  EXPECT_EQ(s.spiel_gewinn.wert_summe(), s.gewonnen);
+  ASSERT_EQ(k.ergebnis, 0) << k.error;
+  const SimStats& s = k.stat;
+  EXPECT_EQ(s.games, 300u);
+  EXPECT_EQ(s.paid, 300u * prjaut.spiel_kosten);  // automatic coins: every game is paid
+  EXPECT_EQ(sum(s.reel_ind, GWERM_MAX + 1), 300u);  // one reel run a game
+  EXPECT_EQ(s.game_cycles.sum(), 300u);
+  EXPECT_EQ(s.game_cycles.value_sum(), s.cycles);
+  EXPECT_EQ(s.game_ticks.value_sum(), s.ticks);
+  EXPECT_EQ(s.game_win.value_sum(), s.won);
   EXPECT_EQ(s.batches.size(), 100u);
   uint64_t bb = 0, bg = 0;
   for (const SimBatch& b : s.batches) {
-    bb += b.bezahlt;
-    bg += b.gewonnen;
+    bb += b.paid;
+    bg += b.won;
   }
-  EXPECT_EQ(bb, s.bezahlt);
-  EXPECT_EQ(bg, s.gewonnen);
+  EXPECT_EQ(bb, s.paid);
+  EXPECT_EQ(bg, s.won);
   // The plot's stretches cover every game.
   uint64_t ss = 0, sg = 0;
-  for (const SimSpur& x : s.spur) {
-    ss += x.spiele;
-    sg += x.gewonnen;
+  for (const SimStretch& x : s.stretches) {
+    ss += x.games;
+    sg += x.won;
   }
-  EXPECT_EQ(ss, s.spiele);
-  EXPECT_EQ(sg, s.gewonnen);
+  EXPECT_EQ(ss, s.games);
+  EXPECT_EQ(sg, s.won);
   // Every payout drawn is one payout finished; risk results of the counted ladders.
   uint64_t draws = 0;
-  for (auto& b : s.aussp) draws += summe(b, AUSSP_EINTR_MAX);
-  EXPECT_EQ(draws, summe(s.aussp_ind, GWERM_MAX + 1));
-  uint64_t risiko = 0;
-  for (auto& l : s.risiko)
-    for (auto& v : l) risiko += summe(v, RISIKO_STUF_MAX);
-  EXPECT_EQ(risiko, summe(s.risiko_spiele, RISIKO_MAX));
-  EXPECT_EQ(summe(s.risiko_ind, GWERM_MAX + 1), summe(s.risiko_spiele, RISIKO_MAX + 1));
-  EXPECT_LE(s.laengste_niete, s.spiele - s.treffer);
-  EXPECT_GE(s.eingeworfen + s.gewonnen, s.bezahlt);
-  EXPECT_GT(s.berichte, 0u);  // no pictures: logged, not fatal
+  for (auto& b : s.payout) draws += sum(b, AUSSP_EINTR_MAX);
+  EXPECT_EQ(draws, sum(s.payout_ind, GWERM_MAX + 1));
+  uint64_t risk = 0;
+  for (auto& l : s.risk)
+    for (auto& v : l) risk += sum(v, RISIKO_STUF_MAX);
+  EXPECT_EQ(risk, sum(s.risk_games, RISIKO_MAX));
+  EXPECT_EQ(sum(s.risk_ind, GWERM_MAX + 1), sum(s.risk_games, RISIKO_MAX + 1));
+  EXPECT_LE(s.longest_no_win, s.games - s.hits);
+  EXPECT_GE(s.inserted + s.won, s.paid);
+  EXPECT_GT(s.reports, 0u);  // no pictures: logged, not fatal
   // Money taken out is counted where the credit counter gives it out: the balance holds.
-  EXPECT_EQ(int64_t(s.eingeworfen + s.gewonnen) - int64_t(s.bezahlt + s.entnommen), s.guthaben_diff);
+  EXPECT_EQ(int64_t(s.inserted + s.won) - int64_t(s.paid + s.taken_out), s.credit_diff);
 }
 
 // A run's figures without what the host's clock puts in: the wall time and the date and
 // time at the start of each log line (two runs that straddle a second differ there).
-void ohne_uhr(SimStat* s) {
-  s->wand_sekunden = s->wand_max = 0;
-  for (std::string& zeile : s->log_anfang) {
+void ohne_uhr(SimStats* s) {
+  s->wall_seconds = s->wall_max = 0;
+  for (std::string& zeile : s->log_head) {
     const size_t datum = zeile.find(' ');
     const size_t uhr = datum == std::string::npos ? datum : zeile.find(' ', datum + 1);
     if (uhr != std::string::npos) zeile.erase(0, uhr + 1);
@@ -427,45 +427,45 @@ TEST_F(SimDir, SameStartSameGames) {
   ASSERT_EQ(a.ergebnis, 0);
   ASSERT_EQ(b.ergebnis, 0);
   ASSERT_EQ(c.ergebnis, 0);
-  SimStat x = a.stat, y = b.stat, z = c.stat;
-  for (SimStat* s : {&x, &y, &z}) ohne_uhr(s);
-  EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
-  EXPECT_NE(sim_stat_packen(x), sim_stat_packen(z));
+  SimStats x = a.stat, y = b.stat, z = c.stat;
+  for (SimStats* s : {&x, &y, &z}) ohne_uhr(s);
+  EXPECT_EQ(sim_stats_pack(x), sim_stats_pack(y));
+  EXPECT_NE(sim_stats_pack(x), sim_stats_pack(z));
 }
 
 TEST_F(SimDir, DrawingChangesNothing) {
   // Pictures for every image, and a risk game in every game, so that much is drawn.
   const std::string d = verz(true, simtest::risiko_jedes_spiel);
   ASSERT_FALSE(d.empty());
-  SimLauf l = lauf(d, 120, 99);
-  l.zeichnen = true;
+  SimRun l = lauf(d, 120, 99);
+  l.draw = true;
   const Kind an = im_kind(l);
-  l.zeichnen = false;
+  l.draw = false;
   const Kind aus = im_kind(l);
-  ASSERT_EQ(an.ergebnis, 0) << an.fehler;
-  ASSERT_EQ(aus.ergebnis, 0) << aus.fehler;
-  SimStat x = an.stat, y = aus.stat;
-  for (SimStat* s : {&x, &y}) ohne_uhr(s);
-  EXPECT_EQ(sim_stat_packen(x), sim_stat_packen(y));
-  EXPECT_EQ(x.risiko_spiele[0], 120u);
-  EXPECT_GT(x.treffer, 0u);
+  ASSERT_EQ(an.ergebnis, 0) << an.error;
+  ASSERT_EQ(aus.ergebnis, 0) << aus.error;
+  SimStats x = an.stat, y = aus.stat;
+  for (SimStats* s : {&x, &y}) ohne_uhr(s);
+  EXPECT_EQ(sim_stats_pack(x), sim_stats_pack(y));
+  EXPECT_EQ(x.risk_games[0], 120u);
+  EXPECT_GT(x.hits, 0u);
 }
 
 TEST_F(SimDir, StrategiesAtTheRiskLadder) {
   const std::string d = verz(false, simtest::risiko_jedes_spiel);
   ASSERT_FALSE(d.empty());
-  const Kind sammeln = im_kind(lauf(d, 60, 1, SIM_SAMMELN));
-  const Kind risiko = im_kind(lauf(d, 60, 1, SIM_RISIKO));
-  ASSERT_EQ(sammeln.ergebnis, 0) << sammeln.fehler;
-  ASSERT_EQ(risiko.ergebnis, 0) << risiko.fehler;
+  const Kind sammeln = im_kind(lauf(d, 60, 1, SIM_COLLECT));
+  const Kind risk = im_kind(lauf(d, 60, 1, SIM_GAMBLE));
+  ASSERT_EQ(sammeln.ergebnis, 0) << sammeln.error;
+  ASSERT_EQ(risk.ergebnis, 0) << risk.error;
   // Every game ends on ladder 0 from step 1.
-  EXPECT_EQ(sammeln.stat.risiko_spiele[0], 60u);
-  EXPECT_EQ(risiko.stat.risiko_spiele[0], 60u);
+  EXPECT_EQ(sammeln.stat.risk_games[0], 60u);
+  EXPECT_EQ(risk.stat.risk_games[0], 60u);
   uint64_t n = 0;
   for (int v = 0; v < RISIKO_STUF_MAX; ++v)
     for (int e = 0; e < RISIKO_STUF_MAX; ++e) {
-      const uint64_t c1 = sammeln.stat.risiko[0][v][e];
-      const uint64_t c2 = risiko.stat.risiko[0][v][e];
+      const uint64_t c1 = sammeln.stat.risk[0][v][e];
+      const uint64_t c2 = risk.stat.risk[0][v][e];
       // Collecting: the ladder runs out where it started.
       if (c1) {
         EXPECT_TRUE(v == 1 && e == 1) << v << " -> " << e;
@@ -477,40 +477,40 @@ TEST_F(SimDir, StrategiesAtTheRiskLadder) {
       n += c2;
     }
   EXPECT_EQ(n, 60u);
-  EXPECT_EQ(sammeln.stat.risiko[0][1][1], 60u);
+  EXPECT_EQ(sammeln.stat.risk[0][1][1], 60u);
 }
 
 TEST_F(SimDir, RandomKeysPlayOn) {
   const std::string d = verz(false);
   ASSERT_FALSE(d.empty());
-  SimLauf l = lauf(d, 200, 1, SIM_ZUFALL);
-  l.zufall_saat = 99;
+  SimRun l = lauf(d, 200, 1, SIM_RANDOM);
+  l.random_seed = 99;
   const Kind k = im_kind(l);
-  ASSERT_EQ(k.ergebnis, 0) << k.fehler;
-  EXPECT_EQ(k.stat.spiele, 200u);
-  EXPECT_EQ(summe(k.stat.walz_ind, GWERM_MAX + 1), 200u);
+  ASSERT_EQ(k.ergebnis, 0) << k.error;
+  EXPECT_EQ(k.stat.games, 200u);
+  EXPECT_EQ(sum(k.stat.reel_ind, GWERM_MAX + 1), 200u);
   // Key presses are passes without time of their own: without them every pass is a tick.
   const Kind a = im_kind(lauf(d, 200, 1, SIM_AUTO));
   ASSERT_EQ(a.ergebnis, 0);
-  EXPECT_LE(a.stat.zyklen, a.stat.takte);
-  EXPECT_GT(k.stat.zyklen - a.stat.zyklen, k.stat.takte - a.stat.takte);
+  EXPECT_LE(a.stat.cycles, a.stat.ticks);
+  EXPECT_GT(k.stat.cycles - a.stat.cycles, k.stat.ticks - a.stat.ticks);
 }
 
 TEST_F(SimDir, GameThatNeverReturnsIsReported) {
   const std::string d = verz(false, simtest::risiko_ohne_ende);
   ASSERT_FALSE(d.empty());
-  SimLauf l = lauf(d, 20, 1, SIM_SAMMELN);
-  l.zyklus_grenze = 3000;
+  SimRun l = lauf(d, 20, 1, SIM_COLLECT);
+  l.cycle_limit = 3000;
   const Kind k = im_kind(l);
   EXPECT_EQ(k.ergebnis, 1);
-  EXPECT_NE(k.fehler.find("game 1 did not come back to phase 0"), std::string::npos) << k.fehler;
-  EXPECT_NE(k.fehler.find("phase 6"), std::string::npos) << k.fehler;
-  EXPECT_NE(k.fehler.find("after 3000 cycles"), std::string::npos) << k.fehler;
+  EXPECT_NE(k.error.find("game 1 did not come back to phase 0"), std::string::npos) << k.error;
+  EXPECT_NE(k.error.find("phase 6"), std::string::npos) << k.error;
+  EXPECT_NE(k.error.find("after 3000 cycles"), std::string::npos) << k.error;
   // The player who gambles gets every game to its end on the same machine.
-  l.strategie = SIM_RISIKO;
+  l.strategy = SIM_GAMBLE;
   const Kind g = im_kind(l);
-  EXPECT_EQ(g.ergebnis, 0) << g.fehler;
-  EXPECT_EQ(g.stat.spiele, 20u);
+  EXPECT_EQ(g.ergebnis, 0) << g.error;
+  EXPECT_EQ(g.stat.games, 20u);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -558,25 +558,25 @@ TEST_F(SimDir, WorkersAreMergedExactly) {
   // The game directory given is left as it was: the log went into the workers' copies.
   EXPECT_FALSE(std::filesystem::exists(d + "/RAVEDE/FEHLER.TXT"));
   // The same two workers by hand: shares, start states and batch size of the tool.
-  SimStat m;
+  SimStats m;
   for (int w = 0; w < 2; ++w) {
-    SimLauf l = lauf(d, sim_spiele_anteil(201, 2, w), sim_start_zustand(5, w));
-    l.batch = sim_batch_groesse(201);
-    l.spur = sim_spur_groesse(201, 2);
+    SimRun l = lauf(d, sim_games_share(201, 2, w), sim_start_state(5, w));
+    l.batch = sim_batch_size(201);
+    l.stretches = sim_stretch_size(201, 2);
     const Kind k = im_kind(l);
-    ASSERT_EQ(k.ergebnis, 0) << k.fehler;
-    sim_stat_merge(&m, k.stat);
+    ASSERT_EQ(k.ergebnis, 0) << k.error;
+    sim_stats_merge(&m, k.stat);
   }
-  const std::string j = datei(tmp + "/r.json");
+  const std::string j = file(tmp + "/r.json");
   EXPECT_EQ(json_zahl(j, "games"), 201.0);
-  EXPECT_EQ(json_zahl(j, "won"), double(m.gewonnen));
-  EXPECT_EQ(json_zahl(j, "paid_for_games"), double(m.bezahlt));
-  EXPECT_EQ(json_zahl(j, "inserted"), double(m.eingeworfen));
-  EXPECT_EQ(json_zahl(j, "games_with_win"), double(m.treffer));
-  EXPECT_EQ(json_zahl(j, "longest_run_without_win"), double(m.laengste_niete));
-  EXPECT_EQ(json_zahl(j, "cycles"), double(m.zyklen));
-  EXPECT_EQ(json_zahl(j, "batches"), double(sim_quote(m).batches));
-  EXPECT_NEAR(json_zahl(j, "value"), sim_quote(m).quote, 1e-6);
+  EXPECT_EQ(json_zahl(j, "won"), double(m.won));
+  EXPECT_EQ(json_zahl(j, "paid_for_games"), double(m.paid));
+  EXPECT_EQ(json_zahl(j, "inserted"), double(m.inserted));
+  EXPECT_EQ(json_zahl(j, "games_with_win"), double(m.hits));
+  EXPECT_EQ(json_zahl(j, "longest_run_without_win"), double(m.longest_no_win));
+  EXPECT_EQ(json_zahl(j, "cycles"), double(m.cycles));
+  EXPECT_EQ(json_zahl(j, "batches"), double(sim_ratio(m).batches));
+  EXPECT_NEAR(json_zahl(j, "value"), sim_ratio(m).quote, 1e-6);
   // Every figure of the report is in the JSON.
   for (const char* k : {"\"inserted\"", "\"paid_for_games\"", "\"won\"", "\"payout_ratio\"",
                         "\"ci95_low\"", "\"ci95_high\"", "\"hit_rate\"", "\"series\"",
@@ -590,7 +590,7 @@ TEST_F(SimDir, WorkersAreMergedExactly) {
   EXPECT_NE(a.out.find("201 games"), std::string::npos);
   EXPECT_NE(a.out.find("payout ratio"), std::string::npos);
   // The plot is a PNG of the plot's size.
-  const std::string png = datei(tmp + "/r.png");
+  const std::string png = file(tmp + "/r.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(1, 3), "PNG");
   auto be32 = [&](size_t o) {

@@ -66,10 +66,10 @@ TEST_F(CheckTest, DefaultMachineChecksClean) {
 // Picture files no image-list entry names are listed (case does not count, as on DOS),
 // without a finding.
 TEST_F(CheckTest, PicturesNoEntryUsesAreListed) {
-  const std::string bild = pcfix::read_host_file(dir + "/MIRDA/BILDER/t101.SHB");
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/alt.SHB", bild));
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/T102.shb.png", bild));  // no picture
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/t299.SHB", bild));
+  const std::string picture = pcfix::read_host_file(dir + "/MIRDA/BILDER/t101.SHB");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/alt.SHB", picture));
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/T102.shb.png", picture));  // no picture
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/BILDER/t299.SHB", picture));
   int status = -1;
   std::vector<std::string> v = new_findings(&status);
   EXPECT_EQ(status, 0) << all(v);
@@ -115,8 +115,8 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
 // of the games.
 TEST(CheckSimSpiele, NeededGrowsWithTheSquare) {
   const struct {
-    uint64_t spiele;
-    double mitte, halb, grenze;
+    uint64_t games;
+    double centre, halb, limit;
     uint64_t noetig;
   } faelle[] = {
       {20000, 1.116, 0.128, 1.0, 24352},   // 111.6 %, interval 98.8 .. 124.4 %: about 24,400
@@ -125,7 +125,7 @@ TEST(CheckSimSpiele, NeededGrowsWithTheSquare) {
       {20000, 0.70, 0.05, 0.70, UINT64_MAX},  // on the bound: no number decides
   };
   for (const auto& f : faelle)
-    EXPECT_EQ(check_sim_spiele_noetig(f.spiele, f.mitte, f.halb, f.grenze), f.noetig) << f.mitte;
+    EXPECT_EQ(check_sim_games_needed(f.games, f.centre, f.halb, f.limit), f.noetig) << f.centre;
 }
 
 struct Fault {
@@ -303,10 +303,10 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
 
   // The colour file with a count that does not fit its length.
   const std::string shf = dir + "/MIRDA/MIRDA.SHF";
-  std::string farben = pcfix::read_host_file(shf);
-  ASSERT_GE(farben.size(), 2u);
-  farben[0] = char(farben[0] + 1);
-  ASSERT_TRUE(pcfix::write_host_file(shf, farben));
+  std::string colours = pcfix::read_host_file(shf);
+  ASSERT_GE(colours.size(), 2u);
+  colours[0] = char(colours[0] + 1);
+  ASSERT_TRUE(pcfix::write_host_file(shf, colours));
   v = new_findings();
   EXPECT_TRUE(has(v, "MIRDA\\MIRDA.SHF: file", "48 bytes per group")) << all(v);
 
@@ -354,10 +354,10 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
   EXPECT_TRUE(has(v, "MIRDA\\SPIELDAT\\BERND.USD: file", "3192 bytes")) << all(v);
 
   // A hall picture cut short.
-  const std::string bild = dir + "/RAVEDE/t10.SHB";
-  std::string b = pcfix::read_host_file(bild);
+  const std::string picture = dir + "/RAVEDE/t10.SHB";
+  std::string b = pcfix::read_host_file(picture);
   ASSERT_GT(b.size(), 100u);
-  ASSERT_TRUE(pcfix::write_host_file(bild, b.substr(0, 100)));
+  ASSERT_TRUE(pcfix::write_host_file(picture, b.substr(0, 100)));
   v = new_findings();
   EXPECT_TRUE(has(v, "RAVEDE\\t10.SHB: image 10 (bilali[10])", "the file has 100 bytes"))
       << all(v);

@@ -3,6 +3,7 @@
 // description edited and built again, pictures from PNG and PCX, manual texts, errors.
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -619,6 +620,10 @@ TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
 }
 
 TEST_F(ConvertTest, CommandLine) {
+  // A named pipe or a folder in the place of the input is refused without waiting for a
+  // writer or reading a folder as an empty file.
+  ASSERT_EQ(::mkfifo((dir + "/pipe.pda").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((dir + "/folder.txt").c_str(), 0700), 0);
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -631,6 +636,8 @@ TEST_F(ConvertTest, CommandLine) {
       {{"convert", "a.png", "b.shb", "--planes", "45"}, 2, "--planes takes digits 0-3"},
       {{"convert", "a.png", "b.shb", "--pos", "3"}, 2, "--pos X,Y"},
       {{"convert", dir + "/fehlt.pda", dir + "/x.txt"}, 1, "cannot read"},
+      {{"convert", dir + "/pipe.pda", dir + "/x.txt"}, 1, "cannot read"},
+      {{"convert", dir + "/folder.txt", dir + "/x.pda"}, 1, "cannot read"},
   };
   for (const Case& c : cases) {
     toolrun::Result r = toolrun::run(c.args);

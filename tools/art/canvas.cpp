@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "display/bild.h"
+#include "tool.h"
 
 namespace art {
 
@@ -32,8 +32,8 @@ void put(Canvas& c, int x, int y, uint8_t colour) {
 
 uint8_t paint_at(const Paint& p, int x, int y) {
   int level = p.level;
-  if (p.grad != 0) {
-    int pos = p.grad == 1 ? y : x;
+  if (p.slope != 0) {
+    int pos = p.slope == 1 ? y : x;
     int span = p.g1 - p.g0;
     if (span <= 0) {
       level = pos >= p.g1 ? 16 : 0;
@@ -167,11 +167,12 @@ void blit(Canvas& dst, const Canvas& src, int sx, int sy, int w, int h, int dx, 
 }
 
 bool load_font(const std::string& path, Font* f, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!tool_read_file(path, &text)) {
     *error = "cannot open " + path;
     return false;
   }
+  std::istringstream in(text);
   std::string line_text;
   int code = -1, row = 0, lineno = 0;
   bool seen[256] = {};
@@ -245,7 +246,7 @@ void text_centred(Canvas& c, const Font& f, int x, int y, int w, int h, const st
   text(c, f, tx, ty, s, fg, scale);
 }
 
-T_BILD* to_bild(const Canvas& c, int x_col, int y, int w_cols, int h, unsigned plane_mask,
+T_BILD* to_image(const Canvas& c, int x_col, int y, int w_cols, int h, unsigned plane_mask,
                 int pos_x_col, int pos_y) {
   T_BILD* bz = bild_neu(0, plane_mask, pos_x_col, pos_y, w_cols, h);
   if (bz == nullptr) return nullptr;

@@ -26,13 +26,13 @@ void put(Canvas& c, int x, int y, uint8_t colour);  // clipped
 struct Paint {
   uint8_t a = 0, b = 0;
   int level = 0;            // 0..16, for a flat mix
-  int grad = 0;             // 0 flat, 1 vertical (a at top .. b at bottom), 2 horizontal
+  int slope = 0;             // 0 flat, 1 vertical (a at top .. b at bottom), 2 horizontal
   int g0 = 0, g1 = 0;       // gradient range (y or x) when grad != 0
 };
 inline Paint solid(uint8_t c) { return Paint{c, c, 0, 0, 0, 0}; }
 inline Paint mix(uint8_t a, uint8_t b, int level) { return Paint{a, b, level, 0, 0, 0}; }
-inline Paint vgrad(uint8_t a, uint8_t b, int y0, int y1) { return Paint{a, b, 0, 1, y0, y1}; }
-inline Paint hgrad(uint8_t a, uint8_t b, int x0, int x1) { return Paint{a, b, 0, 2, x0, x1}; }
+inline Paint vslope(uint8_t a, uint8_t b, int y0, int y1) { return Paint{a, b, 0, 1, y0, y1}; }
+inline Paint hslope(uint8_t a, uint8_t b, int x0, int x1) { return Paint{a, b, 0, 2, x0, x1}; }
 uint8_t paint_at(const Paint& p, int x, int y);
 
 void fill_rect(Canvas& c, int x, int y, int w, int h, const Paint& p);
@@ -68,7 +68,7 @@ void text_centred(Canvas& c, const Font& f, int x, int y, int w, int h,
 // The rectangle (column x_col, line y, w_cols columns, h lines) of the canvas as a planar
 // image in memory positioned at (x_col + pos_dx, y + pos_dy), with the planes of
 // `plane_mask`. Returns nullptr when the image cannot be made.
-T_BILD* to_bild(const Canvas& c, int x_col, int y, int w_cols, int h, unsigned plane_mask,
+T_BILD* to_image(const Canvas& c, int x_col, int y, int w_cols, int h, unsigned plane_mask,
                 int pos_x_col, int pos_y);
 
 }  // namespace art

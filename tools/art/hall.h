@@ -14,12 +14,12 @@ namespace art {
 // One picture of the hall: the canvas and the part of it that becomes the image (columns
 // and lines of the canvas; the image is positioned at that same place, relative to the
 // origin the box or dialog is drawn at).
-struct HallBild {
+struct HallPicture {
   int num;
   Canvas c;
   int x_col, y, w_cols, h;
 };
 
-std::vector<HallBild> hall_bilder(const Font& font);
+std::vector<HallPicture> hall_pictures(const Font& font);
 
 }  // namespace art

@@ -10,11 +10,11 @@
 
 namespace art {
 
-inline constexpr int kIconGross = 256;
+inline constexpr int kIconLarge = 256;
 
 // The icon at 256 x 256 pixels: colour numbers and, per pixel, whether it is covered
 // (outside the cabinet's rounded outline the icon is transparent).
-Canvas icon_bild(const Font& f, std::vector<uint8_t>* deckung);
+Canvas icon_picture(const Font& f, std::vector<uint8_t>* coverage);
 
 // The icon as RGBA (8 bits each, row by row) at `groesse` x `groesse` pixels, made from the
 // 256-pixel picture in colour group 0 by averaging the covered area of each target pixel.

@@ -12,7 +12,7 @@ namespace art {
 
 // One image: the rectangle (columns x_col.., lines y..) of the canvas with the planes of
 // `planes`; the image is positioned on the screen at (pos_col, pos_y).
-struct MaschBild {
+struct MachinePicture {
   int num;
   Canvas c;
   int x_col, y, w_cols, h;
@@ -21,31 +21,31 @@ struct MaschBild {
 };
 
 // The pictures of the machine but its reels (which art/reels.h makes from the symbol
-// pictures); the win plan's small symbols come from `symbole` (by symbol kind).
-std::vector<MaschBild> maschine_bilder(const Font& font, const std::vector<Canvas>& symbole);
+// pictures); the win plan's small symbols come from `symbol_list` (by symbol kind).
+std::vector<MachinePicture> machine_pictures(const Font& font, const std::vector<Canvas>& symbol_list);
 
 // The default machine's symbols: their names (by symbol kind) and their pictures, drawn
-// centred on a see-through square of kSymbolSeite pixels.
-inline constexpr int kSymbolSeite = 96;
+// centred on a see-through square of kSymbolSide pixels.
+inline constexpr int kSymbolSide = 96;
 extern const char* const kSymbolName[];
-Canvas symbol_bild(const Font& font, int art);
+Canvas symbol_picture(const Font& font, int art);
 
-// The small symbols of the win plan: drawn into the base picture `bild` on a plate of the
-// colour `grund`, centred at (cx, cy), inside the lamp `lampe`, whose lit picture holds the
+// The small symbols of the win plan: drawn into the base picture `picture` on a plate of the
+// colour `ground`, centred at (cx, cy), inside the lamp `lamp`, whose lit picture holds the
 // plate's pixels of the colours 1..7.
 struct PlanSymbol {
-  int bild, lampe;
+  int picture, lamp;
   int cx, cy;
-  int grund;
+  int ground;
   int art;
 };
-std::vector<PlanSymbol> gewinnplan_symbole();
+std::vector<PlanSymbol> win_plan_symbols();
 
 // One reel symbol of kind `art` (a Symbol of the machine's layout), centred at (cx, cy),
 // about 56 pixels high.
-void zeichne_symbol(Canvas& c, const Font& f, int art, double cx, double cy);
+void draw_symbol(Canvas& c, const Font& f, int art, double cx, double cy);
 
 // The texts of the speech bubbles, modes 1..7 (UTF-8, lines separated by '\n').
-extern const char* const kBlasenText[7];
+extern const char* const kBubbleTexts[7];
 
 }  // namespace art

@@ -13,7 +13,7 @@ using namespace mirda;
 namespace {
 
 // The reel band behind the symbols: cream in the middle, shaded towards the edges.
-void band_grund(Canvas& c) {
+void band_base(Canvas& c) {
   const int h = c.h;
   for (int y = 0; y < h; ++y) {
     const double t = std::abs(y - h / 2.0) / (h / 2.0);  // 0 middle .. 1 edge
@@ -27,16 +27,16 @@ void band_grund(Canvas& c) {
 
 }  // namespace
 
-Canvas walzen_fenster(const Band& band, const Walzenmass& m, int pos, int versatz) {
+Canvas reel_window(const Band& band, const ReelMeasure& m, int pos, int shift) {
   Canvas c = canvas(m.w, m.h, CREME);
-  band_grund(c);
+  band_base(c);
   const int n = int(band.size());
   for (int k = -2; k <= 2 && n > 0; ++k) {
     const int p = ((pos + k) % n + n) % n;
     // Higher positions lie above: the band runs downwards while spinning.
-    const int cy = m.h / 2 - k * m.abstand + versatz;
+    const int cy = m.h / 2 - k * m.gap + shift;
     const Canvas& s = *band[size_t(p)];
-    blit(c, s, 0, 0, s.w, s.h, m.w / 2 - s.w / 2, cy - s.h / 2, kDurchsichtig);
+    blit(c, s, 0, 0, s.w, s.h, m.w / 2 - s.w / 2, cy - s.h / 2, kSeeThrough);
   }
   // Shade the top and bottom edges (the reel's curve) over the symbols.
   for (int y = 0; y < m.h; ++y) {
@@ -51,9 +51,9 @@ Canvas walzen_fenster(const Band& band, const Walzenmass& m, int pos, int versat
   return c;
 }
 
-Canvas walzen_lauf(const Band& band, const Walzenmass& m, int phase) {
+Canvas reel_spin(const Band& band, const ReelMeasure& m, int phase) {
   const int n = std::max<int>(1, int(band.size()));
-  const Canvas c = walzen_fenster(band, m, phase * 7 % n, phase * 20);
+  const Canvas c = reel_window(band, m, phase * 7 % n, phase * 20);
   Canvas out = c;
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
@@ -66,7 +66,7 @@ Canvas walzen_lauf(const Band& band, const Walzenmass& m, int phase) {
   return out;
 }
 
-void mini_symbol(Canvas& c, const Canvas& symbol, int cx, int cy) {
+void small_symbol(Canvas& c, const Canvas& symbol, int cx, int cy) {
   const int x0 = symbol.w / 2 - 30, y0 = symbol.h / 2 - 30;
   for (int yy = 0; yy < 10; ++yy)
     for (int xx = 0; xx < 12; ++xx) {
@@ -74,13 +74,13 @@ void mini_symbol(Canvas& c, const Canvas& symbol, int cx, int cy) {
       for (int dy = 0; dy < 6; ++dy)
         for (int dx = 0; dx < 5; ++dx) {
           const int sx = x0 + xx * 5 + dx, sy = y0 + yy * 6 + dy;
-          const bool drin = sx >= 0 && sy >= 0 && sx < symbol.w && sy < symbol.h;
-          ++n[drin ? get(symbol, sx, sy) : kDurchsichtig];
+          const bool inside = sx >= 0 && sy >= 0 && sx < symbol.w && sy < symbol.h;
+          ++n[inside ? get(symbol, sx, sy) : kSeeThrough];
         }
-      int best = kDurchsichtig, bn = 0;
+      int best = kSeeThrough, bn = 0;
       for (int v = 0; v < 255; ++v)
         if (n[v] > bn) bn = n[v], best = v;
-      if (best != kDurchsichtig && best != CREME && bn >= 8) put(c, cx - 6 + xx, cy - 5 + yy, uint8_t(best));
+      if (best != kSeeThrough && best != CREME && bn >= 8) put(c, cx - 6 + xx, cy - 5 + yy, uint8_t(best));
     }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Manual files: the text source, the canonical file layout, and the check of a file.
-#include "convert_anl.h"
+#include "manual_text.h"
 
 #include <cctype>
 #include <cerrno>
@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kZeilLenVorgabe = 69;
+constexpr int kDefaultLineLength = 69;
 
 // Strict UTF-8 -> CP437: false for a character the code page lacks or a broken sequence.
-bool nach_cp437(const std::string& s, std::string* out) {
+bool to_cp437(const std::string& s, std::string* out) {
   out->clear();
   for (size_t i = 0; i < s.size();) {
     char32_t u;
@@ -37,19 +37,19 @@ bool nach_cp437(const std::string& s, std::string* out) {
   return true;
 }
 
-bool ist_name(const std::string& s) {
+bool is_name(const std::string& s) {
   if (s.empty()) return false;
-  bool ziffern = true;
+  bool digits = true;
   for (char c : s) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
       return false;
-    if (!std::isdigit(static_cast<unsigned char>(c))) ziffern = false;
+    if (!std::isdigit(static_cast<unsigned char>(c))) digits = false;
   }
-  return !ziffern;
+  return !digits;
 }
 
 // A decimal number, or a hexadecimal one with 0x (a leading 0 is no octal mark).
-bool als_zahl(const std::string& s, long long* v) {
+bool as_number(const std::string& s, long long* v) {
   if (s.empty()) return false;
   const size_t z = s[0] == '-' || s[0] == '+' ? 1 : 0;
   const bool hex = s.size() > z + 2 && s[z] == '0' && (s[z + 1] == 'x' || s[z + 1] == 'X');
@@ -63,37 +63,37 @@ bool als_zahl(const std::string& s, long long* v) {
 void put16(std::vector<uint8_t>& d, size_t pos, uint16_t v) { std::memcpy(&d[pos], &v, 2); }
 void put32(std::vector<uint8_t>& d, size_t pos, uint32_t v) { std::memcpy(&d[pos], &v, 4); }
 
-struct Zeile {
-  uint16_t art = 0;
+struct ManualLine {
+  uint16_t kind = 0;
   std::string text;  // CP437
-  std::string verweis_name;
+  std::string reference_name;
   long long verweis = 0xFFFF;
-  int quelle = 0;  // source line
+  int source_line = 0;  // source line
 };
 
-struct Druck {
-  std::string von_name, bis_name;
-  long long von = 0, bis = 0;
-  int quelle = 0;
+struct PrintRange {
+  std::string from_name, to_name;
+  long long from = 0, upto = 0;
+  int source_line = 0;
 };
 
 // Header fields that a text may set explicitly (working fields and their kin).
-struct KopfFeld {
+struct HeaderField {
   const char* name;
   size_t off;
-  int breite;
+  int width;
 };
-const KopfFeld kKopf[] = {
+const HeaderField kHeader[] = {
     {"x1", 20, 2},         {"y1", 22, 2},       {"x2", 24, 2},
     {"y2", 26, 2},         {"xa", 28, 2},       {"ya", 30, 2},
     {"zeil_max", 32, 4},   {"zeil_len_akt", 36, 2}, {"zeil_angez", 38, 4},
     {"mark_anf", 42, 4},   {"mark_end", 46, 4},
 };
-int64_t kopf_vorgabe(const KopfFeld& f) {
+int64_t header_default(const HeaderField& f) {
   return f.off == 42 || f.off == 46 ? int64_t(ANL_KEIN_MARK) : 0;
 }
-int64_t lies(const std::vector<uint8_t>& d, size_t off, int breite) {
-  if (breite == 2) {
+int64_t read_le(const std::vector<uint8_t>& d, size_t off, int width) {
+  if (width == 2) {
     int16_t v;
     std::memcpy(&v, &d[off], 2);
     return v;
@@ -102,12 +102,12 @@ int64_t lies(const std::vector<uint8_t>& d, size_t off, int breite) {
   std::memcpy(&v, &d[off], 4);
   return v;
 }
-uint32_t lies_u32(const std::vector<uint8_t>& d, size_t off) {
+uint32_t read_u32(const std::vector<uint8_t>& d, size_t off) {
   uint32_t v;
   std::memcpy(&v, &d[off], 4);
   return v;
 }
-uint16_t lies_u16(const std::vector<uint8_t>& d, size_t off) {
+uint16_t read_u16(const std::vector<uint8_t>& d, size_t off) {
   uint16_t v;
   std::memcpy(&v, &d[off], 2);
   return v;
@@ -115,28 +115,28 @@ uint16_t lies_u16(const std::vector<uint8_t>& d, size_t off) {
 
 }  // namespace
 
-uint32_t anl_pruefsumme(const std::vector<uint8_t>& anl) {
+uint32_t anl_checksum(const std::vector<uint8_t>& anl) {
   if (anl.size() < ANL_ZEIL_OFFSET) return 0;
-  const uint32_t kopflen = lies_u32(anl, 6);
+  const uint32_t kopflen = read_u32(anl, 6);
   if (kopflen >= anl.size()) return 0;
   return s_pruefsum(anl.data() + kopflen, uint32_t(anl.size() - kopflen));
 }
 
-int anl_textflaeche() {
+int anl_text_width() {
   // The dialog stands centred on whole columns; its element 1 is the text area.
   const int bx = 8 * ((80 - hl_ereig[0].x2 / 8) / 2);
   return (bx + hl_ereig[1].x2) / 8 - (bx + hl_ereig[1].x1) / 8;
 }
 
-bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::string* error) {
-  std::vector<Zeile> zeilen;
-  std::vector<Druck> druck(20);
-  std::vector<bool> druck_gesetzt(20, false);
-  std::map<std::string, long long> marken;
-  long long version = 1, zeil_len = kZeilLenVorgabe;
-  bool pruef_gesetzt = false;
-  long long pruef = 0;
-  std::map<std::string, long long> kopf;
+bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::string* error) {
+  std::vector<ManualLine> lines;
+  std::vector<PrintRange> print(20);
+  std::vector<bool> print_set(20, false);
+  std::map<std::string, long long> labels;
+  long long version = 1, zeil_len = kDefaultLineLength;
+  bool checksum_set = false;
+  long long check_ = 0;
+  std::map<std::string, long long> header;
 
   int nr = 0;
   size_t pos = 0;
@@ -146,27 +146,27 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
     pos = nl == std::string::npos ? text.size() : nl + 1;
     ++nr;
     if (!z.empty() && z.back() == '\r') z.pop_back();
-    auto fehler = [&](const std::string& m) {
+    auto problem = [&](const std::string& m) {
       *error = fmt("line %d: ", nr) + m;
       return false;
     };
     // A carriage return is a line end; inside a line no manual text can hold it.
-    if (z.find('\r') != std::string::npos) return fehler("a carriage return inside the line");
-    Zeile zl;
-    zl.quelle = nr;
-    std::string roh;
+    if (z.find('\r') != std::string::npos) return problem("a carriage return inside the line");
+    ManualLine line;
+    line.source_line = nr;
+    std::string raw;
     if (z.rfind("@@", 0) == 0) {
-      roh = z.substr(1);
+      raw = z.substr(1);
     } else if (z.rfind("@#", 0) == 0) {
       continue;
     } else if (z.rfind("@[", 0) == 0) {
-      size_t zu = z.find(']');
-      if (zu == std::string::npos) return fehler("'@[' without ']'");
-      std::string attr = z.substr(2, zu - 2);
-      roh = z.substr(zu + 1);
-      if (!roh.empty()) {
-        if (roh[0] != ' ') return fehler("a blank must follow ']' before the text");
-        roh.erase(0, 1);
+      size_t close_at = z.find(']');
+      if (close_at == std::string::npos) return problem("'@[' without ']'");
+      std::string attr = z.substr(2, close_at - 2);
+      raw = z.substr(close_at + 1);
+      if (!raw.empty()) {
+        if (raw[0] != ' ') return problem("a blank must follow ']' before the text");
+        raw.erase(0, 1);
       }
       size_t a = 0;
       while (a <= attr.size()) {
@@ -178,28 +178,28 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
         if (t.empty()) continue;
         long long v;
         if (t == "h") {
-          zl.art = 2;
+          line.kind = 2;
         } else if (t.rfind("art=", 0) == 0) {
-          if (!als_zahl(t.substr(4), &v) || v < 0 || v > 0xFFFF)
-            return fehler("art=N needs a number 0-65535");
-          zl.art = uint16_t(v);
+          if (!as_number(t.substr(4), &v) || v < 0 || v > 0xFFFF)
+            return problem("art=N needs a number 0-65535");
+          line.kind = uint16_t(v);
         } else if (t[0] == ':') {
           std::string n = t.substr(1);
-          if (!ist_name(n)) return fehler("bad label '" + n + "'");
-          if (marken.count(n)) return fehler("label '" + n + "' is defined twice");
-          marken[n] = (long long)zeilen.size();
+          if (!is_name(n)) return problem("bad label '" + n + "'");
+          if (labels.count(n)) return problem("label '" + n + "' is defined twice");
+          labels[n] = (long long)lines.size();
         } else if (t[0] == '>') {
           std::string n = t.substr(1);
-          if (als_zahl(n, &v)) {
-            if (v < 0 || v > 0xFFFF) return fehler("a reference is a line 0-65535");
-            zl.verweis = v;
-          } else if (ist_name(n)) {
-            zl.verweis_name = n;
+          if (as_number(n, &v)) {
+            if (v < 0 || v > 0xFFFF) return problem("a reference is a line 0-65535");
+            line.verweis = v;
+          } else if (is_name(n)) {
+            line.reference_name = n;
           } else {
-            return fehler("bad reference '" + n + "'");
+            return problem("bad reference '" + n + "'");
           }
         } else {
-          return fehler("unknown line attribute '" + t + "'");
+          return problem("unknown line attribute '" + t + "'");
         }
       }
     } else if (!z.empty() && z[0] == '@') {
@@ -214,100 +214,100 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
         a = e == std::string::npos ? z.size() : e;
       }
       long long v;
-      if (w.empty()) return fehler("empty directive (write '@@' for a line beginning with '@')");
-      if (w[0] == "version" && w.size() == 2 && als_zahl(w[1], &v) && v >= 0 && v <= 0xFFFF) {
+      if (w.empty()) return problem("empty directive (write '@@' for a line beginning with '@')");
+      if (w[0] == "version" && w.size() == 2 && as_number(w[1], &v) && v >= 0 && v <= 0xFFFF) {
         version = v;
-      } else if (w[0] == "zeilenlaenge" && w.size() == 2 && als_zahl(w[1], &v) && v >= 1 &&
+      } else if (w[0] == "zeilenlaenge" && w.size() == 2 && as_number(w[1], &v) && v >= 1 &&
                  v <= 32767) {
         zeil_len = v;
-      } else if (w[0] == "pruefsumme" && w.size() == 2 && als_zahl(w[1], &v) && v >= 0 &&
+      } else if (w[0] == "pruefsumme" && w.size() == 2 && as_number(w[1], &v) && v >= 0 &&
                  v <= 0xFFFFFFFFLL) {
-        pruef_gesetzt = true;
-        pruef = v;
-      } else if (w[0] == "kopf" && w.size() == 3 && als_zahl(w[2], &v)) {
-        bool gef = false;
-        for (const KopfFeld& f : kKopf) gef = gef || w[1] == f.name;
-        if (!gef) return fehler("unknown header field '" + w[1] + "'");
-        kopf[w[1]] = v;
-      } else if (w[0] == "druck" && w.size() == 4 && als_zahl(w[1], &v) && v >= 0 && v < 20) {
-        Druck d;
-        d.quelle = nr;
+        checksum_set = true;
+        check_ = v;
+      } else if (w[0] == "kopf" && w.size() == 3 && as_number(w[2], &v)) {
+        bool found = false;
+        for (const HeaderField& f : kHeader) found = found || w[1] == f.name;
+        if (!found) return problem("unknown header field '" + w[1] + "'");
+        header[w[1]] = v;
+      } else if (w[0] == "druck" && w.size() == 4 && as_number(w[1], &v) && v >= 0 && v < 20) {
+        PrintRange d;
+        d.source_line = nr;
         long long x;
-        if (als_zahl(w[2], &x)) d.von = x;
-        else if (ist_name(w[2])) d.von_name = w[2];
-        else return fehler("bad range start '" + w[2] + "'");
-        if (als_zahl(w[3], &x)) d.bis = x;
-        else if (ist_name(w[3])) d.bis_name = w[3];
-        else return fehler("bad range end '" + w[3] + "'");
-        druck[size_t(v)] = d;
-        druck_gesetzt[size_t(v)] = true;
+        if (as_number(w[2], &x)) d.from = x;
+        else if (is_name(w[2])) d.from_name = w[2];
+        else return problem("bad range start '" + w[2] + "'");
+        if (as_number(w[3], &x)) d.upto = x;
+        else if (is_name(w[3])) d.to_name = w[3];
+        else return problem("bad range end '" + w[3] + "'");
+        print[size_t(v)] = d;
+        print_set[size_t(v)] = true;
       } else {
-        return fehler("unknown or malformed directive '" + z + "'");
+        return problem("unknown or malformed directive '" + z + "'");
       }
       continue;
     } else {
-      roh = z;
+      raw = z;
     }
-    if (!nach_cp437(roh, &zl.text))
-      return fehler("a character that code page 437 cannot show, or broken UTF-8");
-    zeilen.push_back(zl);
+    if (!to_cp437(raw, &line.text))
+      return problem("a character that code page 437 cannot show, or broken UTF-8");
+    lines.push_back(line);
   }
 
   // References and ranges by label.
-  for (Zeile& zl : zeilen)
-    if (!zl.verweis_name.empty()) {
-      if (!marken.count(zl.verweis_name)) {
-        *error = fmt("line %d: no label '%s'", zl.quelle, zl.verweis_name.c_str());
+  for (ManualLine& line : lines)
+    if (!line.reference_name.empty()) {
+      if (!labels.count(line.reference_name)) {
+        *error = fmt("line %d: no label '%s'", line.source_line, line.reference_name.c_str());
         return false;
       }
-      zl.verweis = marken[zl.verweis_name];
+      line.verweis = labels[line.reference_name];
     }
-  for (Druck& d : druck) {
-    for (auto [name, ziel] : {std::pair{&d.von_name, &d.von}, std::pair{&d.bis_name, &d.bis}})
+  for (PrintRange& d : print) {
+    for (auto [name, target] : {std::pair{&d.from_name, &d.from}, std::pair{&d.to_name, &d.upto}})
       if (!name->empty()) {
-        if (!marken.count(*name)) {
-          *error = fmt("line %d: no label '%s'", d.quelle, name->c_str());
+        if (!labels.count(*name)) {
+          *error = fmt("line %d: no label '%s'", d.source_line, name->c_str());
           return false;
         }
-        *ziel = marken[*name];
+        *target = labels[*name];
       }
   }
 
   // Every line fits the manual dialog's text area: the dialog shows the first
   // min(line length, area width) characters of a line and cuts off the rest (a
   // statistics line loses its "$" on screen).
-  const int flaeche = anl_textflaeche();
-  const int sichtbar_max = int(zeil_len) < flaeche ? int(zeil_len) : flaeche;
-  for (const Zeile& zl : zeilen) {
-    const size_t breite = zl.text.size() - (!zl.text.empty() && zl.text[0] == '$' ? 1 : 0);
-    if (breite > size_t(sichtbar_max)) {
+  const int area = anl_text_width();
+  const int visible_max = int(zeil_len) < area ? int(zeil_len) : area;
+  for (const ManualLine& line : lines) {
+    const size_t width = line.text.size() - (!line.text.empty() && line.text[0] == '$' ? 1 : 0);
+    if (width > size_t(visible_max)) {
       *error = fmt("line %d: %zu characters, wider than the %d of the manual dialog's text area",
-                   zl.quelle, breite, sichtbar_max);
+                   line.source_line, width, visible_max);
       return false;
     }
   }
 
   // The file: header, offsets, records.
-  const uint32_t n = uint32_t(zeilen.size());
+  const uint32_t n = uint32_t(lines.size());
   const uint32_t kopflen = ANL_ZEIL_OFFSET + 4 * n;
   std::vector<uint8_t>& d = *anl;
   d.assign(kopflen, 0);
   std::vector<uint32_t> offs;
   uint32_t textlen = 0;
-  for (const Zeile& zl : zeilen) {
+  for (const ManualLine& line : lines) {
     offs.push_back(textlen);
-    const uint32_t len = uint32_t(sizeof(ANLEIT_ZEIL) + zl.text.size() + 1);
-    if (zl.text.size() > 0xFFFF) {
-      *error = fmt("line %d: the line is too long", zl.quelle);
+    const uint32_t len = uint32_t(sizeof(ANLEIT_ZEIL) + line.text.size() + 1);
+    if (line.text.size() > 0xFFFF) {
+      *error = fmt("line %d: the line is too long", line.source_line);
       return false;
     }
     d.resize(d.size() + len, 0);
     uint8_t* r = &d[kopflen + textlen];
-    const uint16_t art = zl.art, verw = uint16_t(zl.verweis), tl = uint16_t(zl.text.size());
-    std::memcpy(r, &art, 2);
+    const uint16_t kind = line.kind, verw = uint16_t(line.verweis), tl = uint16_t(line.text.size());
+    std::memcpy(r, &kind, 2);
     std::memcpy(r + 2, &verw, 2);
     std::memcpy(r + 4, &tl, 2);
-    std::memcpy(r + 6, zl.text.data(), zl.text.size());
+    std::memcpy(r + 6, line.text.data(), line.text.size());
     textlen += len;
   }
   if (d.size() >= 65536) {
@@ -319,27 +319,27 @@ bool anl_aus_text(const std::string& text, std::vector<uint8_t>* anl, std::strin
   put32(d, 10, textlen);
   put32(d, 14, uint32_t(int32_t(n) - 1));
   put16(d, 18, uint16_t(zeil_len));
-  for (const KopfFeld& f : kKopf) {
-    const int64_t v = kopf.count(f.name) ? kopf[f.name] : kopf_vorgabe(f);
-    if (f.breite == 2) put16(d, f.off, uint16_t(v));
+  for (const HeaderField& f : kHeader) {
+    const int64_t v = header.count(f.name) ? header[f.name] : header_default(f);
+    if (f.width == 2) put16(d, f.off, uint16_t(v));
     else put32(d, f.off, uint32_t(v));
   }
   for (int k = 0; k < 20; ++k) {
-    put32(d, 50 + 4 * size_t(k), uint32_t(int32_t(druck[size_t(k)].von)));
-    put32(d, 130 + 4 * size_t(k), uint32_t(int32_t(druck[size_t(k)].bis)));
+    put32(d, 50 + 4 * size_t(k), uint32_t(int32_t(print[size_t(k)].from)));
+    put32(d, 130 + 4 * size_t(k), uint32_t(int32_t(print[size_t(k)].upto)));
   }
   for (uint32_t i = 0; i < n; ++i) put32(d, ANL_ZEIL_OFFSET + 4 * i, offs[i]);
-  put32(d, 2, pruef_gesetzt ? uint32_t(pruef) : anl_pruefsumme(d));
+  put32(d, 2, checksum_set ? uint32_t(check_) : anl_checksum(d));
   return true;
 }
 
-bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* error) {
+bool anl_to_text(const std::vector<uint8_t>& d, std::string* out, std::string* error) {
   if (d.size() < ANL_ZEIL_OFFSET) {
     *error = fmt("%zu bytes, shorter than the %d-byte manual header", d.size(), ANL_ZEIL_OFFSET);
     return false;
   }
-  const uint32_t kopflen = lies_u32(d, 6), textlen = lies_u32(d, 10);
-  const int32_t zeil_anz = int32_t(lies_u32(d, 14));
+  const uint32_t kopflen = read_u32(d, 6), textlen = read_u32(d, 10);
+  const int32_t zeil_anz = int32_t(read_u32(d, 14));
   if (zeil_anz < -1 || int64_t(kopflen) != ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) ||
       kopflen > d.size()) {
     *error = fmt("kopflen %u does not match %lld lines: not the layout this converter writes",
@@ -351,20 +351,20 @@ bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
     return false;
   }
   struct Rec {
-    uint16_t art, verweis;
+    uint16_t kind, verweis;
     std::string text;
   };
   std::vector<Rec> recs;
-  uint32_t erwartet = 0;
+  uint32_t expected = 0;
   for (int32_t i = 0; i <= zeil_anz; ++i) {
-    const uint32_t off = lies_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
-    if (off != erwartet || uint64_t(kopflen) + off + sizeof(ANLEIT_ZEIL) > d.size()) {
+    const uint32_t off = read_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    if (off != expected || uint64_t(kopflen) + off + sizeof(ANLEIT_ZEIL) > d.size()) {
       *error = fmt("line %d: its record is not where the previous one ends", i);
       return false;
     }
     const size_t r = kopflen + off;
-    Rec rec{lies_u16(d, r), lies_u16(d, r + 2), {}};
-    const uint16_t tl = lies_u16(d, r + 4);
+    Rec rec{read_u16(d, r), read_u16(d, r + 2), {}};
+    const uint16_t tl = read_u16(d, r + 4);
     const size_t t = r + sizeof(ANLEIT_ZEIL);
     if (t + tl >= d.size() || d[t + tl] != 0 ||
         std::memchr(&d[t], 0, tl) != nullptr) {
@@ -378,48 +378,48 @@ bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
         return false;
       }
     recs.push_back(rec);
-    erwartet = off + uint32_t(sizeof(ANLEIT_ZEIL)) + tl + 1;
+    expected = off + uint32_t(sizeof(ANLEIT_ZEIL)) + tl + 1;
   }
-  if (uint64_t(kopflen) + erwartet != d.size()) {
+  if (uint64_t(kopflen) + expected != d.size()) {
     *error = "bytes after the last line record";
     return false;
   }
 
   // Lines that get a label: reference targets and range ends inside the manual.
-  std::set<int64_t> ziele;
+  std::set<int64_t> targets;
   for (const Rec& r : recs)
-    if (r.verweis != 0xFFFF && r.verweis <= zeil_anz) ziele.insert(r.verweis);
-  int32_t von[20], bis[20];
+    if (r.verweis != 0xFFFF && r.verweis <= zeil_anz) targets.insert(r.verweis);
+  int32_t from[20], upto[20];
   for (int k = 0; k < 20; ++k) {
-    von[k] = int32_t(lies_u32(d, 50 + 4 * size_t(k)));
-    bis[k] = int32_t(lies_u32(d, 130 + 4 * size_t(k)));
-    if (von[k] != 0 || bis[k] != 0) {
-      if (von[k] >= 0 && von[k] <= zeil_anz) ziele.insert(von[k]);
-      if (bis[k] >= 0 && bis[k] <= zeil_anz) ziele.insert(bis[k]);
+    from[k] = int32_t(read_u32(d, 50 + 4 * size_t(k)));
+    upto[k] = int32_t(read_u32(d, 130 + 4 * size_t(k)));
+    if (from[k] != 0 || upto[k] != 0) {
+      if (from[k] >= 0 && from[k] <= zeil_anz) targets.insert(from[k]);
+      if (upto[k] >= 0 && upto[k] <= zeil_anz) targets.insert(upto[k]);
     }
   }
   auto ref = [&](int64_t z) {
-    return ziele.count(z) ? fmt("L%lld", (long long)z) : fmt("%lld", (long long)z);
+    return targets.count(z) ? fmt("L%lld", (long long)z) : fmt("%lld", (long long)z);
   };
 
   std::string& o = *out;
   o = "@# manual source (mirda-tool convert); syntax in docs/manual-text.md\n";
-  o += fmt("@version %u\n", lies_u16(d, 0));
-  o += fmt("@zeilenlaenge %d\n", int(int16_t(lies_u16(d, 18))));
-  if (lies_u32(d, 2) != anl_pruefsumme(d)) o += fmt("@pruefsumme %u\n", lies_u32(d, 2));
-  for (const KopfFeld& f : kKopf) {
-    const int64_t v = lies(d, f.off, f.breite);
-    if (v != kopf_vorgabe(f)) o += fmt("@kopf %s %lld\n", f.name, (long long)v);
+  o += fmt("@version %u\n", read_u16(d, 0));
+  o += fmt("@zeilenlaenge %d\n", int(int16_t(read_u16(d, 18))));
+  if (read_u32(d, 2) != anl_checksum(d)) o += fmt("@pruefsumme %u\n", read_u32(d, 2));
+  for (const HeaderField& f : kHeader) {
+    const int64_t v = read_le(d, f.off, f.width);
+    if (v != header_default(f)) o += fmt("@kopf %s %lld\n", f.name, (long long)v);
   }
   for (int k = 0; k < 20; ++k)
-    if (von[k] != 0 || bis[k] != 0)
-      o += fmt("@druck %d %s %s\n", k, ref(von[k]).c_str(), ref(bis[k]).c_str());
+    if (from[k] != 0 || upto[k] != 0)
+      o += fmt("@druck %d %s %s\n", k, ref(from[k]).c_str(), ref(upto[k]).c_str());
   for (int32_t i = 0; i <= zeil_anz; ++i) {
     const Rec& r = recs[size_t(i)];
     std::vector<std::string> attr;
-    if (r.art == 2) attr.push_back("h");
-    else if (r.art != 0) attr.push_back(fmt("art=%u", r.art));
-    if (ziele.count(i)) attr.push_back(fmt(":L%d", i));
+    if (r.kind == 2) attr.push_back("h");
+    else if (r.kind != 0) attr.push_back(fmt("art=%u", r.kind));
+    if (targets.count(i)) attr.push_back(fmt(":L%d", i));
     if (r.verweis != 0xFFFF) attr.push_back(">" + ref(r.verweis));
     const std::string t = cp437::to_utf8(r.text.c_str());
     if (!attr.empty()) {
@@ -440,9 +440,9 @@ bool anl_zu_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
 // ---------------------------------------------------------------------------------------
 // The check of a manual file: what the viewer and the printing rely on.
 
-void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) {
-  auto add = [&](const std::string& feld, const std::string& text) {
-    out->push_back(CheckFinding{"", feld, text});
+void anl_check(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) {
+  auto add = [&](const std::string& field, const std::string& text) {
+    out->push_back(CheckFinding{"", field, text});
   };
   if (d.size() >= 65536) {
     add("file", fmt("%zu bytes; a manual file must be below 65536", d.size()));
@@ -452,9 +452,9 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
     add("file", fmt("%zu bytes, shorter than the %d-byte header", d.size(), ANL_ZEIL_OFFSET));
     return;
   }
-  const uint32_t kopflen = lies_u32(d, 6);
-  const int32_t zeil_anz = int32_t(lies_u32(d, 14));
-  const int16_t zeil_len = int16_t(lies_u16(d, 18));
+  const uint32_t kopflen = read_u32(d, 6);
+  const int32_t zeil_anz = int32_t(read_u32(d, 14));
+  const int16_t zeil_len = int16_t(read_u16(d, 18));
   if (zeil_anz < 0) add("zeil_anz", fmt("%d: the manual has no line", zeil_anz));
   if (zeil_len < 1) add("zeil_len", fmt("line length %d", zeil_len));
   if (int64_t(kopflen) < ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1) || kopflen > d.size()) {
@@ -464,19 +464,19 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
                        (long long)(ANL_ZEIL_OFFSET + 4 * (int64_t(zeil_anz) + 1)), d.size()));
     return;
   }
-  for (const KopfFeld& f : kKopf) {
-    const int64_t v = lies(d, f.off, f.breite);
-    if (v != kopf_vorgabe(f))
+  for (const HeaderField& f : kHeader) {
+    const int64_t v = read_le(d, f.off, f.width);
+    if (v != header_default(f))
       add(f.name, fmt("%lld: a working field of the viewer, %lld in a manual file", (long long)v,
-                      (long long)kopf_vorgabe(f)));
+                      (long long)header_default(f)));
   }
-  bool zeilen_ok = true;
+  bool lines_ok = true;
   for (int32_t i = 0; i <= zeil_anz; ++i) {
-    const uint32_t off = lies_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    const uint32_t off = read_u32(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
     const uint64_t r = uint64_t(kopflen) + off;
     if (r + sizeof(ANLEIT_ZEIL) > d.size()) {
       add(fmt("zeil_offset[%d]", i), fmt("%u points outside the file", off));
-      zeilen_ok = false;
+      lines_ok = false;
       continue;
     }
     if (uint64_t(uint16_t(kopflen + off)) != r)
@@ -485,12 +485,12 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
     const void* nul = t < d.size() ? std::memchr(&d[t], 0, d.size() - t) : nullptr;
     if (nul == nullptr) {
       add(fmt("line %d", i), "the text is not terminated inside the file");
-      zeilen_ok = false;
+      lines_ok = false;
       continue;
     }
     const std::string text(reinterpret_cast<const char*>(&d[t]),
                            static_cast<const uint8_t*>(nul) - &d[t]);
-    const uint16_t verweis = lies_u16(d, size_t(r) + 2);
+    const uint16_t verweis = read_u16(d, size_t(r) + 2);
     if (verweis != 0xFFFF && int32_t(verweis) > zeil_anz)
       add(fmt("line %d .verweis", i),
           fmt("refers to line %u; the manual's last line is %d", verweis, zeil_anz));
@@ -504,14 +504,14 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
         add(fmt("line %d", i), "the statistics field is cut short (13 characters: $kk aa bb cc)");
         continue;
       }
-      auto zahl = [&](size_t p) {
+      auto number_of = [&](size_t p) {
         const char a = rest[p], b = rest[p + 1];
         if (!std::isdigit(static_cast<unsigned char>(a)) ||
             !std::isdigit(static_cast<unsigned char>(b)))
           return -1;
         return (a - '0') * 10 + (b - '0');
       };
-      const int kk = zahl(f + 1), aa = zahl(f + 4), bb = zahl(f + 7), cc = zahl(f + 10);
+      const int kk = number_of(f + 1), aa = number_of(f + 4), bb = number_of(f + 7), cc = number_of(f + 10);
       const std::string fld = fmt("line %d (statistics field)", i);
       if (kk < 0 || kk > 8) {
         add(fld, fmt("kind '%s' is none of 00-08", rest.substr(f + 1, 2).c_str()));
@@ -531,12 +531,12 @@ void anl_pruefen(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) 
                                f));
     }
   }
-  (void)zeilen_ok;
+  (void)lines_ok;
   for (int k = 1; k <= 4; ++k) {
-    const int32_t von = int32_t(lies_u32(d, 50 + 4 * size_t(k)));
-    const int32_t bis = int32_t(lies_u32(d, 130 + 4 * size_t(k)));
-    if (von < 0 || bis > zeil_anz || von > bis)
+    const int32_t from = int32_t(read_u32(d, 50 + 4 * size_t(k)));
+    const int32_t upto = int32_t(read_u32(d, 130 + 4 * size_t(k)));
+    if (from < 0 || upto > zeil_anz || from > upto)
       add(fmt("dru_mark_anf[%d]..dru_mark_end[%d]", k, k),
-          fmt("print range %d-%d is not inside the lines 0-%d", von, bis, zeil_anz));
+          fmt("print range %d-%d is not inside the lines 0-%d", from, upto, zeil_anz));
   }
 }

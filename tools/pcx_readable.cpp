@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "pcx_pruef.h"
+#include "pcx_readable.h"
 
 #include <cstdio>
 #include <fstream>
 
 #include "display/pcx.h"
 
-bool pcx_lesbar(const std::string& pfad, std::string* grund) {
-  std::ifstream f(pfad, std::ios::binary);
+bool pcx_readable(const std::string& path, std::string* reason) {
+  std::ifstream f(path, std::ios::binary);
   if (!f) {
-    *grund = "cannot open it";
+    *reason = "cannot open it";
     return false;
   }
   PCX_HEAD k{};
   if (!f.read(reinterpret_cast<char*>(&k), sizeof k)) {
-    *grund = "shorter than a PCX header (128 bytes)";
+    *reason = "shorter than a PCX header (128 bytes)";
     return false;
   }
   char b[160];
@@ -41,6 +41,6 @@ bool pcx_lesbar(const std::string& pfad, std::string* grund) {
   } else {
     return true;
   }
-  *grund = b;
+  *reason = b;
   return false;
 }
