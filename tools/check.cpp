@@ -102,7 +102,7 @@ struct Slot {
   std::string file;         // the picture file
 };
 
-struct Maschine {
+struct MachineFiles {
   int autnum = 1;
   std::string pda;        // project file (DOS path)
   T_PRJAUT* prj = nullptr;
@@ -119,7 +119,7 @@ std::string picture_file(const T_PRJAUT* prj, const char* name) {
 }
 
 // Loads a picture with the system's loader; keeps its header.
-bool picture_load(Maschine& m, const char* name, T_BILD* header) {
+bool picture_load(MachineFiles& m, const char* name, T_BILD* header) {
   char n[BILD_NAM_LEN + 1] = {};
   std::memcpy(n, name, BILD_NAM_LEN);
   T_BILD* bz = s_bild_lad(n, m.autnum);
@@ -139,7 +139,7 @@ void check_text(const CheckContext& p, const char* name, const char* s, size_t n
 
 // The game's own set-up of the image set (init_bilali) on a copy of the project: which
 // entries it enters. The rules below explain why it leaves one out.
-T_BIAUT* spiel_bildsatz(Maschine& m) {
+T_BIAUT* game_picture_set(MachineFiles& m) {
   auto* sa = static_cast<T_BIAUT*>(pc_farmalloc(sizeof(T_BIAUT)));
   if (sa == nullptr) return nullptr;
   sa->max = BILD_MAX;
@@ -160,18 +160,18 @@ T_BIAUT* spiel_bildsatz(Maschine& m) {
   return sa;
 }
 
-void check_bilali(Maschine& m) {
+void check_bilali(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   T_PRJAUT* prj = m.prj;
-  const T_BIAUT* spiel = spiel_bildsatz(m);
-  int ende = -1;
+  const T_BIAUT* game_set = game_picture_set(m);
+  int end_at = -1;
   for (int a = 0; a < BILD_MAX; ++a)
     if (prj->bilali[a].num == -2) {
-      ende = a;
+      end_at = a;
       break;
     }
-  int n = ende;
-  if (ende < 0) {
+  int n = end_at;
+  if (end_at < 0) {
     n = prj->bilali_akt <= BILD_MAX ? prj->bilali_akt : BILD_MAX;
     p.add("bilali", fmt("the list has no end mark (num -2); the set-up then walks to "
                         "bilali_akt = %u",
@@ -269,7 +269,7 @@ void check_bilali(Maschine& m) {
     }
     if (bsp >= 0) {
       // the game's verdict; the rules above name the reason when it leaves an entry out
-      const bool inside = spiel != nullptr ? spiel->bildsatz[e.num].bsp >= 0 : !fehl;
+      const bool inside = game_set != nullptr ? game_set->bildsatz[e.num].bsp >= 0 : !fehl;
       if (!inside && !fehl)
         p.add(f, fmt("the set-up of the image set leaves image %d out", e.num));
       s.entered = inside;
@@ -285,11 +285,11 @@ void check_bilali(Maschine& m) {
 }
 
 // An image number a table names: it must be in the image set.
-bool have_picture(const Maschine& m, int picture) {
+bool have_picture(const MachineFiles& m, int picture) {
   return picture >= 0 && picture < BILD_MAX && m.slot[picture].entry >= 0 && m.slot[picture].bsp >= 0;
 }
 
-void needs_picture(const Maschine& m, const std::string& field, int picture,
+void needs_picture(const MachineFiles& m, const std::string& field, int picture,
                   const char* what_for = "image") {
   CheckContext p{m.out, m.pda};
   if (picture < 0 || picture >= BILD_MAX)
@@ -336,7 +336,7 @@ BasFinding bas_find(const T_PRJAUT* prj, int block, int sequenz) {
 }
 
 // Whether the system's bas_aus finds the sequence (the entries it makes are dropped again).
-bool bas_game(const Maschine& m, int block, int sequenz) {
+bool bas_game(const MachineFiles& m, int block, int sequenz) {
   const int rc = bas_aus(m.autnum, block, sequenz);
   zykopl.bi_akt = 0;
   zykopl.blk_akt = 0;
@@ -344,7 +344,7 @@ bool bas_game(const Maschine& m, int block, int sequenz) {
   return rc == 0;
 }
 
-void needs_bas(const Maschine& m, const std::string& field, int block, int sequenz,
+void needs_bas(const MachineFiles& m, const std::string& field, int block, int sequenz,
                  const char* what_for) {
   CheckContext p{m.out, m.pda};
   BasFinding f = bas_find(m.prj, block, sequenz);
@@ -362,19 +362,19 @@ void needs_bas(const Maschine& m, const std::string& field, int block, int seque
                      block, sequenz, what_for, f.seq_block));
 }
 
-void check_bas(Maschine& m) {
+void check_bas(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   const T_PRJAUT* prj = m.prj;
   unsigned blocks = 0;
   std::set<int> seen;
   int block = -1;
-  bool ende = false;
-  for (int i = 0; i < BAS_DATEN_MAX && !ende;) {
+  bool end_at = false;
+  for (int i = 0; i < BAS_DATEN_MAX && !end_at;) {
     const uint16_t w = prj->bas_daten[i];
     if (w & 0x200) {
       ++blocks;
       if (blocks > prj->bas_block_anz) {
-        ende = true;
+        end_at = true;
         break;
       }
       block = int(w & uint16_t(~0x200));
@@ -442,7 +442,7 @@ void check_bas(Maschine& m) {
                 block));
     ++i;
   }
-  if (!ende)
+  if (!end_at)
     p.add("bas_daten", fmt("the list lacks the closing block marker after its %u blocks "
                            "(bas_block_anz)",
                            unsigned(prj->bas_block_anz)));
@@ -487,7 +487,7 @@ PsBlock ps_find(const T_PRJAUT* prj, int block) {
 }
 
 // Walks one block, reports what the sequencer would stumble over, collects its pairs.
-void ps_block_check(Maschine& m, PsBlock* b) {
+void ps_block_check(MachineFiles& m, PsBlock* b) {
   CheckContext p{m.out, m.pda};
   const T_PRJAUT* prj = m.prj;
   const int nr = prj->ps_daten[b->header] & ~0x200;
@@ -569,7 +569,7 @@ void ps_block_check(Maschine& m, PsBlock* b) {
   p.add(fmt("ps_daten (block %d)", nr), "the block runs to the end of the list without K");
 }
 
-void check_ps(Maschine& m, std::map<int, PsBlock>* blocks) {
+void check_ps(MachineFiles& m, std::map<int, PsBlock>* blocks) {
   CheckContext p{m.out, m.pda};
   const T_PRJAUT* prj = m.prj;
   unsigned header_count = 0;
@@ -598,7 +598,7 @@ void check_ps(Maschine& m, std::map<int, PsBlock>* blocks) {
 }
 
 // A block the game requests, with the laps it asks for.
-void needs_ps(Maschine& m, std::map<int, PsBlock>& blocks, int block, int round_to,
+void needs_ps(MachineFiles& m, std::map<int, PsBlock>& blocks, int block, int round_to,
                 const char* what_for) {
   CheckContext p{m.out, m.pda};
   PsBlock f = ps_find(m.prj, block);
@@ -618,24 +618,24 @@ void needs_ps(Maschine& m, std::map<int, PsBlock>& blocks, int block, int round_
 // in the image set; images taken off are noted for the removal check.
 struct PsVar {
   bool known[10] = {};
-  uint16_t wert[10] = {};
-  void set_value(int k, uint16_t v) { known[k] = true, wert[k] = v; }
+  uint16_t value[10] = {};
+  void set_value(int k, uint16_t v) { known[k] = true, value[k] = v; }
 };
 
 // Returns the pairs (image, kind) each phase switches under this request (0 start, 1 loop,
 // 2 end phase), as far as the request's variables tell them.
 using PsPairs = std::vector<std::pair<int, int>>;
-void ps_context(Maschine& m, const PsBlock& b, const PsVar& v, const std::string& what_for,
+void ps_context(MachineFiles& m, const PsBlock& b, const PsVar& v, const std::string& what_for,
                 PsPairs phases[3] = nullptr) {
   CheckContext p{m.out, m.pda};
   const int nr = m.prj->ps_daten[b.header] & ~0x200;
   // value of a word: false when it is a variable the request does not set
-  auto wert = [&](uint16_t w, uint16_t* out, int* var) {
+  auto value = [&](uint16_t w, uint16_t* out, int* var) {
     *var = -1;
     if ((w & 0xFF00) == PS_VAR) {
       *var = w & 0xFF;
       if (*var > 9 || !v.known[*var]) return false;
-      *out = v.wert[*var];
+      *out = v.value[*var];
       return true;
     }
     *out = w;
@@ -644,11 +644,11 @@ void ps_context(Maschine& m, const PsBlock& b, const PsVar& v, const std::string
   for (const PsEntry& e : b.entries) {
     uint16_t W;
     int var;
-    if (wert(e.W, &W, &var) && W == 0xFFFF) continue;  // skipped entry
+    if (value(e.W, &W, &var) && W == 0xFFFF) continue;  // skipped entry
     for (size_t k = 0; k + 1 < e.pairs.size(); k += 2) {
       uint16_t picture = 0, copies = 0;
       int vb, vk;
-      const bool bb = wert(e.pairs[k], &picture, &vb), kb = wert(e.pairs[k + 1], &copies, &vk);
+      const bool bb = value(e.pairs[k], &picture, &vb), kb = value(e.pairs[k + 1], &copies, &vk);
       if (bb && vb >= 0 && !have_picture(m, picture))
         p.add(fmt("ps_daten[%d] (block %d)", e.pos, nr),
               fmt("%s: variable %d gives image %d, which is not in the image list", what_for.c_str(),
@@ -665,7 +665,7 @@ void ps_context(Maschine& m, const PsBlock& b, const PsVar& v, const std::string
 
 // Every image that is taken off without a saved background must be a one-plane image:
 // clearing or AND-NOT-ing several planes is no faithful removal (the game reports it).
-void check_removal(Maschine& m) {
+void check_removal(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   for (auto& [picture, who] : m.gone) {
     const Slot& s = m.slot[picture];
@@ -682,7 +682,7 @@ void check_removal(Maschine& m) {
 
 bool win_ok(int g) { return g == -1 || (g >= 0 && g < GWERM_MAX); }
 
-void check_tables(Maschine& m) {
+void check_tables(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   T_PRJAUT* prj = m.prj;
 
@@ -698,26 +698,26 @@ void check_tables(Maschine& m) {
 
   // Paths: 8.3 names as the DOS services take them (a longer one names no file), inside
   // the game directory, their directories present.
-  auto not_8_3 = [](const std::string& pfad) {
-    return !pc_host_dos_path_ok(pfad.c_str()) && pfad.find("..") == std::string::npos &&
-           pfad.find(':') == std::string::npos && pfad[0] != '\\' && pfad[0] != '/';
+  auto not_8_3 = [](const std::string& path) {
+    return !pc_host_dos_path_ok(path.c_str()) && path.find("..") == std::string::npos &&
+           path.find(':') == std::string::npos && path[0] != '\\' && path[0] != '/';
   };
-  auto not_83 = [&](const char* name, const std::string& pfad) {
-    p.add(name, "\"" + cp437::to_utf8(pfad.c_str()) +
+  auto not_83 = [&](const char* name, const std::string& path) {
+    p.add(name, "\"" + cp437::to_utf8(path.c_str()) +
                     "\" is not a valid DOS path: every name at most 8 characters, a dot and "
                     "3 more (the program finds no such file)");
   };
   const std::pair<const char*, const char*> paths[] = {
       {"bild_pfad", prj->bild_pfad}, {"farb_pfadnam", prj->farb_pfadnam},
       {"sdat_pfadnam", prj->sdat_pfadnam}, {"anleit_pfad", prj->anleit_pfad}};
-  for (auto& [name, wert] : paths) {
+  for (auto& [name, value] : paths) {
     const size_t n = std::strcmp(name, "bild_pfad") == 0 ? VERZ_LEN : PFAD_LEN;
-    const std::string pfad(wert, strnlen(wert, n));
+    const std::string path(value, strnlen(value, n));
     std::string host;
-    if (!pfad.empty() && not_8_3(pfad))
-      not_83(name, pfad);
-    else if (pfad.empty() || !pc_host_resolve(pfad.c_str(), &host))
-      p.add(name, "\"" + cp437::to_utf8(pfad.c_str()) +
+    if (!path.empty() && not_8_3(path))
+      not_83(name, path);
+    else if (path.empty() || !pc_host_resolve(path.c_str(), &host))
+      p.add(name, "\"" + cp437::to_utf8(path.c_str()) +
                       "\" is no path inside the game directory, or a directory on the way is "
                       "missing");
   }
@@ -796,27 +796,27 @@ void check_tables(Maschine& m) {
       needs_picture(m, fmt("walz_lauf_num[%d][%d]", r, i), prj->walz_lauf_num[r][i],
                    "spinning image");
     const int b0 = prj->walz_bereich[r][0], b1 = prj->walz_bereich[r][1];
-    const int anz = b1 - b0 + 1;
-    if (anz < 1 || anz > WALZ_POS_MAX) {
+    const int stop_count = b1 - b0 + 1;
+    if (stop_count < 1 || stop_count > WALZ_POS_MAX) {
       p.add(fmt("walz_bereich[%d]", r), fmt("symbols %d-%d: 1-%d symbols are possible", b0, b1,
                                             WALZ_POS_MAX));
     } else {
-      if (prj->walz_art[r] == 1 && anz < 2)
+      if (prj->walz_art[r] == 1 && stop_count < 2)
         p.add(fmt("walz_bereich[%d]", r), "a kind-1 reel needs at least two symbols");
-      for (int s = 0; s < anz; ++s)
+      for (int s = 0; s < stop_count; ++s)
         if (!have_picture(m, b0 + s)) {
           needs_picture(m, fmt("walz_bereich[%d] (symbol %d)", r, s), b0 + s, "symbol image");
         }
     }
-    int ende = -1;
+    int end_at = -1;
     for (int ph = 0; ph < WALZ_PHASE_MAX; ++ph)
       if (prj->walz_zyk_prj[r][ph][2] & 0x8000) {
-        ende = ph;
+        end_at = ph;
         break;
       }
-    if (ende < 0)
+    if (end_at < 0)
       p.add(fmt("walz_zyk_prj[%d]", r), "no end entry (flag 0x8000) among the 10 phase entries");
-    for (int ph = 0; ph < (ende < 0 ? WALZ_PHASE_MAX : ende); ++ph)
+    for (int ph = 0; ph < (end_at < 0 ? WALZ_PHASE_MAX : end_at); ++ph)
       if (prj->walz_zyk_prj[r][ph][0] > prj->walz_zyk_prj[r][ph][1])
         p.add(fmt("walz_zyk_prj[%d][%d]", r, ph),
               fmt("least cycles %u above the greatest %u", unsigned(prj->walz_zyk_prj[r][ph][0]),
@@ -851,9 +851,9 @@ void check_tables(Maschine& m) {
   // Bits every reel can show on some symbol: only those can be common to the end symbols.
   uint32_t possible_ = nw > 0 ? 0xFFFFFFFFu : 0;
   for (int r = 0; r < nw; ++r) {
-    const int b0 = prj->walz_bereich[r][0], anz = prj->walz_bereich[r][1] - b0 + 1;
+    const int b0 = prj->walz_bereich[r][0], stop_count = prj->walz_bereich[r][1] - b0 + 1;
     uint32_t bits_any = 0;
-    for (int s = 0; s < anz && s < WALZ_POS_MAX; ++s) bits_any |= prj->walz_bkenn[r][s];
+    for (int s = 0; s < stop_count && s < WALZ_POS_MAX; ++s) bits_any |= prj->walz_bkenn[r][s];
     possible_ &= bits_any;
   }
   for (int k = 0; k < 22; ++k) {
@@ -953,8 +953,8 @@ void check_tables(Maschine& m) {
     const std::pair<const char*, int> bounds[] = {{"risiko_teil_anz", int(prj->risiko_teil_anz[l])},
                                                    {"risiko_stuf_anz", int(prj->risiko_stuf_anz[l])},
                                                    {"risiko_sond_anz", int(prj->risiko_sond_anz[l])}};
-    for (auto& [nm, wert] : bounds)
-      if (wert < 0) p.add(fmt("%s[%d]", nm, l), fmt("negative limit %d", wert));
+    for (auto& [nm, value] : bounds)
+      if (value < 0) p.add(fmt("%s[%d]", nm, l), fmt("negative limit %d", value));
   }
 
   // Counters.
@@ -1004,11 +1004,11 @@ void check_tables(Maschine& m) {
 
   // Display sequences: the list, then every sequence the game shows.
   check_bas(m);
-  struct Soll {
+  struct ExpectedRange {
     int block, from_, upto;
     const char* what_for;
   };
-  const Soll expected_range[] = {
+  const ExpectedRange expected_range[] = {
       {0, 0, 3, "reel key lamps, group 0"}, {1, 0, 3, "reel key lamps, group 1"},
       {2, 0, 1, "automatic start"},         {3, 0, 1, "automatic gamble"},
       {4, 0, 1, "special-game lamp"},       {5, 0, 2, "special-game kind"},
@@ -1017,7 +1017,7 @@ void check_tables(Maschine& m) {
       {11, 0, 1, "insert money"},           {12, 0, 4, "start-up show"},
       {13, 0, 7, "speech bubble"},
   };
-  for (const Soll& s : expected_range)
+  for (const ExpectedRange& s : expected_range)
     for (int q = s.from_; q <= s.upto; ++q)
       needs_bas(m, "bas_daten", s.block, q, s.what_for);
 
@@ -1061,14 +1061,14 @@ void check_tables(Maschine& m) {
     int block, round_to, var1, var2;
     const char* what_for;
   };
-  const FixedLength fest[] = {
+  const FixedLength fixed_lengths[] = {
       {4, 0, 2, 1, "no-win show"},          {5, 0, 2, 6, "attract show"},
       {6, 0, 3, -1, "attract show"},        {7, 5, 3, -1, "attract show"},
       {8, 6, 3, -1, "attract show"},        {9, 8, 4, -1, "attract show"},
       {10, 0, prj->zyk_werte[2], 1, "speech-bubble show"},
       {10, 0, prj->zyk_werte[3], 1, "speech-bubble show"},
   };
-  for (const FixedLength& f : fest) {
+  for (const FixedLength& f : fixed_lengths) {
     needs_ps(m, blocks, f.block, f.round_to, f.what_for);
     if (blocks.count(f.block) == 0 || ps_find(prj, f.block).header < 0) continue;
     PsVar v;
@@ -1095,9 +1095,9 @@ void check_tables(Maschine& m) {
     if (e >= n_events) continue;
     const T_EREIGSA& r = prj->ergli[e];
     const bool mouse = (r.art & 0x03) != 0;
-    const bool zeichen = (r.art & 0x10) && (r.c_code[0] != 0 || r.c_code[1] != 0);
+    const bool chars = (r.art & 0x10) && (r.c_code[0] != 0 || r.c_code[1] != 0);
     const bool scan = (r.art & 0x20) && r.s_code != 0;
-    if (!mouse && !zeichen && !scan)
+    if (!mouse && !chars && !scan)
       p.add(fmt("ergli[%d]", e), fmt("no key and no hot area: nothing triggers %s", was));
   }
 }
@@ -1105,10 +1105,10 @@ void check_tables(Maschine& m) {
 // ---------------------------------------------------------------------------------------
 // Colour table, manual, dynamic data.
 
-void check_colours(Maschine& m) {
-  const std::string pfad(m.prj->farb_pfadnam, strnlen(m.prj->farb_pfadnam, PFAD_LEN));
-  CheckContext p{m.out, pfad};
-  const long n = file_length(pfad);
+void check_colours(MachineFiles& m) {
+  const std::string path(m.prj->farb_pfadnam, strnlen(m.prj->farb_pfadnam, PFAD_LEN));
+  CheckContext p{m.out, path};
+  const long n = file_length(path);
   if (n < 0) {
     p.add("file", "the colour file is missing; the game makes a new table from the screen");
     return;
@@ -1116,7 +1116,7 @@ void check_colours(Maschine& m) {
   autsa.autodac[m.autnum] = &dacaut[m.autnum];
   const int rc = s_farb_lad(m.autnum);
   std::vector<uint8_t> d;
-  file_read(pfad, &d);
+  file_read(path, &d);
   const int groups = d.size() >= 2 ? d[0] | d[1] << 8 : -1;
   if (rc != 0 || groups < 1 || groups > DAC_GRUP_MAX || long(2 + 48 * groups) != n) {
     p.add("file", fmt("%ld bytes with a count of %d groups: a colour file holds a count of "
@@ -1133,18 +1133,18 @@ void check_colours(Maschine& m) {
       }
 }
 
-void check_manual(Maschine& m) {
-  const std::string pfad(m.prj->anleit_pfad, strnlen(m.prj->anleit_pfad, PFAD_LEN));
-  CheckContext p{m.out, pfad};
+void check_manual(MachineFiles& m) {
+  const std::string path(m.prj->anleit_pfad, strnlen(m.prj->anleit_pfad, PFAD_LEN));
+  CheckContext p{m.out, path};
   std::vector<uint8_t> d;
-  if (file_length(pfad) < 0 || !file_read(pfad, &d)) {
+  if (file_length(path) < 0 || !file_read(path, &d)) {
     p.add("file", "the manual file is missing");
     return;
   }
   std::vector<CheckFinding> v;
   anl_check(d, &v);
   for (CheckFinding& f : v) {
-    f.file = pfad;
+    f.file = path;
     m.out->push_back(f);
   }
 }
@@ -1152,14 +1152,14 @@ void check_manual(Maschine& m) {
 // Burnt-out lamps of the machine's dynamic data (told with the findings; no fault).
 int g_lamps_off = 0;
 
-void check_dyn(Maschine& m) {
-  const std::string pfad(m.prj->sdat_pfadnam, strnlen(m.prj->sdat_pfadnam, PFAD_LEN));
-  const long n = file_length(pfad);
+void check_dyn(MachineFiles& m) {
+  const std::string path(m.prj->sdat_pfadnam, strnlen(m.prj->sdat_pfadnam, PFAD_LEN));
+  const long n = file_length(path);
   T_DYNAUT dyn = dynaut;
-  CheckContext p{m.out, pfad};
+  CheckContext p{m.out, path};
   if (n >= 0) {
     std::vector<uint8_t> d;
-    file_read(pfad, &d);
+    file_read(path, &d);
     if (d.size() != sizeof(T_DYNAUT)) {
       p.add("file", fmt("%zu bytes, a dynamic data file has %zu; the game uses its built-in "
                         "values",
@@ -1175,7 +1175,7 @@ void check_dyn(Maschine& m) {
       if (k == LAMP_MAX - 1) p.add("lamp_durch", "the list has no end mark -1");
     }
   } else {
-    p.file = m.pda + " (no " + pfad + " yet: the built-in dynamic data)";
+    p.file = m.pda + " (no " + path + " yet: the built-in dynamic data)";
   }
   // The players' game files the file dialog offers: user_pfad + name + user_ext.
   const std::string up_path(dyn.user_pfad, strnlen(dyn.user_pfad, VERZ_LEN));
@@ -1230,7 +1230,7 @@ void check_dyn(Maschine& m) {
 
 // The dialog pictures of the hall against the element tables the dialogs are drawn with:
 // element 0 is the frame (its rectangle the dialog's size), every element lies inside it.
-void check_dialog_pictures(Maschine& m) {
+void check_dialog_pictures(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   struct Dialog {
     int picture;
@@ -1278,7 +1278,7 @@ void check_dialog_pictures(Maschine& m) {
 // a file named after its slot. Two slots of one name (DOS names: case does not count) or
 // a slot without a name put nested saves into one file, and the outer restore paints
 // what the inner save held.
-void check_save_slots(Maschine& m) {
+void check_save_slots(MachineFiles& m) {
   CheckContext p{m.out, m.pda};
   std::map<std::string, int> first;
   for (int i = 0; i < H_RET_MAX; ++i) {
@@ -1307,7 +1307,7 @@ void check_save_slots(Maschine& m) {
 }
 
 // The files of the program itself, checked with the hall: the font and the configuration.
-void check_system(Maschine& m) {
+void check_system(MachineFiles& m) {
   check_dialog_pictures(m);
   const std::string font = "RAVEDE\\FONT.SHB";
   CheckContext p{m.out, font};
@@ -1318,10 +1318,10 @@ void check_system(Maschine& m) {
   } else {
     // glyph k: column k % b, lines 16 * (k / b) .. + 15 of plane data 0
     const int b = bz->b, h = bz->h;
-    const int zeichen = b > 0 && bild_pl_zeig(bz, 0) != nullptr ? (h / 16) * b : 0;
-    if (zeichen < 256)
+    const int chars = b > 0 && bild_pl_zeig(bz, 0) != nullptr ? (h / 16) * b : 0;
+    if (chars < 256)
       p.add("file", fmt("%d columns and %d lines hold glyphs for %d characters, not 256", b, h,
-                        zeichen < 0 ? 0 : zeichen));
+                        chars < 0 ? 0 : chars));
     s_bild_loesch(bz);
   }
   const long n = file_length(prgc_dat);
@@ -1336,7 +1336,7 @@ void check_system(Maschine& m) {
 
 // Loads the project as the game does; on a checksum or reading failure the bytes are
 // still checked when the length is right.
-bool project_load(Maschine& m, T_PRJAUT* raw) {
+bool project_load(MachineFiles& m, T_PRJAUT* raw) {
   CheckContext p{m.out, m.pda};
   const long n = file_length(m.pda);
   if (n < 0) {
@@ -1384,11 +1384,11 @@ std::string host_name_cp437(const std::string& n) {
   return utf8 && !ascii ? cp437::from_utf8(n) : n;
 }
 
-void check_sounds(Maschine& m) {
+void check_sounds(MachineFiles& m) {
   const T_PRJAUT* prj = m.prj;
   const std::string dir_path(prj->sound_pfad, strnlen(prj->sound_pfad, VERZ_LEN));
   const std::string ext(prj->sound_ext, strnlen(prj->sound_ext, EXT_LEN));
-  const std::string muster = dir_path + "*" + ext;
+  const std::string pattern = dir_path + "*" + ext;
   // Files with the sound extension whose names are no DOS names: the game never finds
   // them.
   std::string host;
@@ -1411,7 +1411,7 @@ void check_sounds(Maschine& m) {
     }
   }
   PC_FFBLK ff;
-  for (int r = pc_findfirst(muster.c_str(), &ff, 0); r == 0; r = pc_findnext(&ff)) {
+  for (int r = pc_findfirst(pattern.c_str(), &ff, 0); r == 0; r = pc_findnext(&ff)) {
     const std::string file = dir_path + ff.name;
     CheckContext p{m.out, dir_path + host_name_cp437(ff.name)};
     std::string name = ff.name;
@@ -1466,7 +1466,7 @@ void check_sounds(Maschine& m) {
 // told with the findings (a left-over or a picture an entry was meant to use), no fault.
 std::vector<std::string> g_unused;
 
-void unused_pictures(const Maschine& m) {
+void unused_pictures(const MachineFiles& m) {
   const T_PRJAUT* prj = m.prj;
   std::set<std::string> names;
   auto large = [](std::string s) {
@@ -1492,7 +1492,7 @@ void unused_pictures(const Maschine& m) {
   g_unused.insert(g_unused.end(), v.begin(), v.end());
 }
 
-void machine_check(Maschine& m) {
+void machine_check(MachineFiles& m) {
   static T_PRJAUT raw[2];
   if (!project_load(m, &raw[m.autnum])) return;
   check_bilali(m);
@@ -1562,8 +1562,8 @@ bool check_directory(const std::string& dir, const std::string& pda,
     files = {pda};
   }
   for (const std::string& file : files) {
-    static Maschine m;
-    m = Maschine{};
+    static MachineFiles m;
+    m = MachineFiles{};
     m.out = out;
     m.pda = file;
     m.hall_of = strcasecmp(file.c_str(), "RAVEDE\\RAVEDE.PDA") == 0;
@@ -1601,10 +1601,10 @@ int verb_check(const std::vector<std::string>& args) {
     if (a == "--no-simulate") {
       simulate_ = false;
     } else if (a == "--games") {
-      char* ende = nullptr;
+      char* end_at = nullptr;
       const unsigned long long v =
-          i + 1 < args.size() ? std::strtoull(args[i + 1].c_str(), &ende, 10) : 0;
-      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || v < 1000 ||
+          i + 1 < args.size() ? std::strtoull(args[i + 1].c_str(), &end_at, 10) : 0;
+      if (i + 1 >= args.size() || end_at == args[i + 1].c_str() || *end_at != 0 || v < 1000 ||
           v > 100000000ULL || args[i + 1][0] == '-') {
         tool_error(verb, "--games needs a number of games from 1000 to 100000000");
         return 2;
@@ -1612,9 +1612,9 @@ int verb_check(const std::vector<std::string>& args) {
       ++i;
       sim_games = v;
     } else if (a == "--budget") {
-      char* ende = nullptr;
-      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &ende) : -1;
-      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || !(v >= 0) ||
+      char* end_at = nullptr;
+      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &end_at) : -1;
+      if (i + 1 >= args.size() || end_at == args[i + 1].c_str() || *end_at != 0 || !(v >= 0) ||
           v > 86400) {
         tool_error(verb, "--budget needs seconds of wall time (0 to 86400)");
         return 2;
@@ -1622,9 +1622,9 @@ int verb_check(const std::vector<std::string>& args) {
       ++i;
       budget = v;
     } else if (a == "--payout-min" || a == "--payout-max") {
-      char* ende = nullptr;
-      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &ende) : -1;
-      if (i + 1 >= args.size() || ende == args[i + 1].c_str() || *ende != 0 || !(v >= 0) ||
+      char* end_at = nullptr;
+      const double v = i + 1 < args.size() ? std::strtod(args[i + 1].c_str(), &end_at) : -1;
+      if (i + 1 >= args.size() || end_at == args[i + 1].c_str() || *end_at != 0 || !(v >= 0) ||
           v > 1000) {
         tool_error(verb, a + " needs a payout ratio in per cent (0 to 1000)");
         return 2;

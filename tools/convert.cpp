@@ -67,8 +67,8 @@ bool write_file(const std::string& p, const void* d, size_t n) {
   return std::fclose(f) == 0 && ok;
 }
 
-struct Optionen {
-  std::string in_path, aus;
+struct ConvertOptions {
+  std::string in_path, out_path;
   std::string dir, pda, names;
   int group = 0;
   int planes = -1;  // mask, -1 = from the picture's data or all
@@ -82,7 +82,7 @@ struct Optionen {
 // ---------------------------------------------------------------------------------------
 // The stand-in PC for pictures, and the 16 colours of the PNG palette.
 
-bool pc_prepare(const Optionen& o, uint32_t pal[16], std::string* error) {
+bool pc_prepare(const ConvertOptions& o, uint32_t pal[16], std::string* error) {
   pc_host_reset();
   std::memset(ausg_steu, 0, sizeof ausg_steu);  // failures are told by the tool itself
   setgraphik(1);
@@ -111,7 +111,7 @@ bool pc_prepare(const Optionen& o, uint32_t pal[16], std::string* error) {
 // ---------------------------------------------------------------------------------------
 // PNG pictures: colours by value.
 
-bool png_write(const std::string& pfad, int w, int h, const std::vector<uint8_t>& px,
+bool png_write(const std::string& path, int w, int h, const std::vector<uint8_t>& px,
                    const uint32_t pal[16], const std::string& meta, std::string* error) {
   const std::vector<uint32_t> palette(pal, pal + 16);
   PngTexts texts;
@@ -123,7 +123,7 @@ bool png_write(const std::string& pfad, int w, int h, const std::vector<uint8_t>
     colours += b;
   }
   texts.emplace_back(kColourKeys, colours);
-  return png_write_indexed(pfad, px.data(), w, h, palette, texts, error);
+  return png_write_indexed(path, px.data(), w, h, palette, texts, error);
 }
 
 std::string hex(const void* d, size_t n) {
@@ -150,7 +150,7 @@ bool from_hex(const std::string& s, void* d, size_t n) {
 // ---------------------------------------------------------------------------------------
 // The conversions.
 
-int shb_to_png(const Optionen& o) {
+int shb_to_png(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
   if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
@@ -176,18 +176,18 @@ int shb_to_png(const Optionen& o) {
   std::string file_data;
   tool_read_file(o.in_path, &file_data);
   const std::string meta = hex(file_data.data(), sizeof(T_BILD));
-  if (!png_write(o.aus, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
+  if (!png_write(o.out_path, w, h, px, pal, meta, &error)) return tool_error(kVerb, error), 1;
   return 0;
 }
 
-// Writes bz to the host path `aus` with the system's image writer.
-bool picture_write(T_BILD* bz, const std::string& aus) {
-  pc_host_set_root(directory_of(aus));
+// Writes bz to the host path `out_path` with the system's image writer.
+bool picture_write(T_BILD* bz, const std::string& out_path) {
+  pc_host_set_root(directory_of(out_path));
   autsa.autoprj[0] = &prjaut;  // the writer wants a project record
-  return s_bild_speich(bz, file_name(aus).c_str(), -1) == 0;
+  return s_bild_speich(bz, file_name(out_path).c_str(), -1) == 0;
 }
 
-int png_to_shb(const Optionen& o) {
+int png_to_shb(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
   if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
@@ -270,19 +270,19 @@ int png_to_shb(const Optionen& o) {
                               "block, which an image of its size cannot be again; give --order");
     return 1;
   }
-  const bool ok = picture_write(bz, o.aus);
+  const bool ok = picture_write(bz, o.out_path);
   s_bild_loesch(bz);
-  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!ok) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   if (as_before) {
     // the header bytes of the original (its storage mode, plane slots, vers and ems_block
     // words), with the position asked for
     meta.x = fresh.x;
     meta.y = fresh.y;
     std::string d;
-    if (!tool_read_file(o.aus, &d) || d.size() < sizeof meta)
-      return tool_error(kVerb, "cannot read back " + o.aus), 1;
+    if (!tool_read_file(o.out_path, &d) || d.size() < sizeof meta)
+      return tool_error(kVerb, "cannot read back " + o.out_path), 1;
     std::memcpy(&d[0], &meta, sizeof meta);
-    if (!write_file(o.aus, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    if (!write_file(o.out_path, d.data(), d.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   }
   if (o.nearest)
     std::printf("%s: %ld pixel%s moved to the nearest colour of %s\n", o.in_path.c_str(), moved,
@@ -290,7 +290,7 @@ int png_to_shb(const Optionen& o) {
   return 0;
 }
 
-int pcx_to_shb(const Optionen& o) {
+int pcx_to_shb(const ConvertOptions& o) {
   uint32_t pal[16];
   std::string error;
   if (!pcx_readable(o.in_path, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
@@ -321,29 +321,29 @@ int pcx_to_shb(const Optionen& o) {
   if (bz == nullptr) return tool_error(kVerb, "cannot cut the image from the screen"), 1;
   if (o.x >= 0) bz->x = int16_t(o.x);
   if (o.y >= 0) bz->y = int16_t(o.y);
-  const bool ok = picture_write(bz, o.aus);
+  const bool ok = picture_write(bz, o.out_path);
   s_bild_loesch(bz);
-  if (!ok) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!ok) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
-int anl_convert(const Optionen& o, bool to_text) {
+int anl_convert(const ConvertOptions& o, bool to_text) {
   std::string d, error;
   if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   if (to_text) {
     std::string t;
     if (!anl_to_text(std::vector<uint8_t>(d.begin(), d.end()), &t, &error))
       return tool_error(kVerb, o.in_path + ": " + error), 1;
-    if (!write_file(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    if (!write_file(o.out_path, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
     return 0;
   }
   std::vector<uint8_t> anl;
   if (!anl_from_text(d, &anl, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
-  if (!write_file(o.aus, anl.data(), anl.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!write_file(o.out_path, anl.data(), anl.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
-int pda_convert(const Optionen& o, bool to_text) {
+int pda_convert(const ConvertOptions& o, bool to_text) {
   std::string d, error;
   if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   if (to_text) {
@@ -373,17 +373,17 @@ int pda_convert(const Optionen& o, bool to_text) {
       }
     }
     const std::string t = machine_to_text(prj, n);
-    if (!write_file(o.aus, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+    if (!write_file(o.out_path, t.data(), t.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
     return 0;
   }
   static T_PRJAUT prj;
   if (!machine_from_text(d, &prj, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
-  if (!write_file(o.aus, &prj, sizeof prj)) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!write_file(o.out_path, &prj, sizeof prj)) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
 // Sounds: WAV (PCM) to a Creative Voice file of one block and back, samples unchanged.
-int sound_convert(const Optionen& o, bool to_voc) {
+int sound_convert(const ConvertOptions& o, bool to_voc) {
   std::string d, error;
   if (!tool_read_file(o.in_path, &d)) return tool_error(kVerb, "cannot read " + o.in_path), 1;
   const std::vector<uint8_t> b(d.begin(), d.end());
@@ -401,7 +401,7 @@ int sound_convert(const Optionen& o, bool to_voc) {
       return tool_error(kVerb, o.in_path + ": " + error), 1;
     f = wav_encode(pcm);
   }
-  if (!write_file(o.aus, f.data(), f.size())) return tool_error(kVerb, "cannot write " + o.aus), 1;
+  if (!write_file(o.out_path, f.data(), f.size())) return tool_error(kVerb, "cannot write " + o.out_path), 1;
   return 0;
 }
 
@@ -458,7 +458,7 @@ bool numbers(const std::string& s, int* v, int n) {
 }  // namespace
 
 int verb_convert(const std::vector<std::string>& args) {
-  Optionen o;
+  ConvertOptions o;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -466,7 +466,7 @@ int verb_convert(const std::vector<std::string>& args) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    auto wert = [&](std::string* v) {
+    auto value = [&](std::string* v) {
       if (i + 1 >= args.size()) {
         tool_error(kVerb, a + " needs a value");
         return false;
@@ -476,15 +476,15 @@ int verb_convert(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--dir") {
-      if (!wert(&o.dir)) return 2;
+      if (!value(&o.dir)) return 2;
     } else if (a == "--pda") {
-      if (!wert(&o.pda)) return 2;
+      if (!value(&o.pda)) return 2;
     } else if (a == "--namen") {
-      if (!wert(&o.names)) return 2;
+      if (!value(&o.names)) return 2;
     } else if (a == "--gruppe") {
-      if (!wert(&v) || !numbers(v, &o.group, 1)) return tool_error(kVerb, "--gruppe N"), 2;
+      if (!value(&v) || !numbers(v, &o.group, 1)) return tool_error(kVerb, "--gruppe N"), 2;
     } else if (a == "--planes") {
-      if (!wert(&v)) return 2;
+      if (!value(&v)) return 2;
       o.planes = 0;
       for (char c : v) {
         if (c < '0' || c > '3') return tool_error(kVerb, "--planes takes digits 0-3"), 2;
@@ -492,17 +492,17 @@ int verb_convert(const std::vector<std::string>& args) {
       }
       if (o.planes == 0) return tool_error(kVerb, "--planes takes digits 0-3"), 2;
     } else if (a == "--order") {
-      if (!wert(&v)) return 2;
+      if (!value(&v)) return 2;
       if (v == "zeilen" || v == "0") o.order = 0;
       else if (v == "planes" || v == "1") o.order = 1;
       else return tool_error(kVerb, "--order zeilen|planes"), 2;
     } else if (a == "--pos") {
       int p[2];
-      if (!wert(&v) || !numbers(v, p, 2)) return tool_error(kVerb, "--pos X,Y"), 2;
+      if (!value(&v) || !numbers(v, p, 2)) return tool_error(kVerb, "--pos X,Y"), 2;
       o.x = p[0];
       o.y = p[1];
     } else if (a == "--rect") {
-      if (!wert(&v) || !numbers(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
+      if (!value(&v) || !numbers(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
     } else if (a == "--wandeln") {
       o.convert_ = true;
     } else if (a == "--nearest") {
@@ -519,8 +519,8 @@ int verb_convert(const std::vector<std::string>& args) {
     return 2;
   }
   o.in_path = files[0];
-  o.aus = files[1];
-  const std::string e = extension(o.in_path), a = extension(o.aus);
+  o.out_path = files[1];
+  const std::string e = extension(o.in_path), a = extension(o.out_path);
   if (e == "shb" && a == "png") return shb_to_png(o);
   if (e == "png" && a == "shb") return png_to_shb(o);
   if (e == "pcx" && a == "shb") return pcx_to_shb(o);

@@ -28,9 +28,9 @@ std::string price(T_GWERM g) {
 
 // Pads UTF-8 text to `n` characters.
 std::string pad_to(const std::string& s, size_t n) {
-  size_t zeichen = 0;
-  for (unsigned char c : s) zeichen += (c & 0xC0) != 0x80;
-  return zeichen >= n ? s + " " : s + std::string(n - zeichen, ' ');
+  size_t chars = 0;
+  for (unsigned char c : s) chars += (c & 0xC0) != 0x80;
+  return chars >= n ? s + " " : s + std::string(n - chars, ' ');
 }
 
 const char* const kHelp =
@@ -100,7 +100,7 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   std::string o = "@[h] " + pad_to("Walzenbild", 24) + pad_to("ohne Sonderspiele", 25) + "in Sonderspielen\n";
   for (const auto& [line_of, words] : lines) {
-    std::string walzen;
+    std::string reels_text;
     size_t a = 0;
     while (a < words.size()) {
       size_t e = words.find(' ', a);
@@ -108,10 +108,10 @@ int verb_manual_plan(const std::vector<std::string>& args) {
       std::string w = words.substr(a, e - a);
       if (w == "*") w = "-";
       else w[0] = char(std::toupper(static_cast<unsigned char>(w[0])));
-      walzen += pad_to(w, 8);
+      reels_text += pad_to(w, 8);
       a = e + 1;
     }
-    o += pad_to(walzen, 24) + pad_to(price(prj.gwerm[line_of][0]), 25) + price(prj.gwerm[line_of][1]);
+    o += pad_to(reels_text, 24) + pad_to(price(prj.gwerm[line_of][0]), 25) + price(prj.gwerm[line_of][1]);
     while (!o.empty() && o.back() == ' ') o.pop_back();
     o += '\n';
   }

@@ -71,7 +71,7 @@ struct ManualLine {
   int source_line = 0;  // source line
 };
 
-struct Druck {
+struct PrintRange {
   std::string from_name, to_name;
   long long from = 0, upto = 0;
   int source_line = 0;
@@ -130,7 +130,7 @@ int anl_text_width() {
 
 bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::string* error) {
   std::vector<ManualLine> lines;
-  std::vector<Druck> print(20);
+  std::vector<PrintRange> print(20);
   std::vector<bool> print_set(20, false);
   std::map<std::string, long long> labels;
   long long version = 1, zeil_len = kDefaultLineLength;
@@ -230,7 +230,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
         if (!found) return problem("unknown header field '" + w[1] + "'");
         header[w[1]] = v;
       } else if (w[0] == "druck" && w.size() == 4 && as_number(w[1], &v) && v >= 0 && v < 20) {
-        Druck d;
+        PrintRange d;
         d.source_line = nr;
         long long x;
         if (as_number(w[2], &x)) d.from = x;
@@ -262,7 +262,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
       }
       line.verweis = labels[line.reference_name];
     }
-  for (Druck& d : print) {
+  for (PrintRange& d : print) {
     for (auto [name, target] : {std::pair{&d.from_name, &d.from}, std::pair{&d.to_name, &d.upto}})
       if (!name->empty()) {
         if (!labels.count(*name)) {

@@ -99,20 +99,20 @@ int palette_program(int, char**) {
   }
   const bool changed = after != before;
   int rc = 0;
-  bool speichern = false;
+  bool save_it = false;
   if (pc_close_requested()) {
     // A close request asks nothing and loses nothing: changed colours are written.
-    speichern = changed;
+    save_it = changed;
   } else {
-    speichern = s_warnfeld("Farbtabelle|2|Soll die Farbtabelle in die Farbdatei|"
+    save_it = s_warnfeld("Farbtabelle|2|Soll die Farbtabelle in die Farbdatei|"
                            "geschrieben werden ?|2|(J)a|(N)ein"_cp437) == 1;
   }
-  if (speichern && s_farb_speich(1) != 0) rc = 1;
+  if (save_it && s_farb_speich(1) != 0) rc = 1;
   setgraphik(0);
   if (rc != 0)
     std::fprintf(stderr, "mirda-tool palette: cannot write the colour file %s\n",
                  autsa.autoprj[1]->farb_pfadnam);
-  else if (speichern)
+  else if (save_it)
     std::printf("colour table written to %s\n", autsa.autoprj[1]->farb_pfadnam);
   return rc;
 }

@@ -6,8 +6,8 @@
 
 #include "display/pcx.h"
 
-bool pcx_readable(const std::string& pfad, std::string* reason) {
-  std::ifstream f(pfad, std::ios::binary);
+bool pcx_readable(const std::string& path, std::string* reason) {
+  std::ifstream f(path, std::ios::binary);
   if (!f) {
     *reason = "cannot open it";
     return false;

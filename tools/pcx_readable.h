@@ -6,6 +6,6 @@
 
 #include <string>
 
-// False with the reason in one line (*reason) when the file at host path `pfad` is no
+// False with the reason in one line (*reason) when the file at host path `path` is no
 // PCX picture the import can read.
-bool pcx_readable(const std::string& pfad, std::string* reason);
+bool pcx_readable(const std::string& path, std::string* reason);

@@ -26,22 +26,22 @@ int pcx_program(int argc, char** argv) {
   if (tool_session_start("pcx") != 0) return 1;
   const T_PRJAUT* hall_of = autsa.autoprj[0];
   // The hall's path fields within their widths, as the import reads them.
-  const std::string pfad =
+  const std::string path =
       std::string(hall_of->qbid_pfad, strnlen(hall_of->qbid_pfad, sizeof hall_of->qbid_pfad - 1)) + name +
       std::string(hall_of->qbid_ext, strnlen(hall_of->qbid_ext, sizeof hall_of->qbid_ext - 1));
   std::string host, reason;
   // (A missing file is the import's own failure below.)
-  if (pc_host_resolve(pfad.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
+  if (pc_host_resolve(path.c_str(), &host) && ::access(host.c_str(), F_OK) == 0 &&
       !pcx_readable(host, &reason)) {
     setgraphik(0);
-    std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", pfad.c_str(), reason.c_str());
+    std::fprintf(stderr, "mirda-tool pcx: %s: %s\n", path.c_str(), reason.c_str());
     return 1;
   }
   s_bild_l(0);
   // The import shows the picture and waits for a key; the space bar converts the colours.
   if (s_pcx_cop(name.c_str()) != 0) {
     setgraphik(0);
-    std::fprintf(stderr, "mirda-tool pcx: cannot open %s\n", pfad.c_str());
+    std::fprintf(stderr, "mirda-tool pcx: cannot open %s\n", path.c_str());
     return 1;
   }
   // Further keys: the space bar converts once more, Esc (also after a close request) ends.

@@ -72,7 +72,7 @@ bool machine_colours(int aut, int group, uint32_t pal[16], std::string* error) {
     return false;
   }
   const uint8_t* g = reinterpret_cast<const uint8_t*>(dacaut[aut].buf[group]);
-  auto acht = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)) & 0xFF; };
-  for (int k = 0; k < 16; ++k) pal[k] = acht(g[3 * k]) << 16 | acht(g[3 * k + 1]) << 8 | acht(g[3 * k + 2]);
+  auto to_8bit = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)) & 0xFF; };
+  for (int k = 0; k < 16; ++k) pal[k] = to_8bit(g[3 * k]) << 16 | to_8bit(g[3 * k + 1]) << 8 | to_8bit(g[3 * k + 2]);
   return true;
 }

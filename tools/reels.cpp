@@ -105,12 +105,12 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
                          const std::vector<art::Canvas>& pictures,
                          const std::vector<ReelPlace>& places, int* written, std::string* error) {
   *written = 0;
-  const int walzen = prj.walz_anz_akt;
-  if (walzen > WALZ_MAX || int(places.size()) < walzen) {
-    *error = "walz_anz_akt: " + std::to_string(walzen) + " reels";
+  const int reel_count = prj.walz_anz_akt;
+  if (reel_count > WALZ_MAX || int(places.size()) < reel_count) {
+    *error = "walz_anz_akt: " + std::to_string(reel_count) + " reels";
     return false;
   }
-  for (int r = 0; r < walzen; ++r) {
+  for (int r = 0; r < reel_count; ++r) {
     const int first_entry = prj.walz_bereich[r][0], last = prj.walz_bereich[r][1];
     const int n = last - first_entry + 1;
     if (n < 1 || n > WALZ_POS_MAX) {
@@ -120,12 +120,12 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
     }
     art::Band band;
     for (int s = 0; s < n; ++s) {
-      const uint32_t kenn = prj.walz_bkenn[r][s];
+      const uint32_t ident_bits = prj.walz_bkenn[r][s];
       // the symbol with a picture of most bits that the word has all of
       int best = -1;
       std::string without_picture;
       for (size_t k = 0; k < symbols.size(); ++k) {
-        if (symbols[k].bits == 0 || (kenn & symbols[k].bits) != symbols[k].bits) continue;
+        if (symbols[k].bits == 0 || (ident_bits & symbols[k].bits) != symbols[k].bits) continue;
         if (pictures[k].w == 0) {
           without_picture = symbols[k].name;
           continue;
@@ -135,7 +135,7 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
       }
       if (best < 0) {
         char b[16];
-        std::snprintf(b, sizeof b, "0x%08X", unsigned(kenn));
+        std::snprintf(b, sizeof b, "0x%08X", unsigned(ident_bits));
         *error = "walz_bkenn[" + std::to_string(r) + "][" + std::to_string(s) + "] = " + b +
                  (without_picture.empty() ? std::string(": no symbol has all its identifier bits in it")
                                     : ": its symbol " + without_picture + " has no picture " + without_picture + ".png");
@@ -184,8 +184,8 @@ bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header,
   return true;
 }
 
-bool dos_write(const std::string& pfad, const std::string& d) {
-  PC_FILE* f = pc_fopen(pfad.c_str(), "wb");
+bool dos_write(const std::string& dos_path, const std::string& d) {
+  PC_FILE* f = pc_fopen(dos_path.c_str(), "wb");
   if (f == nullptr) return false;
   const bool ok = pc_fwrite(d.data(), 1, d.size(), f) == d.size();
   return pc_fclose(f) == 0 && ok;
@@ -197,14 +197,14 @@ bool dos_write(const std::string& pfad, const std::string& d) {
 bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
                   std::string* error) {
   const std::string name = picture_name(prj, num);
-  const std::string pfad = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
+  const std::string dos_path = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
                            std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
   std::string old_text, fresh;
-  const bool have_header = tool_dos_read(pfad, &old_text) && old_text.size() >= sizeof(T_BILD);
+  const bool have_header = tool_dos_read(dos_path, &old_text) && old_text.size() >= sizeof(T_BILD);
   T_BILD* bz = art::to_image(c, k.x, k.y, k.b, k.h, k.pl_mask & 0xF, k.x, k.y);
   int rc = bz == nullptr ? 1 : s_bild_speich(bz, name.c_str(), 1);
   if (bz != nullptr) s_bild_loesch(bz);
-  if (rc == 0 && have_header && tool_dos_read(pfad, &fresh) && fresh.size() == old_text.size()) {
+  if (rc == 0 && have_header && tool_dos_read(dos_path, &fresh) && fresh.size() == old_text.size()) {
     T_BILD a, b;
     std::memcpy(&a, old_text.data(), sizeof a);
     std::memcpy(&b, fresh.data(), sizeof b);
@@ -213,7 +213,7 @@ bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BI
                         a.kop_mode == b.kop_mode;
     if (same) {
       fresh.replace(0, sizeof(T_BILD), old_text, 0, sizeof(T_BILD));
-      if (!dos_write(pfad, fresh)) rc = 1;
+      if (!dos_write(dos_path, fresh)) rc = 1;
     }
   }
   if (rc != 0) *error = "cannot write image " + std::to_string(num) + " (" + name + ")";

@@ -65,9 +65,9 @@ int lamps_replace(const std::string& dir) {
   }
   T_DYNAUT dyn;
   std::memcpy(&dyn, d.data(), sizeof dyn);
-  int aus = 0;
-  while (aus < LAMP_MAX && dyn.lamp_durch[aus] != -1) ++aus;
-  if (aus == 0) {
+  int out_path = 0;
+  while (out_path < LAMP_MAX && dyn.lamp_durch[out_path] != -1) ++out_path;
+  if (out_path == 0) {
     std::printf("no lamp is burnt out (%s)\n", shd.c_str());
     return 0;
   }
@@ -78,7 +78,7 @@ int lamps_replace(const std::string& dir) {
     tool_error(kVerb, "cannot write " + shd + ": left as it was");
     return 1;
   }
-  std::printf("%d burnt-out lamp%s replaced (%s)\n", aus, aus == 1 ? "" : "s", shd.c_str());
+  std::printf("%d burnt-out lamp%s replaced (%s)\n", out_path, out_path == 1 ? "" : "s", shd.c_str());
   return 0;
 }
 
@@ -86,14 +86,14 @@ int lamps_replace(const std::string& dir) {
 
 int verb_service(const std::vector<std::string>& args) {
   std::string dir;
-  bool lampen = false;
+  bool lamps_option = false;
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
     }
     if (a == "--lamps") {
-      lampen = true;
+      lamps_option = true;
     } else if (!a.empty() && a[0] == '-') {
       tool_error(kVerb, "unknown option " + a + " (see --help)");
       return 2;
@@ -104,7 +104,7 @@ int verb_service(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  if (dir.empty() || !lampen) {
+  if (dir.empty() || !lamps_option) {
     tool_error(kVerb, "usage: mirda-tool service DIR --lamps (see --help)");
     return 2;
   }

@@ -87,9 +87,9 @@ int verb_show(const std::vector<std::string>& args) {
       free_names.push_back(a);
     }
   }
-  char* ende = nullptr;
-  const long n = free_names.size() == 2 ? std::strtol(free_names[1].c_str(), &ende, 10) : -1;
-  if (free_names.size() != 2 || ende == free_names[1].c_str() || *ende != 0 || n < 0 || n >= BILD_MAX) {
+  char* end_at = nullptr;
+  const long n = free_names.size() == 2 ? std::strtol(free_names[1].c_str(), &end_at, 10) : -1;
+  if (free_names.size() != 2 || end_at == free_names[1].c_str() || *end_at != 0 || n < 0 || n >= BILD_MAX) {
     tool_error(verb, "usage: mirda-tool show DIR IMAGE [--off] [--png FILE.png] (IMAGE 0-299)");
     return 2;
   }

@@ -160,11 +160,11 @@ bool sim_plot_write(const std::string& path, const SimStats& s, std::string* err
   b.text(8, uy - 24, "games (log scale)", black);  // the y axis
   const SimHisto& h = s.game_win;
   const uint64_t maxw = h.max();
-  const int balken = int(std::min<uint64_t>(maxw + 1, 100));
-  const double per = double(maxw + 1) / balken;
-  std::vector<uint64_t> n(size_t(balken), 0);
+  const int bar_count = int(std::min<uint64_t>(maxw + 1, 100));
+  const double per = double(maxw + 1) / bar_count;
+  std::vector<uint64_t> n(size_t(bar_count), 0);
   for (size_t w = 0; w < h.n.size(); ++w) {
-    const int k = std::min(balken - 1, int(double(w) / per));
+    const int k = std::min(bar_count - 1, int(double(w) / per));
     n[size_t(k)] += h.n[w];
   }
   double lmax = 1;
@@ -174,8 +174,8 @@ bool sim_plot_write(const std::string& path, const SimStats& s, std::string* err
     b.line(ox, y, ox + bw, y, grey);
     b.text(8, y - 8, "1e" + std::to_string(k), black);
   }
-  const int bb = std::max(1, bw / balken);
-  for (int k = 0; k < balken; ++k) {
+  const int bb = std::max(1, bw / bar_count);
+  for (int k = 0; k < bar_count; ++k) {
     if (!n[size_t(k)]) continue;
     const int bar_height = int(std::log10(double(n[size_t(k)]) + 1) / lmax * uh);
     b.rect(ox + k * bb + 1, uy + uh - bar_height, ox + (k + 1) * bb - 1, uy + uh, green);
@@ -184,7 +184,7 @@ bool sim_plot_write(const std::string& path, const SimStats& s, std::string* err
   b.line(ox, uy + uh, ox + bw, uy + uh, black);
   b.text(ox, uy + uh + 4, "0", black);
   const std::string mx = whole_number(maxw);
-  b.text(ox + balken * bb - 8 * int(mx.size()), uy + uh + 4, mx, black);
+  b.text(ox + bar_count * bb - 8 * int(mx.size()), uy + uh + 4, mx, black);
   const std::string game_axis = "money won in one game (units of 0.10 DM)";
   b.text(ox + (bw - 8 * int(game_axis.size())) / 2, uy + uh + 4, game_axis, black);
 

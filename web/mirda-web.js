@@ -396,10 +396,15 @@
     return d.getFullYear() + z(d.getMonth() + 1) + z(d.getDate()) + '-' + z(d.getHours()) +
            z(d.getMinutes()) + z(d.getSeconds());
   }
-  function download(name, blob) {
+  // A link that saves `blob` as the file `name`.
+  function fileLink(name, blob) {
     var a = document.createElement('a');
     a.href = URL.createObjectURL(blob);
     a.download = name;
+    return a;
+  }
+  function download(name, blob) {
+    var a = fileLink(name, blob);
     document.body.appendChild(a);
     a.click();
     a.remove();
@@ -417,9 +422,7 @@
     var blob = new Blob([text], {type: 'text/plain;charset=utf-8'});
     window.mirdaLastPrint = text;
     if (!downloads) { download(name, blob); return; }
-    var a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = name;
+    var a = fileLink(name, blob);
     a.textContent = t('printLink', name);
     downloads.appendChild(a);
     status(t('printReady', name));

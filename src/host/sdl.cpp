@@ -26,6 +26,7 @@ bool sdl_load(std::string* error) {
     return false;                                                                \
   }
   MIRDA_SDL_FUNCTIONS(MIRDA_SDL_LOOKUP)
+  MIRDA_SDL_LOOKUP(SDL_GetWindowWMInfo)
 #undef MIRDA_SDL_LOOKUP
   sdl = api;
   g_loaded = true;

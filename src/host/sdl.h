@@ -26,10 +26,15 @@
   X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice)                      \
   X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice) X(SDL_ShowSimpleMessageBox)
 
+// The window's system information for the look at the X server (window_x11.cpp); its
+// type is SDL_syswm.h's, which only that file includes (it brings in the X11 headers).
+struct SDL_SysWMinfo;
+
 struct SdlApi {
 #define MIRDA_SDL_MEMBER(f) decltype(&::f) f = nullptr;
   MIRDA_SDL_FUNCTIONS(MIRDA_SDL_MEMBER)
 #undef MIRDA_SDL_MEMBER
+  SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
 };
 extern SdlApi sdl;
 

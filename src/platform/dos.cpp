@@ -3,25 +3,37 @@
 // at a time, confined to the game directory), buffered files, safe replacement of record
 // files, directory search with DOS names, dates and times, and the file cache.
 //
+// Every file access starts from one handle of the game directory, opened when the
+// directory is set (the directory this process locked, when it holds a lock under that
+// path): a resolution walks from it one component at a time, each directory opened
+// relative to the one before without following a link, so that a rename of the game
+// directory while the program runs changes nothing for it (its files are read and
+// written where they are, never in a new directory of the old name), and a directory
+// swapped for a link after the check leads nowhere else. A link met on the way is
+// followed by reading it and walking its target the same way: a relative one from the
+// directory that holds it, an absolute one from the game directory's handle when it names
+// a place inside the game directory (by the absolute path the directory had when it was
+// set); one that leads out is refused like a missing file.
+//
 // The file cache: a file opened for reading is read whole on its first open and served
-// from memory afterwards, together with the host path its DOS path resolved to. Each
-// later open checks the host file once (one stat, comparing device, inode, size and the
-// change times) so that a file another program changed is read again (and a file that
-// had changed within the timestamp granularity of its read is read again anyway); with
-// the cache trusted (a private copy of a game directory that nothing else touches) not
-// even that, and then a path found missing and the names of a directory searched for a
-// name in another case are kept too. The layer's own writes drop what they change: the open of a
-// file for writing and its close, a replacement put in place and a remove drop that
-// file's entries (and the kept missing paths and names, since a file may have been made
-// or taken away); rename and mkdir drop everything. Reads of a file that is open for
-// writing go to the disk; other files are still served from memory. A file larger than
-// the cache holds one file is read from the disk as it is asked for, and one larger than
-// any file the program reads is refused before any of it is read.
+// from memory afterwards, together with the path below the game directory its DOS path
+// resolved to. Each later open checks that file once (one status call relative to the
+// game directory's handle, comparing device, inode, size and the change times) so that
+// a file another program changed is read again (and a file that had changed within the
+// timestamp granularity of its read is read again anyway); with the cache trusted (a
+// private copy of a game directory that nothing else touches) not even that, and then a
+// path found missing and the names of a directory searched for a name in another case
+// are kept too. The layer's own writes drop what they change: the open of a file for
+// writing and its close, a replacement put in place and a remove drop that file's
+// entries (and the kept missing paths and names, since a file may have been made or
+// taken away); rename and mkdir drop everything. Reads of a file that is open for writing
+// go to the disk; other files are still served from memory. A file larger than the cache
+// holds one file is read from the disk as it is asked for, and one larger than any file
+// the program reads is refused before any of it is read.
 //
 // Replacements, removals, renames and new directories work relative to a handle of the
 // directory the resolution found, opened from the game directory's handle one component
-// at a time without following a link, so that a directory swapped for a link after the
-// check leads nowhere else.
+// at a time without following a link.
 //
 // Writes (modes w, a, r+) open the file relative to an open handle of the game
 // directory, one component at a time, following no link at any step, and refuse a file
@@ -29,7 +41,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(SYS_openat2) && !defined(__EMSCRIPTEN__)
+#include <linux/openat2.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -58,11 +74,11 @@ struct PC_FILE {
   bool error;
   bool replace;
   bool writer;         // opened for writing (counts in g_writing)
-  std::string written; // writer: its host path
+  std::string written; // writer: its path below the game directory
   dev_t dev;           // writer: the file's device and inode
   ino_t ino;
   std::string temp;    // replacement: the new file (a name in `dir`)
-  std::string target;  // replacement: the file it replaces (its host path)
+  std::string target;  // replacement: the file it replaces (its path below the game directory)
   std::string name;    // replacement: the name it replaces in `dir`
   int dir;             // replacement: the directory's handle, resolved when it was made
 };
@@ -70,10 +86,13 @@ struct PC_FILE {
 namespace {
 
 std::string g_root = ".";
-int g_root_fd = -1;  // O_PATH handle of g_root, opened on first use
+int g_root_fd = -1;  // O_PATH handle of the game directory, opened when it is set
+// The game directory's absolute path with every link followed, as it was when it was set:
+// an absolute link leads inside when it names a place below it.
+std::string g_root_real;
 
 struct Cached {
-  std::string host;
+  std::string named;  // the path below the game directory (host names as the DOS path met them)
   struct stat st;
   std::shared_ptr<const std::string> data;
   bool young;  // changed within the timestamp granularity of its read: read again
@@ -94,8 +113,9 @@ bool refused_read_only() {
   errno = EROFS;
   return true;
 }
-// Trusted only: per host directory its entry names as read once, and the outcome of each
-// name looked up in it (the entry found, or none).
+// Trusted only: per directory (its path below the game directory as the DOS paths met it)
+// its entry names as read once, and the outcome of each name looked up in it (the entry
+// found, or none).
 struct Found {
   std::string name;  // empty: no such entry
   struct stat st;
@@ -130,19 +150,20 @@ void names_changed() { g_dirs.clear(); }
 
 bool ieq(const std::string& a, const std::string& b);
 
-// Host file `host` was made or removed: its directory's names are read again and the
-// lookups of that name in any case are made again.
-void name_changed(const std::string& host) {
-  const size_t sl = host.rfind('/');
-  if (sl == std::string::npos) {
+// The file `named` (its path below the game directory) was made or removed: its
+// directory's names are read again and the lookups of that name in any case are made
+// again.
+void name_changed(const std::string& named) {
+  if (named.empty()) {
     names_changed();
     return;
   }
-  auto it = g_dirs.find(host.substr(0, sl));
+  const size_t sl = named.rfind('/');
+  auto it = g_dirs.find(sl == std::string::npos ? std::string() : named.substr(0, sl));
   if (it == g_dirs.end()) return;
   it->second.listed = false;
   it->second.names.clear();
-  const std::string name = host.substr(sl + 1);
+  const std::string name = sl == std::string::npos ? named : named.substr(sl + 1);
   auto& found = it->second.found;
   for (auto f = found.begin(); f != found.end();) f = ieq(f->first, name) ? found.erase(f) : std::next(f);
 }
@@ -154,21 +175,31 @@ void cache_clear() {
   names_changed();
 }
 
-// Drops the entries of host file `host`: those under that name and those of the same
-// file under another (a link to it). `names`: a file may have been made or removed too.
-void file_changed(const std::string& host, bool names) {
+int root_fd();
+
+// The status of the file at `named` below the game directory, relative to its handle
+// (links followed: only ever compared with the status of a file read before).
+bool stat_named(const std::string& named, struct stat* st) {
+  const int rfd = root_fd();
+  return rfd >= 0 && fstatat(rfd, named.empty() ? "." : named.c_str(), st, 0) == 0;
+}
+
+// Drops the entries of the file at `named` below the game directory: those under that
+// name and those of the same file under another (a link to it). `names`: a file may have
+// been made or removed too.
+void file_changed(const std::string& named, bool names) {
   struct stat st;
-  const bool known = stat(host.c_str(), &st) == 0;
+  const bool known = stat_named(named, &st);
   for (auto it = g_cache.begin(); it != g_cache.end();) {
     const struct stat& c = it->second.st;
-    if (it->second.host == host || (known && c.st_dev == st.st_dev && c.st_ino == st.st_ino)) {
+    if (it->second.named == named || (known && c.st_dev == st.st_dev && c.st_ino == st.st_ino)) {
       g_cache_bytes -= it->second.data->size();
       it = g_cache.erase(it);
     } else {
       ++it;
     }
   }
-  if (names) name_changed(host);
+  if (names) name_changed(named);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -182,6 +213,20 @@ int root_fd() {
   return g_root_fd;
 }
 
+// The components of host path `p` without empty ones and ".".
+std::vector<std::string> host_components(const std::string& p) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i <= p.size()) {
+    size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string c = p.substr(i, j - i);
+    if (!c.empty() && c != ".") out.push_back(std::move(c));
+    i = j + 1;
+  }
+  return out;
+}
+
 bool ieq(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -189,35 +234,21 @@ bool ieq(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string real_root() {
-  char buf[PATH_MAX];
-  if (!realpath(g_root.c_str(), buf)) return g_root;
-  return buf;
-}
+// Finds `name` in the directory open as `dfd` ignoring case (an exact match first);
+// *st gets the entry's own status (a link is seen as the link). `key`: the directory's
+// path below the game directory as the DOS path met it, under which a trusted cache keeps
+// what it found.
+std::string find_entry_uncached(int dfd, const std::string& key, const std::string& name,
+                                struct stat* st);
 
-// True when host path p (existing) lies inside the game directory after following links.
-bool inside_root(const std::string& p) {
-  char buf[PATH_MAX];
-  if (!realpath(p.c_str(), buf)) return false;
-  std::string rr = real_root();
-  std::string rp = buf;
-  if (rp == rr) return true;
-  if (rr == "/") return true;
-  return rp.size() > rr.size() && rp.compare(0, rr.size(), rr) == 0 && rp[rr.size()] == '/';
-}
-
-// Finds `name` in directory `dir` ignoring case (an exact match first); *st gets the
-// entry's own status (lstat: a link is seen as the link).
-std::string find_entry_uncached(const std::string& dir, const std::string& name, struct stat* st);
-
-std::string find_entry(const std::string& dir, const std::string& name, struct stat* st) {
-  if (!g_cache_trusted) return find_entry_uncached(dir, name, st);
+std::string find_entry(int dfd, const std::string& key, const std::string& name, struct stat* st) {
+  if (!g_cache_trusted) return find_entry_uncached(dfd, key, name, st);
   // Trusted: each name looked up once (found or not) until names change.
-  DirNames& dn = g_dirs[dir];
+  DirNames& dn = g_dirs[key];
   auto it = dn.found.find(name);
   if (it == dn.found.end()) {
     Found f;
-    f.name = find_entry_uncached(dir, name, &f.st);
+    f.name = find_entry_uncached(dfd, key, name, &f.st);
     if (dn.found.size() >= kFoundMax) dn.found.clear();
     it = dn.found.emplace(name, std::move(f)).first;
   }
@@ -225,38 +256,45 @@ std::string find_entry(const std::string& dir, const std::string& name, struct s
   return it->second.name;
 }
 
-std::string find_entry_uncached(const std::string& dir, const std::string& name, struct stat* st) {
-  std::string exact = dir + "/" + name;
-  if (lstat(exact.c_str(), st) == 0) return name;
+// The names of the directory open as `dfd` (an O_PATH handle will do), "." and ".."
+// left out, passed to `take`; false when it cannot be listed.
+template <class F>
+bool each_name(int dfd, F take) {
+  int lfd = openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lfd < 0) return false;
+  DIR* d = fdopendir(lfd);
+  if (!d) {
+    close(lfd);
+    return false;
+  }
+  while (dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) take(e->d_name);
+  closedir(d);
+  return true;
+}
+
+std::string find_entry_uncached(int dfd, const std::string& key, const std::string& name,
+                                struct stat* st) {
+  if (fstatat(dfd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) return name;
   std::vector<std::string> hits;
   if (g_cache_trusted) {
     // The directory's names as read once; nothing else changes them.
-    DirNames& dn = g_dirs[dir];
+    DirNames& dn = g_dirs[key];
     if (!dn.listed) {
-      DIR* d = opendir(dir.c_str());
-      if (!d) return std::string();
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") dn.names.push_back(std::move(n));
-      }
-      closedir(d);
+      if (!each_name(dfd, [&dn](const char* n) { dn.names.push_back(n); })) return std::string();
       dn.listed = true;
     }
     for (const std::string& n : dn.names)
       if (ieq(n, name)) hits.push_back(n);
-  } else {
-    DIR* d = opendir(dir.c_str());
-    if (!d) return std::string();
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != ".." && ieq(n, name)) hits.push_back(n);
-    }
-    closedir(d);
+  } else if (!each_name(dfd, [&](const char* n) {
+               if (ieq(n, name)) hits.push_back(n);
+             })) {
+    return std::string();
   }
   if (hits.empty()) return std::string();
   std::sort(hits.begin(), hits.end());
   // Gone since the listing: followed like a link, which refuses it.
-  if (lstat((dir + "/" + hits.front()).c_str(), st) != 0) st->st_mode = S_IFLNK;
+  if (fstatat(dfd, hits.front().c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) st->st_mode = S_IFLNK;
   return hits.front();
 }
 
@@ -351,6 +389,189 @@ bool dos_match(const std::string& pattern, const std::string& name) {
   return true;
 }
 
+// A directory below the game directory that a resolution reached: its handle (O_PATH)
+// and the host names from the game directory down to it with every link followed, by
+// which it is opened again from the game directory's handle when the walk goes up (a
+// directory moved meanwhile cannot lead it out).
+class Walk {
+ public:
+  Walk() = default;
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  ~Walk() { drop(); }
+  int fd() const { return fd_; }
+  bool at_root() {
+    drop();
+    const int rfd = root_fd();
+    fd_ = rfd < 0 ? -1 : fcntl(rfd, F_DUPFD_CLOEXEC, 0);
+    return fd_ >= 0;
+  }
+  // Into the entry `name`, a directory that is no link.
+  bool down(const std::string& name) {
+    const int n = openat(fd_, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (n < 0) return false;
+    close(fd_);
+    fd_ = n;
+    names_.push_back(name);
+    return true;
+  }
+  // To the directory above; false at the game directory (above it is outside).
+  bool up() {
+    if (names_.empty()) return false;
+    std::vector<std::string> keep(names_.begin(), names_.end() - 1);
+    if (!at_root()) return false;
+    for (const std::string& n : keep)
+      if (!down(n)) return false;
+    return true;
+  }
+  bool copy(const Walk& o) {
+    drop();
+    fd_ = o.fd_ < 0 ? -1 : fcntl(o.fd_, F_DUPFD_CLOEXEC, 0);
+    names_ = o.names_;
+    return fd_ >= 0;
+  }
+
+ private:
+  void drop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    names_.clear();
+  }
+  int fd_ = -1;
+  std::vector<std::string> names_;
+};
+
+constexpr int kLinksMax = 40;  // links followed in one resolution (the kernel's own limit)
+
+bool follow(Walk& w, const std::string& link, int* budget, std::string* name, struct stat* st);
+
+// Walks the host names `comps` (exact names; ".." goes up, never above the game
+// directory) from `w`, following the links met. True when they lead to an existing
+// entry: `w` is then at the directory that holds it, *name is its name there ("" when it
+// is that directory itself) and *st its status (no link).
+bool walk_names(Walk& w, const std::vector<std::string>& comps, int* budget, std::string* name,
+                struct stat* st) {
+  name->clear();
+  for (const std::string& c : comps) {
+    if (!name->empty()) {  // more follows: the entry so far must be a directory
+      if (!S_ISDIR(st->st_mode) || !w.down(*name)) return false;
+      name->clear();
+    }
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (!w.up()) return false;
+      continue;
+    }
+    struct stat s;
+    if (fstatat(w.fd(), c.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(s.st_mode)) {
+      if (!follow(w, c, budget, name, st)) return false;
+    } else {
+      *name = c;
+      *st = s;
+    }
+  }
+  return !name->empty() || fstat(w.fd(), st) == 0;
+}
+
+// An absolute link target as host names below the game directory; false when it names
+// a place outside. Taken by its words where it starts with the game directory's path,
+// else with every link on its way followed (a path outside that leads back inside).
+bool beneath_root(const std::string& target, std::vector<std::string>* rest) {
+  const std::vector<std::string> root = host_components(g_root_real);
+  std::vector<std::string> t = host_components(target);
+  size_t i = 0;
+  while (i < root.size() && i < t.size() && t[i] == root[i]) ++i;
+  if (i == root.size()) {
+    rest->assign(t.begin() + long(i), t.end());
+    return true;
+  }
+  char buf[PATH_MAX];
+  if (!realpath(target.c_str(), buf)) return false;
+  t = host_components(buf);
+  if (t.size() < root.size() || !std::equal(root.begin(), root.end(), t.begin())) return false;
+  rest->assign(t.begin() + long(root.size()), t.end());
+  return true;
+}
+
+// Follows the link `link` in the directory of `w` (see walk_names for the result).
+bool follow(Walk& w, const std::string& link, int* budget, std::string* name, struct stat* st) {
+  if (--*budget < 0) return false;
+  char buf[PATH_MAX];
+  const ssize_t n = readlinkat(w.fd(), link.c_str(), buf, sizeof buf);
+  if (n <= 0 || size_t(n) >= sizeof buf) return false;
+  const std::string target(buf, size_t(n));
+  std::vector<std::string> comps;
+  if (target[0] == '/') {
+    if (!beneath_root(target, &comps) || !w.at_root()) return false;
+  } else {
+    size_t i = 0;
+    while (i <= target.size()) {
+      size_t j = target.find('/', i);
+      if (j == std::string::npos) j = target.size();
+      comps.push_back(target.substr(i, j - i));
+      i = j + 1;
+    }
+  }
+  return walk_names(w, comps, budget, name, st);
+}
+
+// Where a DOS path leads: the directory that holds it (links followed) and its name
+// there ("" when the path names that directory itself), its status, and the host names
+// of its components as the path met them (`parts`, joined by "/" in `named`; for a missing
+// last component its DOS name as written): the changes, which follow no link, walk those.
+struct Where {
+  Walk dir;
+  std::string name;
+  bool exists = false;
+  struct stat st {};
+  std::vector<std::string> parts;
+  std::string named;
+};
+
+// Resolves a DOS path case-insensitively from the game directory's handle, one
+// component at a time. False when refused (a link that leads out or nowhere, a missing
+// directory on the way, a name that is no DOS name).
+bool resolve_where(const char* dos_path, Where* w) {
+  std::vector<std::string> parts;
+  if (!split_dos(dos_path, &parts) || !w->dir.at_root()) return false;
+  int budget = kLinksMax;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (!w->name.empty()) {  // into the component before, a directory
+      if (!w->dir.down(w->name)) return false;
+      w->name.clear();
+    }
+    struct stat st;
+    const std::string found = find_entry(w->dir.fd(), w->named, parts[i], &st);
+    if (!w->named.empty()) w->named += '/';
+    if (found.empty()) {
+      if (!last) return false;
+      w->named += parts[i];
+      w->parts.push_back(parts[i]);
+      w->name = parts[i];
+      return true;
+    }
+    w->named += found;
+    w->parts.push_back(found);
+    if (S_ISLNK(st.st_mode)) {
+      if (!follow(w->dir, found, &budget, &w->name, &w->st)) return false;
+    } else {
+      w->name = found;
+      w->st = st;
+    }
+    if (!last && !S_ISDIR(w->st.st_mode)) return false;
+  }
+  if (parts.empty() && fstat(w->dir.fd(), &w->st) != 0) return false;
+  w->exists = true;
+  return true;
+}
+
+// Opens what `w` found (no link followed at the last step).
+int open_where(const Where& w, int flags) {
+  return openat(w.dir.fd(), w.name.empty() ? "." : w.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+}
+
 struct Entry { std::string name; bool dir; uint32_t size; uint16_t t, d; };
 
 // The listings of the searches in progress: a search lists its directory once, at
@@ -376,14 +597,15 @@ bool list_dir(const std::string& pattern, int attrib, std::vector<Entry>* list) 
   std::string name = bs == std::string::npos ? pattern : pattern.substr(bs + 1);
   // The pattern is a DOS name too: one that is not 8.3 finds nothing (as open does).
   if (name.empty() || !dos_component_ok(name, true)) return false;
-  std::string host;
+  Where w;
   if (dir.empty()) {
-    host = g_root;
-  } else {
-    bool exists = false;
-    if (!pcint::resolve(dir.c_str(), &host, &exists) || !exists) return false;
+    if (!w.dir.at_root() || fstat(w.dir.fd(), &w.st) != 0) return false;
+  } else if (!resolve_where(dir.c_str(), &w) || !w.exists || !S_ISDIR(w.st.st_mode)) {
+    return false;
   }
-  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Walk here;  // the directory listed
+  if (!here.copy(w.dir) || (!w.name.empty() && !here.down(w.name))) return false;
+  int dfd = openat(here.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return false;
   DIR* d = fdopendir(dfd);
   if (!d) {
@@ -398,8 +620,10 @@ bool list_dir(const std::string& pattern, int attrib, std::vector<Entry>* list) 
     struct stat st;
     if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(st.st_mode)) {
-      const std::string full = host + "/" + e->d_name;
-      if (fstatat(dfd, e->d_name, &st, 0) != 0 || !inside_root(full)) continue;
+      Walk lw;
+      std::string target;
+      int budget = kLinksMax;
+      if (!lw.copy(here) || !follow(lw, e->d_name, &budget, &target, &st)) continue;
     }
     bool isdir = S_ISDIR(st.st_mode);
     if (isdir && !(attrib & 0x10)) continue;
@@ -464,53 +688,25 @@ PC_FILE* wrap(FILE* fp) {
   return f;
 }
 
-// Resolution of a DOS path: the host path, whether it exists, and the host names of its
-// components below the game directory (for a missing last component its DOS name).
-bool resolve_parts(const char* dos_path, std::string* host, bool* exists,
+// Resolution of a DOS path: its path below the game directory as met (`named`), whether
+// it exists, and the host names of its components (for a missing last component its DOS
+// name).
+bool resolve_parts(const char* dos_path, std::string* named, bool* exists,
                    std::vector<std::string>* found_parts) {
-  std::vector<std::string> parts;
+  Where w;
   *exists = false;
-  if (!split_dos(dos_path, &parts)) return false;
-  std::string cur = g_root;
-  if (parts.empty()) {
-    *host = cur;
-    *exists = true;
-    return true;
-  }
-  // Every component taken so far is a plain entry (no link, no "..") below the game
-  // directory, so the path stays inside it; only a link has to be followed and checked.
-  for (size_t i = 0; i < parts.size(); ++i) {
-    bool last = i + 1 == parts.size();
-    struct stat st;
-    std::string found = find_entry(cur, parts[i], &st);
-    if (found.empty()) {
-      if (!last) return false;
-      *host = cur + "/" + parts[i];
-      if (found_parts) found_parts->push_back(parts[i]);
-      return true;
-    }
-    std::string next = cur + "/" + found;
-    if (S_ISLNK(st.st_mode)) {
-      if (stat(next.c_str(), &st) != 0) {
-        // A dangling link: refused.
-        return false;
-      }
-      if (!inside_root(next)) return false;
-    }
-    if (!last && !S_ISDIR(st.st_mode)) return false;
-    if (found_parts) found_parts->push_back(found);
-    cur = next;
-  }
-  *host = cur;
-  *exists = true;
+  if (!resolve_where(dos_path, &w)) return false;
+  *named = w.named;
+  *exists = w.exists;
+  if (found_parts) *found_parts = std::move(w.parts);
   return true;
 }
 
-// Opens host path components `parts` below the game directory without following a link
-// at any step (each directory with O_NOFOLLOW, the file with O_NOFOLLOW | O_NONBLOCK, so
-// a FIFO never blocks). The file must be a regular file with one link. -1 when refused.
-// (openat2 with RESOLVE_BENEATH would do the walk in one call, but the names here come
-// from the case-insensitive resolution anyway, and this works on every kernel.)
+// The host path of `named` below the game directory, for those outside the layer.
+std::string host_of(const std::string& named) {
+  return named.empty() ? g_root : g_root + "/" + named;
+}
+
 // The directory that holds the last of `parts`, opened one component at a time from the
 // game directory's handle without following links (O_PATH; a new descriptor).
 int open_parent_beneath(const std::vector<std::string>& parts) {
@@ -525,6 +721,9 @@ int open_parent_beneath(const std::vector<std::string>& parts) {
   return dfd;
 }
 
+// Opens host path components `parts` below the game directory without following a link
+// at any step (each directory with O_NOFOLLOW, the file with O_NOFOLLOW | O_NONBLOCK, so
+// a FIFO never blocks). The file must be a regular file with one link. -1 when refused.
 int open_beneath(const std::vector<std::string>& parts, int flags) {
   int dfd = open_parent_beneath(parts);
   if (dfd < 0) return -1;
@@ -551,18 +750,15 @@ int open_beneath(const std::vector<std::string>& parts, int flags) {
   return fd;
 }
 
-// The whole of a regular host file of at most `max` bytes; a FIFO or device is refused
-// without blocking (EINVAL), a larger file before any of it is read (EFBIG).
-bool read_regular(const std::string& host, std::string* data, struct stat* st, size_t max) {
-  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+// The whole of the regular file open as `fd` (from its start), of at most `max` bytes;
+// a FIFO or device is refused (EINVAL), a larger file before any of it is read (EFBIG).
+// *st gets its status. The descriptor stays open.
+bool read_fd(int fd, std::string* data, struct stat* st, size_t max) {
   if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-    close(fd);
     errno = EINVAL;
     return false;
   }
   if (uint64_t(st->st_size) > max) {
-    close(fd);
     errno = EFBIG;
     return false;
   }
@@ -573,7 +769,6 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st, s
   for (;;) {
     if (have == data->size()) {
       if (have > max) {
-        close(fd);
         errno = EFBIG;
         return false;
       }
@@ -581,20 +776,27 @@ bool read_regular(const std::string& host, std::string* data, struct stat* st, s
     }
     ssize_t n = read(fd, data->data() + have, data->size() - have);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      return false;
-    }
+    if (n < 0) return false;
     if (n == 0) break;
     have += size_t(n);
   }
-  close(fd);
   if (have > max) {
     errno = EFBIG;
     return false;
   }
   data->resize(have);
   return true;
+}
+
+// The same for a host file named by its path, opened without blocking.
+bool read_regular(const std::string& host, std::string* data, struct stat* st, size_t max) {
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = read_fd(fd, data, st, max);
+  const int e = errno;
+  close(fd);
+  errno = e;
+  return ok;
 }
 
 // Whether a file of status `st`, read at host time `now`, changed within the timestamp
@@ -626,7 +828,30 @@ void writer_closed(PC_FILE* f) {
 namespace pcint {
 
 bool resolve(const char* dos_path, std::string* host, bool* exists) {
-  return resolve_parts(dos_path, host, exists, nullptr);
+  std::string named;
+  if (!resolve_parts(dos_path, &named, exists, nullptr)) return false;
+  *host = host_of(named);
+  return true;
+}
+
+bool read_beneath(const char* dos_path, std::string* data, size_t max) {
+  Where w;
+  if (!resolve_where(dos_path, &w)) {
+    errno = EXDEV;
+    return false;
+  }
+  if (!w.exists) {
+    errno = ENOENT;
+    return false;
+  }
+  const int fd = open_where(w, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool ok = read_fd(fd, data, &st, max);
+  const int e = errno;
+  close(fd);
+  errno = e;
+  return ok;
 }
 
 namespace {
@@ -682,10 +907,10 @@ bool copy_bytes(int from, int to, off_t n) {
 bool append_by_replacing(const char* dos_path, const std::string& bytes, const char* aside,
                          uint64_t aside_at) {
   if (refused_read_only()) return false;
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
+  if (!resolve_parts(dos_path, &named, &exists, &parts)) return false;
   int old = -1;
   off_t old_size = 0;
   if (exists) {
@@ -724,16 +949,16 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes, const c
   if (ok) fsync(dfd);
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
-  file_changed(host, true);
+  file_changed(named, true);
   return ok;
 }
 
 bool replace_beneath(const char* dos_path, const std::string& bytes) {
   if (refused_read_only()) return false;
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(dos_path, &host, &exists, &parts)) return false;
+  if (!resolve_parts(dos_path, &named, &exists, &parts)) return false;
   int dfd = open_parent_beneath(parts);
   if (dfd < 0) return false;
   const std::string& name = parts.back();
@@ -745,7 +970,27 @@ bool replace_beneath(const char* dos_path, const std::string& bytes) {
   if (ok) fsync(dfd);
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
-  file_changed(host, true);
+  file_changed(named, true);
+  return ok;
+}
+
+bool create_beneath(const char* dos_path, const std::string& bytes) {
+  if (refused_read_only()) return false;
+  std::string named;
+  bool exists;
+  std::vector<std::string> parts;
+  if (!resolve_parts(dos_path, &named, &exists, &parts) || exists || parts.empty()) {
+    errno = EEXIST;
+    return false;
+  }
+  int dfd = open_parent_beneath(parts);
+  if (dfd < 0) return false;
+  const int fd = openat(dfd, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  close(dfd);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, bytes.data(), bytes.size());
+  if (close(fd) != 0) ok = false;
+  file_changed(named, true);
   return ok;
 }
 
@@ -765,17 +1010,24 @@ void reset_files() {
 
 void pc_host_set_root(const std::string& dir) {
   std::string d = dir.empty() ? "." : dir;
+  // The directory this process locked under this path, when it did: the files are that
+  // directory's, whatever has been renamed since.
+  const int locked = pcint::locked_dir_handle(d);
   if (d == g_root && g_root_fd >= 0) {
     // The same directory still (not one made anew under the same name): cache kept.
     struct stat a, b;
-    if (fstat(g_root_fd, &a) == 0 && stat(d.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-        a.st_ino == b.st_ino)
+    const bool now = locked >= 0 ? fstat(locked, &b) == 0 : stat(d.c_str(), &b) == 0;
+    if (fstat(g_root_fd, &a) == 0 && now && a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+      if (locked >= 0) close(locked);
       return;
+    }
   }
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
-  g_root_fd = -1;
-  root_fd();  // held from now on, so that setting the same directory again is known
+  g_root_fd = locked;
+  root_fd();  // held from now on: every access starts from it
+  char real[PATH_MAX];
+  g_root_real = realpath(d.c_str(), real) ? real : d;
   cache_clear();
 }
 
@@ -805,7 +1057,20 @@ void pc_host_set_read_only(bool read_only) { g_read_only = read_only; }
 
 void pc_host_drop_file_cache() { cache_clear(); }
 
-void pc_host_file_changed(const std::string& host_path) { file_changed(host_path, true); }
+void pc_host_file_changed(const std::string& host_path) {
+  // A host path into the game directory as the layer hands them out: the file below it.
+  const std::vector<std::string> root = host_components(g_root);
+  const std::vector<std::string> p = host_components(host_path);
+  const bool rooted = (host_path[0] == '/') == (g_root[0] == '/');
+  if (!rooted || p.size() < root.size() || !std::equal(root.begin(), root.end(), p.begin()) ||
+      std::find(p.begin() + long(root.size()), p.end(), "..") != p.end()) {
+    cache_clear();  // named some other way: nothing kept can be trusted
+    return;
+  }
+  std::string named;
+  for (size_t i = root.size(); i < p.size(); ++i) named += (named.empty() ? "" : "/") + p[i];
+  file_changed(named, true);
+}
 
 void pc_host_set_watch(bool on) {
   g_watch = on;
@@ -820,7 +1085,7 @@ bool pc_files_changed() {
   bool changed = false;
   for (auto it = g_cache.begin(); it != g_cache.end();) {
     struct stat st;
-    if (stat(it->second.host.c_str(), &st) != 0 || !same_file(st, it->second.st)) {
+    if (!stat_named(it->second.named, &st) || !same_file(st, it->second.st)) {
       if (!changed) g_previous.clear();
       g_previous[it->first] = it->second.data;
       g_cache_bytes -= it->second.data->size();
@@ -856,13 +1121,39 @@ void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses) {
 
 namespace {
 
+// Opens the file a DOS path names for reading (without blocking); *named gets its path
+// below the game directory as met. First in one call where the kernel can walk the path
+// beneath the handle as written (every name exact, no link on the way), else by the
+// resolution. -1 when missing or refused.
+int open_for_reading(const char* path, std::string* named) {
+#if defined(SYS_openat2) && !defined(__EMSCRIPTEN__)
+  std::vector<std::string> parts;
+  if (!split_dos(path, &parts) || parts.empty()) return -1;
+  std::string exact;
+  for (const std::string& p : parts) exact += (exact.empty() ? "" : "/") + p;
+  struct open_how how {};
+  how.flags = O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const int rfd = root_fd();
+  const int fd = rfd < 0 ? -1 : int(syscall(SYS_openat2, rfd, exact.c_str(), &how, sizeof how));
+  if (fd >= 0) {
+    *named = std::move(exact);
+    return fd;
+  }
+#endif
+  Where w;
+  if (!resolve_where(path, &w) || !w.exists) return -1;
+  *named = w.named;
+  return open_where(w, O_RDONLY | O_NONBLOCK);
+}
+
 PC_FILE* open_read_cached(const char* path) {
   std::string key = path;
   auto it = g_cache.find(key);
   if (it != g_cache.end()) {
     struct stat st;
     if (!being_written(it->second.st) &&
-        (g_cache_trusted || (!it->second.young && stat(it->second.host.c_str(), &st) == 0 &&
+        (g_cache_trusted || (!it->second.young && stat_named(it->second.named, &st) &&
                              same_file(st, it->second.st)))) {
       ++g_stats.hits;
       PC_FILE* f = new_file();
@@ -873,18 +1164,16 @@ PC_FILE* open_read_cached(const char* path) {
     g_cache.erase(it);
   }
   ++g_stats.misses;
-  std::string host;
-  bool exists;
-  if (!pcint::resolve(path, &host, &exists) || !exists) return nullptr;
+  std::string named;
+  const int fd = open_for_reading(path, &named);
+  if (fd < 0) return nullptr;
   // Too large to hold: read from the disk as it is asked for (a file larger than any the
   // program reads is refused before any of it is read).
-  auto from_disk = [&host]() -> PC_FILE* {
-    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+  auto from_disk = [fd]() -> PC_FILE* {
     struct stat fst;
     FILE* fp = nullptr;
     if (fstat(fd, &fst) != 0 || !S_ISREG(fst.st_mode) || fst.st_size > kReadMax ||
-        !(fp = fdopen(fd, "rb"))) {
+        lseek(fd, 0, SEEK_SET) != 0 || !(fp = fdopen(fd, "rb"))) {
       close(fd);
       errno = EFBIG;
       return nullptr;
@@ -892,11 +1181,15 @@ PC_FILE* open_read_cached(const char* path) {
     return wrap(fp);
   };
   struct stat st;
-  if (stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCacheFileMax)
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) > kCacheFileMax)
     return from_disk();
   auto data = std::make_shared<std::string>();
-  if (!read_regular(host, data.get(), &st, kCacheFileMax))
-    return errno == EFBIG ? from_disk() : nullptr;  // grew past the bound meanwhile
+  if (!read_fd(fd, data.get(), &st, kCacheFileMax)) {
+    if (errno == EFBIG) return from_disk();  // grew past the bound meanwhile
+    close(fd);
+    return nullptr;
+  }
+  close(fd);
   PC_FILE* f = new_file();
   f->mem = data;
   if (!being_written(st)) {
@@ -904,7 +1197,7 @@ PC_FILE* open_read_cached(const char* path) {
     clock_gettime(CLOCK_REALTIME, &now);
     if (g_cache_bytes + data->size() > kCacheMax) cache_clear();
     g_cache_bytes += data->size();
-    g_cache[key] = Cached{host, st, data, !g_cache_trusted && changed_lately(st, now)};
+    g_cache[key] = Cached{named, st, data, !g_cache_trusted && changed_lately(st, now)};
   }
   return f;
 }
@@ -919,15 +1212,15 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
   if (kind == 'r' && !plus) return open_read_cached(path);
   if (refused_read_only()) return nullptr;
 
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(path, &host, &exists, &parts)) return nullptr;
+  if (!resolve_parts(path, &named, &exists, &parts)) return nullptr;
   if (!exists && kind == 'r') return nullptr;
   int flags = plus ? O_RDWR : O_WRONLY;
   if (kind != 'r') flags |= O_CREAT;
   if (kind == 'a') flags |= O_APPEND;
-  file_changed(host, !exists);
+  file_changed(named, !exists);
   int fd = open_beneath(parts, flags);
   if (fd < 0) return nullptr;
   // Truncated only once it is known to be the game directory's own file.
@@ -948,7 +1241,7 @@ PC_FILE* pc_fopen(const char* path, const char* mode) {
   }
   PC_FILE* f = wrap(fp);
   f->writer = true;
-  f->written = host;
+  f->written = named;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
   ++g_writing[{st.st_dev, st.st_ino}];
@@ -1069,16 +1362,16 @@ int pc_fprintf(PC_FILE* f, const char* fmt, ...) {
 
 int pc_remove(const char* path) {
   if (refused_read_only()) return -1;
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(path, &host, &exists, &parts) || !exists || parts.empty()) return -1;
+  if (!resolve_parts(path, &named, &exists, &parts) || !exists || parts.empty()) return -1;
   int dfd = open_parent_beneath(parts);
   if (dfd < 0) return -1;
   struct stat st;
   int r = -1;
   if (fstatat(dfd, parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) {
-    file_changed(host, true);
+    file_changed(named, true);
     r = unlinkat(dfd, parts.back().c_str(), 0) == 0 ? 0 : -1;
   }
   close(dfd);
@@ -1107,12 +1400,12 @@ int pc_rename(const char* from, const char* to) {
 
 int pc_mkdir(const char* path) {
   if (refused_read_only()) return -1;
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(path, &host, &exists, &parts)) return -1;
+  if (!resolve_parts(path, &named, &exists, &parts)) return -1;
   struct stat st;
-  if (exists) return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+  if (exists) return stat_named(named, &st) && S_ISDIR(st.st_mode) ? 0 : -1;
   if (parts.empty()) return -1;
   int dfd = open_parent_beneath(parts);
   if (dfd < 0) return -1;
@@ -1124,10 +1417,10 @@ int pc_mkdir(const char* path) {
 
 PC_FILE* pc_fopen_replace(const char* path) {
   if (refused_read_only()) return nullptr;
-  std::string host;
+  std::string named;
   bool exists;
   std::vector<std::string> parts;
-  if (!resolve_parts(path, &host, &exists, &parts) || parts.empty()) return nullptr;
+  if (!resolve_parts(path, &named, &exists, &parts) || parts.empty()) return nullptr;
   int dfd = open_parent_beneath(parts);
   if (dfd < 0) return nullptr;
   const std::string& name = parts.back();
@@ -1150,7 +1443,7 @@ PC_FILE* pc_fopen_replace(const char* path) {
   PC_FILE* f = wrap(fp);
   f->replace = true;
   f->temp = temp;
-  f->target = host;
+  f->target = named;
   f->name = name;
   f->dir = dfd;
   return f;

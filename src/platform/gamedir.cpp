@@ -20,6 +20,7 @@ namespace {
 int g_lock_fd = -1;
 dev_t g_lock_dev = 0;
 ino_t g_lock_ino = 0;
+std::string g_lock_path;  // the path the lock was taken under
 
 // An open descriptor of the directory itself, which carries its lock: a rename or an
 // unlink of a name inside it cannot take the lock away, and nothing is written into the
@@ -65,12 +66,20 @@ bool pc_host_lock_dir(const std::string& dir, std::string* why) {
   g_lock_fd = fd;
   g_lock_dev = dst.st_dev;
   g_lock_ino = dst.st_ino;
+  g_lock_path = d;
   return true;
 }
 
 void pc_host_unlock_dir() {
   if (g_lock_fd >= 0) close(g_lock_fd);
   g_lock_fd = -1;
+  g_lock_path.clear();
+}
+
+int pcint::locked_dir_handle(const std::string& dir) {
+  if (g_lock_fd < 0 || dir != g_lock_path) return -1;
+  // A descriptor of its own (not a duplicate): closing it never touches the lock.
+  return openat(g_lock_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 

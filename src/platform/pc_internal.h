@@ -128,5 +128,19 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes, const c
 // written, synced and renamed over the name (a link or hard link under the name is
 // replaced, never written through). False when refused or not written.
 bool replace_beneath(const char* dos_path, const std::string& bytes);
+// The whole of the regular file a DOS path names, of at most `max` bytes, read from the
+// game directory's handle (as pc_fopen resolves). False with errno ENOENT when it is
+// missing, EXDEV when the path is refused, EINVAL when it is no regular file, EFBIG when
+// it is larger.
+bool read_beneath(const char* dos_path, std::string* data, size_t max);
+// Makes the file a DOS path names, which must not exist yet, holding `bytes` (made
+// exclusively beneath the directory's handle, no link followed). False when it exists or
+// cannot be made.
+bool create_beneath(const char* dos_path, const std::string& bytes);
+
+// gamedir.cpp
+// A new O_PATH descriptor of the directory this process holds the lock of, when it took
+// the lock under the path `dir`; -1 otherwise.
+int locked_dir_handle(const std::string& dir);
 
 }  // namespace pcint

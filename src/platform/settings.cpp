@@ -109,13 +109,12 @@ bool parse_size(const std::string& v, int* w, int* h) {
 }  // namespace
 
 bool pc_host_save_setting(const std::string& key, const std::string& value, std::string* error) {
-  std::string path;
-  if (!pc_host_resolve("mirda.ini", &path)) {
-    if (error) *error = "the game directory cannot be read";
-    return false;
-  }
   std::string text, out;
-  if (!pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX) && errno != ENOENT) {
+  if (!pcint::read_beneath("mirda.ini", &text, PC_HOST_SETTINGS_MAX) && errno != ENOENT) {
+    if (errno == EXDEV) {
+      if (error) *error = "the game directory cannot be read";
+      return false;
+    }
     // Not a regular file (a FIFO, a directory): left alone.
     if (error) *error = "mirda.ini cannot be written";
     return false;
@@ -148,24 +147,16 @@ bool pc_host_save_setting(const std::string& key, const std::string& value, std:
 
 bool pc_host_load_settings(PC_HOST_SETTINGS* s, std::string* error) {
   *s = PC_HOST_SETTINGS();
-  std::string path;
-  if (!pc_host_resolve("mirda.ini", &path)) {
-    if (error) *error = "the game directory cannot be read";
-    return false;
-  }
   // A regular file only: a FIFO or device of that name is taken as unreadable (the
   // defaults) and never blocks the start.
   std::string text;
-  bool have = pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX);
-  if (!have && errno == ENOENT) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      const size_t n = std::strlen(PC_HOST_SETTINGS_DEFAULT_TEXT);
-      bool whole = write(fd, PC_HOST_SETTINGS_DEFAULT_TEXT, n) == ssize_t(n);
-      close(fd);
-      if (whole) have = pc_host_read_regular(path, &text, PC_HOST_SETTINGS_MAX);
-    }
+  bool have = pcint::read_beneath("mirda.ini", &text, PC_HOST_SETTINGS_MAX);
+  if (!have && errno == EXDEV) {
+    if (error) *error = "the game directory cannot be read";
+    return false;
   }
+  if (!have && errno == ENOENT && pcint::create_beneath("mirda.ini", PC_HOST_SETTINGS_DEFAULT_TEXT))
+    have = pcint::read_beneath("mirda.ini", &text, PC_HOST_SETTINGS_MAX);
   bool ok = true;
   std::string msg;
   if (have) {

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "host/script.h"
@@ -426,6 +427,91 @@ TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
   write_file("RAVEDE/X.TXT", "fuenf");
   EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "fuenf");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(0), uint64_t(1)));
+}
+
+// The game directory renamed while the program runs, and a new directory made under its
+// old name holding files of the same names: every later access goes on in the renamed
+// directory (a file read before, one read for the first time, a search, every kind of
+// change, the settings); the new directory is neither read nor changed.
+TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
+  for (const char* f : {"MIRDA/VORHER.TXT", "MIRDA/SPAETER.TXT", "MIRDA/WEG.TXT", "MIRDA/SPIELDAT/DEMO.USD"})
+    write_file(f, "original");
+  write_file("mirda.ini", "scale = 2\n");
+  ::usleep(2100 * 1000);  // old enough to be served from memory once read
+  EXPECT_EQ(inhalt("MIRDA\\VORHER.TXT"), "original");
+  const std::string renamed = dir + ".renamed";
+  ASSERT_EQ(::rename(dir.c_str(), renamed.c_str()), 0);
+  for (const char* d : {"", "/MIRDA", "/MIRDA/SPIELDAT"}) ASSERT_EQ(::mkdir((dir + d).c_str(), 0777), 0);
+  for (const char* f : {"MIRDA/VORHER.TXT", "MIRDA/SPAETER.TXT", "MIRDA/WEG.TXT", "MIRDA/NUR.TXT",
+                        "MIRDA/SPIELDAT/DEMO.USD", "mirda.ini"})
+    ASSERT_TRUE(pcfix::write_host_file(dir + "/" + f, f == std::string("mirda.ini") ? "scale = 5\n" : "new"));
+  pcfix::TreeWatch watch(dir);
+  ASSERT_TRUE(watch.ok());
+
+  auto in_renamed = [&](const char* rel) { return pcfix::read_host_file(renamed + "/" + rel); };
+  struct Case {
+    const char* what;
+    std::function<std::string()> run;  // what the program and the renamed directory show
+    const char* want;
+  } cases[] = {
+      {"a file read before", [] { return inhalt("MIRDA\\VORHER.TXT"); }, "original"},
+      {"a file read for the first time", [] { return inhalt("mirda\\spaeter.txt"); }, "original"},
+      {"a search",
+       [] {
+         std::string all;
+         PC_FFBLK ff;
+         for (int r = pc_findfirst("MIRDA\\*.TXT", &ff, 0); r == 0; r = pc_findnext(&ff))
+           all += std::string(ff.name) + " ";
+         return all;
+       },
+       "SPAETER.TXT VORHER.TXT WEG.TXT "},
+      {"a replacement",
+       [&] {
+         PC_FILE* f = pc_fopen_replace("MIRDA\\SPIELDAT\\DEMO.USD");
+         if (!f) return std::string("<refused>");
+         pc_fputs("saved", f);
+         return pc_fclose_replace(f, true) == 0 ? in_renamed("MIRDA/SPIELDAT/DEMO.USD") : "<failed>";
+       },
+       "saved"},
+      {"a file written",
+       [&] {
+         PC_FILE* f = pc_fopen("MIRDA\\SPIELDAT\\NEU.USD", "wb");
+         if (!f) return std::string("<refused>");
+         pc_fputs("written", f);
+         return pc_fclose(f) == 0 ? in_renamed("MIRDA/SPIELDAT/NEU.USD") : "<failed>";
+       },
+       "written"},
+      {"a directory made",
+       [&] {
+         struct stat st;
+         return pc_mkdir("MIRDA\\NEUVERZ") == 0 && ::stat((renamed + "/MIRDA/NEUVERZ").c_str(), &st) == 0
+                    ? "made" : "<failed>";
+       },
+       "made"},
+      {"a rename and a removal",
+       [&] {
+         if (pc_rename("MIRDA\\SPAETER.TXT", "MIRDA\\SPAET.TXT") != 0 || pc_remove("MIRDA\\WEG.TXT") != 0)
+           return std::string("<failed>");
+         return in_renamed("MIRDA/SPAET.TXT") + " " + in_renamed("MIRDA/WEG.TXT") + "|";
+       },
+       "original |"},
+      {"the settings read and saved",
+       [&] {
+         PC_HOST_SETTINGS hs;
+         std::string err;
+         if (!pc_host_load_settings(&hs, &err)) return "<failed> " + err;
+         if (!pc_host_save_setting("scale", "3", &err)) return "<not saved> " + err;
+         return std::to_string(hs.scale) + " " + in_renamed("mirda.ini");
+       },
+       "2 scale = 3\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.run(), c.want) << c.what;
+  const std::vector<std::string> seen = watch.events();
+  EXPECT_TRUE(seen.empty()) << "the new directory was used: " << testing::PrintToString(seen);
+  EXPECT_EQ(pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD"), "new");
+  EXPECT_EQ(pcfix::read_host_file(dir + "/mirda.ini"), "scale = 5\n");
+  pcfix::remove_tree(dir);
+  ASSERT_EQ(::rename(renamed.c_str(), dir.c_str()), 0);
 }
 
 // A file served from memory reads, seeks and ends as a stdio file does.

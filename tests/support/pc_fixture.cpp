@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/pc_fixture.h"
 
+#include <dirent.h>
 #include <ftw.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,67 @@ void remove_tree(const std::string& dir) {
   if (dir.empty()) return;
   nftw(dir.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
        16, FTW_DEPTH | FTW_PHYS);
+}
+
+TreeWatch::TreeWatch(const std::string& dir) {
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ < 0) return;
+  const uint32_t mask = IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_OPEN |
+                        IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF;
+  std::vector<std::string> todo = {""};
+  while (!todo.empty()) {
+    const std::string rel = todo.back();
+    todo.pop_back();
+    const std::string path = dir + (rel.empty() ? "" : "/" + rel);
+    const int w = inotify_add_watch(fd_, path.c_str(), mask | IN_ONLYDIR | IN_DONT_FOLLOW);
+    if (w < 0) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+    dirs_.emplace_back(w, rel);
+    if (DIR* d = opendir(path.c_str())) {
+      while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        struct stat st;
+        if (n != "." && n != ".." && lstat((path + "/" + n).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+          todo.push_back(rel.empty() ? n : rel + "/" + n);
+      }
+      closedir(d);
+    }
+  }
+  events();  // what the watching itself did (listing the directories)
+}
+
+TreeWatch::~TreeWatch() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::vector<std::string> TreeWatch::events() {
+  std::vector<std::string> out;
+  if (fd_ < 0) return out;
+  alignas(inotify_event) char buf[16384];
+  for (;;) {
+    const ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) break;
+    for (ssize_t off = 0; off < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+      off += ssize_t(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_IGNORED) continue;
+      std::string where;
+      for (const auto& d : dirs_)
+        if (d.first == e->wd) where = d.second;
+      if (e->len > 0) where += (where.empty() ? "" : "/") + std::string(e->name);
+      static const std::pair<uint32_t, const char*> kinds[] = {
+          {IN_ACCESS, "read"},     {IN_MODIFY, "written"},   {IN_ATTRIB, "status changed"},
+          {IN_CLOSE_WRITE, "closed after writing"},         {IN_OPEN, "opened"},
+          {IN_MOVED_FROM, "moved away"}, {IN_MOVED_TO, "moved in"}, {IN_CREATE, "made"},
+          {IN_DELETE, "removed"}, {IN_DELETE_SELF, "removed"}};
+      for (const auto& k : kinds)
+        if (e->mask & k.first) out.push_back((where.empty() ? "." : where) + ": " + k.second);
+    }
+  }
+  return out;
 }
 
 void reset_platform(const std::string& dir) {

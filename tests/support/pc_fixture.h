@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pc.h"
@@ -35,6 +36,25 @@ void reset_platform(const std::string& dir);
 // Whole file contents of a host path ("" when missing), and writing one.
 std::string read_host_file(const std::string& path, bool* ok = nullptr);
 bool write_host_file(const std::string& path, const std::string& bytes);
+
+// What any process does inside a directory tree from now on, as the kernel reports it:
+// a file or directory opened, read, written, made, removed or moved (a status call or an
+// O_PATH handle is not seen). The directories of the tree are watched as they are now,
+// by inode, so the tree may be renamed as a whole.
+class TreeWatch {
+ public:
+  explicit TreeWatch(const std::string& dir);
+  ~TreeWatch();
+  TreeWatch(const TreeWatch&) = delete;
+  TreeWatch& operator=(const TreeWatch&) = delete;
+  bool ok() const { return fd_ >= 0; }
+  // The events seen since the last call, one "path below the tree: what" each.
+  std::vector<std::string> events();
+
+ private:
+  int fd_ = -1;
+  std::vector<std::pair<int, std::string>> dirs_;  // watch -> directory below the tree
+};
 }  // namespace pcfix
 
 class PcFixture : public ::testing::Test {

@@ -108,8 +108,8 @@ void check_mark(Canvas& c, R r) {
 }
 
 // A value field (choice) with its pair of arrow buttons.
-void choice_box(Canvas& c, R feld, R up, R down) {
-  recessed(c, feld, kDiaFeld);
+void choice_box(Canvas& c, R field, R up, R down) {
+  recessed(c, field, kDiaFeld);
   arrow(c, up, true);
   arrow(c, down, false);
 }
@@ -159,7 +159,7 @@ HallPicture warn_box_buttons(int num, const Font& f, std::initializer_list<R> bu
 
 // ---------------------------------------------------------------------------------------
 // Settings (344 x 211, no title drawn by the dialog: the picture carries its heading).
-HallPicture einstellungen(const Font& f) {
+HallPicture settings_dialog(const Font& f) {
   Canvas c = new_canvas(344, 211);
   body(c, 344, 211);
   title_bar(c, R{5, 4, 338, 24});
@@ -203,7 +203,7 @@ HallPicture einstellungen(const Font& f) {
 
 // Online manual (561 x 333): the text area keeps planes 0 and 1 clear (white page), the
 // scroll bar, the print selection and the buttons.
-HallPicture anleitung(const Font& f) {
+HallPicture manual_dialog(const Font& f) {
   Canvas c = new_canvas(561, 333);
   body(c, 561, 333);
   title_bar(c, R{5, 4, 554, 24});
@@ -260,7 +260,7 @@ HallPicture file_choice(const Font& f) {
 }
 
 // Program information (272 x 196).
-HallPicture programminfo(const Font& f) {
+HallPicture program_info_dialog(const Font& f) {
   Canvas c = new_canvas(272, 196);
   body(c, 272, 196);
   // A small title panel of the machine.
@@ -308,10 +308,10 @@ std::vector<HallPicture> hall_pictures(const Font& f) {
   v.push_back(warn_box_buttons(12, f, {R{88, 117, 157, 132}, R{255, 117, 324, 132}}));
   v.push_back(warn_box_buttons(13, f, {R{52, 117, 121, 132}, R{172, 117, 240, 132},
                                        R{290, 117, 359, 132}}));
-  v.push_back(einstellungen(f));
-  v.push_back(anleitung(f));
+  v.push_back(settings_dialog(f));
+  v.push_back(manual_dialog(f));
   v.push_back(file_choice(f));
-  v.push_back(programminfo(f));
+  v.push_back(program_info_dialog(f));
   v.push_back(ausgabe(f));
   return v;
 }

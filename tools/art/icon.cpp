@@ -53,11 +53,11 @@ Canvas icon_picture(const Font& f, std::vector<uint8_t>* coverage) {
           solid(ROT));
 
   // A row of lamps below: lit amber, red and green bulbs.
-  const uint8_t lampen[5] = {GELB, ROT, HELLGRUEN, ROT, GELB};
+  const uint8_t lamp_colours[5] = {GELB, ROT, HELLGRUEN, ROT, GELB};
   for (int i = 0; i < 5; ++i) {
     double cx = 58 + i * 35, cy = 226;
     ellipse(c, cx, cy, 11, 11, solid(SCHWARZ));
-    ellipse(c, cx, cy, 9, 9, solid(lampen[i]));
+    ellipse(c, cx, cy, 9, 9, solid(lamp_colours[i]));
     ellipse(c, cx - 3, cy - 3, 3, 2.5, solid(WEISS));
   }
 

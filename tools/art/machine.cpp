@@ -43,19 +43,19 @@ std::string value_text(Wert w) {
 // ---------------------------------------------------------------------------------------
 // Lamps: drawn dark into the base picture; the pixels of the lamp body (colours 1..7)
 // become the lamp's plane-3 overlay.
-struct Lampe {
+struct Lamp {
   int num;
   int x, y, w, h;              // pixel box
   std::vector<uint8_t> maske;  // w * h, 1 = lit pixel
 };
 
-struct Zeichner {
+struct Painter {
   Canvas base;
   const Font& f;
   const std::vector<Canvas>& symbol_list;  // the symbol pictures, by symbol kind
-  std::vector<Lampe> lampen;
+  std::vector<Lamp> lamps;
 
-  Zeichner(const Font& font, const std::vector<Canvas>& s)
+  Painter(const Font& font, const std::vector<Canvas>& s)
       : base(canvas(640, 480, SCHWARZ)), f(font), symbol_list(s) {}
 
   // Record the lamp body: the box is filled with colour 15 (which no lamp body uses),
@@ -66,7 +66,7 @@ struct Zeichner {
     Canvas before = base;
     fill_rect(base, x, y, w, h, solid(CREME));
     draw();
-    Lampe l{num, x, y, w, h, std::vector<uint8_t>(size_t(w) * h, 0)};
+    Lamp l{num, x, y, w, h, std::vector<uint8_t>(size_t(w) * h, 0)};
     for (int yy = 0; yy < h; ++yy)
       for (int xx = 0; xx < w; ++xx) {
         int px = x + xx, py = y + yy;
@@ -77,7 +77,7 @@ struct Zeichner {
         else if (v >= 1 && v <= 7)
           l.maske[size_t(yy) * w + xx] = 1;
       }
-    lampen.push_back(std::move(l));
+    lamps.push_back(std::move(l));
   }
 
   // A round bulb of dark colour n (lit: n + 8) with a highlight.
@@ -104,7 +104,7 @@ struct Zeichner {
 // ---------------------------------------------------------------------------------------
 // Fruit symbols, centred at (cx, cy), about 56 pixels high.
 
-void kirsche(Canvas& c, double cx, double cy) {
+void cherry(Canvas& c, double cx, double cy) {
   line(c, cx - 10, cy + 10, cx + 2, cy - 20, 3, GRUEN);
   line(c, cx + 12, cy + 6, cx + 2, cy - 20, 3, GRUEN);
   polygon(c, {{cx + 2, cy - 20}, {cx + 20, cy - 26}, {cx + 14, cy - 16}}, solid(HELLGRUEN));
@@ -143,7 +143,7 @@ void bell_tone(Canvas& c, double cx, double cy) {
   line(c, cx - 9, cy - 12, cx - 15, cy + 10, 3, WEISS);
 }
 
-void sonne(Canvas& c, double cx, double cy) {
+void sun(Canvas& c, double cx, double cy) {
   for (int i = 0; i < 12; ++i) {
     double a = i * kPi / 6, b = a + kPi / 12, d = a - kPi / 12;
     double r1 = 26, r0 = 16;
@@ -163,7 +163,7 @@ void sonne(Canvas& c, double cx, double cy) {
   ellipse(c, cx - 8, cy - 9, 3, 2, solid(WEISS));
 }
 
-void pflaume(Canvas& c, double cx, double cy) {
+void plum(Canvas& c, double cx, double cy) {
   ellipse(c, cx, cy + 3, 20, 22, solid(SCHWARZ));
   ellipse(c, cx, cy + 3, 19, 21, hslope(VIOLETT, DUNKELBLAU, int(cx - 4), int(cx + 20)));
   line(c, cx + 2, cy - 14, cx + 4, cy + 20, 1, DUNKELBLAU);
@@ -172,14 +172,14 @@ void pflaume(Canvas& c, double cx, double cy) {
   polygon(c, {{cx + 3, cy - 24}, {cx + 18, cy - 28}, {cx + 12, cy - 18}}, solid(GRUEN));
 }
 
-void balken(Canvas& c, const Font& f, double cx, double cy) {
+void bar_symbol(Canvas& c, const Font& f, double cx, double cy) {
   round_rect(c, int(cx - 28), int(cy - 16), 56, 32, 5, solid(ROT));
   round_rect(c, int(cx - 25), int(cy - 13), 50, 26, 4, solid(SCHWARZ));
   text_centred(c, f, int(cx - 25), int(cy - 13), 50, 26, "BAR", CREME, 1);
   fill_rect(c, int(cx - 22), int(cy - 11), 44, 1, solid(GRAU));
 }
 
-void melone(Canvas& c, double cx, double cy) {
+void melon(Canvas& c, double cx, double cy) {
   ellipse(c, cx, cy, 27, 20, solid(SCHWARZ));
   ellipse(c, cx, cy, 26, 19, solid(GRUEN));
   for (int i = -2; i <= 2; ++i) {
@@ -193,7 +193,7 @@ void melone(Canvas& c, double cx, double cy) {
   ellipse(c, cx - 11, cy - 9, 6, 3, solid(WEISS));
 }
 
-void traube(Canvas& c, double cx, double cy) {
+void grapes(Canvas& c, double cx, double cy) {
   const double pos[][2] = {{-12, -10}, {0, -10}, {12, -10}, {-6, 0},  {6, 0},
                            {-12, 0},   {12, 0},  {0, 10},   {-6, 19}, {6, 19}, {0, 27}};
   polygon(c, {{cx, cy - 18}, {cx - 20, cy - 26}, {cx - 8, cy - 14}}, solid(HELLGRUEN));
@@ -206,24 +206,24 @@ void traube(Canvas& c, double cx, double cy) {
   }
 }
 
-void sieben(Canvas& c, double cx, double cy) {
+void seven_symbol(Canvas& c, double cx, double cy) {
   std::vector<Pt> p = {{cx - 20, cy - 24}, {cx + 20, cy - 24}, {cx + 20, cy - 15},
                        {cx - 2, cy + 25},  {cx - 14, cy + 25}, {cx + 6, cy - 14},
                        {cx - 20, cy - 14}};
-  std::vector<Pt> aussen;
-  for (const Pt& q : p) aussen.push_back({cx + (q.x - cx) * 1.12, cy + (q.y - cy) * 1.1});
-  polygon(c, aussen, solid(SCHWARZ));
+  std::vector<Pt> outline;
+  for (const Pt& q : p) outline.push_back({cx + (q.x - cx) * 1.12, cy + (q.y - cy) * 1.1});
+  polygon(c, outline, solid(SCHWARZ));
   polygon(c, p, vslope(ROT, DUNKELROT, int(cy - 10), int(cy + 26)));
   line(c, cx - 17, cy - 21, cx + 16, cy - 21, 2, WEISS);
 }
 
-void krone(Canvas& c, double cx, double cy) {
+void crown(Canvas& c, double cx, double cy) {
   std::vector<Pt> p = {{cx - 26, cy + 16}, {cx - 28, cy - 16}, {cx - 14, cy - 2},
                        {cx, cy - 24},      {cx + 14, cy - 2},  {cx + 28, cy - 16},
                        {cx + 26, cy + 16}};
-  std::vector<Pt> aussen;
-  for (const Pt& q : p) aussen.push_back({cx + (q.x - cx) * 1.08, cy + (q.y - cy) * 1.08});
-  polygon(c, aussen, solid(SCHWARZ));
+  std::vector<Pt> outline;
+  for (const Pt& q : p) outline.push_back({cx + (q.x - cx) * 1.08, cy + (q.y - cy) * 1.08});
+  polygon(c, outline, solid(SCHWARZ));
   polygon(c, p, vslope(GELB, BRAUN, int(cy - 10), int(cy + 18)));
   fill_rect(c, int(cx - 26), int(cy + 10), 53, 8, solid(BRAUN));
   for (double x : {-28.0, 0.0, 28.0}) {
@@ -238,15 +238,15 @@ void krone(Canvas& c, double cx, double cy) {
 
 void symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
   switch (art) {
-    case S_SONNE: sonne(c, cx, cy); break;
-    case S_SIEBEN: sieben(c, cx, cy); break;
-    case S_KRONE: krone(c, cx, cy); break;
-    case S_BALKEN: balken(c, f, cx, cy); break;
-    case S_MELONE: melone(c, cx, cy); break;
-    case S_TRAUBE: traube(c, cx, cy); break;
+    case S_SONNE: sun(c, cx, cy); break;
+    case S_SIEBEN: seven_symbol(c, cx, cy); break;
+    case S_KRONE: crown(c, cx, cy); break;
+    case S_BALKEN: bar_symbol(c, f, cx, cy); break;
+    case S_MELONE: melon(c, cx, cy); break;
+    case S_TRAUBE: grapes(c, cx, cy); break;
     case S_GLOCKE: bell_tone(c, cx, cy); break;
-    case S_PFLAUME: pflaume(c, cx, cy); break;
-    default: kirsche(c, cx, cy); break;
+    case S_PFLAUME: plum(c, cx, cy); break;
+    default: cherry(c, cx, cy); break;
   }
 }
 
@@ -289,7 +289,7 @@ void chrome_frame(Canvas& c, int x, int y, int w, int h, int width) {
   }
 }
 
-void cabinet(Zeichner& z) {
+void cabinet(Painter& z) {
   Canvas& c = z.base;
   // Cabinet body: dark blue, darker towards the edges, with a brown wooden rim.
   fill_rect(c, 0, 0, 640, 480, solid(DUNKELBLAU));
@@ -304,7 +304,7 @@ void cabinet(Zeichner& z) {
   frame(c, 147, 55, 346, 362, 1, GRAU);
 }
 
-void title(Zeichner& z) {
+void title(Painter& z) {
   Canvas& c = z.base;
   const Rechteck r = kSchildTitel;
   int w = r.x2 - r.x1 + 1, h = r.y2 - r.y1 + 1;
@@ -321,7 +321,7 @@ void title(Zeichner& z) {
 
 // The ladders with their lamps and values; the left one for special games, the right one
 // for money and special games.
-void ladders(Zeichner& z) {
+void ladders(Painter& z) {
   Canvas& c = z.base;
   for (int side = 0; side < 2; ++side) {
     const bool left = side == 0;
@@ -365,7 +365,7 @@ void ladders(Zeichner& z) {
 
 // The payout ring across the top (lamps of its own and the prize lamps 37-39); the rest
 // of the ring are lamps of the ladders.
-void ring_lamps(Zeichner& z) {
+void ring_lamps(Painter& z) {
   Canvas& c = z.base;
   fill_rect(c, 152, 56, 336, 40, solid(SCHWARZ));
   frame(c, 152, 56, 336, 40, 1, GRAU);
@@ -393,7 +393,7 @@ void ring_lamps(Zeichner& z) {
   }
 }
 
-void walzen(Zeichner& z) {
+void reels(Painter& z) {
   Canvas& c = z.base;
   fill_rect(c, 156, kWalzeY - 6, 328, kWalzeH + 12, solid(SCHWARZ));
   for (int r = 0; r < 3; ++r) chrome_frame(c, kWalzeX[r], kWalzeY, kWalzeB, kWalzeH, 3);
@@ -415,14 +415,14 @@ std::string short_form(Wert w) {
   return b;
 }
 
-void payout_panel(Zeichner& z) {
+void payout_panel(Painter& z) {
   Canvas& c = z.base;
   fill_rect(c, 152, 228, 336, 32, solid(SCHWARZ));
   frame(c, 152, 228, 336, 32, 1, GRAU);
   for (int i = 0; i < 9; ++i) z.plate(L_AUSSP + i, 156 + i * 37, 234, 34, 20, short_form(kPanelPreis[i]), BRAUN);
 }
 
-void zaehler(Zeichner& z) {
+void zaehler(Painter& z) {
   Canvas& c = z.base;
   // Special games: 3 digits at column 22; credit: 4 digits at column 43 (last with ",x0").
   fill_rect(c, 168, 268, 104, 68, solid(SCHWARZ));
@@ -440,7 +440,7 @@ void zaehler(Zeichner& z) {
 }
 
 // Indicator lamps between counters and win plan.
-void draw_displays(Zeichner& z) {
+void draw_displays(Painter& z) {
   struct P { int num; int x, y, w; const char* t; uint8_t n; };
   const P p[] = {
       {L_SONDERSPIEL, 160, 346, 96, "Sonderspiele", DUNKELROT},
@@ -461,7 +461,7 @@ const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, "0,30"},         {{S_KIRSCHE, S_KIRSCH
                     {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, "Risiko"}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, "3 SP"},
                     {{S_BALKEN, S_BALKEN, S_BALKEN}, "6 SP"}, {{S_SONNE, S_SONNE, S_SONNE}, "100 SP"}};
 
-void win_plan(Zeichner& z) {
+void win_plan(Painter& z) {
   Canvas& c = z.base;
   fill_rect(c, 152, 388, 336, 28, solid(SCHWARZ));
   const G* g = kPlan;
@@ -484,7 +484,7 @@ void win_plan(Zeichner& z) {
 }
 
 // Plates: Start, Stop, Risiko, Teilen, Auszahlen, each with its lamp.
-void keys(Zeichner& z) {
+void keys(Painter& z) {
   Canvas& c = z.base;
   fill_rect(c, 96, 418, 408, 48, solid(SCHWARZ));
   chrome_frame(c, 96, 418, 408, 48, 2);
@@ -510,7 +510,7 @@ void keys(Zeichner& z) {
   (void)c;
 }
 
-void coins_and_tray(Zeichner& z) {
+void coins_and_tray(Painter& z) {
   Canvas& c = z.base;
   // Coin slot with the four coins, "Bitte Geld einwerfen" lamp.
   fill_rect(c, 508, 404, 124, 70, solid(SCHWARZ));
@@ -519,7 +519,7 @@ void coins_and_tray(Zeichner& z) {
   fill_rect(c, 546, 428, 48, 8, solid(SCHWARZ));
   frame(c, 545, 427, 50, 10, 1, HELLGRAU);
   fill_rect(c, 550, 431, 40, 2, solid(GRAU));
-  const char* wert[4] = {"10", "1", "2", "5"};
+  const char* value[4] = {"10", "1", "2", "5"};
   for (int i = 0; i < 4; ++i) {
     const Rechteck& r = kMuenze[i];
     double cx = (r.x1 + r.x2 + 1) / 2.0, cy = (r.y1 + r.y2 + 1) / 2.0;
@@ -527,7 +527,7 @@ void coins_and_tray(Zeichner& z) {
     ellipse(c, cx, cy, 12, 12, solid(SCHWARZ));
     ellipse(c, cx, cy, 11, 11, solid(i == 0 ? GELB : CREME));
     ellipse(c, cx, cy, 9, 9, solid(fill_colour));
-    text_centred(c, z.f, r.x1, r.y1 + 1, 24, 24, wert[i], SCHWARZ);
+    text_centred(c, z.f, r.x1, r.y1 + 1, 24, 24, value[i], SCHWARZ);
   }
   // Cash tray under the plates.
   fill_rect(c, 200, 467, 240, 10, solid(SCHWARZ));
@@ -536,7 +536,7 @@ void coins_and_tray(Zeichner& z) {
 }
 
 // The character: a small round fellow with a cap, who speaks the bubbles.
-void figure(Zeichner& z) {
+void figure(Painter& z) {
   Canvas& c = z.base;
   const Rechteck r = kFigur;
   // Everything stays inside the character's rectangle, above the screen's bottom edge.
@@ -626,12 +626,12 @@ Canvas symbol_picture(const Font& f, int art) {
 }
 
 std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Canvas>& symbol_list) {
-  Zeichner z(f, symbol_list);
+  Painter z(f, symbol_list);
   cabinet(z);
   title(z);
   ring_lamps(z);
   ladders(z);
-  walzen(z);
+  reels(z);
   payout_panel(z);
   zaehler(z);
   draw_displays(z);
@@ -646,7 +646,7 @@ std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Ca
   v.push_back(MachinePicture{B_UNTEN, z.base, 0, 240, 80, 240, 0xF, 0, 240});
 
   // Lamps: plane 3 over the lamp body, in whole columns.
-  for (const Lampe& l : z.lampen) {
+  for (const Lamp& l : z.lamps) {
     int c0 = l.x / 8, c1 = (l.x + l.w - 1) / 8;
     Canvas m = canvas((c1 - c0 + 1) * 8, l.h, 0);
     for (int yy = 0; yy < l.h; ++yy)
