@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <setjmp.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,9 +231,9 @@ void maschinen_frei() {
 // layer is reported (abbild_zurueck, datei, loesch, mkdirs), so the file cache is
 // trusted and outlives the reset before every input: the files of the directory are
 // read once per process.
-void plattform() {
+void plattform(const std::string& dir) {
   PcFrontEnd fe;
-  fe.dir = g_wurzel.empty() ? g_verz : g_wurzel;
+  fe.dir = dir;
   fe.files = PC_FILES_KEPT;
   fe.epoch = kEpoch;
   fe.pump = pumpe;
@@ -288,23 +289,83 @@ void auflisten(const std::string& wurzel, const std::string& rel, std::vector<st
   ::closedir(d);
 }
 
-void abbild_merken(Abbild* a, const std::string& wurzel) {
-  a->wurzel = wurzel;
-  a->dateien.clear();
-  a->verzeichnisse.clear();
-  std::vector<std::string> dateien, verz;
-  auflisten(wurzel, "", &dateien, &verz);
-  std::sort(dateien.begin(), dateien.end());
-  for (const std::string& r : dateien) {
-    if (r == ".built" || r == ".mirda.lock") continue;
-    AbbildDatei d{r, lesen(wurzel + "/" + r), {}};
-    ::stat((wurzel + "/" + r).c_str(), &d.st);
-    a->dateien.push_back(std::move(d));
+namespace {
+
+constexpr uint32_t kNotizMaske = IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                 IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW |
+                                 IN_ONLYDIR;
+
+// A watch on every directory of the snapshot, on a new descriptor. Without one (no
+// inotify, or a watch that cannot be set) every put back compares the whole tree.
+void notizen_an(Abbild* a) {
+  if (a->notiz_fd >= 0) ::close(a->notiz_fd);
+  a->wachen.clear();
+  a->notiz_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (a->notiz_fd < 0) return;
+  std::vector<std::string> verz{""};
+  verz.insert(verz.end(), a->verzeichnisse.begin(), a->verzeichnisse.end());
+  for (const std::string& v : verz) {
+    const int wd = ::inotify_add_watch(a->notiz_fd, (a->wurzel + (v.empty() ? "" : "/" + v)).c_str(),
+                                       kNotizMaske);
+    if (wd < 0) {
+      ::close(a->notiz_fd);
+      a->notiz_fd = -1;
+      a->wachen.clear();
+      return;
+    }
+    a->wachen.emplace_back(wd, v);
   }
-  a->verzeichnisse.insert(verz.begin(), verz.end());
 }
 
-void abbild_zurueck(Abbild* a) {
+// Reads the notes that have come since the last read: the names (relative) of the files
+// they concern into `namen`. False when the notes alone cannot say what changed: a
+// directory made, removed or renamed, a watched directory gone or moved, an overflow.
+bool notizen_lesen(Abbild* a, std::set<std::string>* namen) {
+  bool genug = true;
+  alignas(inotify_event) char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(a->notiz_fd, buf, sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) genug = false;
+      return genug;
+    }
+    for (ssize_t i = 0; i < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+      i += ssize_t(sizeof(inotify_event) + e->len);
+      if (e->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_ISDIR | IN_UNMOUNT)) {
+        genug = false;
+        continue;
+      }
+      const std::string* verz = nullptr;
+      for (const auto& [wd, v] : a->wachen)
+        if (wd == e->wd) verz = &v;
+      if (!verz || e->len == 0) {
+        genug = false;
+        continue;
+      }
+      const std::string name(e->name);
+      namen->insert(verz->empty() ? name : *verz + "/" + name);
+    }
+  }
+}
+
+// One file of the snapshot put back with its contents; whatever else stands at its name
+// (a link, a directory, a file of another mode or with a second name) goes first.
+void datei_zurueck(const std::string& w, AbbildDatei& d) {
+  const std::string p = w + "/" + d.rel;
+  struct stat st;
+  if (::lstat(p.c_str(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || st.st_mode != d.st.st_mode || st.st_nlink != 1)) {
+    pc_host_file_changed(p);
+    ::unlink(p.c_str());
+  }
+  schreiben(p, d.daten);
+  ::stat(p.c_str(), &d.st);
+}
+
+// The whole tree compared with the snapshot and put back.
+void ganz_zurueck(Abbild* a) {
   const std::string& w = a->wurzel;
   bool verz_anders = false;
   for (const std::string& v : a->verzeichnisse)
@@ -325,13 +386,7 @@ void abbild_zurueck(Abbild* a) {
                         st.st_mtim.tv_nsec == d.st.st_mtim.tv_nsec &&
                         st.st_ctim.tv_sec == d.st.st_ctim.tv_sec &&
                         st.st_ctim.tv_nsec == d.st.st_ctim.tv_nsec;
-    if (gleich) continue;
-    if (da.count(d.rel) && ::lstat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      pc_host_file_changed(p);
-      ::unlink(p.c_str());
-    }
-    schreiben(p, d.daten);
-    ::stat(p.c_str(), &d.st);
+    if (!gleich) datei_zurueck(w, d);
   }
   for (const std::string& r : dateien) {
     if (soll.count(r) || r == ".mirda.lock" || r == ".built") continue;
@@ -343,6 +398,63 @@ void abbild_zurueck(Abbild* a) {
   for (const std::string& v : verz)
     if (!a->verzeichnisse.count(v) && ::rmdir((w + "/" + v).c_str()) == 0) verz_anders = true;
   if (verz_anders) pc_host_drop_file_cache();
+}
+
+// The files the notes name put back or removed. False when that is not enough: a name
+// not in the snapshot that is a second name of a file (a write through it changed a
+// file of the snapshot under a name no note gives), or anything but a file.
+bool benannte_zurueck(Abbild* a, const std::set<std::string>& namen) {
+  const std::string& w = a->wurzel;
+  for (const std::string& r : namen) {
+    auto it = std::lower_bound(a->dateien.begin(), a->dateien.end(), r,
+                               [](const AbbildDatei& d, const std::string& x) { return d.rel < x; });
+    if (it != a->dateien.end() && it->rel == r) {
+      datei_zurueck(w, *it);
+      continue;
+    }
+    if (r == ".mirda.lock" || r == ".built") continue;
+    const std::string p = w + "/" + r;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;  // made and removed again
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink != 1)) return false;
+    pc_host_file_changed(p);  // before: a link to the file is still known by its inode
+    ::unlink(p.c_str());
+  }
+  return true;
+}
+
+}  // namespace
+
+void abbild_merken(Abbild* a, const std::string& wurzel) {
+  a->wurzel = wurzel;
+  a->dateien.clear();
+  a->verzeichnisse.clear();
+  std::vector<std::string> dateien, verz;
+  auflisten(wurzel, "", &dateien, &verz);
+  std::sort(dateien.begin(), dateien.end());
+  for (const std::string& r : dateien) {
+    if (r == ".built" || r == ".mirda.lock") continue;
+    AbbildDatei d{r, lesen(wurzel + "/" + r), {}};
+    ::stat((wurzel + "/" + r).c_str(), &d.st);
+    a->dateien.push_back(std::move(d));
+  }
+  a->verzeichnisse.insert(verz.begin(), verz.end());
+  notizen_an(a);
+}
+
+void abbild_zurueck(Abbild* a) {
+  std::set<std::string> namen;
+  if (a->notiz_fd >= 0 && notizen_lesen(a, &namen) && benannte_zurueck(a, namen)) {
+    // The notes of the put back itself are no changes of a run.
+    std::set<std::string> eigene;
+    if (notizen_lesen(a, &eigene)) {
+      ++a->nach_notizen;
+      return;
+    }
+  }
+  ganz_zurueck(a);
+  notizen_an(a);  // the directories may be new ones: watches on them afresh
+  ++a->ganz;
 }
 
 const std::string& verz() {
@@ -358,7 +470,8 @@ const std::string& verz() {
     if (!mkdtemp(muster.data())) std::abort();
     g_verz = muster;
     mkdirs();
-    plattform();
+    // Built through the DOS layer on its own directory, even where the runs play another.
+    plattform(g_verz);
     if (!verz_bauen()) {
       std::fprintf(stderr, "fuzz: the game directory %s cannot be built\n", g_verz.c_str());
       std::abort();
@@ -402,7 +515,7 @@ void neustart(const uint8_t* eingabe, size_t n, uint32_t grenze_ticks) {
   // Whatever the last input wrote into the game directory (game files, the log, print
   // files, the configuration) is gone again: an input's outcome depends on it alone.
   if (g_wurzel.empty()) abbild_zurueck(&g_abbild);
-  plattform();
+  plattform(g_wurzel.empty() ? g_verz : g_wurzel);
   pc_set_close_handler(schliessen);
   g_ein = eingabe;
   g_ein_n = n;
@@ -455,10 +568,67 @@ const std::string& anleitung() {
   return g_anleitung;
 }
 
+namespace {
+
+// The outcome of a run in one number, for MIRDA_FUZZ_ERGEBNIS: how it ended, the
+// machine time, the screen (the planes or the text), the console, the sound log and every
+// file of the game directory with its contents. Two runs of the same input have the
+// same number whatever ran before them in the process.
+struct Fnv {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void add(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
+  }
+  template <class T>
+  void wert(T v) { add(&v, sizeof v); }
+  void text(const std::string& t) {
+    wert(t.size());
+    add(t.data(), t.size());
+  }
+};
+
+void ergebnis_schreiben(bool selbst) {
+  static std::FILE* aus = [] {
+    const char* pfad = std::getenv("MIRDA_FUZZ_ERGEBNIS");
+    return pfad && *pfad ? std::fopen(pfad, "a") : nullptr;
+  }();
+  if (!aus) return;
+  Fnv f;
+  f.wert(selbst);
+  f.wert(pc_host_clock());
+  const int modus = pc_host_video_mode();
+  f.wert(modus);
+  if (modus == 0x03) {
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) f.wert(pc_host_text_cell(c, r));
+  } else {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) f.wert(uint8_t(pc_host_pixel_colour(x, y)));
+  }
+  f.text(pc_host_console_output());
+  f.text(pc_host_sound_log());
+  const std::string& w = g_wurzel.empty() ? g_verz : g_wurzel;
+  std::vector<std::string> dateien, verz;
+  auflisten(w, "", &dateien, &verz);
+  std::sort(dateien.begin(), dateien.end());
+  std::sort(verz.begin(), verz.end());
+  for (const std::string& v : verz) f.text(v);
+  for (const std::string& r : dateien) {
+    f.text(r);
+    f.text(lesen(w + "/" + r));
+  }
+  std::fprintf(aus, "%016llx\n", static_cast<unsigned long long>(f.h));
+  std::fflush(aus);
+}
+
+}  // namespace
+
 bool lauf(void (*f)(void* ctx), void* ctx) {
   if (sigsetjmp(g_sprung, 0) != 0) {
     pc_host_set_exit_hook(nullptr);
     pc_set_close_handler(nullptr);
+    ergebnis_schreiben(false);
     s_bild_loesch(font_z);
     font_z = nullptr;
     return false;
@@ -466,6 +636,7 @@ bool lauf(void (*f)(void* ctx), void* ctx) {
   g_sprung_bereit = true;
   f(ctx);
   g_sprung_bereit = false;
+  ergebnis_schreiben(true);
   s_bild_loesch(font_z);
   font_z = nullptr;
   return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -17,9 +18,12 @@
 namespace fz {
 
 // A snapshot of a game directory: its files and directories. abbild_zurueck puts it
-// back as it was: files the runs wrote or made are put back or removed (a file is
-// compared by inode, size and times, so an unchanged one costs one lstat), directories
-// made again or removed; every change is reported to the file cache.
+// back as it was. The kernel's change notes (inotify) on every directory of the snapshot
+// name the files that were written, made, removed or renamed since the last put back:
+// only those are put back or removed. Where the notes cannot say it alone (a directory
+// made, removed or renamed, a note queue that overflowed, a second name of a file), the
+// whole tree is compared: a file by inode, size and times, so an unchanged one costs one
+// lstat. Every change is reported to the file cache.
 struct AbbildDatei {
   std::string rel;    // '/' separated, below the directory
   std::string daten;  // the contents
@@ -29,6 +33,13 @@ struct Abbild {
   std::string wurzel;
   std::vector<AbbildDatei> dateien;  // sorted
   std::set<std::string> verzeichnisse;
+  // The change notes: the inotify descriptor (-1: none, every put back compares the whole
+  // tree) and the directory (relative, "" the root) of each watch.
+  int notiz_fd = -1;
+  std::vector<std::pair<int, std::string>> wachen;
+  // Put backs since the snapshot that compared the whole tree, and those that went by the
+  // notes alone.
+  unsigned long ganz = 0, nach_notizen = 0;
 };
 void abbild_merken(Abbild* a, const std::string& wurzel);
 void abbild_zurueck(Abbild* a);
@@ -83,7 +94,10 @@ void spielen(int autnum, long durchlaeufe);
 const std::string& anleitung();
 
 // Runs `f` so that a run past its tick budget, a close request or the program's end
-// (pc_exit) comes back here: true when f returned by itself.
+// (pc_exit) comes back here: true when f returned by itself. With MIRDA_FUZZ_ERGEBNIS
+// set to a file name, one line is appended to that file after every run: a hash of its
+// outcome (how it ended, machine time, screen, console, sound log, the game directory's
+// files), the same for the same input whatever ran before it in the process.
 bool lauf(void (*f)(void* ctx), void* ctx);
 
 // The checksum rule of project and game files: the sum of the bytes before the last

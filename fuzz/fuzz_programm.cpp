@@ -127,13 +127,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
 
   // The changes.
   size_t pos = 0;
+  std::map<size_t, std::string> geaendert;  // file index -> its contents with the changes
   const int anz = n > 0 ? 1 + d[pos++] % 4 : 0;
   for (int i = 0; i < anz && pos + 5 <= n && !g_abbild.dateien.empty(); ++i) {
-    const fz::AbbildDatei& datei = g_abbild.dateien[d[pos] % g_abbild.dateien.size()];
+    const size_t nr = d[pos] % g_abbild.dateien.size();
+    const fz::AbbildDatei& datei = g_abbild.dateien[nr];
     const size_t off = size_t(d[pos + 1]) | size_t(d[pos + 2]) << 8 | size_t(d[pos + 3]) << 16;
     const size_t len = 1 + d[pos + 4] % 64;
     pos += 5;
-    std::string neu = lesen(g_spiel + "/" + datei.rel);
+    // The directory is as the snapshot holds it, but for the changes made before this one.
+    std::string& neu = geaendert.try_emplace(nr, datei.daten).first->second;
     if (!neu.empty()) {
       const size_t o = off % neu.size();
       for (size_t k = 0; k < len && pos < n && o + k < neu.size(); ++k) neu[o + k] = char(d[pos++]);

@@ -274,7 +274,8 @@ TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
   const std::string t = file(dir + "/m.txt");
   EXPECT_NE(t.find("\nsymbol kirsche = 0x00800000\n"), std::string::npos);
   EXPECT_NE(t.find("\nwalz_bkenn[0][0] = kirsche\n"), std::string::npos);
-  EXPECT_NE(t.find("\ngewinnlinie[10] = kirsche * *   # gwerm[10]: 0,30 DM\n"), std::string::npos);
+  EXPECT_NE(t.find("\ngewinnlinie[10] = kirsche * *   # gwerm[10]: 0,30 DM + anzeige 9 folge 4\n"),
+            std::string::npos);
   T_PRJAUT prj;
   ASSERT_TRUE(toolrun::read_project(pda, &prj));
   // Every reel word as a number and no win lines: the form of older descriptions.
@@ -323,6 +324,130 @@ TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
   for (int k = 0; k < 24; ++k) EXPECT_EQ(uint32_t(neu.walz_bkenn[1][k]), uint32_t(prj.walz_bkenn[1][k]));
 }
 
+// The win table is written in words ("0,30 DM + anzeige 9 folge 4", "risiko 0 ab 5", "3 SP"),
+// with who pays each row beside it; the words read back to the same cells, so the text
+// comes back byte for byte, and the record's five numbers read as before.
+TEST_F(ConvertTest, WinRowsReadAndWriteInWords) {
+  const std::string pda = game + "/MIRDA/MIRDA.PDA";
+  ASSERT_EQ(toolrun::run({"convert", pda, dir + "/m.txt"}).status, 0);
+  const std::string t = file(dir + "/m.txt");
+  for (const char* z : {"gwerm[10][0] = 0,30 DM + anzeige 9 folge 4   # kirsche * *, aussp_gew_wert[3][0]\n",
+                        "gwerm[0][3] = 0,30 DM + 100 doppelte SP + anzeige 9 folge 0\n",
+                        "gwerm[1][0] = risiko 0 ab 5   # sieben sieben sieben,",
+                        "gwerm[2][0..3] = 0,30 DM + ausspielung 0   # krone krone krone\n",
+                        "gwerm[54][0..3] = 3 SP   # risiko_zuli[0][5]\n",
+                        "gwerm[60][0..3] = 0,30 DM   # risiko_zuli[1][1], risiko_zuli[2][1]\n"})
+    EXPECT_NE(t.find(std::string("\n") + z), std::string::npos) << z;
+  // text -> project -> text
+  ASSERT_EQ(toolrun::run({"convert", dir + "/m.txt", dir + "/m.pda"}).status, 0);
+  EXPECT_EQ(file(dir + "/m.pda"), file(pda));
+  ASSERT_EQ(toolrun::run({"convert", dir + "/m.pda", dir + "/m2.txt"}).status, 0);
+  EXPECT_EQ(file(dir + "/m2.txt"), t);
+
+  // Every row as the record's numbers, the form of older descriptions: the same project.
+  T_PRJAUT prj;
+  ASSERT_TRUE(toolrun::read_project(pda, &prj));
+  std::string alt;
+  for (const std::string& z : toolrun::lines(t))
+    if (z.rfind("gwerm[", 0) != 0) alt += z + "\n";
+  alt += "[gewinne]\n";
+  for (int i = 0; i < GWERM_MAX; ++i)
+    for (int k = 0; k < GWERM_SPALT; ++k) {
+      const T_GWERM g = prj.gwerm[i][k];
+      char z[80];
+      std::snprintf(z, sizeof z, "gwerm[%d][%d] = %d %d %d 0x%04X %d\n", i, k, g.geld_anz, g.sond_anz,
+                    g.sond_art, unsigned(g.bearb_art), g.bearb_para);
+      alt += z;
+    }
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/alt.txt", alt));
+  toolrun::Result r = toolrun::run({"convert", dir + "/alt.txt", dir + "/alt.pda"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(file(dir + "/alt.pda"), file(pda));
+
+  // Words in any order, a changed row: the cells they say.
+  std::string neu = t;
+  const size_t a = neu.find("\ngwerm[10][0] = ") + 1;
+  neu.replace(a, neu.find('\n', a) - a, "gwerm[10][0] = risiko 1 ab 2 + 3 doppelte SP + 0,60 DM");
+  const size_t b = neu.find("\ngwerm[10][1..3] = ") + 1;
+  neu.replace(b, neu.find('\n', b) - b, "gwerm[10][1..3] = 12 DM + anzeige 9 folge 4");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/neu.txt", neu));
+  r = toolrun::run({"convert", dir + "/neu.txt", dir + "/neu.pda"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  T_PRJAUT p2;
+  ASSERT_TRUE(toolrun::read_project(dir + "/neu.pda", &p2));
+  const T_GWERM c0 = p2.gwerm[10][0], c3 = p2.gwerm[10][3];
+  EXPECT_EQ((std::vector<int>{c0.geld_anz, c0.sond_anz, c0.sond_art, c0.bearb_art, c0.bearb_para}),
+            (std::vector<int>{6, 3, 2, 0x4001, 2}));
+  EXPECT_EQ((std::vector<int>{c3.geld_anz, c3.sond_anz, c3.sond_art, c3.bearb_art, c3.bearb_para}),
+            (std::vector<int>{120, 0, 0, 0x2009, 4}));
+}
+
+// The manual's win plan says what the rows say: the same money and special games, a risk
+// game by what its start step pays.
+TEST_F(ConvertTest, ManualPlanSaysWhatTheWinRowsSay) {
+  const std::string pda = game + "/MIRDA/MIRDA.PDA";
+  ASSERT_EQ(toolrun::run({"convert", pda, dir + "/m.txt"}).status, 0);
+  std::string t = file(dir + "/m.txt");
+  for (auto [row, words] : {std::pair{"gwerm[10][0] = ", "0,60 DM + 3 SP + anzeige 9 folge 4"},
+                            std::pair{"gwerm[8][0] = ", "risiko 1 ab 5"},
+                            std::pair{"gwerm[9][0] = ", "ausspielung 2 + 2 doppelte SP"}}) {
+    const size_t a = t.find(std::string("\n") + row) + 1;
+    t.replace(a, t.find('\n', a) - a, std::string(row) + words);
+  }
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/m.txt", t));
+  toolrun::Result r = toolrun::run({"convert", dir + "/m.txt", pda});
+  ASSERT_EQ(r.status, 0) << r.out;
+  r = toolrun::run({"manual-plan", game});
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* z : {"\nKirsche -       -        0,60 + 3 SP              3,00\n",
+                        "\nKirsche Kirsche Kirsche  Risiko ab 3 SP           12,00\n",
+                        "\nKirsche Kirsche -        2 doppelte SP + Aussp.   6,00\n",
+                        "\nSieben  Sieben  Sieben   Risiko ab 3 SP           20,00\n",
+                        "\nBalken  Balken  Balken   0,30 + Risiko ab 6 SP    10,00\n"})
+    EXPECT_NE(r.out.find(z), std::string::npos) << z << r.out;
+}
+
+// A cell is written in words exactly when the words give its numbers back; any other cell
+// keeps its numbers, and either way the project comes back byte for byte.
+TEST_F(ConvertTest, WinCellsTheWordsCannotGiveKeepTheirNumbers) {
+  struct Case {
+    T_GWERM g;
+    const char* written;
+  };
+  const Case cases[] = {
+      {{3, 0, 0, 0, 0}, "0,30 DM"},
+      {{32767, 0, 0, 0, 0}, "3276,70 DM"},
+      {{0, 7, 1, 0, 0}, "7 SP"},
+      {{0, 7, 2, 0x8004, 0}, "7 doppelte SP + ausspielung 4"},
+      {{0, 0, 0, 0x4004, 14}, "risiko 4 ab 14"},
+      {{5, 0, 0, 0x21FF, 32767}, "0,50 DM + anzeige 511 folge 32767"},
+      {{-3, 0, 0, 0, 0}, "-3"},                        // a negative amount
+      {{0, 7, 3, 0, 0}, "0 7 3"},                      // a kind other than 1 and 2
+      {{0, 0, 1, 0, 0}, "0 0 1"},                      // a kind without special games
+      {{0, 0, 0, 0, 5}, "0 0 0 0x0000 5"},             // a parameter without a follow-up
+      {{0, 0, 0, 0x8005, 0}, "0 0 0 0x8005"},          // payout block 5 does not exist
+      {{0, 0, 0, 0x8001, 2}, "0 0 0 0x8001 2"},        // a payout takes no parameter
+      {{0, 0, 0, 0x4005, 0}, "0 0 0 0x4005"},          // risk ladder 5 does not exist
+      {{0, 0, 0, 0x4000, 15}, "0 0 0 0x4000 15"},      // step 15 does not exist
+      {{0, 0, 0, 0x6001, 2}, "0 0 0 0x6001 2"},        // risk and display bits at once
+      {{0, 0, 0, 0x2200, 0}, "0 0 0 0x2200"},          // display block 512
+      {{0, 0, 0, 0x0010, 0}, "0 0 0 0x0010"},          // bits the machine does not use
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    T_PRJAUT p;
+    std::memset(&p, 0, sizeof p);
+    p.gwerm[5][0] = c.g;
+    ASSERT_TRUE(toolrun::write_project(dir + "/z.pda", &p));
+    ASSERT_EQ(toolrun::run({"convert", dir + "/z.pda", dir + "/z.txt"}).status, 0);
+    EXPECT_NE(file(dir + "/z.txt").find(std::string("\ngwerm[5][0] = ") + c.written + "\n"), std::string::npos)
+        << file(dir + "/z.txt");
+    toolrun::Result r = toolrun::run({"convert", dir + "/z.txt", dir + "/z2.pda"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(file(dir + "/z2.pda"), file(dir + "/z.pda"));
+  }
+}
+
 TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
   struct Case {
     const char* text;
@@ -348,6 +473,21 @@ TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
        "line 5: gewinnlinie[10] names 2 reels, the machine has 3"},
       {"[walzen]\ngewinnlinie[10] = apfel * *\n", "line 2: no symbol named 'apfel'"},
       {"[walzen]\ngewinnlinie[32] = kirsche * *\n", "line 2: gewinnlinie[K] with a line K of 0-31"},
+      {"[gewinne]\ngwerm[10][0] = 0,35 DM\n", "line 2: gwerm[10][0]: '0,35 DM': money goes in steps of 0,10 DM"},
+      {"[gewinne]\ngwerm[10][0] = 0,3 DM\n", "line 2: gwerm[10][0]: '0,3 DM': money is written 0,30 DM or 3 DM"},
+      {"[gewinne]\ngwerm[10][0] = 3300 DM\n", "'3300 DM': at most 3276,70 DM"},
+      {"[gewinne]\ngwerm[10][1..3] = 3 SP + 0,30 DM + 4 SP\n", "line 2: gwerm[10][1..3]: special games are given twice"},
+      {"[gewinne]\ngwerm[10][0] = 0 SP\n", "'0 SP': 1 to 32767 special games"},
+      {"[gewinne]\ngwerm[10][0] = 3 dreifache SP\n", "special games are written 3 SP or 3 doppelte SP"},
+      {"[gewinne]\ngwerm[10][0] = risiko 0 ab 3 + ausspielung 1\n", "one follow-up"},
+      {"[gewinne]\ngwerm[10][0] = risiko 5 ab 3\n", "'risiko 5 ab 3': risk ladders are 0-4"},
+      {"[gewinne]\ngwerm[10][0] = risiko 0 ab 15\n", "a ladder's steps are 0-14"},
+      {"[gewinne]\ngwerm[10][0] = risiko 0\n", "a risk game is risiko L ab S"},
+      {"[gewinne]\ngwerm[10][0] = ausspielung 5\n", "payout blocks are 0-4"},
+      {"[gewinne]\ngwerm[10][0] = anzeige 9\n", "a display sequence is anzeige B folge F"},
+      {"[gewinne]\ngwerm[10][0] = 0,30 EUR\n", "line 2: gwerm[10][0]: '0,30 EUR' is no win"},
+      {"[gewinne]\ngwerm[10][0] = 0,30 DM +\n", "a '+' with no win after it"},
+      {"[gewinne]\ngwerm[10][0] = nichts + 3 SP\n", "nichts stands alone"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/bad.txt", c.text));
