@@ -208,8 +208,14 @@ bool same_file(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// The game directory's handle, opened by its path when it was not open yet (when it
+// was set it did not exist, or none was set); its real path with it.
 int root_fd() {
-  if (g_root_fd < 0) g_root_fd = open(g_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (g_root_fd < 0) {
+    g_root_fd = open(g_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    char real[PATH_MAX];
+    if (g_root_fd >= 0) g_root_real = realpath(g_root.c_str(), real) ? real : g_root;
+  }
   return g_root_fd;
 }
 
@@ -424,6 +430,12 @@ class Walk {
       if (!down(n)) return false;
     return true;
   }
+  // Takes the handle `fd` of the directory reached by the plain directories `names`.
+  void adopt(int fd, std::vector<std::string> names) {
+    drop();
+    fd_ = fd;
+    names_ = std::move(names);
+  }
   bool copy(const Walk& o) {
     drop();
     fd_ = o.fd_ < 0 ? -1 : fcntl(o.fd_, F_DUPFD_CLOEXEC, 0);
@@ -534,9 +546,30 @@ struct Where {
 // directory on the way, a name that is no DOS name).
 bool resolve_where(const char* dos_path, Where* w) {
   std::vector<std::string> parts;
-  if (!split_dos(dos_path, &parts) || !w->dir.at_root()) return false;
+  if (!split_dos(dos_path, &parts)) return false;
+  size_t i = 0;
+#if defined(SYS_openat2) && !defined(__EMSCRIPTEN__)
+  // The directories on the way in one call where the kernel can walk them beneath the
+  // handle as written (every name exact, no link): what the walk below would find.
+  if (parts.size() >= 2) {
+    std::string on_way;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) on_way += (k ? "/" : "") + parts[k];
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int rfd = root_fd();
+    const int fd = rfd < 0 ? -1 : int(syscall(SYS_openat2, rfd, on_way.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+      w->dir.adopt(fd, std::vector<std::string>(parts.begin(), parts.end() - 1));
+      w->parts.assign(parts.begin(), parts.end() - 1);
+      w->named = std::move(on_way);
+      i = parts.size() - 1;
+    }
+  }
+#endif
+  if (i == 0 && !w->dir.at_root()) return false;
   int budget = kLinksMax;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     if (!w->name.empty()) {  // into the component before, a directory
       if (!w->dir.down(w->name)) return false;
@@ -1025,9 +1058,9 @@ void pc_host_set_root(const std::string& dir) {
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
   g_root_fd = locked;
-  root_fd();  // held from now on: every access starts from it
   char real[PATH_MAX];
   g_root_real = realpath(d.c_str(), real) ? real : d;
+  root_fd();  // held from now on: every access starts from it
   cache_clear();
 }
 
