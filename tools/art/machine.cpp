@@ -46,7 +46,7 @@ std::string value_text(Wert w) {
 struct Lamp {
   int num;
   int x, y, w, h;              // pixel box
-  std::vector<uint8_t> maske;  // w * h, 1 = lit pixel
+  std::vector<uint8_t> mask;  // w * h, 1 = lit pixel
 };
 
 struct Painter {
@@ -75,7 +75,7 @@ struct Painter {
         if (v == CREME)
           put(base, px, py, get(before, px, py));
         else if (v >= 1 && v <= 7)
-          l.maske[size_t(yy) * w + xx] = 1;
+          l.mask[size_t(yy) * w + xx] = 1;
       }
     lamps.push_back(std::move(l));
   }
@@ -333,8 +333,8 @@ void ladders(Painter& z) {
       int y = kLeiterY0 - s * kLeiterDY;
       int lamp = left ? lampe_links(s) : lampe_rechts(s);
       int bx = left ? kLeiterLX : kLeiterRX;
-      uint8_t farbe = s == 0 ? TINTE : (s >= 5 ? DUNKELROT : BRAUN);
-      z.bulb_of(lamp, bx + 16, y + 11, 10, farbe);
+      uint8_t ink = s == 0 ? TINTE : (s >= 5 ? DUNKELROT : BRAUN);
+      z.bulb_of(lamp, bx + 16, y + 11, 10, ink);
       Wert w = left ? kStufeLinks[s] : kStufeRechts[s];
       std::string t = s == 0 ? "0" : value_text(w);
       int tx = left ? 64 : 504;
@@ -664,7 +664,7 @@ std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Ca
     Canvas m = canvas((c1 - c0 + 1) * 8, l.h, 0);
     for (int yy = 0; yy < l.h; ++yy)
       for (int xx = 0; xx < l.w; ++xx)
-        if (l.maske[size_t(yy) * l.w + xx]) put(m, l.x + xx - c0 * 8, yy, 8);
+        if (l.mask[size_t(yy) * l.w + xx]) put(m, l.x + xx - c0 * 8, yy, 8);
     v.push_back(MachinePicture{l.num, std::move(m), 0, 0, c1 - c0 + 1, l.h, 0x8, c0, l.y});
   }
 
