@@ -456,20 +456,22 @@ void draw_displays(Painter& z) {
 }
 
 // The win plan: six plates (lamps 22..27) with three small symbols and the prize.
-struct G { int8_t s[3]; const char* t; };
-const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, "0,30"},         {{S_KIRSCHE, S_KIRSCHE, -1}, "Risiko"},
-                    {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, "Risiko"}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, "3 SP"},
-                    {{S_BALKEN, S_BALKEN, S_BALKEN}, "6 SP"}, {{S_SONNE, S_SONNE, S_SONNE}, "100 SP"}};
+struct G { int8_t s[3]; int row; };
+// Each plate shows the win row of its symbols (the row of its win line).
+const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, 10},        {{S_KIRSCHE, S_KIRSCHE, -1}, 9},
+                    {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, 8}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, 1},
+                    {{S_BALKEN, S_BALKEN, S_BALKEN}, 3},   {{S_SONNE, S_SONNE, S_SONNE}, 0}};
 
-void win_plan(Painter& z) {
+void win_plan(Painter& z, const std::vector<std::string>& texts) {
   Canvas& c = z.base;
   fill_rect(c, 152, 388, 336, 28, solid(SCHWARZ));
   const G* g = kPlan;
+  const std::vector<PlanPlate> plates = win_plan_plates();
   for (int i = 0; i < 6; ++i) {
     int x = 156 + i * 56;
     z.lamp(L_GEWPLAN + i, x, 390, 52, 24, [&] {
       fill_rect(c, x, 390, 52, 24, solid(BRAUN));
-      text_centred(c, z.f, x, 400, 52, 16, g[i].t, SCHWARZ);
+      plate_lettering(c, z.f, plates[size_t(i)], size_t(i) < texts.size() ? texts[size_t(i)] : "");
       // three tiny symbols above the prize
       for (int k = 0; k < 3; ++k) {
         int cx = x + 9 + k * 17, cy = 395;
@@ -608,6 +610,16 @@ void draw_symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
   symbol(c, f, art, cx, cy);
 }
 
+std::vector<PlanPlate> win_plan_plates() {
+  std::vector<PlanPlate> v;
+  for (int i = 0; i < 6; ++i) v.push_back({B_UNTEN, L_GEWPLAN + i, 156 + i * 56, 400, 52, 16, BRAUN, kPlan[i].row});
+  return v;
+}
+
+void plate_lettering(Canvas& c, const Font& f, const PlanPlate& p, const std::string& cp437) {
+  text_centred(c, f, p.x, p.y, p.w, p.h, cp437, SCHWARZ);
+}
+
 std::vector<PlanSymbol> win_plan_symbols() {
   std::vector<PlanSymbol> v;
   for (int i = 0; i < 6; ++i)
@@ -625,7 +637,8 @@ Canvas symbol_picture(const Font& f, int art) {
   return c;
 }
 
-std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Canvas>& symbol_list) {
+std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Canvas>& symbol_list,
+                                             const std::vector<std::string>& plate_texts) {
   Painter z(f, symbol_list);
   cabinet(z);
   title(z);
@@ -635,7 +648,7 @@ std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Ca
   payout_panel(z);
   zaehler(z);
   draw_displays(z);
-  win_plan(z);
+  win_plan(z, plate_texts);
   keys(z);
   coins_and_tray(z);
   figure(z);
