@@ -314,6 +314,12 @@ void pc_host_request_close();
 // directory on the way is missing. The path starts with the game directory's path as
 // set: for tools and the host's own files, which go by name.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// A new file of the game directory for the host to write (a screenshot): made
+// exclusively beneath the directory's handle without following a link, as the DOS
+// layer's own files are. Its descriptor for writing (the caller closes it); -1 with
+// errno EEXIST when something of that name is there, another errno when it cannot be
+// made. The file cache forgets the name.
+int pc_host_create_file(const char* dos_path);
 // Whether a DOS path is one the file services take: relative, no drive, no "..", every
 // component an 8.3 name (1-8 characters, a dot and up to 3; no blank, control
 // character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
