@@ -338,34 +338,34 @@ TEST_F(ConvertTest, WinRowsReadAndWriteInWords) {
   // Every row as the record's numbers, the form of older descriptions: the same project.
   T_PRJAUT prj;
   ASSERT_TRUE(toolrun::read_project(pda, &prj));
-  std::string alt;
+  std::string numbers;
   for (const std::string& z : toolrun::lines(t))
-    if (z.rfind("gwerm[", 0) != 0) alt += z + "\n";
-  alt += "[gewinne]\n";
+    if (z.rfind("gwerm[", 0) != 0) numbers += z + "\n";
+  numbers += "[gewinne]\n";
   for (int i = 0; i < GWERM_MAX; ++i)
     for (int k = 0; k < GWERM_SPALT; ++k) {
       const T_GWERM g = prj.gwerm[i][k];
       char z[80];
       std::snprintf(z, sizeof z, "gwerm[%d][%d] = %d %d %d 0x%04X %d\n", i, k, g.geld_anz, g.sond_anz,
                     g.sond_art, unsigned(g.bearb_art), g.bearb_para);
-      alt += z;
+      numbers += z;
     }
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/alt.txt", alt));
-  toolrun::Result r = toolrun::run({"convert", dir + "/alt.txt", dir + "/alt.pda"});
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/numbers.txt", numbers));
+  toolrun::Result r = toolrun::run({"convert", dir + "/numbers.txt", dir + "/numbers.pda"});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(file(dir + "/alt.pda"), file(pda));
+  EXPECT_EQ(file(dir + "/numbers.pda"), file(pda));
 
   // Words in any order, a changed row: the cells they say.
-  std::string neu = t;
-  const size_t a = neu.find("\ngwerm[10][0] = ") + 1;
-  neu.replace(a, neu.find('\n', a) - a, "gwerm[10][0] = risiko 1 ab 2 + 3 doppelte SP + 0,60 DM");
-  const size_t b = neu.find("\ngwerm[10][1..3] = ") + 1;
-  neu.replace(b, neu.find('\n', b) - b, "gwerm[10][1..3] = 12 DM + anzeige 9 folge 4");
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/neu.txt", neu));
-  r = toolrun::run({"convert", dir + "/neu.txt", dir + "/neu.pda"});
+  std::string edited = t;
+  const size_t a = edited.find("\ngwerm[10][0] = ") + 1;
+  edited.replace(a, edited.find('\n', a) - a, "gwerm[10][0] = risiko 1 ab 2 + 3 doppelte SP + 0,60 DM");
+  const size_t b = edited.find("\ngwerm[10][1..3] = ") + 1;
+  edited.replace(b, edited.find('\n', b) - b, "gwerm[10][1..3] = 12 DM + anzeige 9 folge 4");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/edited.txt", edited));
+  r = toolrun::run({"convert", dir + "/edited.txt", dir + "/edited.pda"});
   ASSERT_EQ(r.status, 0) << r.out;
   T_PRJAUT p2;
-  ASSERT_TRUE(toolrun::read_project(dir + "/neu.pda", &p2));
+  ASSERT_TRUE(toolrun::read_project(dir + "/edited.pda", &p2));
   const T_GWERM c0 = p2.gwerm[10][0], c3 = p2.gwerm[10][3];
   EXPECT_EQ((std::vector<int>{c0.geld_anz, c0.sond_anz, c0.sond_art, c0.bearb_art, c0.bearb_para}),
             (std::vector<int>{6, 3, 2, 0x4001, 2}));

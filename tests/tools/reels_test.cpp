@@ -10,6 +10,7 @@
 #include <set>
 
 #include "host/png.h"
+#include "support/png_rgb.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -115,6 +116,81 @@ TEST_F(ReelsTest, ChangedCherryChangesEveryPictureWithACherryAndNothingElse) {
   EXPECT_GT(changed, int(must.size()));  // neighbours' halves too
 }
 
+// The win plan's plates are lettered from the win table: a changed row changes its plate's
+// lettering (the base picture inside the plate's box, and the plate's lamp) and nothing
+// else; the row changed back gives the pictures back byte for byte.
+TEST_F(ReelsTest, ChangedWinRowLettersItsPlateAnewAndNothingElse) {
+  const std::string pda = game + "/MIRDA/MIRDA.PDA", txt = dir + "/m.txt";
+  const std::map<std::string, std::string> before = pictures();
+  ASSERT_EQ(toolrun::run({"convert", pda, txt}).status, 0);
+  const std::string t = pcfix::read_host_file(txt);
+  // The plate of one cherry (lamp 22) shows row 10; where its lettering lies.
+  int box[4] = {0, 0, 0, 0};
+  for (const std::string& z : toolrun::lines(pcfix::read_host_file(game + "/MIRDA/SYMBOLE/GEWPLAN.TXT"))) {
+    int picture, lamp, x, y, w, h, colour, row;
+    if (std::sscanf(z.c_str(), "platte %d %d %d %d %d %d %d %d", &picture, &lamp, &x, &y, &w, &h, &colour,
+                    &row) == 8 && row == 10) {
+      EXPECT_EQ(picture, 190);
+      EXPECT_EQ(lamp, 22);
+      box[0] = x, box[1] = y, box[2] = w, box[3] = h;
+    }
+  }
+  ASSERT_GT(box[2], 0);
+  auto with_row = [&](const std::string& words) {
+    std::string u = t;
+    const size_t a = u.find("\ngwerm[10][0] = ") + 1;
+    u.replace(a, u.find('\n', a) - a, "gwerm[10][0] = " + words);
+    EXPECT_TRUE(pcfix::write_host_file(txt, u));
+    toolrun::Result r = toolrun::run({"convert", txt, pda});
+    EXPECT_EQ(r.status, 0) << r.out;
+    return toolrun::run({"reels", game});
+  };
+  toolrun::Result r = with_row("0,40 DM + anzeige 9 folge 4");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::map<std::string, std::string> after = pictures();
+  for (const auto& [name, bytes] : before) {
+    const bool differs = after.at(name) != bytes;
+    EXPECT_EQ(differs, name == "t190.SHB" || name == "t22.SHB") << name;
+  }
+  // In the machine picture only pixels of the lettering's box changed, lit and unlit.
+  for (bool off : {false, true}) {
+    std::vector<std::string> a = {"show", game, "22", "--png", dir + "/shown.png"};
+    if (off) a.push_back("--off");
+    ASSERT_EQ(toolrun::run(a).status, 0);
+    std::vector<uint32_t> changed, old;
+    int w = 0, h = 0;
+    ASSERT_TRUE(pcfix::png_rgb(dir + "/shown.png", &changed, &w, &h));
+    ASSERT_TRUE(pcfix::write_host_file(game + "/MIRDA/BILDER/t190.SHB", before.at("t190.SHB")));
+    ASSERT_TRUE(pcfix::write_host_file(game + "/MIRDA/BILDER/t22.SHB", before.at("t22.SHB")));
+    ASSERT_EQ(toolrun::run(a).status, 0);
+    ASSERT_TRUE(pcfix::png_rgb(dir + "/shown.png", &old, &w, &h));
+    ASSERT_EQ(changed.size(), size_t(640 * 480));
+    ASSERT_EQ(old.size(), changed.size());
+    int pixels = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (changed[size_t(y) * 640 + size_t(x)] != old[size_t(y) * 640 + size_t(x)]) {
+          ++pixels;
+          EXPECT_TRUE(x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3]) << x << "," << y;
+        }
+    EXPECT_GT(pixels, 0) << (off ? "unlit" : "lit");
+    ASSERT_TRUE(pcfix::write_host_file(game + "/MIRDA/BILDER/t190.SHB", after.at("t190.SHB")));
+    ASSERT_TRUE(pcfix::write_host_file(game + "/MIRDA/BILDER/t22.SHB", after.at("t22.SHB")));
+  }
+  // Back to 0,30 DM: the pictures build-default made.
+  r = with_row("0,30 DM + anzeige 9 folge 4");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(pictures() == before);
+
+  // A prize wider than its plate is refused before any picture is written.
+  r = with_row("1000 SP");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("GEWPLAN.TXT: line "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the prize '1000 SP' of win row 10 is 56 pixels wide, the plate's box 52"),
+            std::string::npos) << r.out;
+  EXPECT_TRUE(pictures() == before);
+}
+
 TEST_F(ReelsTest, SymbolPicturesTheReelsCannotUseAreRefused) {
   const std::string cherry = game + "/MIRDA/SYMBOLE/kirsche.png";
   PngPicture p;
@@ -141,7 +217,7 @@ TEST_F(ReelsTest, SymbolPicturesTheReelsCannotUseAreRefused) {
   ASSERT_EQ(std::remove(cherry.c_str()), 0);
   r = toolrun::run({"reels", game});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("its symbol kirsche has no picture kirsche.png"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("symbol kirsche has no picture kirsche.png"), std::string::npos) << r.out;
   ASSERT_TRUE(png_write_rgba(cherry, rgba.data(), p.w, p.h, &error)) << error;
   T_PRJAUT q = prj;
   q.walz_bkenn[1][3] = 0x00000100;
