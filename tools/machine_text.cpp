@@ -205,6 +205,85 @@ void hex(std::string& o, uint32_t v, int digits_n) {
   o.append(b, size_t(digits_n));
 }
 
+}  // namespace
+
+bool machine_win_words(const T_GWERM& g, std::string* words) {
+  std::string& o = *words;
+  o.clear();
+  const unsigned art = g.bearb_art;
+  // only the cells whose words give these very numbers back
+  if (g.geld_anz < 0 || g.sond_anz < 0) return false;
+  if (g.sond_anz > 0 ? g.sond_art != 1 && g.sond_art != 2 : g.sond_art != 0) return false;
+  if (art == 0 && g.bearb_para != 0) return false;
+  if ((art & 0x8000) && ((art & 0x7FFF) >= AUSSP_MAX || g.bearb_para != 0)) return false;
+  if ((art & 0xC000) == 0x4000 &&
+      ((art & 0x3FFF) >= RISIKO_MAX || g.bearb_para < 0 || g.bearb_para >= RISIKO_STUF_MAX))
+    return false;
+  if ((art & 0xE000) == 0x2000 && ((art & 0x1FFF) >= 512 || g.bearb_para < 0)) return false;
+  if (art != 0 && (art & 0xE000) == 0) return false;
+  auto part = [&](const std::string& s) {
+    if (!o.empty()) o += " + ";
+    o += s;
+  };
+  if (g.geld_anz > 0) part(fmt("%d,%d0 DM", g.geld_anz / 10, g.geld_anz % 10));
+  if (g.sond_anz > 0) part(fmt(g.sond_art == 1 ? "%d SP" : "%d doppelte SP", g.sond_anz));
+  if (art & 0x8000)
+    part(fmt("ausspielung %u", art & 0x7FFF));
+  else if (art & 0x4000)
+    part(fmt("risiko %u ab %d", art & 0x3FFF, g.bearb_para));
+  else if (art & 0x2000)
+    part(fmt("anzeige %u folge %d", art & 0x1FFF, g.bearb_para));
+  if (o.empty()) o = "nichts";
+  return true;
+}
+
+namespace {
+
+// `follow`: a risk game names what its start step pays (one step deep, as ladders may lead
+// to one another).
+std::string player_words(const T_PRJAUT& prj, int row, int col, bool follow) {
+  if (row < 0 || row >= GWERM_MAX || col < 0 || col >= GWERM_SPALT) return "-";
+  const T_GWERM g = prj.gwerm[row][col];
+  std::string words;
+  if (!machine_win_words(g, &words)) {
+    // a cell of numbers: what it credits, as the machine credits it
+    words.clear();
+    if (g.geld_anz > 0) words = fmt("%d,%d0", g.geld_anz / 10, g.geld_anz % 10);
+    if (g.sond_anz > 0)
+      words += fmt("%s%d %sSP", words.empty() ? "" : " + ", g.sond_anz, g.sond_art == 1 ? "" : "doppelte ");
+    return words.empty() ? "-" : words;
+  }
+  std::string o;
+  size_t a = 0;
+  while (a < words.size()) {
+    size_t e = words.find(" + ", a);
+    if (e == std::string::npos) e = words.size();
+    std::string part = words.substr(a, e - a);
+    a = e + 3;
+    if (part == "nichts" || part.rfind("anzeige ", 0) == 0) continue;
+    if (part.size() > 3 && part.compare(part.size() - 3, 3, " DM") == 0) {
+      part.resize(part.size() - 3);  // the plan's money is in DM
+    } else if (part.rfind("ausspielung ", 0) == 0) {
+      part = "Aussp.";
+    } else if (part.rfind("risiko ", 0) == 0) {
+      const int l = (g.bearb_art & 0x3FFF), s = g.bearb_para;  // in range: the words say so
+      const std::string then = follow ? player_words(prj, prj.risiko_zuli[l][s].gew_ind, col, false) : "-";
+      part = then == "-" || then.find("Risiko") != std::string::npos ? "Risiko" : "Risiko ab " + then;
+    }
+    if (!o.empty()) o += " + ";
+    o += part;
+  }
+  return o.empty() ? "-" : o;
+}
+
+}  // namespace
+
+std::string machine_win_for_player(const T_PRJAUT& prj, int row, int col) {
+  return player_words(prj, row, col, true);
+}
+
+namespace {
+
 // The names of the writer by number: a table for the small numbers, the map beyond.
 class NameTable {
  public:
@@ -359,7 +438,9 @@ void line_of(std::string& o, const uint8_t* e, const FieldDesc& f, const NameTab
   o.resize(end_at);
 }
 
-void field_write(std::string& o, const T_PRJAUT& prj, const FieldDesc& f, const NameTable& n) {
+// `notes`: a comment for the first line of a row of a table with two indices, by row.
+void field_write(std::string& o, const T_PRJAUT& prj, const FieldDesc& f, const NameTable& n,
+                 const std::map<int, std::string>* notes = nullptr) {
   const uint8_t* base = reinterpret_cast<const uint8_t*>(&prj) + f.off;
   size_t width = 0;
   for (const Column& s : f.columns) width += column_width(s);
@@ -377,7 +458,11 @@ void field_write(std::string& o, const T_PRJAUT& prj, const FieldDesc& f, const 
     o += '\n';
     return;
   }
-  if (f.columns.size() > 1) {
+  if (f.off == OFF(gwerm)) {
+    o += "# what a win pays, by column: [0] no special games, [1] 1-9 normal special games,\n"
+         "# [2] 10 or more of them, [3] multiplied ones; in words, or the numbers\n"
+         "# geld_anz sond_anz sond_art bearb_art bearb_para\n";
+  } else if (f.columns.size() > 1) {
     o += '#';
     for (const Column& c : f.columns)
       if (c.name[0]) {
@@ -391,7 +476,10 @@ void field_write(std::string& o, const T_PRJAUT& prj, const FieldDesc& f, const 
   const int outer = f.ndim == 2 ? d0 : 1, inner = f.ndim == 2 ? d1 : d0;
   const bool bilali = std::strcmp(f.name, "bilali") == 0;
   const bool ergli = std::strcmp(f.name, "ergli") == 0;
-  for (int a = 0; a < outer; ++a)
+  const bool win = f.off == OFF(gwerm);
+  std::string words;
+  for (int a = 0; a < outer; ++a) {
+    bool row_begun = false;
     for (int b = 0; b < inner;) {
       const uint8_t* e = base + stride * size_t(a * inner + b);
       int upto = b;
@@ -412,18 +500,29 @@ void field_write(std::string& o, const T_PRJAUT& prj, const FieldDesc& f, const 
           dec(o, upto);
         }
         o += "] = ";
-        line_of(o, e, f, n);
+        T_GWERM g;
+        if (win) std::memcpy(&g, e, sizeof g);
+        if (win && machine_win_words(g, &words))
+          o += words;
+        else
+          line_of(o, e, f, n);
         const std::string* name = nullptr;
         if (bilali && upto == b) name = n.picture(b);
         if (ergli && upto == b) name = n.event(b);
+        if (notes != nullptr && !row_begun) {
+          auto it = notes->find(a);
+          if (it != notes->end()) name = &it->second;
+        }
         if (name) {
           o += "   # ";
           o += *name;
         }
         o += '\n';
+        row_begun = true;
       }
       b = upto + 1;
     }
+  }
 }
 
 void word_ps(std::string& o, uint16_t w, char kind, const NameTable& n) {
@@ -799,6 +898,103 @@ void store(uint8_t* p, char typ, int64_t v) {
     const uint32_t x = uint32_t(v);
     std::memcpy(p, &x, 4);
   }
+}
+
+// A cell of the win table in words: its parts joined by '+' (money "0,30 DM", special
+// games "3 SP" or "3 doppelte SP", and one follow-up: "ausspielung B", "risiko L ab S" or
+// "anzeige B folge F"), or "nichts". The limits keep every cell the words give inside the
+// tables it names, so that the words and the five numbers are one cell each way.
+constexpr int kDisplayBlocks = 512;
+const char* const kWinWordsHelp =
+    "0,30 DM, 3 SP, 3 doppelte SP, ausspielung B, risiko L ab S, anzeige B folge F, nichts";
+
+// A decimal number of digits only.
+bool digits_of(Sv s, int64_t* v) {
+  if (s.empty() || s.size() > 9) return false;
+  int64_t x = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    x = x * 10 + (c - '0');
+  }
+  *v = x;
+  return true;
+}
+
+// The parts of words (tokens from `from` on) into *g. `field` names the cell in messages.
+bool win_from_words(const std::vector<Token>& t, size_t from, T_GWERM* g, const std::string& field,
+                    std::string* problem) {
+  *g = T_GWERM{};
+  bool money = false, games = false, follow = false, nothing = false;
+  auto fail = [&](const std::string& m) { return *problem = field + ": " + m, false; };
+  size_t i = from;
+  while (i < t.size()) {
+    size_t e = i;
+    while (e < t.size() && !(t[e].s == "+" && !t[e].text)) ++e;
+    const size_t n = e - i;
+    if (n == 0) return fail("a '+' with no win before or after it");
+    auto word = [&](size_t k) { return t[i + k].text ? Sv() : t[i + k].s; };
+    std::string part;
+    for (size_t k = i; k < e; ++k) {
+      if (k > i && t[k].s != "," && t[k - 1].s != ",") part += ' ';
+      part += std::string(t[k].s);
+    }
+    int64_t a = 0, b = 0;
+    if (n == 1 && word(0) == "nichts") {
+      nothing = true;
+    } else if (word(n - 1) == "DM") {
+      // marks, or marks "," and two digits of Pfennig in steps of 10
+      int64_t pf = 0;
+      const bool whole = n == 2 && digits_of(word(0), &a);
+      const bool comma = n == 4 && digits_of(word(0), &a) && word(1) == "," &&
+                         word(2).size() == 2 && digits_of(word(2), &pf);
+      if (!whole && !comma) return fail("'" + part + "': money is written 0,30 DM or 3 DM");
+      if (pf % 10 != 0) return fail("'" + part + "': money goes in steps of 0,10 DM");
+      const int64_t units = a * 10 + pf / 10;
+      if (units > 32767) return fail("'" + part + "': at most 3276,70 DM");
+      if (money) return fail("money is given twice");
+      money = true;
+      g->geld_anz = int16_t(units);
+    } else if (word(n - 1) == "SP") {
+      const bool plain = n == 2 && digits_of(word(0), &a);
+      const bool doubled = n == 3 && digits_of(word(0), &a) && word(1) == "doppelte";
+      if (!plain && !doubled) return fail("'" + part + "': special games are written 3 SP or 3 doppelte SP");
+      if (a < 1 || a > 32767) return fail("'" + part + "': 1 to 32767 special games");
+      if (games) return fail("special games are given twice");
+      games = true;
+      g->sond_anz = int16_t(a);
+      g->sond_art = doubled ? 2 : 1;
+    } else if (word(0) == "ausspielung" || word(0) == "risiko" || word(0) == "anzeige") {
+      if (follow) return fail("a win has one follow-up (ausspielung, risiko or anzeige), not two");
+      follow = true;
+      if (word(0) == "ausspielung") {
+        if (n != 2 || !digits_of(word(1), &a)) return fail("'" + part + "': a payout is ausspielung B");
+        if (a >= AUSSP_MAX) return fail(fmt("'%s': payout blocks are 0-%d", part.c_str(), AUSSP_MAX - 1));
+        g->bearb_art = uint16_t(0x8000 + a);
+      } else if (word(0) == "risiko") {
+        if (n != 4 || !digits_of(word(1), &a) || word(2) != "ab" || !digits_of(word(3), &b))
+          return fail("'" + part + "': a risk game is risiko L ab S (ladder L from step S)");
+        if (a >= RISIKO_MAX) return fail(fmt("'%s': risk ladders are 0-%d", part.c_str(), RISIKO_MAX - 1));
+        if (b >= RISIKO_STUF_MAX)
+          return fail(fmt("'%s': a ladder's steps are 0-%d", part.c_str(), RISIKO_STUF_MAX - 1));
+        g->bearb_art = uint16_t(0x4000 + a);
+        g->bearb_para = int16_t(b);
+      } else {
+        if (n != 4 || !digits_of(word(1), &a) || word(2) != "folge" || !digits_of(word(3), &b))
+          return fail("'" + part + "': a display sequence is anzeige B folge F (sequence F of block B)");
+        if (a >= kDisplayBlocks) return fail(fmt("'%s': display blocks are 0-%d", part.c_str(), kDisplayBlocks - 1));
+        if (b > 32767) return fail(fmt("'%s': sequences are 0-32767", part.c_str()));
+        g->bearb_art = uint16_t(0x2000 + a);
+        g->bearb_para = int16_t(b);
+      }
+    } else {
+      return fail("'" + part + "' is no win (" + kWinWordsHelp + ")");
+    }
+    i = e + 1;
+    if (e < t.size() && i == t.size()) return fail("a '+' with no win after it");
+  }
+  if (nothing && (money || games || follow)) return fail("nichts stands alone");
+  if (!nothing && !money && !games && !follow) return fail(std::string("no win given (") + kWinWordsHelp + ")");
+  return true;
 }
 
 // The names a reading collects, kept in tables of their own: by number (each number has
@@ -1217,13 +1413,14 @@ std::string lines_text(const T_PRJAUT& prj, const MachineNames& n, uint32_t* gon
     const int line_of = k < WALZ_USL_MAX ? prj.walz_usl[k] : -1;
     if (line_of >= 0 && line_of < GWERM_MAX) {
       const T_GWERM g = prj.gwerm[line_of][0];
+      std::string paid;
+      if (!machine_win_words(g, &paid))
+        paid = fmt("%d %d %d 0x%04X %d", g.geld_anz, g.sond_anz, g.sond_art, unsigned(g.bearb_art),
+                    g.bearb_para);
       o += "   # gwerm[";
       dec(o, line_of);
-      o += "]:";
-      if (g.geld_anz > 0) o += fmt(" %d,%02d DM", g.geld_anz / 10, (g.geld_anz % 10) * 10);
-      if (g.sond_anz > 0) o += fmt(" %d SP", g.sond_anz);
-      if (g.bearb_art & 0x4000) o += fmt(" risk ladder %d from step %d", g.bearb_art & 0xFF, g.bearb_para);
-      if (g.bearb_art & 0x8000) o += fmt(" payout block %d", g.bearb_art & 0xFF);
+      o += "]: ";
+      o += paid;
     }
     o += '\n';
   }
@@ -1237,8 +1434,34 @@ std::map<int, std::string> machine_win_lines(const T_PRJAUT& prj, const MachineN
   return words;
 }
 
+// Who pays each row of the win table: the win lines (by their symbols), the payout entries
+// and the risk steps that name it, for a comment beside the row.
+std::map<int, std::string> win_row_users(const T_PRJAUT& prj, const MachineNames& n) {
+  std::map<int, std::vector<std::string>> users;
+  for (auto& [row, pattern] : machine_win_lines(prj, n)) users[row].push_back(pattern);
+  for (int b = 0; b < AUSSP_MAX; ++b)
+    for (int e = 0; e < AUSSP_EINTR_MAX && prj.aussp_gew_wert[b][e].bildnum != -1; ++e) {
+      const int row = prj.aussp_gew_wert[b][e].gew_ind;
+      if (row >= 0 && row < GWERM_MAX) users[row].push_back(fmt("aussp_gew_wert[%d][%d]", b, e));
+    }
+  const int ladders = std::clamp<int>(prj.risiko_anz_akt, 0, RISIKO_MAX);
+  for (int l = 0; l < ladders; ++l)
+    for (int s = 0; s < std::clamp<int>(prj.risiko_zuli_eintr[l], 0, RISIKO_STUF_MAX); ++s) {
+      const int row = prj.risiko_zuli[l][s].gew_ind;
+      if (row >= 0 && row < GWERM_MAX) users[row].push_back(fmt("risiko_zuli[%d][%d]", l, s));
+    }
+  std::map<int, std::string> notes;
+  for (auto& [row, v] : users) {
+    std::string& s = notes[row];
+    for (size_t i = 0; i < v.size() && i < 3; ++i) s += (i ? ", " : "") + v[i];
+    if (v.size() > 3) s += ", ...";
+  }
+  return notes;
+}
+
 std::string machine_to_text(const T_PRJAUT& prj_in, const MachineNames& n) {
   const NameTable table(n);
+  const std::map<int, std::string> notes = win_row_users(prj_in, n);
   uint32_t gone = 0;
   const std::string lines = lines_text(prj_in, n, &gone);
   // The reel words without the bits the win lines give back.
@@ -1281,7 +1504,8 @@ std::string machine_to_text(const T_PRJAUT& prj_in, const MachineNames& n) {
     o += sec;
     o += "]\n";
     for (const FieldDesc& f : fields())
-      if (std::strcmp(f.section_of, sec) == 0) field_write(o, prj, f, table);
+      if (std::strcmp(f.section_of, sec) == 0)
+        field_write(o, prj, f, table, f.off == OFF(gwerm) ? &notes : nullptr);
     if (std::strcmp(sec, "walzen") == 0 && !lines.empty()) {
       o += "# win lines: the symbol of each reel (* any stop), the win row they pay\n";
       o += lines;
@@ -1553,25 +1777,43 @@ bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* erro
     // The values of the row, checked once; then stored in each element of the range.
     entries.clear();
     size_t k = ti, off = 0;
-    for (const Column& sp : f->columns) {
-      const size_t o = f->stride ? sp.off : off;
-      off += column_width(sp);
-      if (sp.typ == 's') {
-        if (k >= t.size()) break;
-        if (!t[k].text) return problem = "'" + std::string(t[k].s) + "' is not a text", false;
-        if (t[k].hex ? t[k].s.size() != size_t(sp.len) : t[k].s.size() >= size_t(sp.len))
-          return problem = fmt("the text is longer than its %d bytes allow", sp.len), false;
-        entries.push_back(NameEntry{o, 's', 0, t[k].s});
-        ++k;
-        continue;
-      }
-      const size_t w = column_width(sp) / size_t(sp.len);
-      for (int i = 0; i < sp.len && k < t.size(); ++i, ++k) {
+    // A win-table cell in words rather than its five numbers.
+    bool words = false;
+    if (f->off == OFF(gwerm))
+      for (size_t i = ti; i < t.size() && !words; ++i) {
         int64_t v;
-        if (t[k].text) return problem = "a number where a text stands", false;
-        if (!l.value(t[k].s, sp.kind, &v, &problem)) return false;
-        if (!fits(sp.typ, v, &problem)) return false;
-        entries.push_back(NameEntry{o + w * size_t(i), sp.typ, v, Sv()});
+        words = t[i].text || !number_of(t[i].s, &v);
+      }
+    if (words) {
+      T_GWERM g;
+      if (!win_from_words(t, ti, &g, std::string(header), &problem)) return false;
+      entries.push_back(NameEntry{0, 'i', g.geld_anz, Sv()});
+      entries.push_back(NameEntry{2, 'i', g.sond_anz, Sv()});
+      entries.push_back(NameEntry{4, 'i', g.sond_art, Sv()});
+      entries.push_back(NameEntry{6, 'x', g.bearb_art, Sv()});
+      entries.push_back(NameEntry{8, 'i', g.bearb_para, Sv()});
+      k = t.size();
+    } else {
+      for (const Column& sp : f->columns) {
+        const size_t o = f->stride ? sp.off : off;
+        off += column_width(sp);
+        if (sp.typ == 's') {
+          if (k >= t.size()) break;
+          if (!t[k].text) return problem = "'" + std::string(t[k].s) + "' is not a text", false;
+          if (t[k].hex ? t[k].s.size() != size_t(sp.len) : t[k].s.size() >= size_t(sp.len))
+            return problem = fmt("the text is longer than its %d bytes allow", sp.len), false;
+          entries.push_back(NameEntry{o, 's', 0, t[k].s});
+          ++k;
+          continue;
+        }
+        const size_t w = column_width(sp) / size_t(sp.len);
+        for (int i = 0; i < sp.len && k < t.size(); ++i, ++k) {
+          int64_t v;
+          if (t[k].text) return problem = "a number where a text stands", false;
+          if (!l.value(t[k].s, sp.kind, &v, &problem)) return false;
+          if (!fits(sp.typ, v, &problem)) return false;
+          entries.push_back(NameEntry{o + w * size_t(i), sp.typ, v, Sv()});
+        }
       }
     }
     if (k < t.size()) return problem = "more values than the row has columns", false;

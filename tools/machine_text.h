@@ -29,6 +29,19 @@ std::string machine_to_text(const T_PRJAUT& prj, const MachineNames& names);
 // row they pay: 10 -> "kirsche * *".
 std::map<int, std::string> machine_win_lines(const T_PRJAUT& prj, const MachineNames& names);
 
+// What one cell of the win table pays, in the words of the description: its parts joined
+// by " + " ("0,30 DM + 100 SP + anzeige 9 folge 0", "risiko 0 ab 5", "3 doppelte SP"),
+// "nichts" for an empty cell. False for a cell that the words cannot give exactly (it is
+// written as its five numbers then).
+bool machine_win_words(const T_GWERM& g, std::string* words);
+
+// What column `col` (0-3) of win row `row` pays as the player reads it in the manual: the
+// words of machine_win_words without the display sequence and with money in DM as the
+// number alone ("0,30 + 100 SP"), a payout draw as "Aussp." (Ausspielung), a risk game as
+// "Risiko ab" and what its start step pays ("Risiko ab 2,40"; "Risiko" when that pays
+// nothing); "-" for nothing.
+std::string machine_win_for_player(const T_PRJAUT& prj, int row, int col);
+
 // Text -> project. The checksum is computed unless the text sets pruefsum. False with
 // "line N: ..." in *error.
 bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* error);

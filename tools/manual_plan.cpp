@@ -14,18 +14,6 @@
 
 namespace {
 
-// What a win row pays, in the manual's words.
-std::string price(T_GWERM g) {
-  std::string t;
-  if (g.geld_anz > 0) t = fmt("%d,%02d", g.geld_anz / 10, (g.geld_anz % 10) * 10);
-  if (g.sond_anz > 0)
-    t += fmt("%s%d %sSP", t.empty() ? "" : " + ", g.sond_anz, g.sond_art == 1 ? "" : "doppelte ");
-  if (g.bearb_art & 0x4000)
-    t += fmt("%sRisiko %d, Stufe %d", t.empty() ? "" : " + ", (g.bearb_art & 0xFF) + 1, g.bearb_para);
-  if (g.bearb_art & 0x8000) t += fmt("%sAussp. %d", t.empty() ? "" : " + ", (g.bearb_art & 0xFF) + 1);
-  return t.empty() ? "-" : t;
-}
-
 // Pads UTF-8 text to `n` characters.
 std::string pad_to(const std::string& s, size_t n) {
   size_t chars = 0;
@@ -39,8 +27,9 @@ const char* const kHelp =
     "the manual text source (docs/manual-text.md) to standard output: a heading, then for\n"
     "every win line that reads as one symbol (or any: -) per reel (the gewinnlinie\n"
     "statements of the machine description) what its win row pays in normal games and in\n"
-    "special games (money in DM, SP special games, the risk ladder and its start step,\n"
-    "Aussp. the payout block). Put it into the manual's text source, so that the manual's plan is the\n"
+    "special games, in the words of the description's win rows (0,30 for 0,30 DM, 3 SP,\n"
+    "3 doppelte SP), a payout draw as Aussp. and a risk game as Risiko ab what its\n"
+    "start step pays. Put it into the manual's text source, so that the manual's plan is the\n"
     "machine's table.\n\n"
     "  --namen FILE  the symbol names of a machine description (default: the default\n"
     "                machine's)\n\n"
@@ -111,7 +100,8 @@ int verb_manual_plan(const std::vector<std::string>& args) {
       reels_text += pad_to(w, 8);
       a = e + 1;
     }
-    o += pad_to(reels_text, 24) + pad_to(price(prj.gwerm[line_of][0]), 25) + price(prj.gwerm[line_of][1]);
+    o += pad_to(reels_text, 24) + pad_to(machine_win_for_player(prj, line_of, 0), 25) +
+         machine_win_for_player(prj, line_of, 1);
     while (!o.empty() && o.back() == ' ') o.pop_back();
     o += '\n';
   }

@@ -51,6 +51,54 @@ PL_BLOCK* pl_tab_such_ein(const T_BILD* kopf, int plane, uint32_t slot) {
   return e;
 }
 
+// ---------------------------------------------------------------------------------------
+// Images taken while nothing is drawn, their blocks allocated as for a full load but
+// their plane data not read: loaded from a file (the header checked against it, the data
+// left in the file until it is first used: bild_pl_zeig, s_bild_speich, s_bild_schreib)
+// or taken from the screen by bild_les_ohne_zeichnen (the bytes left there; a use gets
+// zeroed planes and the picture is built anew). Searched from the newest, which an image
+// released after drawing is.
+struct UNGELADEN {
+  const T_BILD* bild;
+  T_BILD kopf;          // the header as the file holds it
+  bool vom_schirm;      // taken from the screen, not loaded from a file
+  char pfad[PFAD_LEN];  // the file
+};
+constexpr int UNGELADEN_MAX = 2048;
+UNGELADEN ungeladen[UNGELADEN_MAX];
+int ungeladen_anz = 0;
+
+int ungeladen_such(const T_BILD* bz) {
+  for (int i = ungeladen_anz - 1; i >= 0; --i)
+    if (ungeladen[i].bild == bz) return i;
+  return -1;
+}
+
+// pfad NULL: an image whose bytes were left on the screen.
+void ungeladen_ein(const T_BILD* bz, const T_BILD& kopf, const char* pfad) {
+  UNGELADEN& e = ungeladen[ungeladen_anz++];
+  e.bild = bz;
+  e.kopf = kopf;
+  e.vom_schirm = pfad == nullptr;
+  if (pfad != nullptr) std::memcpy(e.pfad, pfad, PFAD_LEN);
+  else e.pfad[0] = '\0';
+}
+
+void ungeladen_weg(int i) {
+  ungeladen[i] = ungeladen[ungeladen_anz - 1];
+  --ungeladen_anz;
+}
+
+void nachladen(int i);
+uint8_t* pl_zeiger(const T_BILD* bz, int p);
+
+// The data of bz, read now if it is still in the file.
+inline void geladen(const T_BILD* bz) {
+  if (ungeladen_anz == 0) return;
+  const int i = ungeladen_such(bz);
+  if (i >= 0) nachladen(i);
+}
+
 int erste_plane(const T_BILD* bz) {
   for (int p = 0; p < 4; ++p)
     if (bz->dat_pl[p] != 0) return p;
@@ -105,6 +153,10 @@ void bild_pfad(char* pfad, const char* name, int aut) {
 // Releases what an image holds: the plane blocks of sp_mode 1 (all present planes but the
 // first), then the header's block.
 void bild_frei(T_BILD* bz) {
+  if (ungeladen_anz != 0) {
+    const int i = ungeladen_such(bz);
+    if (i >= 0) ungeladen_weg(i);
+  }
   if (bz->sp_mode == 1) {
     const int erste = erste_plane(bz);
     for (int p = erste + 1; erste >= 0 && p < 4; ++p) {
@@ -184,8 +236,8 @@ struct QUELLE {
 
 QUELLE plane_quelle(const T_BILD* bz, int p, int r) {
   const int32_t b = bz->b;
-  if (bz->sp_mode == 1) return {bild_pl_zeig(bz, p), b};
-  uint8_t* dat = bild_pl_zeig(bz, 0);
+  if (bz->sp_mode == 1) return {pl_zeiger(bz, p), b};
+  uint8_t* dat = pl_zeiger(bz, 0);
   if (bz->kop_mode == 0) return {dat + int32_t(r) * b, b * bz->pl_anz};
   return {dat + int32_t(r) * b * bz->h, b};
 }
@@ -215,7 +267,10 @@ void verknuepfen(uint8_t* z, const uint8_t* q, size_t n, bool oder) {
 
 void s_bild_pfad(char* pfad, const char* name, int aut) { bild_pfad(pfad, name, aut); }
 
-uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
+namespace {
+
+// Memory of plane p as bild_pl_zeig gives it, without reading data still in the file.
+uint8_t* pl_zeiger(const T_BILD* bz, int p) {
   if (bz == nullptr || p < 0 || p > 3) return nullptr;
   uint8_t* im_kopf = reinterpret_cast<uint8_t*>(const_cast<T_BILD*>(bz)) + BILD_KOPF;
   if (bz->sp_mode == 0) return p == 0 ? im_kopf : nullptr;
@@ -223,6 +278,62 @@ uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
   if (p == erste_plane(bz)) return im_kopf;
   PL_BLOCK* e = pl_tab_such_ein(bz, p, bz->dat_pl[p]);
   return e ? e->dat : nullptr;
+}
+
+// The plane data of a checked header from fp (positioned after the header) into the
+// blocks of bz. False when a read fails.
+bool daten_lesen(T_BILD* bz, PC_FILE* fp) {
+  const size_t plane = size_t(bz->b) * size_t(bz->h);
+  if (bz->sp_mode == 0) {
+    const size_t daten = plane * bz->pl_anz;
+    return daten == 0 || pc_fread(pl_zeiger(bz, 0), daten, 1, fp) == 1;
+  }
+  for (int p = 0; p < 4; ++p) {
+    if (bz->dat_pl[p] == 0) continue;
+    uint8_t* ziel = pl_zeiger(bz, p);
+    if (ziel == nullptr) return false;
+    if (plane > 0 && pc_fread(ziel, plane, 1, fp) != 1) return false;
+  }
+  return true;
+}
+
+// Reads the data of entry i of the images loaded without it. A file that no longer holds
+// the data its header promised is reported, and the image keeps zeroed data.
+void nachladen(int i) {
+  UNGELADEN e;
+  std::memcpy(&e, &ungeladen[i], sizeof e);
+  ungeladen_weg(i);
+  T_BILD* bz = const_cast<T_BILD*>(e.bild);
+  bool gut = false;
+  PC_FILE* fp = e.vom_schirm ? nullptr : pc_fopen(e.pfad, "rb");
+  if (fp != nullptr) {
+    long laenge = -1;
+    if (pc_fseek(fp, 0, SEEK_END) == 0) laenge = pc_ftell(fp);
+    pc_fseek(fp, 0, SEEK_SET);
+    const int64_t plane = int64_t(e.kopf.b) * int64_t(e.kopf.h);
+    const int64_t daten = e.kopf.pl_anz > 0 ? plane * e.kopf.pl_anz : 0;
+    T_BILD kopf;
+    gut = laenge == long(BILD_KOPF) + daten && pc_fread(&kopf, BILD_KOPF, 1, fp) == 1 &&
+          std::memcmp(&kopf, &e.kopf, BILD_KOPF) == 0 && daten_lesen(bz, fp);
+    pc_fclose(fp);
+  }
+  if (gut) return;
+  const size_t plane = size_t(bz->b) * size_t(bz->h);
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* d = pl_zeiger(bz, p);
+    if (d != nullptr) std::memset(d, 0, bz->sp_mode == 0 ? plane * bz->pl_anz : plane);
+  }
+  if (e.vom_schirm)
+    bild_neuaufbau = 1;  // the screen has changed since: it is drawn again
+  else
+    s_fehl(1, MSG_LESEN, "s_bild_lad", e.pfad);
+}
+
+}  // namespace
+
+uint8_t* bild_pl_zeig(const T_BILD* bz, int p) {
+  geladen(bz);
+  return pl_zeiger(bz, p);
 }
 
 T_BILD* bild_neu(unsigned kop_m, unsigned pl_m, int x, int y, int b, int h) {
@@ -295,16 +406,19 @@ T_BILD* s_bild_lad(const char* name, int aut) {
   }
   *bz = kopf;
   uint8_t* im_kopf = reinterpret_cast<uint8_t*>(bz) + BILD_KOPF;
+  // Nothing is drawn: the data stays in the file until it is used.
+  const bool lesen = pc_vram_shown() || ungeladen_anz == UNGELADEN_MAX;
 
   if (kopf.sp_mode == 0) {
     bz->dat_pl[0] = SLOT_IM_KOPF;
-    if (daten > 0 && pc_fread(im_kopf, size_t(daten), 1, fp) != 1) {
+    if (lesen && daten > 0 && pc_fread(im_kopf, size_t(daten), 1, fp) != 1) {
       pc_fclose(fp);
       s_fehl(1, MSG_LESEN, routine, pfad);
       bild_frei(bz);
       return nullptr;
     }
     pc_fclose(fp);
+    if (!lesen) ungeladen_ein(bz, kopf, pfad);
     return bz;
   }
 
@@ -332,7 +446,7 @@ T_BILD* s_bild_lad(const char* name, int aut) {
       }
       bz->dat_pl[p] = slot;
     }
-    if (plane > 0 && pc_fread(ziel, size_t(plane), 1, fp) != 1) {
+    if (lesen && plane > 0 && pc_fread(ziel, size_t(plane), 1, fp) != 1) {
       pc_fclose(fp);
       s_fehl(1, MSG_LESEN, routine, pfad);
       bild_frei(bz);
@@ -340,6 +454,7 @@ T_BILD* s_bild_lad(const char* name, int aut) {
     }
   }
   pc_fclose(fp);
+  if (!lesen) ungeladen_ein(bz, kopf, pfad);
   return bz;
 }
 
@@ -352,6 +467,7 @@ int s_bild_speich(T_BILD* bz, const char* name, int aut) {
     s_fehl(1, MSG_NULL, routine);
     return 1;
   }
+  geladen(bz);
   // A new file beside the old one, put in its place only when every byte is on disk: a
   // failed or interrupted write leaves the previous image file whole.
   PC_FILE* fp = pc_fopen_replace(pfad);
@@ -368,7 +484,7 @@ int s_bild_speich(T_BILD* bz, const char* name, int aut) {
     gut = pc_fwrite(bz, BILD_KOPF + (erste >= 0 ? plane : 0), 1, fp) == 1;
     for (int p = erste + 1; gut && erste >= 0 && p < 4; ++p) {
       if (bz->dat_pl[p] == 0) continue;
-      const uint8_t* dat = bild_pl_zeig(bz, p);
+      const uint8_t* dat = pl_zeiger(bz, p);
       if (dat == nullptr) {
         gut = false;
         break;
@@ -413,6 +529,7 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
   const unsigned maske = bz->pl_mask & 0x0Fu;
   if (b <= 0 || h <= 0 || maske == 0) return 0;
   if (bz->sp_mode == 0 && bz->pl_anz != bits(maske)) return 0;
+  geladen(bz);
 
   // Clipping: left and top cut off, right and bottom edges of the screen.
   const int q_x = ziel_x < 0 ? -ziel_x : 0;
@@ -478,7 +595,7 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
       // plane gives; the latches are then set as that leaves them: the last plane's byte
       // at the last offset as it was before its write, the others' as written.
       static uint8_t block[4 * 0x10000];
-      const uint8_t* dat = bild_pl_zeig(bz, 0);
+      const uint8_t* dat = pl_zeiger(bz, 0);
       const size_t schritt = size_t(b) * bz->pl_anz;
       int letzte = 0;
       for (int p = 0; p < 4; ++p) {
@@ -552,7 +669,11 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode) {
   return 0;
 }
 
-T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2) {
+namespace {
+
+// s_bild_les; with `nehmen` false the bytes are left on the screen (see
+// bild_les_ohne_zeichnen).
+T_BILD* bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2, bool nehmen) {
   const int erste_sp = x1 / 8;
   const int end_sp = x2 % 8 == 0 ? x2 / 8 : x2 / 8 + 1;
   const int b = end_sp - erste_sp;
@@ -561,6 +682,7 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
   const bool lesbar = kop_m <= 1 && b != 0 && h != 0;
   T_BILD* bz = bild_anlegen("s_bild_les", kop_m, pl_m & 0xFFFFu, erste_sp, y1, b, h, !lesbar);
   if (bz == nullptr || !lesbar) return bz;
+  if (ungeladen_anz == UNGELADEN_MAX) nehmen = true;
 
   // The lines [l0, l1) and columns [von, bis) inside the screen area and video memory;
   // bytes outside them read as 0.
@@ -579,11 +701,12 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
   }
   // Plane by plane: reading does not change the screen, so the order of the lines between
   // planes does not matter; the registers end as after line-by-line reading.
+  int32_t letzt = -1;  // the last byte read
   for (int p = 0; p < 4; ++p) {
     if (ziel[p].basis == nullptr) continue;
     uint8_t* const basis = ziel[p].basis;
     const int32_t schritt = ziel[p].schritt;
-    for (int l = 0; l < h; ++l) {
+    for (int l = 0; nehmen && l < h; ++l) {
       uint8_t* z = basis + int32_t(l) * schritt;
       if (l < l0 || l >= l1) {
         std::memset(z, 0, size_t(b));
@@ -596,14 +719,35 @@ T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2
     if (l1 <= l0) continue;
     const uint32_t adr = uint32_t(y1 + l0) * uint32_t(b_breite) + uint32_t(von);
     if (adr > 0xFFFFu) continue;
+    if (!nehmen) {
+      letzt = int32_t(adr) + (l1 - l0 - 1) * b_breite + (bis - von) - 1;
+      continue;
+    }
     pc_vram_read_rect(uint16_t(adr), size_t(b_breite),
                       ziel[p].basis + int32_t(l0) * ziel[p].schritt + (von - erste_sp),
                       size_t(ziel[p].schritt), size_t(bis - von), size_t(l1 - l0));
   }
+  if (!nehmen) {
+    // The latches as the reads leave them: loaded from every plane at the last byte.
+    if (letzt >= 0) pc_vram_read(uint16_t(letzt));
+    ungeladen_ein(bz, *bz, nullptr);
+  }
   return bz;
+}
+
+}  // namespace
+
+T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2) {
+  return bild_les(kop_m, pl_m, x1, y1, x2, y2, true);
+}
+
+T_BILD* bild_les_ohne_zeichnen(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2,
+                               int y2) {
+  return bild_les(kop_m, pl_m, x1, y1, x2, y2, pc_vram_shown());
 }
 
 void s_bild_anfang() {
   for (PL_BLOCK& b : pl_tab) b = PL_BLOCK{};
   pl_tab_such = 0;
+  ungeladen_anz = 0;
 }

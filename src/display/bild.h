@@ -48,7 +48,10 @@ inline constexpr int BILD_KOPF = 42;
 inline constexpr uint32_t BILD_SP0_MAX = 32000;
 
 // Loads an image file: machine aut's bild_pfad + name + bild_ext, or `name` as the
-// complete path when aut is -1. NULL after a report.
+// complete path when aut is -1. NULL after a report. While nothing is drawn the file is
+// checked and the image's memory taken as always, but the plane data is read from the
+// file only when it is first used (bild_pl_zeig, s_bild_schreib, s_bild_speich); a file
+// that no longer holds it then is reported and gives zeroed planes.
 T_BILD* s_bild_lad(const char* name, int aut);
 // The file path s_bild_lad opens for `name` and `aut` (PFAD_LEN bytes).
 void s_bild_pfad(char* pfad, const char* name, int aut);
@@ -65,6 +68,13 @@ int s_bild_schreib(T_BILD* bz, int x_off, int y_off, int mode);
 // whole, lines y1..y2) into a new image with data order kop_m of the planes in pl_m.
 // NULL after a report.
 T_BILD* s_bild_les(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2);
+
+// s_bild_les while something is drawn. While nothing is drawn the image is made as
+// s_bild_les makes it and the registers and latches are left as its reads leave them,
+// but its bytes stay on the screen: a later use of its data (drawing it with drawing
+// switched on) gets zeroed planes and marks the picture to be built anew
+// (bild_neuaufbau). For saves that are only ever put back where they were taken.
+T_BILD* bild_les_ohne_zeichnen(unsigned kop_m, unsigned pl_m, int x1, int y1, int x2, int y2);
 
 // Memory of plane p of bz: sp_mode 0 gives the data block for p = 0 (NULL otherwise);
 // sp_mode 1 gives plane p's b x h bytes, NULL when absent. NULL for a NULL image.

@@ -56,11 +56,16 @@ int h_ret_bearb(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) 
     }
     h_ret_dat[i].handle = int16_t(i);
     T_BISA* sl = h_ret_slot(i);
-    // The shortage is logged once, by this routine.
+    const bool auf_platte = prg_conf.h_ret_save == 1 && uint16_t(x2 - x1) >= prg_conf.h_ret_breite &&
+                            uint16_t(y2 - y1) >= prg_conf.h_ret_hoehe;
+    // The shortage is logged once, by this routine. A save kept in memory is only put back
+    // where it was taken: while nothing is drawn its bytes need not be copied.
     s_fehl_leise = 2;
-    T_BILD* bz = sl ? s_bild_les(0, 15, int(x1 & 0xFFFF), int(y1 & 0xFFFF),
-                                 int(x2 & 0xFFFF), int(y2 & 0xFFFF))
-                    : nullptr;
+    const int a = int(x1 & 0xFFFF), b = int(y1 & 0xFFFF), c = int(x2 & 0xFFFF),
+              d = int(y2 & 0xFFFF);
+    T_BILD* bz = sl == nullptr  ? nullptr
+                 : auf_platte   ? s_bild_les(0, 15, a, b, c, d)
+                                : bild_les_ohne_zeichnen(0, 15, a, b, c, d);
     s_fehl_leise = 1;
     if (bz == nullptr) {
       // Drawn without a save: the picture is built again afterwards.
@@ -71,8 +76,7 @@ int h_ret_bearb(int handle, unsigned x1, unsigned y1, unsigned x2, unsigned y2) 
       return -1;
     }
     sl->bilddaten = bz;
-    if (prg_conf.h_ret_save == 1 && uint16_t(x2 - x1) >= prg_conf.h_ret_breite &&
-        uint16_t(y2 - y1) >= prg_conf.h_ret_hoehe) {
+    if (auf_platte) {
       char name[BILD_NAM_LEN + 1];
       slot_name(sl, name);
       // A save that cannot go to disk (full, read-only, gone) stays in memory.

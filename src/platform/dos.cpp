@@ -208,8 +208,14 @@ bool same_file(const struct stat& a, const struct stat& b) {
          a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// The game directory's handle, opened by its path when it was not open yet (when it
+// was set it did not exist, or none was set); its real path with it.
 int root_fd() {
-  if (g_root_fd < 0) g_root_fd = open(g_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (g_root_fd < 0) {
+    g_root_fd = open(g_root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    char real[PATH_MAX];
+    if (g_root_fd >= 0) g_root_real = realpath(g_root.c_str(), real) ? real : g_root;
+  }
   return g_root_fd;
 }
 
@@ -424,6 +430,12 @@ class Walk {
       if (!down(n)) return false;
     return true;
   }
+  // Takes the handle `fd` of the directory reached by the plain directories `names`.
+  void adopt(int fd, std::vector<std::string> names) {
+    drop();
+    fd_ = fd;
+    names_ = std::move(names);
+  }
   bool copy(const Walk& o) {
     drop();
     fd_ = o.fd_ < 0 ? -1 : fcntl(o.fd_, F_DUPFD_CLOEXEC, 0);
@@ -534,9 +546,30 @@ struct Where {
 // directory on the way, a name that is no DOS name).
 bool resolve_where(const char* dos_path, Where* w) {
   std::vector<std::string> parts;
-  if (!split_dos(dos_path, &parts) || !w->dir.at_root()) return false;
+  if (!split_dos(dos_path, &parts)) return false;
+  size_t i = 0;
+#if defined(SYS_openat2) && !defined(__EMSCRIPTEN__)
+  // The directories on the way in one call where the kernel can walk them beneath the
+  // handle as written (every name exact, no link): what the walk below would find.
+  if (parts.size() >= 2) {
+    std::string on_way;
+    for (size_t k = 0; k + 1 < parts.size(); ++k) on_way += (k ? "/" : "") + parts[k];
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const int rfd = root_fd();
+    const int fd = rfd < 0 ? -1 : int(syscall(SYS_openat2, rfd, on_way.c_str(), &how, sizeof how));
+    if (fd >= 0) {
+      w->dir.adopt(fd, std::vector<std::string>(parts.begin(), parts.end() - 1));
+      w->parts.assign(parts.begin(), parts.end() - 1);
+      w->named = std::move(on_way);
+      i = parts.size() - 1;
+    }
+  }
+#endif
+  if (i == 0 && !w->dir.at_root()) return false;
   int budget = kLinksMax;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     if (!w->name.empty()) {  // into the component before, a directory
       if (!w->dir.down(w->name)) return false;
@@ -974,23 +1007,34 @@ bool replace_beneath(const char* dos_path, const std::string& bytes) {
   return ok;
 }
 
-bool create_beneath(const char* dos_path, const std::string& bytes) {
-  if (refused_read_only()) return false;
-  std::string named;
-  bool exists;
-  std::vector<std::string> parts;
-  if (!resolve_parts(dos_path, &named, &exists, &parts) || exists || parts.empty()) {
-    errno = EEXIST;
-    return false;
+// A new file made exclusively beneath the handle of its directory; -1 (errno EEXIST
+// when something of that name is there).
+int create_new(const char* dos_path) {
+  if (refused_read_only()) return -1;
+  Where w;
+  if (!resolve_where(dos_path, &w)) {
+    errno = EXDEV;
+    return -1;
   }
-  int dfd = open_parent_beneath(parts);
-  if (dfd < 0) return false;
-  const int fd = openat(dfd, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (w.exists || w.parts.empty()) {
+    errno = EEXIST;
+    return -1;
+  }
+  int dfd = open_parent_beneath(w.parts);
+  if (dfd < 0) return -1;
+  const int fd = openat(dfd, w.parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int e = errno;
   close(dfd);
+  file_changed(w.named, true);
+  errno = e;
+  return fd;
+}
+
+bool create_beneath(const char* dos_path, const std::string& bytes) {
+  const int fd = create_new(dos_path);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes.data(), bytes.size());
   if (close(fd) != 0) ok = false;
-  file_changed(named, true);
   return ok;
 }
 
@@ -1025,9 +1069,9 @@ void pc_host_set_root(const std::string& dir) {
   g_root = d;
   if (g_root_fd >= 0) close(g_root_fd);
   g_root_fd = locked;
-  root_fd();  // held from now on: every access starts from it
   char real[PATH_MAX];
   g_root_real = realpath(d.c_str(), real) ? real : d;
+  root_fd();  // held from now on: every access starts from it
   cache_clear();
 }
 
@@ -1035,6 +1079,8 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
   return pcint::resolve(dos_path, host_path, &exists);
 }
+
+int pc_host_create_file(const char* dos_path) { return pcint::create_new(dos_path); }
 
 bool pc_host_dos_path_ok(const char* dos_path) {
   std::vector<std::string> parts;

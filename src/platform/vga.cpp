@@ -426,37 +426,52 @@ void pc_vram_read_block(uint16_t offset, uint8_t* dst, size_t n) {
   }
 }
 
+namespace {
+
+// The lines of a rectangle of n-byte lines from `adr`, `pitch` apart, that lie within
+// video memory: a rectangle ends at its first line that would reach beyond offset 65535.
+size_t lines_within(size_t adr, size_t pitch, size_t n, size_t lines) {
+  if (adr + n > 65536) return 0;
+  if (pitch == 0) return lines;
+  const size_t fit = (65536 - n - adr) / pitch + 1;
+  return fit < lines ? fit : lines;
+}
+
+// Copies `lines` lines of n bytes, `from_pitch` apart in `from` and `to_pitch` apart in
+// `to`; the lines lie within both.
+inline void copy_lines(uint8_t* to, size_t to_pitch, const uint8_t* from, size_t from_pitch,
+                       size_t n, size_t lines) {
+  if (n >= 8 && n <= 16) {
+    // Short lines (a reel strip's 12 bytes): two overlapping 8-byte moves a line.
+    for (; lines != 0; --lines, to += to_pitch, from += from_pitch) {
+      uint64_t v0, v1;
+      std::memcpy(&v0, from, 8);
+      std::memcpy(&v1, from + n - 8, 8);
+      std::memcpy(to, &v0, 8);
+      std::memcpy(to + n - 8, &v1, 8);
+    }
+  } else if (n < 8) {
+    // A column or two (a text character's cell): byte by byte.
+    for (; lines != 0; --lines, to += to_pitch, from += from_pitch)
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    for (; lines != 0; --lines, to += to_pitch, from += from_pitch) std::memcpy(to, from, n);
+  }
+}
+
+}  // namespace
+
 void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_t mem_pitch,
                         size_t n, size_t lines) {
   if (n == 0 || lines == 0 || !g_drawing) return;
-  size_t adr = offset;
+  const size_t fit = lines_within(offset, pitch, n, lines);
   if (fast_write()) {
     const uint8_t mask = g_seq[2] & 0x0F;
-    for (int p = 0; p < 4; ++p) {
-      if (!(mask & (1 << p))) continue;
-      const uint8_t* q = src;
-      uint8_t* z = g_plane[p];
-      size_t a = adr;
-      if (n >= 8 && n <= 16) {
-        // Short lines (a reel strip's 12 bytes): two overlapping 8-byte moves a line.
-        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch) {
-          uint64_t v0, v1;
-          std::memcpy(&v0, q, 8);
-          std::memcpy(&v1, q + n - 8, 8);
-          std::memcpy(z + a, &v0, 8);
-          std::memcpy(z + a + n - 8, &v1, 8);
-        }
-      } else if (n < 8) {
-        // A column or two (a text character's cell): byte by byte.
-        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
-          for (size_t i = 0; i < n; ++i) z[a + i] = q[i];
-      } else {
-        for (size_t l = 0; l < lines && a + n <= 65536; ++l, a += pitch, q += mem_pitch)
-          std::memcpy(z + a, q, n);
-      }
-    }
+    for (int p = 0; p < 4; ++p)
+      if (mask & (1 << p)) copy_lines(g_plane[p] + offset, pitch, src, mem_pitch, n, fit);
   } else {
-    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, src += mem_pitch)
+    size_t adr = offset;
+    for (size_t l = 0; l < fit; ++l, adr += pitch, src += mem_pitch)
       for (size_t i = 0; i < n; ++i) write_byte(uint16_t(adr + i), src[i]);
   }
   pcint::touch_picture();
@@ -465,26 +480,16 @@ void pc_vram_write_rect(uint16_t offset, size_t pitch, const uint8_t* src, size_
 void pc_vram_read_rect(uint16_t offset, size_t pitch, uint8_t* dst, size_t mem_pitch, size_t n,
                        size_t lines) {
   if (n == 0 || lines == 0) return;
-  size_t adr = offset;
-  size_t letzt = 65536;  // offset of the last byte read
+  const size_t fit = lines_within(offset, pitch, n, lines);
   if (!(g_gc[5] & 0x08)) {
-    const uint8_t* plane = g_plane[g_gc[4] & 3];
-    if (n < 8) {
-      // A column or two (a text character's cell): byte by byte.
-      for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
-        for (size_t i = 0; i < n; ++i) dst[i] = plane[adr + i];
-        letzt = adr + n - 1;
-      }
-    } else {
-      for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch) {
-        std::memcpy(dst, plane + adr, n);
-        letzt = adr + n - 1;
-      }
+    copy_lines(dst, mem_pitch, g_plane[g_gc[4] & 3] + offset, pitch, n, fit);
+    if (fit != 0) {
+      const size_t last = offset + (fit - 1) * pitch + n - 1;  // the last byte read
+      for (int p = 0; p < 4; ++p) g_latch[p] = g_plane[p][last];
     }
-    if (letzt < 65536)
-      for (int p = 0; p < 4; ++p) g_latch[p] = g_plane[p][letzt];
   } else {
-    for (size_t l = 0; l < lines && adr + n <= 65536; ++l, adr += pitch, dst += mem_pitch)
+    size_t adr = offset;
+    for (size_t l = 0; l < fit; ++l, adr += pitch, dst += mem_pitch)
       for (size_t i = 0; i < n; ++i) dst[i] = read_byte(uint16_t(adr + i));
   }
 }

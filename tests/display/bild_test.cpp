@@ -514,3 +514,210 @@ TEST_F(Bild, FilesWithOtherPointerValuesLoadAlike) {
   s_bild_loesch(bz);
   erwarte_keine_meldung();
 }
+
+namespace {
+
+// The read map register and the four latches (through write mode 1 into the last offset
+// of video memory, which lies below the screen area). Leaves drawing switched on.
+std::vector<uint8_t> lesezustand() {
+  pc_host_set_drawing(true);
+  std::vector<uint8_t> z;
+  pc_outp(0x3CE, 4);
+  z.push_back(pc_inp(0x3CF));
+  pc_outp(0x3CE, 5);
+  const uint8_t modus = pc_inp(0x3CF);
+  pc_outp(0x3CF, uint8_t((modus & ~3) | 1));
+  vga_map_mask(0x0F);
+  pc_vram_write(0xFFFF, 0);
+  pc_outp(0x3CE, 5);
+  pc_outp(0x3CF, modus);
+  for (int p = 0; p < 4; ++p) {
+    vga_read_map(uint8_t(p));
+    z.push_back(pc_vram_read(0xFFFF));
+  }
+  return z;
+}
+
+// The header fields but the plane slots, whose values name the blocks.
+std::vector<uint8_t> kopf_ohne_slots(const T_BILD* bz) {
+  std::vector<uint8_t> k = bytes(bz, 42);
+  std::fill(k.begin() + 18, k.begin() + 34, 0);
+  return k;
+}
+
+}  // namespace
+
+// Loaded while nothing is drawn, an image takes the same memory and header, and its data
+// is read from the file when it is first used: taken, drawn after drawing is switched on,
+// or saved.
+TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
+  const struct {
+    unsigned kop, pl_m;
+    int b, h;
+  } faelle[] = {{0, 0xD, 20, 30}, {1, 0x6, 7, 5}, {0, 0xB, 80, 300}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << "planes " << f.pl_m << " width " << f.b);
+    T_BILD* urbild = bild_neu(f.kop, f.pl_m, 2, 3, f.b, f.h);
+    ASSERT_NE(urbild, nullptr);
+    bild_fuellen(urbild, f.pl_m);
+    ASSERT_EQ(s_bild_speich(urbild, "URBILD", 1), 0);
+    const std::vector<uint8_t> datei_inhalt = datei("MIRDA\\BILDER\\URBILD.SHB");
+    const size_t plane = size_t(f.b) * size_t(f.h);
+
+    for (int nutzung = 0; nutzung < 3; ++nutzung) {
+      pc_host_set_drawing(false);
+      const uint32_t frei = pc_farcoreleft();
+      T_BILD* bz = s_bild_lad("URBILD", 1);
+      ASSERT_NE(bz, nullptr);
+      EXPECT_EQ(kopf_ohne_slots(bz), kopf_ohne_slots(urbild));
+      EXPECT_EQ(frei - pc_farcoreleft(),
+                uint32_t(42 + plane * (urbild->sp_mode == 0 ? urbild->pl_anz : 1)) +
+                    (urbild->sp_mode == 1 ? uint32_t(plane) * (urbild->pl_anz - 1u) : 0u));
+      EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);  // nothing drawn: nothing needed
+      if (nutzung == 0) {
+        for (int p = 0; p < 4; ++p) {
+          if (!(f.pl_m & (1u << p))) continue;
+          for (int l = 0; l < f.h; ++l)
+            for (int k = 0; k < f.b; ++k)
+              ASSERT_EQ(bild_byte(bz, p, l, k), bild_byte(urbild, p, l, k));
+        }
+      } else if (nutzung == 1) {
+        pc_host_set_drawing(true);
+        const SCHIRM leer = leerer_schirm();
+        schirm_schreiben(leer);
+        EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
+        EXPECT_TRUE(schirm_lesen() == erwartet(leer, urbild, 2, 3, 0));
+      } else {
+        ASSERT_EQ(s_bild_speich(bz, "NOCHMAL", 1), 0);
+        // The same file but for the plane slots' values, which name the blocks.
+        std::vector<uint8_t> neu = datei("MIRDA\\BILDER\\NOCHMAL.SHB"), alt = datei_inhalt;
+        ASSERT_EQ(neu.size(), alt.size());
+        std::fill(neu.begin() + 18, neu.begin() + 34, 0);
+        std::fill(alt.begin() + 18, alt.begin() + 34, 0);
+        EXPECT_EQ(neu, alt);
+      }
+      s_bild_loesch(bz);
+      EXPECT_EQ(pc_farcoreleft(), frei);
+    }
+    s_bild_loesch(urbild);
+  }
+  pc_host_set_drawing(true);
+  erwarte_keine_meldung();
+}
+
+TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
+  T_BILD* urbild = bild_neu(0, 0x3, 0, 0, 4, 4);
+  bild_fuellen(urbild, 3);
+  ASSERT_EQ(s_bild_speich(urbild, "WEG", 1), 0);
+  const std::vector<uint8_t> inhalt = datei("MIRDA\\BILDER\\WEG.SHB");
+  std::vector<uint8_t> anderer_kopf = inhalt;
+  anderer_kopf[14] = 2;  // width 2, 2 x 4 x 2 bytes of data
+  anderer_kopf.resize(42 + 16);
+  const struct {
+    const char* was;
+    std::vector<uint8_t> neu;  // empty: the file removed
+  } faelle[] = {
+      {"removed", {}},
+      {"cut short", std::vector<uint8_t>(inhalt.begin(), inhalt.end() - 1)},
+      {"another header", anderer_kopf},
+  };
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.was);
+    datei_schreiben("MIRDA\\BILDER\\WEG.SHB", inhalt);
+    pc_host_set_drawing(false);
+    T_BILD* bz = s_bild_lad("WEG", 1);
+    ASSERT_NE(bz, nullptr);
+    if (f.neu.empty())
+      pc_remove("MIRDA\\BILDER\\WEG.SHB");
+    else
+      datei_schreiben("MIRDA\\BILDER\\WEG.SHB", f.neu);
+    pc_host_file_changed(pfad("MIRDA\\BILDER\\WEG.SHB"));
+    meldungen.clear();
+    EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 32), std::vector<uint8_t>(32, 0));
+    erwarte_meldung(1,
+                    "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\WEG.SHB|kann "
+                    "nicht gelesen werden !|1|Abbruch"_cp437);
+    // Read once: later uses do not report again.
+    meldungen.clear();
+    bild_pl_zeig(bz, 0);
+    erwarte_keine_meldung();
+    s_bild_loesch(bz);
+  }
+  // An image released before its data was read leaves nothing behind: the next image in
+  // the same memory is its own (nothing is read for it from the file, which is gone).
+  datei_schreiben("MIRDA\\BILDER\\WEG.SHB", inhalt);
+  T_BILD* alt = s_bild_lad("WEG", 1);
+  s_bild_loesch(alt);
+  pc_remove("MIRDA\\BILDER\\WEG.SHB");
+  pc_host_set_drawing(true);
+  meldungen.clear();
+  T_BILD* neu = bild_neu(0, 0x3, 0, 0, 4, 4);
+  // (The allocator gives the same block back, but under the address sanitizer.)
+  bild_fuellen(neu, 9);
+  EXPECT_EQ(s_bild_schreib(neu, 0, 0, 0), 0);
+  erwarte_keine_meldung();
+  s_bild_loesch(neu);
+  s_bild_loesch(urbild);
+}
+
+// Taken from the screen for a save that is only put back: while nothing is drawn the
+// image, the memory, the read register and the latches are those s_bild_les leaves, the
+// bytes are not copied, and drawing it after drawing is switched on asks for the picture
+// to be built anew.
+TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
+  const struct {
+    int x1, y1, x2, y2;
+  } faelle[] = {{13, 50, 300, 120}, {0, 0, 640, 479}, {-20, -5, 40, 7}, {600, 470, 700, 500},
+                {8, 490, 100, 520}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(testing::Message() << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2);
+    muster_malen(uint32_t(f.x1 + 77));
+    // The latches loaded elsewhere before each read.
+    pc_vram_read(7);
+    vga_read_map(2);
+    pc_host_set_drawing(false);
+    uint32_t frei = pc_farcoreleft();
+    T_BILD* a = s_bild_les(0, 15, f.x1, f.y1, f.x2, f.y2);
+    ASSERT_NE(a, nullptr);
+    const uint32_t genommen = frei - pc_farcoreleft();
+    const std::vector<uint8_t> nach_a = lesezustand();
+
+    pc_vram_read(7);
+    vga_read_map(2);
+    pc_host_set_drawing(false);
+    frei = pc_farcoreleft();
+    T_BILD* b = bild_les_ohne_zeichnen(0, 15, f.x1, f.y1, f.x2, f.y2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(frei - pc_farcoreleft(), genommen);
+    EXPECT_EQ(lesezustand(), nach_a);
+    EXPECT_EQ(kopf_ohne_slots(b), kopf_ohne_slots(a));
+
+    bild_neuaufbau = 0;
+    if (b->y < 480)
+      EXPECT_EQ(s_bild_schreib(b, 0, 0, 0), 0);
+    else
+      bild_pl_zeig(b, 0);  // below the screen: not drawn, but its data used
+    EXPECT_EQ(bild_neuaufbau, 1);
+    const size_t plane = size_t(b->b) * size_t(b->h);
+    const size_t n = b->sp_mode == 0 ? plane * 4 : plane;
+    for (int p = 0; p < 4; ++p) {
+      const uint8_t* d = bild_pl_zeig(b, p);
+      if (d != nullptr) {
+        EXPECT_EQ(bytes(d, n), std::vector<uint8_t>(n, 0));
+      }
+    }
+    s_bild_loesch(b);
+    s_bild_loesch(a);
+    bild_neuaufbau = 0;
+  }
+  // While something is drawn it is s_bild_les.
+  muster_malen(5);
+  T_BILD* a = s_bild_les(1, 15, 24, 30, 200, 60);
+  T_BILD* b = bild_les_ohne_zeichnen(1, 15, 24, 30, 200, 60);
+  const size_t n = 42 + size_t(a->b) * size_t(a->h) * 4;
+  EXPECT_EQ(bytes(b, n), bytes(a, n));
+  s_bild_loesch(b);
+  s_bild_loesch(a);
+  EXPECT_EQ(bild_neuaufbau, 0);
+  erwarte_keine_meldung();
+}

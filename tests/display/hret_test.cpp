@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Background saves: handles, memory and disk paths, every report.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -201,4 +202,42 @@ TEST_F(Hret, FailedDiskWriteKeepsTheSaveInMemory) {
   uebermalen();
   s_h_ret(h, 0, 0, 0, 0);
   EXPECT_TRUE(schirm_lesen() == vor);
+}
+
+// While nothing is drawn a save kept in memory copies no bytes: put back while drawing is
+// still off it changes nothing; put back after drawing is switched on it asks for the
+// picture to be built anew. A save that goes to disk holds the screen's bytes.
+TEST_F(Hret, SavesWhileNothingIsDrawn) {
+  muster_malen(8);
+  const SCHIRM vor = schirm_lesen();
+  const uint32_t frei = pc_farcoreleft();
+  bild_neuaufbau = 0;
+  pc_host_set_drawing(false);
+  const int a = s_h_ret(-1, 13, 50, 300, 120);
+  ASSERT_EQ(a, 0);
+  EXPECT_NE(slot(0), H_RET_PLATTE);
+  EXPECT_EQ(s_h_ret(a, 0, 0, 0, 0), -1);
+  EXPECT_EQ(pc_farcoreleft(), frei);
+  EXPECT_EQ(bild_neuaufbau, 0);
+
+  const int im_speicher = s_h_ret(-1, 13, 50, 300, 120);
+  const int auf_platte = s_h_ret(-1, 0, 0, 640, 479);
+  ASSERT_EQ(im_speicher, 0);
+  ASSERT_EQ(auf_platte, 1);
+  EXPECT_EQ(slot(1), H_RET_PLATTE);
+  std::vector<uint8_t> zeilen;  // a block per plane
+  for (int p = 0; p < 4; ++p) zeilen.insert(zeilen.end(), vor.pl[p].begin(), vor.pl[p].end());
+  const std::vector<uint8_t> d = datei("RAVEDE\\BILDER\\HRET1.SHB");
+  ASSERT_EQ(d.size(), 42 + zeilen.size());
+  EXPECT_TRUE(std::equal(zeilen.begin(), zeilen.end(), d.begin() + 42));
+
+  pc_host_set_drawing(true);
+  uebermalen();
+  EXPECT_EQ(s_h_ret(im_speicher, 0, 0, 0, 0), -1);
+  EXPECT_EQ(bild_neuaufbau, 1);
+  EXPECT_EQ(s_h_ret(auf_platte, 0, 0, 0, 0), -1);
+  EXPECT_TRUE(schirm_lesen() == vor);
+  EXPECT_EQ(pc_farcoreleft(), frei);
+  erwarte_keine_meldung();
+  bild_neuaufbau = 0;
 }

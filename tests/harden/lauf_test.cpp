@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -683,3 +686,145 @@ TEST_F(HartLauf, HugeFileIsRefusedAndPlayGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game directory renamed while the program runs, in the middle of the player's
+// steps; and what is put under its old name then (a directory prepared beside it, moved
+// there: `g_neu`, empty for none).
+std::string g_alt_name, g_neu_name, g_neu;
+std::vector<SpielerSchritt> g_umbenannt_schritte;
+
+bool umbenennen() {
+  if (::rename(g_alt_name.c_str(), g_neu_name.c_str()) != 0) _exit(7);
+  if (!g_neu.empty() && ::rename(g_neu.c_str(), g_alt_name.c_str()) != 0) _exit(8);
+  return true;
+}
+
+int umbenannt_programm(int argc, char** argv) {
+  spieltest::spieler_start(std::move(g_umbenannt_schritte), 400000);
+  return mirda_main(argc, argv);
+}
+
+[[noreturn]] void umbenannt_lauf(const std::string& dir) {
+  ohne_leckpruefung();
+  systest::reset_system();
+  // Program information, DEMO loaded, a coin, a game; the rename; the manual opened and
+  // closed, a second game, then the close request: the end saves the game file, the
+  // dynamic data and the configuration.
+  g_umbenannt_schritte = {
+      {[] { return modal(); }, "Enter"},
+      {[] { return modal(); }, "Enter"},
+      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1 && umbenennen(); }, "h"},
+      {[] { return modal(); }, "Esc"},
+      {[] { return im_spiel(PHASE_START); }, "Space"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, nullptr},
+  };
+  std::string a[] = {"mirda", "--headless", "--dir", dir};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), nullptr};
+  _exit(host_main(4, argv, umbenannt_programm));
+}
+
+// A process that holds the lock of a game directory until it is killed.
+pid_t sperre_halten(const std::string& dir) {
+  int p[2];
+  if (::pipe(p) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+    if (::write(p[1], &ok, 1) != 1) _exit(1);
+    for (;;) ::pause();
+  }
+  char ok = 'n';
+  ::close(p[1]);
+  if (pid < 0 || ::read(p[0], &ok, 1) != 1 || ok != 'y') {
+    if (pid > 0) ::kill(pid, SIGKILL);
+    ::close(p[0]);
+    return -1;
+  }
+  ::close(p[0]);
+  return pid;
+}
+
+}  // namespace
+
+// The game directory is renamed while a run goes on, and under its old name there is
+// then nothing, an empty directory, or another game directory (one another program holds
+// the lock of): every later read (the manual, the pictures) and the end's saves go to the
+// renamed directory, the run ends with status 0, and whatever is under the old name is
+// neither read nor changed.
+TEST_F(HartLauf, RenamedGameDirectoryKeepsTheRunInIt) {
+  enum class Neu { nichts, leer, kopie, gesperrt };
+  const struct Fall {
+    const char* was;
+    Neu neu;
+  } faelle[] = {
+      {"nothing under the old name", Neu::nichts},
+      {"an empty directory under the old name", Neu::leer},
+      {"another game directory under the old name", Neu::kopie},
+      {"another game directory, locked by another program", Neu::gesperrt},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    TearDown();
+    SetUp();
+    const std::string umbenannt = dir_ + ".renamed", neu = dir_ + ".new";
+    ASSERT_TRUE(verz_bauen(dir_));
+    ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+    const ino_t demo_vorher = inode(dir_ + "/MIRDA/SPIELDAT/DEMO.USD");
+    const ino_t conf_vorher = inode(dir_ + "/RAVEDE/RAVEDE.PRC");
+    g_alt_name = dir_;
+    g_neu_name = umbenannt;
+    g_neu = f.neu == Neu::nichts ? "" : neu;
+    if (f.neu == Neu::leer) {
+      ASSERT_EQ(::mkdir(neu.c_str(), 0777), 0);
+    }
+    if (f.neu == Neu::kopie || f.neu == Neu::gesperrt) {
+      ASSERT_TRUE(verz_bauen(neu));
+      ASSERT_TRUE(pcfix::write_host_file(neu + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
+    }
+    const pid_t halter = f.neu == Neu::gesperrt ? sperre_halten(neu) : 0;
+    ASSERT_GE(halter, 0);
+    std::unique_ptr<pcfix::TreeWatch> watch;
+    if (!g_neu.empty()) {
+      watch = std::make_unique<pcfix::TreeWatch>(neu);
+      ASSERT_TRUE(watch->ok());
+    }
+
+    EXPECT_EXIT(umbenannt_lauf(dir_), testing::ExitedWithCode(0), "");
+
+    bool ok = false;
+    const std::string d = pcfix::read_host_file(umbenannt + "/MIRDA/MIRDA.SHD", &ok);
+    T_DYNAUT dyn{};
+    if (d.size() == sizeof dyn) std::memcpy(&dyn, d.data(), sizeof dyn);
+    EXPECT_GE(+dyn.g_spiel_anz, 2u) << "the end did not save the dynamic data there";
+    const std::string u = pcfix::read_host_file(umbenannt + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
+    T_DYNUSER user{};
+    if (u.size() == sizeof user) std::memcpy(&user, u.data(), sizeof user);
+    EXPECT_GE(+user.spiel_anz, 2u) << "the game file was not saved there";
+    EXPECT_NE(inode(umbenannt + "/MIRDA/SPIELDAT/DEMO.USD"), demo_vorher);
+    EXPECT_NE(inode(umbenannt + "/RAVEDE/RAVEDE.PRC"), conf_vorher) << "the configuration was not saved";
+    const std::string log = pcfix::read_host_file(umbenannt + "/RAVEDE/FEHLER.TXT", &ok);
+    EXPECT_EQ(log.find("kann nicht"), std::string::npos) << log;
+    if (f.neu == Neu::nichts) {
+      EXPECT_FALSE(da(dir_)) << "a directory was made under the old name";
+      ::mkdir(dir_.c_str(), 0777);  // for TearDown
+    } else {
+      const std::vector<std::string> seen = watch->events();
+      EXPECT_TRUE(seen.empty()) << "the directory under the old name was used: "
+                                << testing::PrintToString(seen);
+    }
+    if (halter > 0) {
+      const int fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+      EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the other program's lock is gone";
+      ::close(fd);
+      ::kill(halter, SIGKILL);
+      ::waitpid(halter, nullptr, 0);
+    }
+    // TearDown removes the directory under the old name; the renamed one here.
+    ::chmod(umbenannt.c_str(), 0777);
+    pcfix::remove_tree(umbenannt);
+  }
+}

@@ -82,6 +82,16 @@ TEST_F(Dos, PathsThatLeaveTheGameDirectoryAreRefused) {
   f = pc_fopen("RAVEDE\\HIN\\Y.TXT", "rb");
   ASSERT_NE(f, nullptr);
   pc_fclose(f);
+  // So is one that names a place inside by an absolute path, also through a link outside
+  // that leads back in.
+  ASSERT_EQ(symlink(host_path("MIRDA/Y.TXT").c_str(), host_path("RAVEDE/ABS.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(dir.c_str(), (outside + "/ZURUECK").c_str()), 0);
+  ASSERT_EQ(symlink((outside + "/ZURUECK/MIRDA").c_str(), host_path("RAVEDE/UMWEG").c_str()), 0);
+  for (const char* p : {"RAVEDE\\ABS.TXT", "RAVEDE\\UMWEG\\Y.TXT"}) {
+    f = pc_fopen(p, "rb");
+    EXPECT_NE(f, nullptr) << p;
+    if (f) pc_fclose(f);
+  }
   EXPECT_EQ(pcfix::read_host_file(outside + "/SECRET.TXT"), "secret");
   pcfix::remove_tree(outside);
 }
@@ -495,6 +505,16 @@ TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
          return in_renamed("MIRDA/SPAET.TXT") + " " + in_renamed("MIRDA/WEG.TXT") + "|";
        },
        "original |"},
+      {"a file the host makes (a screenshot)",
+       [&] {
+         const int fd = pc_host_create_file("MIRDA\\SHOT.PNG");
+         if (fd < 0) return std::string("<refused>");
+         const bool ok = ::write(fd, "png", 3) == 3;
+         ::close(fd);
+         return ok && pc_host_create_file("MIRDA\\SHOT.PNG") < 0 && errno == EEXIST
+                    ? in_renamed("MIRDA/SHOT.PNG") : "<failed>";
+       },
+       "png"},
       {"the settings read and saved",
        [&] {
          PC_HOST_SETTINGS hs;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The VGA card: planes, map mask, read map, attribute controller, DAC and the picture
 // the host presents.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "support/pc_fixture.h"
 
@@ -259,6 +261,120 @@ TEST_F(Vga, LogicalFunctionInWriteModes0To3) {
     for (uint8_t p = 0; p < 4; ++p) {
       read_map(p);
       EXPECT_EQ(pc_vram_read(200), p % 2 == 0 ? f.gerade : f.ungerade) << "plane " << int(p);
+    }
+  }
+}
+
+namespace {
+
+// The four planes as the program reads them back (read map select, one plane at a time).
+std::vector<uint8_t> planes() {
+  std::vector<uint8_t> all(4 * 65536);
+  for (uint8_t p = 0; p < 4; ++p) {
+    read_map(p);
+    pc_vram_read_block(0, all.data() + 65536 * p, 65536);
+  }
+  return all;
+}
+
+// The latches, seen through a write in write mode 1 (the latches as they are) at the
+// last offset, read back plane by plane (the read puts the latches back as they were).
+std::vector<uint8_t> latches_written_at_end() {
+  pc_outp(0x3CE, 5);
+  pc_outp(0x3CF, 0x01);
+  map_mask(0x0F);
+  pc_vram_write(65535, 0);
+  pc_outp(0x3CE, 5);
+  pc_outp(0x3CF, 0x00);
+  std::vector<uint8_t> l(4);
+  for (uint8_t p = 0; p < 4; ++p) {
+    read_map(p);
+    l[p] = pc_vram_read(65535);
+  }
+  return l;
+}
+
+// Fills the planes with a pattern of their own.
+void fill_planes() {
+  std::vector<uint8_t> line(65536);
+  for (uint8_t p = 0; p < 4; ++p) {
+    for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(i * 7 + p * 61 + (i >> 8));
+    map_mask(uint8_t(1 << p));
+    pc_vram_write_block(0, line.data(), line.size());
+  }
+}
+
+}  // namespace
+
+// A rectangle is the same as one block call per line, in order, ending at the first line
+// that would reach beyond offset 65535: for every line length (the short-line and byte
+// paths included), pitch, plane mask, the write modes other than the plain one, and the
+// read modes with the latches they leave.
+TEST_F(Vga, RectanglesAreBlockCallsLineByLine) {
+  struct Case { uint16_t offset; size_t pitch, n, lines; uint8_t mask; bool bit_mask; };
+  const Case cases[] = {
+      {1000, 80, 12, 120, 0x01, false}, {1000, 80, 12, 120, 0x0F, false},
+      {0, 80, 1, 30, 0x05, false},      {37, 80, 7, 9, 0x0A, false},
+      {5, 40, 8, 50, 0x0F, false},      {5, 40, 16, 50, 0x03, false},
+      {81, 80, 17, 33, 0x0F, false},    {200, 100, 43, 20, 0x08, false},
+      {65536 - 12 - 3 * 80, 80, 12, 10, 0x0F, false},  // the fourth line is cut off
+      {65530, 80, 12, 5, 0x0F, false},                 // not even the first line fits
+      {65535, 0, 1, 4, 0x0F, false},                   // pitch 0: one line again and again
+      {3000, 0, 20, 3, 0x0F, false},    {3000, 13, 12, 40, 0x0F, true},
+      {64000, 80, 40, 30, 0x06, true},
+  };
+  set_mode(0x12);
+  std::vector<uint8_t> src(20000), dst_rect(20000), dst_block(20000);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 13 + 5);
+  const size_t mem_pitch = 97;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " pitch " << c.pitch << " n "
+                                    << c.n << " lines " << c.lines << " mask " << int(c.mask)
+                                    << (c.bit_mask ? " bit mask" : ""));
+    std::vector<uint8_t> by_rect, by_block;
+    for (int way = 0; way < 2; ++way) {
+      fill_planes();
+      pc_vram_read(4321);  // the same latches for both ways
+      map_mask(c.mask);
+      pc_outp(0x3CE, 8);
+      pc_outp(0x3CF, c.bit_mask ? 0x3C : 0xFF);
+      if (way == 0) {
+        pc_vram_write_rect(c.offset, c.pitch, src.data(), mem_pitch, c.n, c.lines);
+      } else {
+        for (size_t l = 0; l < c.lines && c.offset + l * c.pitch + c.n <= 65536; ++l)
+          pc_vram_write_block(uint16_t(c.offset + l * c.pitch), src.data() + l * mem_pitch, c.n);
+      }
+      pc_outp(0x3CE, 8);
+      pc_outp(0x3CF, 0xFF);
+      (way == 0 ? by_rect : by_block) = planes();
+    }
+    EXPECT_TRUE(by_rect == by_block) << "written";
+    // Reading in read mode 0 (plane 2) and in read mode 1 (colour compare).
+    for (uint8_t mode : {0x00, 0x08}) {
+      std::vector<uint8_t> latch[2];
+      for (int way = 0; way < 2; ++way) {
+        fill_planes();
+        read_map(2);
+        pc_outp(0x3CE, 2);
+        pc_outp(0x3CF, 0x05);  // colour compare: colour 5
+        pc_outp(0x3CE, 7);
+        pc_outp(0x3CF, 0x0F);
+        pc_outp(0x3CE, 5);
+        pc_outp(0x3CF, mode);
+        std::vector<uint8_t>& d = way == 0 ? dst_rect : dst_block;
+        std::fill(d.begin(), d.end(), 0xEE);
+        if (way == 0) {
+          pc_vram_read_rect(c.offset, c.pitch, d.data(), mem_pitch, c.n, c.lines);
+        } else {
+          for (size_t l = 0; l < c.lines && c.offset + l * c.pitch + c.n <= 65536; ++l)
+            pc_vram_read_block(uint16_t(c.offset + l * c.pitch), d.data() + l * mem_pitch, c.n);
+        }
+        pc_outp(0x3CE, 5);
+        pc_outp(0x3CF, 0x00);
+        latch[way] = latches_written_at_end();
+      }
+      EXPECT_TRUE(dst_rect == dst_block) << "read in mode " << int(mode);
+      EXPECT_EQ(latch[0], latch[1]) << "latches after reading in mode " << int(mode);
     }
   }
 }
