@@ -146,7 +146,10 @@ void leftovers_in(int dfd, const std::string& rel, int depth, std::vector<std::s
 }  // namespace
 
 int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove) {
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The locked directory when this process holds its lock: the one it plays in.
+  const std::string d = dir.empty() ? "." : dir;
+  int dfd = pcint::locked_dir_handle(d);
+  if (dfd < 0) dfd = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return 0;
   std::vector<std::string> all;
   leftovers_in(dfd, "", 4, &all, remove);

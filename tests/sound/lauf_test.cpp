@@ -271,6 +271,14 @@ class TonLauf : public ::testing::Test {
     ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { pcfix::remove_tree(dir_); }
+  // The samples the sound device put out in the run (16 bits, mono).
+  bool output(std::vector<int16_t>* s) const {
+    bool ok = false;
+    const std::string raw = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
+    s->resize(raw.size() / 2);
+    std::memcpy(s->data(), raw.data(), s->size() * 2);
+    return ok;
+  }
   std::string dir_;
 };
 
@@ -290,11 +298,8 @@ TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
 
-  bool ok = false;
-  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
-  ASSERT_TRUE(ok);
-  std::vector<int16_t> s(roh.size() / 2);
-  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  std::vector<int16_t> s;
+  ASSERT_TRUE(output(&s));
   // Onsets in the output: the first sample of every run of sound after silence.
   std::set<int64_t> einsaetze;
   for (size_t i = 0; i < s.size(); ++i)
@@ -390,11 +395,8 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   ASSERT_TRUE(verz_bauen(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, leer_dann_auszahlen), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
-  bool ok = false;
-  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
-  ASSERT_TRUE(ok);
-  std::vector<int16_t> s(roh.size() / 2);
-  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  std::vector<int16_t> s;
+  ASSERT_TRUE(output(&s));
   int64_t leer = -1;
   std::vector<int64_t> schritte;
   for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) {
@@ -442,11 +444,8 @@ TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
   ASSERT_TRUE(verz_bauen(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, dialog_ueber_walzen), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
-  bool ok = false;
-  const std::string roh = pcfix::read_host_file(dir_ + "/ton.raw", &ok);
-  ASSERT_TRUE(ok);
-  std::vector<int16_t> s(roh.size() / 2);
-  std::memcpy(s.data(), roh.data(), s.size() * 2);
+  std::vector<int16_t> s;
+  ASSERT_TRUE(output(&s));
   int64_t dialog = -1;
   for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt"))
     if (was == "DIALOG") dialog = t;
