@@ -142,19 +142,29 @@ bool write_machine_pictures(const art::Font& font, const T_PRJAUT& machine,
                              art::ReelMeasure{mirda::kWalzeB, mirda::kWalzeH, mirda::kSymbolAbstand}});
   int n = 0;
   if (!reel_pictures_write(machine, symbol_list, pictures, places, &n, error)) return false;
-  // Where the win plan shows the symbols small, for mirda-tool reels.
+  // Where the win plan shows the symbols small and its prizes, for mirda-tool reels.
   std::string plan =
       "# The win plan's small symbols, redrawn by mirda-tool reels: base picture, lamp,\n"
       "# centre x y, colour of the plate, symbol\n";
   for (const art::PlanSymbol& p : art::win_plan_symbols())
     plan += std::to_string(p.picture) + " " + std::to_string(p.lamp) + " " + std::to_string(p.cx) + " " +
             std::to_string(p.cy) + " " + std::to_string(p.ground) + " " + art::kSymbolName[p.art] + "\n";
+  plan +=
+      "# Its prize plates, lettered by mirda-tool reels with what the win row pays: platte,\n"
+      "# base picture, lamp, the box of the lettering x y w h, colour of the plate, win row\n";
+  std::vector<std::string> texts;
+  for (const art::PlanPlate& p : art::win_plan_plates()) {
+    texts.push_back(reel_plate_text(machine, p.row));
+    plan += "platte " + std::to_string(p.picture) + " " + std::to_string(p.lamp) + " " + std::to_string(p.x) +
+            " " + std::to_string(p.y) + " " + std::to_string(p.w) + " " + std::to_string(p.h) + " " +
+            std::to_string(p.ground) + " " + std::to_string(p.row) + "\n";
+  }
   FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "wb");
   if (f == nullptr || std::fwrite(plan.data(), 1, plan.size(), f) != plan.size() || std::fclose(f) != 0) {
     *error = "cannot write " + folder + "/GEWPLAN.TXT";
     return false;
   }
-  for (const art::MachinePicture& b : art::machine_pictures(font, pictures)) {
+  for (const art::MachinePicture& b : art::machine_pictures(font, pictures, texts)) {
     T_BILD* bz = art::to_image(b.c, b.x_col, b.y, b.w_cols, b.h, b.planes, b.pos_col, b.pos_y);
     if (bz == nullptr) {
       *error = "no memory for machine picture " + std::to_string(b.num);

@@ -215,12 +215,12 @@ void check_bilali(MachineFiles& m) {
     s.verw = e.verw;
     s.x_off = e.x_off;
     s.y_off = e.y_off;
-    bool fehl = false;
+    bool missing = false;
     if (e.verw == -1) {
       if (bsp >= 0) {
         if (e.name[0] == 0) {
           p.add(f + ".name", "no file name for an image with its own picture (verw -1)");
-          fehl = bsp <= 2;
+          missing = bsp <= 2;
         } else {
           s.file = picture_file(prj, e.name);
           // Pictures of storage modes 0-2 are loaded by the set-up; the others when shown.
@@ -230,7 +230,7 @@ void check_bilali(MachineFiles& m) {
             CheckContext pb{m.out, s.file};
             pb.add(fmt("image %d (bilali[%d])", e.num, a),
                    "cannot be loaded: " + picture_base(s.file));
-            fehl = bsp <= 2;
+            missing = bsp <= 2;
           }
         }
       }
@@ -239,23 +239,23 @@ void check_bilali(MachineFiles& m) {
       if (bsp != 2)
         p.add(f + ".bsp", fmt("%d, but a shared picture (verw %d) needs storage mode 2", bsp,
                               e.verw)),
-            fehl = true;
+            missing = true;
       if (e.verw < 0 || e.verw >= BILD_MAX) {
         p.add(f + ".verw", fmt("%d is no image number", e.verw));
-        fehl = true;
+        missing = true;
       } else {
         const Slot& z = m.slot[e.verw];
         const T_BILALI& ze = prj->bilali[e.verw];
         if (ze.bsp != 2)
           p.add(f + ".verw", fmt("points at bilali[%d], whose storage mode is %d, not 2",
                                  int(e.verw), int(ze.bsp))),
-              fehl = true;
+              missing = true;
         if (!(z.entered && z.picture && z.entry < a))
           p.add(f + ".verw",
                 fmt("image %d has no picture in memory when this entry is set up (it must be "
                     "an earlier entry whose picture loads)",
                     int(e.verw))),
-              fehl = true;
+              missing = true;
         if (z.picture) {
           s.picture = true;
           s.header = z.header;
@@ -265,12 +265,12 @@ void check_bilali(MachineFiles& m) {
     } else if (bsp >= 0) {
       p.add(f + ".verw", fmt("%d, but only storage modes 0-2 can share a picture (bsp %d)",
                              int(e.verw), bsp));
-      fehl = true;
+      missing = true;
     }
     if (bsp >= 0) {
       // the game's verdict; the rules above name the reason when it leaves an entry out
-      const bool inside = game_set != nullptr ? game_set->bildsatz[e.num].bsp >= 0 : !fehl;
-      if (!inside && !fehl)
+      const bool inside = game_set != nullptr ? game_set->bildsatz[e.num].bsp >= 0 : !missing;
+      if (!inside && !missing)
         p.add(f, fmt("the set-up of the image set leaves image %d out", e.num));
       s.entered = inside;
     }

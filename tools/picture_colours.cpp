@@ -52,9 +52,9 @@ bool picture_colours(const PngPicture& png, const uint32_t pal[16], const Colour
       if ((pal[k] & 0xFFFFFF) == rgb) c = k;
     if (c < 0) {
       if (!choice.nearest) {
-        char farbe[8];
-        std::snprintf(farbe, sizeof farbe, "#%06X", unsigned(rgb));
-        *error = pixel() + " has the colour " + farbe + ", which is not among " + choice.source +
+        char colour_text[8];
+        std::snprintf(colour_text, sizeof colour_text, "#%06X", unsigned(rgb));
+        *error = pixel() + " has the colour " + colour_text + ", which is not among " + choice.source +
                  " (--nearest takes the nearest colour)";
         return false;
       }

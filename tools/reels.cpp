@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "art/machine.h"
 #include "picture_colours.h"
@@ -66,10 +68,7 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
   return true;
 }
 
-namespace {
-
-// The file name of image `num` in the image list, "" when no entry has it.
-std::string picture_name(const T_PRJAUT& prj, int num) {
+std::string machine_picture_name(const T_PRJAUT& prj, int num) {
   for (int a = 0; a < BILD_MAX; ++a) {
     const T_BILALI& e = prj.bilali[a];
     if (e.num == -2) break;
@@ -78,9 +77,11 @@ std::string picture_name(const T_PRJAUT& prj, int num) {
   return "";
 }
 
+namespace {
+
 bool picture_write(const T_PRJAUT& prj, int num, const art::Canvas& c, const ReelPlace& o,
                     std::string* error) {
-  const std::string name = picture_name(prj, num);
+  const std::string name = machine_picture_name(prj, num);
   if (name.empty()) {
     *error = "image " + std::to_string(num) + " is not in the image list";
     return false;
@@ -163,12 +164,8 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
   return true;
 }
 
-namespace {
-
-// A picture of machine 1 drawn by the system on a cleared screen, read back as colour
-// numbers of the whole screen.
-bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error) {
-  const std::string name = picture_name(prj, num);
+bool machine_picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error) {
+  const std::string name = machine_picture_name(prj, num);
   T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
   if (bz == nullptr) {
     *error = "image " + std::to_string(num) + " cannot be loaded";
@@ -184,6 +181,8 @@ bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header,
   return true;
 }
 
+namespace {
+
 bool dos_write(const std::string& dos_path, const std::string& d) {
   PC_FILE* f = pc_fopen(dos_path.c_str(), "wb");
   if (f == nullptr) return false;
@@ -191,12 +190,11 @@ bool dos_write(const std::string& dos_path, const std::string& d) {
   return pc_fclose(f) == 0 && ok;
 }
 
-// Writes the picture back in the layout it was read in; the file keeps its header bytes
-// (plane slots and the words the loader does not use), so an unchanged picture keeps its
-// bytes.
-bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
+}  // namespace
+
+bool machine_picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
                   std::string* error) {
-  const std::string name = picture_name(prj, num);
+  const std::string name = machine_picture_name(prj, num);
   const std::string dos_path = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
                            std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
   std::string old_text, fresh;
@@ -220,75 +218,146 @@ bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BI
   return rc == 0;
 }
 
-}  // namespace
 
-bool reel_plan_write(const T_PRJAUT& prj, const std::string& folder,
-                     const std::vector<ReelSymbol>& symbols, const std::vector<art::Canvas>& pictures,
-                     int* written, std::string* error) {
-  *written = 0;
-  FILE* f = std::fopen((folder + "/GEWPLAN.TXT").c_str(), "rb");
-  if (f == nullptr) return true;  // no win plan of small symbols
-  struct NameEntry {
-    int picture, lamp, cx, cy, reason;
-    size_t symbol;
-  };
-  std::vector<NameEntry> plan;
-  char line_of[256];
-  int nr = 0;
-  bool ok = true;
-  while (ok && std::fgets(line_of, sizeof line_of, f) != nullptr) {
-    ++nr;
-    if (line_of[0] == '#' || line_of[0] == '\n') continue;
-    NameEntry e{};
-    char name[64];
-    if (std::sscanf(line_of, "%d %d %d %d %d %63s", &e.picture, &e.lamp, &e.cx, &e.cy, &e.reason, name) != 6 ||
-        e.picture < 0 || e.picture >= BILD_MAX || e.lamp < 0 || e.lamp >= BILD_MAX || e.cx < 6 ||
-        e.cx > 633 || e.cy < 5 || e.cy > 474 || e.reason < 0 || e.reason > 15) {
-      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) +
-               ": reads BILD LAMPE X Y FARBE SYMBOL (images 0-299, a place on the screen, colour 0-15)";
-      ok = false;
-      break;
+std::string reel_plate_text(const T_PRJAUT& prj, int row) {
+  if (row < 0 || row >= GWERM_MAX) return "-";
+  const T_GWERM g = prj.gwerm[row][0];
+  if (g.sond_anz > 0) return fmt("%d SP", g.sond_anz);
+  const unsigned art = g.bearb_art;
+  if (!(art & 0x8000) && (art & 0x4000)) {
+    const unsigned l = art & 0xBFFF;
+    if (l < RISIKO_MAX && g.bearb_para >= 0 && g.bearb_para < RISIKO_STUF_MAX) {
+      const int start = prj.risiko_zuli[l][g.bearb_para].gew_ind;
+      if (start >= 0 && start < GWERM_MAX && prj.gwerm[start][0].sond_anz > 0)
+        return fmt("%d SP", prj.gwerm[start][0].sond_anz);
     }
-    e.symbol = symbols.size();
-    for (size_t k = 0; k < symbols.size(); ++k)
-      if (symbols[k].name == name && pictures[k].w > 0) e.symbol = k;
-    if (e.symbol == symbols.size()) {
-      *error = folder + "/GEWPLAN.TXT: line " + std::to_string(nr) + ": no picture of a symbol " + name;
-      ok = false;
-      break;
-    }
-    plan.push_back(e);
+    return "Risiko";
   }
-  std::fclose(f);
-  if (!ok) return false;
-  // Each base picture: the boxes of its small symbols on the plate's colour, the symbols
-  // drawn anew; then the lit picture of each lamp takes the plate's colours 1..7 there.
-  std::map<int, std::vector<const NameEntry*>> per_picture;
-  for (const NameEntry& e : plan) per_picture[e.picture].push_back(&e);
-  for (auto& [picture, entries] : per_picture) {
-    art::Canvas reason;
-    T_BILD header;
-    if (!picture_fetch(prj, picture, &reason, &header, error)) return false;
-    for (const NameEntry* e : entries) {
-      art::fill_rect(reason, e->cx - 6, e->cy - 5, 12, 10, art::solid(uint8_t(e->reason)));
-      art::small_symbol(reason, pictures[e->symbol], e->cx, e->cy);
+  if (art & 0x8000) return "Aussp.";
+  if (g.geld_anz > 0) return fmt("%d,%d0", g.geld_anz / 10, g.geld_anz % 10);
+  return "-";
+}
+
+bool reel_plan_read(const T_PRJAUT& prj, const std::string& folder,
+                    const std::vector<ReelSymbol>& symbols, const std::vector<art::Canvas>& pictures,
+                    ReelPlan* plan, std::string* error) {
+  *plan = ReelPlan{};
+  const std::string path = folder + "/GEWPLAN.TXT";
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return true;  // no win plan to draw
+  std::string text;
+  if (!tool_read_file(path, &text)) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  int nr = 0;
+  for (size_t a = 0; a < text.size();) {
+    size_t e = text.find('\n', a);
+    if (e == std::string::npos) e = text.size();
+    const std::string line = text.substr(a, e - a);
+    a = e + 1;
+    ++nr;
+    const size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    auto wrong = [&](const std::string& m) {
+      *error = path + ": line " + std::to_string(nr) + ": " + m;
+      return false;
+    };
+    auto image = [](int v) { return v >= 0 && v < BILD_MAX; };
+    if (line.compare(first, 7, "platte ") == 0) {
+      ReelPlan::Plate p{};
+      char rest = 0;
+      if (std::sscanf(line.c_str() + first + 7, "%d %d %d %d %d %d %d %d %c", &p.picture, &p.lamp, &p.x,
+                      &p.y, &p.w, &p.h, &p.ground, &p.row, &rest) != 8 ||
+          !image(p.picture) || !image(p.lamp) || p.x < 0 || p.y < 0 || p.w < 8 || p.h < 1 ||
+          p.x + p.w > 640 || p.y + p.h > 480 || p.ground < 0 || p.ground > 15 || p.row < 0 ||
+          p.row >= GWERM_MAX)
+        return wrong(
+            "reads platte BILD LAMPE X Y W H FARBE ZEILE (images 0-299, a box on the screen, "
+            "colour 0-15, win row 0-99)");
+      p.text = reel_plate_text(prj, p.row);
+      const int width = art::text_width(p.text);
+      if (width > p.w)
+        return wrong(fmt("the prize '%s' of win row %d is %d pixels wide, the plate's box %d",
+                         p.text.c_str(), p.row, width, p.w));
+      plan->plates.push_back(p);
+      continue;
     }
-    if (!picture_back(prj, picture, reason, header, error)) return false;
+    ReelPlan::Small s{};
+    char name[64];
+    if (std::sscanf(line.c_str(), "%d %d %d %d %d %63s", &s.picture, &s.lamp, &s.cx, &s.cy, &s.ground,
+                    name) != 6 ||
+        !image(s.picture) || !image(s.lamp) || s.cx < 6 || s.cx > 633 || s.cy < 5 || s.cy > 474 ||
+        s.ground < 0 || s.ground > 15)
+      return wrong("reads BILD LAMPE X Y FARBE SYMBOL (images 0-299, a place on the screen, colour 0-15)");
+    s.symbol = symbols.size();
+    for (size_t k = 0; k < symbols.size(); ++k)
+      if (symbols[k].name == name && pictures[k].w > 0) s.symbol = k;
+    if (s.symbol == symbols.size())
+      return wrong(std::string("the small symbol ") + name + " has no picture " + name + ".png");
+    plan->small.push_back(s);
+  }
+  return true;
+}
+
+bool reel_plan_write(const T_PRJAUT& prj, const ReelPlan& plan, const std::vector<art::Canvas>& pictures,
+                     const art::Font& font, int* written, std::string* error) {
+  *written = 0;
+  struct Box {
+    int x0, y0, x1, y1;  // inclusive .. exclusive
+  };
+  std::set<int> bases;
+  for (const ReelPlan::Small& s : plan.small) bases.insert(s.picture);
+  for (const ReelPlan::Plate& p : plan.plates) bases.insert(p.picture);
+  for (int base : bases) {
+    // the lamps of this picture's plates and small symbols, with the boxes drawn anew
+    std::map<int, std::vector<Box>> lamp_boxes;
+    std::map<int, std::pair<art::Canvas, T_BILD>> lamps;
+    for (const ReelPlan::Small& s : plan.small)
+      if (s.picture == base) lamp_boxes[s.lamp].push_back({s.cx - 6, s.cy - 5, s.cx + 6, s.cy + 5});
+    for (const ReelPlan::Plate& p : plan.plates)
+      if (p.picture == base) lamp_boxes[p.lamp];
+    for (auto& [lamp, boxes] : lamp_boxes) {
+      auto& l = lamps[lamp];
+      if (!machine_picture_fetch(prj, lamp, &l.first, &l.second, error)) return false;
+    }
+    art::Canvas ground;
+    T_BILD header;
+    if (!machine_picture_fetch(prj, base, &ground, &header, error)) return false;
+    for (const ReelPlan::Plate& p : plan.plates) {
+      if (p.picture != base) continue;
+      // the lettering's box where it lies inside the plate's lamp
+      const T_BILD& lk = lamps[p.lamp].second;
+      const Box b{std::max(p.x, lk.x * 8), std::max(p.y, int(lk.y)), std::min(p.x + p.w, (lk.x + lk.b) * 8),
+                  std::min(p.y + p.h, lk.y + lk.h)};
+      if (b.x0 >= b.x1 || b.y0 >= b.y1) {
+        *error = fmt("the prize plate of win row %d: its box lies outside its lamp %d", p.row, p.lamp);
+        return false;
+      }
+      art::fill_rect(ground, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, art::solid(uint8_t(p.ground)));
+      art::Canvas lettered = ground;
+      art::PlanPlate pp{p.picture, p.lamp, p.x, p.y, p.w, p.h, p.ground, p.row};
+      art::plate_lettering(lettered, font, pp, p.text);
+      art::blit(ground, lettered, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, b.x0, b.y0);
+      lamp_boxes[p.lamp].push_back(b);
+    }
+    for (const ReelPlan::Small& s : plan.small) {
+      if (s.picture != base) continue;
+      art::fill_rect(ground, s.cx - 6, s.cy - 5, 12, 10, art::solid(uint8_t(s.ground)));
+      art::small_symbol(ground, pictures[s.symbol], s.cx, s.cy);
+    }
+    if (!machine_picture_back(prj, base, ground, header, error)) return false;
     ++*written;
-    std::map<int, std::vector<const NameEntry*>> per_lamp;
-    for (const NameEntry* e : entries) per_lamp[e->lamp].push_back(e);
-    for (auto& [lamp, es] : per_lamp) {
-      art::Canvas light;
-      T_BILD lk;
-      if (!picture_fetch(prj, lamp, &light, &lk, error)) return false;
-      for (const NameEntry* e : es)
-        for (int y = e->cy - 5; y < e->cy + 5; ++y)
-          for (int x = e->cx - 6; x < e->cx + 6; ++x) {
+    for (auto& [lamp, boxes] : lamp_boxes) {
+      auto& [light, lk] = lamps[lamp];
+      for (const Box& b : boxes)
+        for (int y = b.y0; y < b.y1; ++y)
+          for (int x = b.x0; x < b.x1; ++x) {
             if (x < lk.x * 8 || x >= (lk.x + lk.b) * 8 || y < lk.y || y >= lk.y + lk.h) continue;
-            const uint8_t v = art::get(reason, x, y);
+            const uint8_t v = art::get(ground, x, y);
             art::put(light, x, y, v >= 1 && v <= 7 ? 8 : 0);
           }
-      if (!picture_back(prj, lamp, light, lk, error)) return false;
+      if (!machine_picture_back(prj, lamp, light, lk, error)) return false;
       ++*written;
     }
   }
@@ -309,9 +378,12 @@ const char* const kHelp =
     "The symbol pictures are MIRDA/SYMBOLE/NAME.png, one per symbol, drawn in the colours\n"
     "of the machine's colour group 0 (found by value), transparent where the band shows;\n"
     "the middle of a picture lies on the middle of the symbol's place. The win plan's\n"
-    "small symbols are drawn anew where MIRDA/SYMBOLE/GEWPLAN.TXT says (a line BILD LAMPE\n"
-    "X Y FARBE SYMBOL: the base picture, the lamp whose lit picture holds the plate, the\n"
-    "centre, the plate's colour). The strips are\n"
+    "small symbols and the lettering of its prize plates are drawn anew where\n"
+    "MIRDA/SYMBOLE/GEWPLAN.TXT says: a line BILD LAMPE X Y FARBE SYMBOL is a small symbol\n"
+    "(the base picture, the lamp whose lit picture holds the plate, the centre, the plate's\n"
+    "colour), a line platte BILD LAMPE X Y W H FARBE ZEILE a plate lettered with what win\n"
+    "row ZEILE pays in normal games (3 SP, also for a risk game that starts on special\n"
+    "games, Risiko, Aussp., 0,30), centred in the box X Y W H. The strips are\n"
     "the project's walz_bkenn: a stop shows the symbol whose identifier bits it has\n"
     "(sonne 0x80000000, sieben 0x40000000, krone 0x20000000, balken 0x10000000,\n"
     "melone 0x08000000, traube 0x04000000, glocke 0x02000000, pflaume 0x01000000,\n"
@@ -383,7 +455,7 @@ int verb_reels(const std::vector<std::string>& args) {
   std::vector<ReelPlace> places;
   for (int r = 0; r < prj.walz_anz_akt && r < WALZ_MAX; ++r) {
     const int num = prj.walz_bereich[r][0];
-    const std::string name = picture_name(prj, num);
+    const std::string name = machine_picture_name(prj, num);
     T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
     if (bz == nullptr) {
       tool_error(verb, "reel " + std::to_string(r) + ": its first stop picture (image " +
@@ -425,9 +497,20 @@ int verb_reels(const std::vector<std::string>& args) {
     tool_error(verb, error);
     return 1;
   }
+  // The win plan is read and checked before any picture is written.
+  ReelPlan win_plan;
+  if (!reel_plan_read(prj, folder, symbol_list, pictures, &win_plan, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
+  art::Font font;
+  if (!win_plan.plates.empty() && !art::load_font(tool_assets_dir() + "/font/vga8x16.txt", &font, &error)) {
+    tool_error(verb, error);
+    return 1;
+  }
   int n = 0, plan = 0;
   if (!reel_pictures_write(prj, symbol_list, pictures, places, &n, &error) ||
-      !reel_plan_write(prj, folder, symbol_list, pictures, &plan, &error)) {
+      !reel_plan_write(prj, win_plan, pictures, font, &plan, &error)) {
     tool_error(verb, error);
     return 1;
   }

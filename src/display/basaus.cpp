@@ -7,8 +7,9 @@
 // are the sequence markers after it, counted on into later blocks. That search is done
 // once per machine and kept as an index (block -> its first sequence marker, sequence
 // markers in order); the index holds a copy of the list it was made from and is made
-// again whenever the project's list differs from that copy, so it gives what the search
-// through the list gives at every call.
+// again whenever the part of the list a lookup depends on (up to the marker found; all
+// of it for a lookup that finds nothing) or the block count differs from that copy, so
+// it gives what the search through the list gives at every call.
 #include "display/basaus.h"
 
 #include <cstddef>
@@ -81,15 +82,6 @@ void index_machen(BasIndex& x, const T_PRJAUT* prj) {
   x.gemacht = true;
 }
 
-// The index of machine autnum, made again when the project's list has changed.
-const BasIndex& index_von(int autnum, const T_PRJAUT* prj) {
-  BasIndex& x = bas_index[autnum];
-  if (!x.gemacht || x.block_anz != prj->bas_block_anz ||
-      std::memcmp(x.daten, liste_von(prj), sizeof x.daten) != 0)
-    index_machen(x, prj);
-  return x;
-}
-
 // The first block numbered `block`, or -1.
 int block_such(const BasIndex& x, int block) {
   if (block < 0 || block > 0xFFFF) return -1;
@@ -99,25 +91,39 @@ int block_such(const BasIndex& x, int block) {
   return -1;
 }
 
+// Position of the sequence marker of `sequenz` in block `block`: -1 block not found, -2
+// sequence not found.
+int seq_such(const BasIndex& x, int block, int sequenz) {
+  const int b = block_such(x, block);
+  if (b < 0) return -1;
+  if (sequenz < 0 || sequenz >= x.n_seq - int(x.block_seq[b])) return -2;
+  return x.seq_pos[x.block_seq[b] + sequenz];
+}
+
 }  // namespace
 
 int bas_aus(int autnum, int block, int sequenz) {
   const T_PRJAUT* prj =
       (autnum >= 0 && autnum < AUT_MAX) ? autsa.autoprj[autnum] : nullptr;
-  const BasIndex* x = prj ? &index_von(autnum, prj) : nullptr;
-  const int b = x ? block_such(*x, block) : -1;
-  if (b < 0) {
+  int seq = -1;
+  if (prj != nullptr) {
+    BasIndex& x = bas_index[autnum];
+    if (!x.gemacht || x.block_anz != prj->bas_block_anz) index_machen(x, prj);
+    seq = seq_such(x, block, sequenz);
+    // What was found depends on the list up to the marker only; what was not, on all.
+    const size_t teil = seq >= 0 ? sizeof(uint16_t) * size_t(seq + 1) : sizeof x.daten;
+    if (std::memcmp(x.daten, liste_von(prj), teil) != 0) {
+      index_machen(x, prj);
+      seq = seq_such(x, block, sequenz);
+    }
+  }
+  if (seq == -1) {
     s_fehl(2,
            "Projektierungsfehler in Routine %s|4|In der Liste bas_daten[..]|konnte die "
            "gesuchte Block-|kennung %d (sequenz %d)|nicht gefunden werden !|1|Weiter",
            "bas_aus", block, sequenz);
     return 1;
   }
-
-  // The sequence marker; the count runs on into later blocks.
-  int seq = -1;
-  if (sequenz >= 0 && sequenz < x->n_seq - int(x->block_seq[b]))
-    seq = x->seq_pos[x->block_seq[b] + sequenz];
   if (seq < 0 || seq + 1 >= BAS_DATEN_MAX) {
     s_fehl(2,
            "Projektierungsfehler in Routine %s|4|In der Liste bas_daten[..]|im Block %d "

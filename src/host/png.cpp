@@ -119,8 +119,11 @@ bool write_core(WriteCore* c) {
   return true;
 }
 
-bool write_png(const std::string& path, const PngOut& o, std::string* error) {
+// Writes to `to` when given (an open file, closed here; `path` then only names it in
+// messages), else to a file made at `path`.
+bool write_png(const std::string& path, const PngOut& o, std::string* error, FILE* to = nullptr) {
   if (o.w <= 0 || o.h <= 0) {
+    if (to) std::fclose(to);
     if (error) *error = "cannot write " + path + ": a picture of no pixels";
     return false;
   }
@@ -141,7 +144,7 @@ bool write_png(const std::string& path, const PngOut& o, std::string* error) {
       t.text_length = text.size();
       texts.push_back(t);
     }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = to ? to : std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
@@ -325,8 +328,13 @@ bool png_load(const std::string& path, PngPicture* out, std::string* error, int 
   return ok;
 }
 
-bool png_write(const std::string& path, const uint32_t* rgb, int w, int h) {
-  if (w <= 0 || h <= 0) return false;
+namespace {
+
+bool write_picture(const std::string& path, const uint32_t* rgb, int w, int h, FILE* to) {
+  if (w <= 0 || h <= 0) {
+    if (to) std::fclose(to);
+    return false;
+  }
   PngOut o;
   o.w = w;
   o.h = h;
@@ -349,7 +357,13 @@ bool png_write(const std::string& path, const uint32_t* rgb, int w, int h) {
     o.palette.clear();
     o.row = rgb_rows(rgb, w);
   }
-  return write_png(path, o, nullptr);
+  return write_png(path, o, nullptr, to);
+}
+
+}  // namespace
+
+bool png_write(const std::string& path, const uint32_t* rgb, int w, int h) {
+  return write_picture(path, rgb, w, h, nullptr);
 }
 
 bool png_write_rgb(const std::string& path, const uint32_t* rgb, int w, int h, std::string* error) {
@@ -391,4 +405,10 @@ bool screenshot_write(const std::string& path) {
   std::vector<uint32_t> rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
   pc_host_render(rgb.data(), true);
   return png_write(path, rgb.data(), PC_SCREEN_W, PC_SCREEN_H);
+}
+
+bool screenshot_write_to(std::FILE* f, const std::string& name) {
+  std::vector<uint32_t> rgb(size_t(PC_SCREEN_W) * PC_SCREEN_H);
+  pc_host_render(rgb.data(), true);
+  return write_picture(name, rgb.data(), PC_SCREEN_W, PC_SCREEN_H, f);
 }

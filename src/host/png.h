@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,3 +46,6 @@ bool png_write_indexed(const std::string& path, const uint8_t* index, int w, int
 
 // The presented picture with the mouse pointer, 640 x 480.
 bool screenshot_write(const std::string& path);
+// The same into the open file `f`, which it closes (`name` names it in nothing but this);
+// not in the browser build.
+bool screenshot_write_to(std::FILE* f, const std::string& name);

@@ -22,6 +22,7 @@
 // the final size). picture_scale = whole keeps to whole multiples with black borders.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,12 +218,13 @@ void screenshot() {
   for (int n = 1; n < 10000; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "SCREENS\\SHOT%04d.PNG", n);
-    std::string host;
-    if (!pc_host_resolve(name, &host)) return;
-    FILE* f = std::fopen(host.c_str(), "rb");
-    if (f) { std::fclose(f); continue; }
-    if (!screenshot_write(host)) {
-      std::fprintf(stderr, "mirda: cannot write %s\n", host.c_str());
+    // Made beneath the game directory's handle, never over a file of that name.
+    const int fd = pc_host_create_file(name);
+    if (fd < 0 && errno == EEXIST) continue;
+    FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f && fd >= 0) close(fd);
+    if (!f || !screenshot_write_to(f, name)) {
+      std::fprintf(stderr, "mirda: cannot write %s\n", name);
       return;
     }
     pc_notify((std::string("Bildschirmfoto ") + name).c_str());

@@ -7,7 +7,10 @@
 // then (L - 3) / 2 pairs of image number and display kind; 0x0800 + k in the place of
 // L, W, an image or a kind stands for variable k of the request.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "data/globals.h"
 #include "display/zykl.h"
@@ -60,47 +63,139 @@ int ps_abbruch(T_PRJAUT* prj, T_DYNAUT* dyn) {
   return 0;
 }
 
-// Finds block ps_set_block and notes the positions of its markers. false = not stored.
-bool ps_block_suchen(T_PRJAUT* prj, T_DYNAUT* dyn, int autnum) {
+// The block search as it goes through the list: the first of the first ps_block_anz
+// headers with number `block`; its start (the word after the header) into *start.
+bool ps_kopf_such(const T_PRJAUT* prj, uint16_t block, uint32_t* start) {
   unsigned kopf_anz = 0;
-  bool gefunden = false;
   for (uint32_t i = 0; i < PS_DATEN_MAX && kopf_anz < prj->ps_block_anz; ++i) {
     uint16_t w = prj->ps_daten[i];
     if ((w & PS_KOPF) == 0) continue;
-    if (uint16_t(w & ~PS_KOPF) == dyn->ps_set_block) {
-      ps_blz_rt[autnum] = uint16_t(i + 1);
-      gefunden = true;
-      break;
+    if (uint16_t(w & ~PS_KOPF) == block) {
+      *start = i + 1;
+      return true;
     }
     ++kopf_anz;
   }
-  if (!gefunden) return false;
+  return false;
+}
 
-  // Marker positions up to the first K; missing markers point at the block's end.
-  uint32_t ende = ps_listenende(autnum);
+// Marker positions of the block starting at `start`, up to the first K; missing markers
+// point at the block's end.
+struct PS_MARKEN {
+  uint16_t s, a, e, k;
+};
+PS_MARKEN ps_marken(const T_PRJAUT* prj, uint32_t start) {
+  const auto wort = [prj, start](uint32_t p) -> uint16_t {
+    return start + p < PS_DATEN_MAX ? prj->ps_daten[start + p] : PS_K;
+  };
+  uint32_t ende = start < PS_DATEN_MAX ? PS_DATEN_MAX - start : 0;
   uint32_t pos_k = ende;
   for (uint32_t p = 0; p < ende; ++p) {
-    if (ps_wort(prj, autnum, p) == PS_K) {
+    if (wort(p) == PS_K) {
       pos_k = p;
       break;
     }
   }
-  dyn->merk_ph_s = dyn->merk_ph_a = dyn->merk_ph_e = uint16_t(pos_k);
+  PS_MARKEN m = {uint16_t(pos_k), uint16_t(pos_k), uint16_t(pos_k), uint16_t(pos_k)};
   bool s = false, a = false, e = false;
   for (uint32_t p = 0; p < pos_k; ++p) {
-    uint16_t w = ps_wort(prj, autnum, p);
+    uint16_t w = wort(p);
     if (w == PS_S && !s) {
-      dyn->merk_ph_s = uint16_t(p);
+      m.s = uint16_t(p);
       s = true;
     } else if (w == PS_A && !a) {
-      dyn->merk_ph_a = uint16_t(p);
+      m.a = uint16_t(p);
       a = true;
     } else if (w == PS_E && !e) {
-      dyn->merk_ph_e = uint16_t(p);
+      m.e = uint16_t(p);
       e = true;
     }
   }
-  dyn->merk_ph_k = uint16_t(pos_k);
+  return m;
+}
+
+// The blocks found so far, per machine: what the search and the marker scan gave for
+// them, and how much of the list they looked at. The index keeps a copy of the list it
+// was made from; a block is taken from it only while that part of the list and the
+// block count are unchanged, otherwise the index starts anew. Block numbers up to
+// kPsDirekt are found in one step, up to kPsBloecke blocks are kept; others are searched.
+constexpr int kPsDirekt = 64;
+constexpr int kPsBloecke = 64;
+struct PS_INDEX {
+  bool gemacht = false;
+  uint16_t block_anz = 0;
+  uint8_t daten[sizeof(uint16_t) * PS_DATEN_MAX] = {};
+  int16_t direkt[kPsDirekt] = {};  // entry of block n, -1 none
+  int n = 0;
+  struct {
+    uint16_t num;
+    uint16_t start;
+    uint32_t grenze;  // words [0, grenze) of the list decide this entry
+    PS_MARKEN m;
+  } bl[kPsBloecke] = {};
+};
+PS_INDEX ps_index[AUT_MAX];
+
+const uint8_t* ps_liste(const T_PRJAUT* prj) {
+  return reinterpret_cast<const uint8_t*>(prj) + offsetof(T_PRJAUT, ps_daten);
+}
+
+// The entry of `block` in machine autnum's index, made now if need be; -1 when the block
+// is not kept (not found, or no room: the caller searches the list itself).
+int ps_index_such(const T_PRJAUT* prj, int autnum, uint16_t block) {
+  PS_INDEX& x = ps_index[autnum];
+  const auto neu = [&x, prj] {
+    x.gemacht = true;
+    x.block_anz = prj->ps_block_anz;
+    x.n = 0;
+    for (int16_t& d : x.direkt) d = -1;
+    std::memcpy(x.daten, ps_liste(prj), sizeof x.daten);
+  };
+  if (!x.gemacht || x.block_anz != prj->ps_block_anz) neu();
+  int k = -1;
+  if (block < kPsDirekt) {
+    k = x.direkt[block];
+  } else {
+    for (int j = 0; j < x.n && k < 0; ++j)
+      if (x.bl[j].num == block) k = j;
+  }
+  if (k >= 0) {
+    if (std::memcmp(x.daten, ps_liste(prj), sizeof(uint16_t) * x.bl[k].grenze) == 0) return k;
+    neu();  // the list has changed
+  }
+  if (x.n == kPsBloecke) return -1;
+  uint32_t start = 0;
+  if (!ps_kopf_such(prj, block, &start)) return -1;
+  const PS_MARKEN m = ps_marken(prj, start);
+  const uint32_t grenze = std::min<uint32_t>(PS_DATEN_MAX, start + m.k + 1u);
+  // The entry is made from the list as it is now: the copy must agree with it there.
+  if (std::memcmp(x.daten, ps_liste(prj), sizeof(uint16_t) * grenze) != 0) neu();
+  k = x.n++;
+  x.bl[k].num = block;
+  x.bl[k].start = uint16_t(start);
+  x.bl[k].m = m;
+  x.bl[k].grenze = grenze;
+  if (block < kPsDirekt) x.direkt[block] = int16_t(k);
+  return k;
+}
+
+// Finds block ps_set_block and notes the positions of its markers. false = not stored.
+bool ps_block_suchen(T_PRJAUT* prj, T_DYNAUT* dyn, int autnum) {
+  const int k = ps_index_such(prj, autnum, dyn->ps_set_block);
+  uint32_t start = 0;
+  PS_MARKEN m;
+  if (k >= 0) {
+    start = ps_index[autnum].bl[k].start;
+    m = ps_index[autnum].bl[k].m;
+  } else {
+    if (!ps_kopf_such(prj, dyn->ps_set_block, &start)) return false;
+    m = ps_marken(prj, start);
+  }
+  ps_blz_rt[autnum] = uint16_t(start);
+  dyn->merk_ph_s = m.s;
+  dyn->merk_ph_a = m.a;
+  dyn->merk_ph_e = m.e;
+  dyn->merk_ph_k = m.k;
   return true;
 }
 

@@ -165,6 +165,11 @@ int zaehl_bearb(int autnum) {
   const T_PRJAUT* prj = autsa.autoprj[autnum];
   T_DYNAUT* dyn = autsa.autodyn[autnum];
 
+  // No counter is counting (most passes): nothing below would change.
+  uint16_t zaehlen = 0;
+  for (int z = 0; z < ZAHL_MAX; ++z) zaehlen |= dyn->zahl_phase[z];
+  if (zaehlen == 0) return 0;
+
   int anz = prj->zahl_anz_akt;
   if (anz > ZAHL_MAX) anz = ZAHL_MAX;
 

@@ -1007,23 +1007,34 @@ bool replace_beneath(const char* dos_path, const std::string& bytes) {
   return ok;
 }
 
-bool create_beneath(const char* dos_path, const std::string& bytes) {
-  if (refused_read_only()) return false;
-  std::string named;
-  bool exists;
-  std::vector<std::string> parts;
-  if (!resolve_parts(dos_path, &named, &exists, &parts) || exists || parts.empty()) {
-    errno = EEXIST;
-    return false;
+// A new file made exclusively beneath the handle of its directory; -1 (errno EEXIST
+// when something of that name is there).
+int create_new(const char* dos_path) {
+  if (refused_read_only()) return -1;
+  Where w;
+  if (!resolve_where(dos_path, &w)) {
+    errno = EXDEV;
+    return -1;
   }
-  int dfd = open_parent_beneath(parts);
-  if (dfd < 0) return false;
-  const int fd = openat(dfd, parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (w.exists || w.parts.empty()) {
+    errno = EEXIST;
+    return -1;
+  }
+  int dfd = open_parent_beneath(w.parts);
+  if (dfd < 0) return -1;
+  const int fd = openat(dfd, w.parts.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int e = errno;
   close(dfd);
+  file_changed(w.named, true);
+  errno = e;
+  return fd;
+}
+
+bool create_beneath(const char* dos_path, const std::string& bytes) {
+  const int fd = create_new(dos_path);
   if (fd < 0) return false;
   bool ok = write_all(fd, bytes.data(), bytes.size());
   if (close(fd) != 0) ok = false;
-  file_changed(named, true);
   return ok;
 }
 
@@ -1068,6 +1079,8 @@ bool pc_host_resolve(const char* dos_path, std::string* host_path) {
   bool exists;
   return pcint::resolve(dos_path, host_path, &exists);
 }
+
+int pc_host_create_file(const char* dos_path) { return pcint::create_new(dos_path); }
 
 bool pc_host_dos_path_ok(const char* dos_path) {
   std::vector<std::string> parts;

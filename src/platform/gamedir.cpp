@@ -76,6 +76,12 @@ void pc_host_unlock_dir() {
   g_lock_path.clear();
 }
 
+int pc_host_open_game_dir(const std::string& dir) {
+  const std::string d = dir.empty() ? "." : dir;
+  const int fd = pcint::locked_dir_handle(d);
+  return fd >= 0 ? fd : open(d.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 int pcint::locked_dir_handle(const std::string& dir) {
   if (g_lock_fd < 0 || dir != g_lock_path) return -1;
   // A descriptor of its own (not a duplicate): closing it never touches the lock.
@@ -146,7 +152,10 @@ void leftovers_in(int dfd, const std::string& rel, int depth, std::vector<std::s
 }  // namespace
 
 int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove) {
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // The locked directory when this process holds its lock: the one it plays in.
+  const std::string d = dir.empty() ? "." : dir;
+  int dfd = pcint::locked_dir_handle(d);
+  if (dfd < 0) dfd = open(d.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return 0;
   std::vector<std::string> all;
   leftovers_in(dfd, "", 4, &all, remove);

@@ -200,7 +200,10 @@ void pc_host_set_watch(bool on);
 // Game directory and host settings
 // The game directory (a host path) outside a run: where a front-end reads its settings
 // before the run (pc_run_begin sets it again; the same directory keeps its file cache)
-// and where a tool resolves DOS paths.
+// and where a tool resolves DOS paths. Every file service starts from a handle of the
+// directory opened here (of the directory this process locked, when it holds the lock
+// taken under the same path): renamed while the program runs, the directory keeps every
+// read, search and save, and a new directory made under the old name is never touched.
 void pc_host_set_root(const std::string& dir);
 
 // Host settings file "mirda.ini" in the game directory: read it, creating it with
@@ -308,8 +311,15 @@ void pc_host_request_close();
 // Host paths
 // The host path a DOS path names, resolved inside the game directory as pc_fopen does;
 // for a missing last component its DOS name as written. False when refused or when a
-// directory on the way is missing.
+// directory on the way is missing. The path starts with the game directory's path as
+// set: for tools and the host's own files, which go by name.
 bool pc_host_resolve(const char* dos_path, std::string* host_path);
+// A new file of the game directory for the host to write (a screenshot): made
+// exclusively beneath the directory's handle without following a link, as the DOS
+// layer's own files are. Its descriptor for writing (the caller closes it); -1 with
+// errno EEXIST when something of that name is there, another errno when it cannot be
+// made. The file cache forgets the name.
+int pc_host_create_file(const char* dos_path);
 // Whether a DOS path is one the file services take: relative, no drive, no "..", every
 // component an 8.3 name (1-8 characters, a dot and up to 3; no blank, control
 // character or any of "*+,/:;<=>?[\]|). Every service (open, create, find, remove,
@@ -353,6 +363,10 @@ bool pc_host_dir_in_use(const std::string& dir);
 // other program then has a save in progress there). Returns how many there were.
 // mirda removes them at its start.
 int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
+// A new O_PATH descriptor of the game directory `dir` (the caller closes it): of the
+// directory this process holds the lock of when it took the lock under that path, else
+// opened by the path. -1 with errno when it cannot be opened.
+int pc_host_open_game_dir(const std::string& dir);
 
 // ---------------------------------------------------------------------------------------
 // Sound (the device of a run is PcFrontEnd::sound)

@@ -40,9 +40,10 @@ void pc_host_advance_ticks(uint32_t n);  // let n ticks pass (to tick edges)
 void pc_host_drop_file_cache();
 // Kept: pc_host_reset leaves the cache and its trust as they are (PC_FILES_KEPT).
 void pc_host_set_file_cache_kept(bool kept);
-// A file of the game directory written, made or removed from outside the DOS layer (the
-// host path): its entries go, and so do its directory's names and the lookups of that
-// name.
+// A file of the game directory written, made or removed from outside the DOS layer (its
+// host path, starting with the game directory's path as set): its entries go, and so do
+// its directory's names and the lookups of that name. A path named in another way drops
+// the whole cache.
 void pc_host_file_changed(const std::string& host_path);
 // Opens for reading served from the cache and read from disk since pc_host_reset.
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);

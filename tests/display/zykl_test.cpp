@@ -227,6 +227,26 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
   EXPECT_EQ(zykopl.bi_num[0], 33);
 }
 
+// Lookups follow the list when it is changed in place, also at the marker itself.
+TEST_F(Basaus, FollowsTheListChangedInPlace) {
+  liste({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 7, 46, 0, 0, 0, 0, 0x200}, 1);
+  const auto erstes = [] {
+    zykopl.bi_akt = 0;
+    const int r = bas_aus(1, 1, 0);
+    return r == 0 && zykopl.bi_akt == 1 ? int(zykopl.bi_num[0]) : -r;
+  };
+  EXPECT_EQ(erstes(), 45);
+  prj_[1]->bas_daten[1] = 0;  // the first marker gone: the second is sequence 0
+  EXPECT_EQ(erstes(), 46);
+  prj_[1]->bas_daten[1] = 0x400;
+  EXPECT_EQ(erstes(), 45);
+  prj_[1]->bas_daten[0] = 0x202;
+  EXPECT_EQ(erstes(), -1);
+  prj_[1]->bas_daten[0] = 0x201;
+  prj_[1]->bas_block_anz = 0;
+  EXPECT_EQ(erstes(), -1);
+}
+
 // The search through the list as it lies, written out: the position of the sequence
 // marker, -1 for a block not found, -2 for a sequence not found.
 int such_in_liste(const T_PRJAUT* prj, int block, int sequenz) {

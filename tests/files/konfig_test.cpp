@@ -27,20 +27,20 @@ TEST_F(Konfig, SavedConfigurationReadsBackByteForByte) {
   ASSERT_EQ(datei.size(), 380u);
   EXPECT_EQ(datei, bytes(prg_conf));
 
-  T_PRG_CONF gespeichert = prg_conf;
+  T_PRG_CONF saved = prg_conf;
   std::memset(&prg_conf, 0x55, sizeof prg_conf);
   EXPECT_EQ(s_pconf_lad(), 0);
-  EXPECT_EQ(bytes(prg_conf), bytes(gespeichert));
+  EXPECT_EQ(bytes(prg_conf), bytes(saved));
   EXPECT_EQ(konsole(), "");
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
 TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues) {
-  struct Fall {
+  struct Case {
     long laenge;  // -1: no file
     const char* text;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {-1, "Die Programmkonfigurationsdatei RAVEDE\\RAVEDE.PRC\nist nicht vorhanden !\n"
            "Weiter mit internen Werten !\n"},
       {379, "Die länge der Programmkonfigurationsdatendatei RAVEDE\\RAVEDE.PRC\n(379) ist ungleich "
@@ -50,8 +50,8 @@ TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues)
       {0, "Die länge der Programmkonfigurationsdatendatei RAVEDE\\RAVEDE.PRC\n(0) ist ungleich "
           "der internen Strukturlänge (380)\nWeiter mit den internen Werten!\n"},
   };
-  const std::string eingebaut = bytes(prg_conf);
-  for (const Fall& f : faelle) {
+  const std::string built_in = bytes(prg_conf);
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.laenge);
     pc_host_reset();
     pc_host_set_root(root_.string());
@@ -61,18 +61,18 @@ TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues)
     EXPECT_EQ(s_pconf_lad(), 1);
     EXPECT_EQ(konsole(), f.text);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
-    EXPECT_EQ(bytes(prg_conf), eingebaut);
+    EXPECT_EQ(bytes(prg_conf), built_in);
   }
   // The end of the run replaces the bad file.
   ASSERT_EQ(s_pconf_speich(), 0);
-  EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), eingebaut);
+  EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), built_in);
 }
 
 TEST_F(Konfig, NonsenseValuesOfTheRightLengthAreTakenAsTheyAre) {
-  std::string muell(380, '\xff');
-  schreib("RAVEDE\\RAVEDE.PRC", muell);
+  std::string garbage(380, '\xff');
+  schreib("RAVEDE\\RAVEDE.PRC", garbage);
   EXPECT_EQ(s_pconf_lad(), 0);
-  EXPECT_EQ(bytes(prg_conf), muell);
+  EXPECT_EQ(bytes(prg_conf), garbage);
   EXPECT_EQ(prg_conf.ems_verw, 0xFFFF);
 }
 
@@ -93,12 +93,12 @@ TEST_F(Konfig, SaveFailuresAreLoggedAndKeepTheOldFile) {
       << z[0];
   EXPECT_NE(z[1].find("Fehler in Routine s_pconf_speich|"), std::string::npos) << z[1];
   // Nothing but the old file is left in the directory.
-  int dateien = 0;
+  int files = 0;
   for (auto& e : std::filesystem::directory_iterator(host("RAVEDE"))) {
     (void)e;
-    ++dateien;
+    ++files;
   }
-  EXPECT_EQ(dateien, 2);  // the log and the directory
+  EXPECT_EQ(files, 2);  // the log and the directory
 }
 
 // ---------------------------------------------------------------------------------------
@@ -124,7 +124,7 @@ class Farben : public Konfig {
     Konfig::TearDown();
   }
   // A colour file of n groups; colour c of group g is (g, c, 63 - c).
-  static std::string farbdatei(unsigned n, unsigned gruppen_daten) {
+  static std::string colour_file(unsigned n, unsigned gruppen_daten) {
     std::string s;
     s += char(n & 0xFF);
     s += char(n >> 8);
@@ -140,7 +140,7 @@ class Farben : public Konfig {
 };
 
 TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
-  schreib("MIRDA\\MIRDA.SHF", farbdatei(50, 50));
+  schreib("MIRDA\\MIRDA.SHF", colour_file(50, 50));
   ASSERT_EQ(s_farb_lad(1), 0);
   EXPECT_EQ(dacaut[1].akt, 50);
   EXPECT_EQ(dacaut[1].grup, 0);
@@ -159,7 +159,7 @@ TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
 }
 
 TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
-  schreib("MIRDA\\MIRDA.SHF", farbdatei(3, 3));
+  schreib("MIRDA\\MIRDA.SHF", colour_file(3, 3));
   ASSERT_EQ(s_farb_lad(1), 0);
   dacaut[1].grup = 2;
   uint8_t neu[48];
@@ -168,7 +168,7 @@ TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
   ASSERT_EQ(s_farb_speich(1), 0);
   std::string datei = lies("MIRDA\\MIRDA.SHF");
   ASSERT_EQ(datei.size(), 2u + 3 * 48);
-  std::string erwartet = farbdatei(3, 3);
+  std::string erwartet = colour_file(3, 3);
   std::memcpy(&erwartet[2 + 2 * 48], neu, 48);
   EXPECT_EQ(datei, erwartet);
   // Loaded again: the same table.
@@ -177,23 +177,23 @@ TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
 }
 
 TEST_F(Farben, BadColourFilesFailAndAreLogged) {
-  struct Fall {
-    std::string inhalt;
-    bool vorhanden;
+  struct Case {
+    std::string content;
+    bool present;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"", false},                // missing
       {"\x01", true},             // count cut off
-      {farbdatei(0, 0), true},    // no group
-      {farbdatei(51, 51), true},  // more than the table holds
-      {farbdatei(0xFFFF, 1), true},
-      {farbdatei(4, 3), true},    // data cut off
+      {colour_file(0, 0), true},    // no group
+      {colour_file(51, 51), true},  // more than the table holds
+      {colour_file(0xFFFF, 1), true},
+      {colour_file(4, 3), true},    // data cut off
   };
   int n = 0;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(n);
     std::filesystem::remove(host("MIRDA\\MIRDA.SHF"));
-    if (f.vorhanden) schreib("MIRDA\\MIRDA.SHF", f.inhalt);
+    if (f.present) schreib("MIRDA\\MIRDA.SHF", f.content);
     EXPECT_EQ(s_farb_lad(1), 1);
     EXPECT_EQ(dacaut[1].akt, 0);
     ++n;

@@ -28,7 +28,7 @@ class Maschine : public sptest::Spielverz {
     Spielverz::TearDown();
   }
   // A project file of machine 1 written with its checksum (the built-in project).
-  std::string prj_datei() {
+  std::string prj_file() {
     autsa.autoprj[1] = &prjaut;
     EXPECT_EQ(s_autoprj_speich(1), 0);
     autsa.autoprj[1] = nullptr;
@@ -53,13 +53,13 @@ TEST(Pruefsumme, BytesCountAsSignedValues) {
 }
 
 TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
-  std::string datei = prj_datei();
+  std::string datei = prj_file();
   ASSERT_EQ(datei.size(), 30507u);
   uint32_t summe;
   std::memcpy(&summe, datei.data() + 30503, 4);
   EXPECT_EQ(summe, s_pruefsum(datei.data(), 30503));
-  const uint32_t eingetragen = prjaut.pruefsum;
-  EXPECT_EQ(summe, eingetragen);
+  const uint32_t entered = prjaut.pruefsum;
+  EXPECT_EQ(summe, entered);
 
   ASSERT_EQ(s_autoprj_lad(1), 0);
   ASSERT_NE(autsa.autoprj[1], nullptr);
@@ -69,7 +69,7 @@ TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
 }
 
 TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
-  std::string datei = prj_datei();
+  std::string datei = prj_file();
   for (size_t n : {datei.size() - 1, datei.size() + 1}) {
     SCOPED_TRACE(n);
     std::string d = datei;
@@ -91,7 +91,7 @@ TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
 }
 
 TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
-  std::string datei = prj_datei();
+  std::string datei = prj_file();
   datei[5000] = char(datei[5000] ^ 0x40);
   schreib("MIRDA\\MIRDA.PDA", datei);
   schreib("RAVEDE\\RAVEDE.PDA", datei);
@@ -118,16 +118,16 @@ TEST_F(Maschine, MissingProjectOfMachineOneIsLogged) {
 }
 
 TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
-  struct Fall {
+  struct Case {
     long laenge;
     const char* text;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {-1, "Die Projektierungsdatendatei RAVEDE\\RAVEDE.PDA ist nicht vorhanden ! Programmabbruch !\n"},
       {30506, "Die länge der Projektierungsdatendatei (30506) ist ungleich der Strukturlänge (30507)! "
               "Programmabbruch !\n"},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.laenge);
     pc_host_reset();
     pc_host_set_root(root_.string());
@@ -166,29 +166,29 @@ class Dyn : public Maschine {
     Maschine::SetUp();
     prj_ = new T_PRJAUT(prjaut);
     autsa.autoprj[1] = prj_;
-    satz_ = new T_BIAUT{};
-    satz_->max = BILD_MAX;
-    for (T_BISA& s : satz_->bildsatz) {
+    set_ = new T_BIAUT{};
+    set_->max = BILD_MAX;
+    for (T_BISA& s : set_->bildsatz) {
       s.bsp = 1;
       s.anz_sperr = 6;
       s.verw = -1;
     }
-    autsa.autosatz[1] = satz_;
+    autsa.autosatz[1] = set_;
   }
   void TearDown() override {
     autsa.autoprj[1] = nullptr;
     delete prj_;
-    delete satz_;
+    delete set_;
     Maschine::TearDown();
   }
   std::vector<int> gesperrt() const {
     std::vector<int> v;
     for (int i = 0; i < BILD_MAX; ++i)
-      if (satz_->bildsatz[i].anz_sperr == 5) v.push_back(i);
+      if (set_->bildsatz[i].anz_sperr == 5) v.push_back(i);
     return v;
   }
   T_PRJAUT* prj_ = nullptr;
-  T_BIAUT* satz_ = nullptr;
+  T_BIAUT* set_ = nullptr;
 };
 
 TEST_F(Dyn, DynamicDataWritesAndReadsBackByteForByte) {
@@ -223,8 +223,8 @@ TEST_F(Dyn, MissingFileFailsSilentlyWrongLengthIsLogged) {
 
 TEST_F(Dyn, BurntOutLampsAndTheirSecondImagesAreLockedAgain) {
   // The built-in lamp table: lamps 1-28, 37, 38, 39; second images for 2-9, 12-19, 22-27.
-  const int16_t lampen_anz = prj_->lamp_durch[0][0];
-  ASSERT_EQ(lampen_anz, 31);
+  const int16_t lamp_count = prj_->lamp_durch[0][0];
+  ASSERT_EQ(lamp_count, 31);
   T_DYNAUT d = dynaut;
   const int16_t lampen[] = {2, 39, 12, 27, 1, -1};
   std::memcpy(d.lamp_durch, lampen, sizeof lampen);
@@ -291,12 +291,12 @@ TEST_F(Dyn, OverwritingKeepsTheOldFileUntilTheNewOneIsComplete) {
   ASSERT_EQ(s_autodyn_speich(1), 0);
   EXPECT_EQ(lies("MIRDA\\MIRDA.SHD"), bytes(d));
   // Only the file itself is left in the directory (no temporary files).
-  int dateien = 0;
+  int files = 0;
   for (auto& e : std::filesystem::directory_iterator(host("MIRDA"))) {
     (void)e;
-    ++dateien;
+    ++files;
   }
-  EXPECT_EQ(dateien, 1);
+  EXPECT_EQ(files, 1);
   autsa.autodyn[1] = nullptr;
 }
 

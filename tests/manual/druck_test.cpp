@@ -7,10 +7,10 @@ namespace {
 
 const std::string R(12, ' ');  // the default left margin
 
-class Druck : public AnleitTest {
+class Druck : public ManualDialogTest {
  protected:
   // zeil_len_aus into a fresh print file; what it wrote.
-  std::string zeile_drucken(const char* text, int len, int* res = nullptr) {
+  std::string print_line(const char* text, int len, int* res = nullptr) {
     anleit_fp_rt = pc_fopen("ANLEIT.SAV\\ZEILE.TXT", "wb");
     EXPECT_NE(anleit_fp_rt, nullptr);
     int r = zeil_len_aus(1, 2, 0, 0, 0, 0, text, len);
@@ -21,8 +21,8 @@ class Druck : public AnleitTest {
   }
   // Shows the manual once so the line width is laid out (50 characters).
   void zeigen() { ASSERT_EQ(anleit_ausg(1, 0, 48, 100, 528, 377), 0); }
-  // Expected print of lines a..b ("Zeile n") with pages of `seite` lines and headers.
-  static std::string seiten(int a, int b, int seite, bool kopf) {
+  // Expected print of lines a..b ("Zeile n") with pages of `page` lines and headers.
+  static std::string pages(int a, int b, int page, bool kopf) {
     std::string s;
     int z = 0, p = 0;
     for (int n = a; n <= b; ++n) {
@@ -32,7 +32,7 @@ class Druck : public AnleitTest {
         z += 2;
       }
       s += R + "Zeile " + std::to_string(n) + "\n";
-      if (++z == seite) {
+      if (++z == page) {
         s += "\f";
         z = 0;
         ++p;
@@ -43,19 +43,19 @@ class Druck : public AnleitTest {
 };
 
 TEST_F(Druck, LineGetsMarginAndLineFeed) {
-  EXPECT_EQ(zeile_drucken("Hallo", 50), R + "Hallo\n");
-  EXPECT_EQ(zeile_drucken("ABCDEFGH", 4), R + "ABCD\n");
-  EXPECT_EQ(zeile_drucken("", 50), R + "\n");
-  EXPECT_EQ(zeile_drucken("Hallo", 0), R + "\n");  // a width never laid out
+  EXPECT_EQ(print_line("Hallo", 50), R + "Hallo\n");
+  EXPECT_EQ(print_line("ABCDEFGH", 4), R + "ABCD\n");
+  EXPECT_EQ(print_line("", 50), R + "\n");
+  EXPECT_EQ(print_line("Hallo", 0), R + "\n");  // a width never laid out
   prg_conf.dru_rand = 0;
-  EXPECT_EQ(zeile_drucken("x", 1), "x\n");
+  EXPECT_EQ(print_line("x", 1), "x\n");
 }
 
 TEST_F(Druck, PrintFileTextFollowsThePrintEncoding) {
   // "zählt": UTF-8 by default (print_encoding = utf-8), the code page 437 byte with cp437.
-  EXPECT_EQ(zeile_drucken("z\x84hlt", 50), R + "z\xC3\xA4hlt\n");
+  EXPECT_EQ(print_line("z\x84hlt", 50), R + "z\xC3\xA4hlt\n");
   pc_host_set_print_utf8(false);
-  EXPECT_EQ(zeile_drucken("z\x84hlt", 50), R + "z\x84hlt\n");
+  EXPECT_EQ(print_line("z\x84hlt", 50), R + "z\x84hlt\n");
 }
 
 TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
@@ -80,7 +80,7 @@ TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
   d.g_aussp_gew[4][14] = 8;
   u.risiko_gew[2][14][14] = 9;
   d.g_risiko_gew[2][14][14] = 11;
-  struct { const char* zeile; std::string soll; } faelle[] = {
+  struct { const char* line; std::string soll; } cases[] = {
       {"$Spielzeit $00,00,00,00 danach weg",
        "Spielzeit    1: 2: 5      1: 3:45      3: 2: 5  "},
       {"$Spiele $01:00:00:00", "Spiele         12          345        67890"},
@@ -95,11 +95,11 @@ TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
       {"$Kurz $01,00", "Kurz "},
       {"Kein Feld $01,00,00,00", "Kein Feld $01,00,00,00"},
   };
-  for (auto& f : faelle) EXPECT_EQ(zeile_drucken(f.zeile, 69), R + f.soll + "\n") << f.zeile;
+  for (auto& f : cases) EXPECT_EQ(print_line(f.line, 69), R + f.soll + "\n") << f.line;
 }
 
 TEST_F(Druck, PagesWithHeadersAndFormFeedsIntoTheFile) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50, {{0, 29}, {0, 19}, {0, 15}}));
+  manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 19}, {0, 15}}));
   zeigen();
   prg_conf.dru_seit = 10;
   dynaut.anleit_dru_def = 1;
@@ -107,35 +107,35 @@ TEST_F(Druck, PagesWithHeadersAndFormFeedsIntoTheFile) {
   EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
   EXPECT_STREQ(prg_conf.dru_datei, "ANLEIT.SAV\\DEMO.TXT");
-  const std::string eins = seiten(0, 19, 10, true);
-  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), eins);
+  const std::string one = pages(0, 19, 10, true);
+  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), one);
   // a second printing is appended; a range that ends at a page end gets two form feeds
   dynaut.anleit_dru_def = 2;
   key("Enter");
   EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
-  const std::string zwei = seiten(0, 15, 10, true);
-  EXPECT_EQ(zwei.substr(zwei.size() - 2), "\f\f");
-  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), eins + zwei);
+  const std::string two = pages(0, 15, 10, true);
+  EXPECT_EQ(two.substr(two.size() - 2), "\f\f");
+  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), one + two);
   EXPECT_EQ(anleit_fp_rt, nullptr);
 }
 
 TEST_F(Druck, HeaderFieldWidthsAreHeldToTheLineWidth) {
   // Widths and precisions from the configuration file go no further than a header line
   // (80 characters), and the formatted line is never longer. Today is 15.3.2024, page 0.
-  manual(anleit_datei(nummerierte_zeilen(3), 50, {{0, 0}, {0, 0}}));
+  manual(manual_file(numbered_lines(3), 50, {{0, 0}, {0, 0}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
-  struct Fall {
+  struct Case {
     const char* format;
     std::string kopf;
-  } faelle[] = {
+  } cases[] = {
       {"Seite %999999999d", "Seite " + std::string(74, ' ')},
       {"%.999999999d", std::string(78, '0') + "15"},
       {"%-4294967297d!", "15" + std::string(78, ' ')},
       {"%-4d|%3d|%.3d|%05d", "15  |  3|2024|00000"},
       {"%d.%d.%.3d S.%d %d", "15.3.2024 S.0 %d"},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.format);
     std::memset(prg_conf.dru_ueb_str[0], 0, DRU_UEB_LEN);
     std::strcpy(prg_conf.dru_ueb_str[0], f.format);
@@ -148,7 +148,7 @@ TEST_F(Druck, HeaderFieldWidthsAreHeldToTheLineWidth) {
 }
 
 TEST_F(Druck, MarkedRangeWithoutHeader) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50));
+  manual(manual_file(numbered_lines(30), 50));
   zeigen();
   kopf()->mark_anf = 4;
   kopf()->mark_end = 6;
@@ -156,11 +156,11 @@ TEST_F(Druck, MarkedRangeWithoutHeader) {
   dynaut.anleit_dru_def = 0;
   key("Enter");
   EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
-  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), seiten(4, 6, 66, false));
+  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), pages(4, 6, 66, false));
 }
 
 TEST_F(Druck, NoMarkedRangeGivesTheHintAndPrintsNothing) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50));
+  manual(manual_file(numbered_lines(30), 50));
   zeigen();
   dynaut.anleit_dru_def = 0;
   key("Enter");  // closes the hint
@@ -171,7 +171,7 @@ TEST_F(Druck, NoMarkedRangeGivesTheHintAndPrintsNothing) {
 }
 
 TEST_F(Druck, CancelledFileSelectionPrintsNothing) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50, {{0, 29}, {0, 3}}));
+  manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
   key("a");  // Abbruch
@@ -180,14 +180,14 @@ TEST_F(Druck, CancelledFileSelectionPrintsNothing) {
 }
 
 TEST_F(Druck, PrintFileThatCannotBeOpenedIsReported) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50, {{0, 29}, {0, 3}}));
+  manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
   std::strcpy(prg_conf.dru_pfad, "FEHLT\\");
   key("Enter");  // Ok in the file selector
   key("Enter");  // the report's box
   EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("!|3|Die Anleitungsdatei|FEHLT\\DEMO.TXT|kann nicht geöffnet werden !|1|Abbruch"),
             std::string::npos)
@@ -195,21 +195,21 @@ TEST_F(Druck, PrintFileThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(Druck, PrinterPortGetsTheRange) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50, {{0, 29}, {2, 3}}));
+  manual(manual_file(numbered_lines(30), 50, {{0, 29}, {2, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
   prg_conf.dru_ueb = 0;
   EXPECT_EQ(anleit_ausg(1, 1, 0, 0, 0, 0), 0);
   pc_host_printer_flush();
-  EXPECT_EQ(read_file("LPT1.PRN"), seiten(2, 3, 66, false));
+  EXPECT_EQ(read_file("LPT1.PRN"), pages(2, 3, 66, false));
   prg_conf.dru_port = 1;
   EXPECT_EQ(anleit_ausg(1, 1, 0, 0, 0, 0), 0);
   pc_host_printer_flush();
-  EXPECT_EQ(read_file("LPT2.PRN"), seiten(2, 3, 66, false));
+  EXPECT_EQ(read_file("LPT2.PRN"), pages(2, 3, 66, false));
 }
 
 TEST_F(Druck, PrinterNotReadyAsksUntilTheUserGivesUp) {
-  manual(anleit_datei(nummerierte_zeilen(30), 50, {{0, 29}, {2, 3}}));
+  manual(manual_file(numbered_lines(30), 50, {{0, 29}, {2, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
   pc_host_set_printer(0, PC_PRINTER_OFFLINE);
@@ -227,7 +227,7 @@ TEST_F(Druck, PrinterNotReadyAsksUntilTheUserGivesUp) {
 }
 
 TEST_F(Druck, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
-  manual(anleit_datei(nummerierte_zeilen(3), 50, {{0, 2}, {0, 0}}));
+  manual(manual_file(numbered_lines(3), 50, {{0, 2}, {0, 0}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
   std::strcpy(prg_conf.dru_ueb_str[0], "%02d/%d/%d S.%d %s%% %n %d");
@@ -238,7 +238,7 @@ TEST_F(Druck, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
 }
 
 TEST_F(Druck, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
-  std::string b = anleit_datei(nummerierte_zeilen(5), 50, {{0, 0}, {-7, 0x7FFFFFF0}});
+  std::string b = manual_file(numbered_lines(5), 50, {{0, 0}, {-7, 0x7FFFFFF0}});
   const int32_t n = 0x7FFFFFF0;
   std::memcpy(&b[14], &n, 4);  // zeil_anz
   manual(b);
@@ -247,11 +247,11 @@ TEST_F(Druck, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
   prg_conf.dru_ueb = 0;
   key("Enter");
   EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
-  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), seiten(0, 4, 66, false));
+  EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), pages(0, 4, 66, false));
 }
 
 TEST_F(Druck, PrintCharWritesOnlyTheChosenPlanes) {
-  muster();
+  pattern();
   EXPECT_EQ(PrintChar_pl('A', 3, 32, 0x0C, 1), 0);
   EXPECT_EQ(ebene(2, 3, 32), 'A');
   EXPECT_EQ(ebene(3, 3, 32), 'A');
@@ -260,14 +260,14 @@ TEST_F(Druck, PrintCharWritesOnlyTheChosenPlanes) {
   EXPECT_EQ(PrintChar_pl('A', 3, 32, 0x04, 0), 0);
   EXPECT_EQ(ebene(2, 3, 32), uint8_t(~'A'));
   EXPECT_EQ(ebene(3, 3, 32), 'A');
-  struct { int x, y; } aussen[] = {{80, 0}, {0, 480}, {-1, 0}, {0, -1}};
-  for (auto a : aussen) EXPECT_EQ(PrintChar_pl('A', a.x, a.y, 0x0F, 1), 1);
+  struct { int x, y; } outside[] = {{80, 0}, {0, 480}, {-1, 0}, {0, -1}};
+  for (auto a : outside) EXPECT_EQ(PrintChar_pl('A', a.x, a.y, 0x0F, 1), 1);
   s_fehl_ende();
   T_BILD* f = font_z;
   font_z = nullptr;
   EXPECT_EQ(PrintChar_pl('A', 0, 0, 0x0F, 1), 1);
   font_z = f;
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("Fehler in Routine PrintChar_pl|1|Zeiger auf Textfontzeiger ist NULL !"),
             std::string::npos);

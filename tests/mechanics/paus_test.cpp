@@ -222,5 +222,119 @@ TEST_F(Paus, MalformedBlocksDoNotHang) {
   EXPECT_EQ(z[0].substr(0, 1), "6");
 }
 
+// The block search and marker scan as they go through the list, written out: false when
+// the block is not among the first ps_block_anz headers.
+struct Fund {
+  bool da;
+  uint32_t start;
+  uint16_t s, a, e, k;
+  bool operator==(const Fund&) const = default;
+};
+Fund such_in_liste(const T_PRJAUT* p, uint16_t block) {
+  Fund f{};
+  unsigned kopf = 0;
+  for (uint32_t i = 0; i < PS_DATEN_MAX && kopf < p->ps_block_anz; ++i) {
+    if ((p->ps_daten[i] & 0x0200) == 0) continue;
+    if (uint16_t(p->ps_daten[i] & ~0x0200) == block) {
+      f.da = true;
+      f.start = i + 1;
+      break;
+    }
+    ++kopf;
+  }
+  if (!f.da) return f;
+  const auto w = [&](uint32_t q) -> uint16_t {
+    return f.start + q < PS_DATEN_MAX ? p->ps_daten[f.start + q] : K;
+  };
+  uint32_t k = PS_DATEN_MAX - f.start;
+  for (uint32_t q = 0; q < PS_DATEN_MAX - f.start; ++q)
+    if (w(q) == K) {
+      k = q;
+      break;
+    }
+  f.s = f.a = f.e = f.k = uint16_t(k);
+  bool s_ = false, a_ = false, e_ = false;
+  for (uint32_t q = 0; q < k; ++q) {
+    if (w(q) == S && !s_) f.s = uint16_t(q), s_ = true;
+    else if (w(q) == A_ && !a_) f.a = uint16_t(q), a_ = true;
+    else if (w(q) == E && !e_) f.e = uint16_t(q), e_ = true;
+  }
+  return f;
+}
+
+// Random lists (headers numbered alike, markers in any order, blocks without K), changed
+// in place between requests and also changed back: every request finds the block and
+// markers the search through the list finds.
+TEST_F(Paus, BlockSearchFindsWhatTheListSearchFinds) {
+  uint32_t r = 777;
+  const auto zufall = [&r](uint32_t n) {
+    r = r * 1664525u + 1013904223u;
+    return (r >> 8) % n;
+  };
+  std::vector<uint16_t> vorher;
+  uint8_t* const liste = reinterpret_cast<uint8_t*>(prj) + offsetof(T_PRJAUT, ps_daten);
+  int gefunden = 0, nicht = 0;
+  for (int runde = 0; runde < 80; ++runde) {
+    if (runde % 4 == 0) {
+      for (int i = 0; i < PS_DATEN_MAX; ++i) prj->ps_daten[i] = 0;
+    }
+    if (runde % 4 == 3 && !vorher.empty()) {
+      // Back to the list of two rounds before.
+      std::memcpy(liste, vorher.data(), sizeof prj->ps_daten);
+    } else {
+      vorher.resize(PS_DATEN_MAX);
+      std::memcpy(vorher.data(), liste, sizeof prj->ps_daten);
+      int i = int(zufall(PS_DATEN_MAX));
+      const uint16_t woerter[] = {S, A_, E, K, EN, 3, 0};
+      for (int n = 0; n < 60 && i < PS_DATEN_MAX; ++n) {
+        prj->ps_daten[i++] = zufall(4) == 0
+                                 ? uint16_t(0x0200 | (zufall(6) == 0 ? 64 + zufall(100) : zufall(9)))
+                                 : woerter[zufall(7)];
+        if (zufall(10) == 0) i = int(zufall(PS_DATEN_MAX));
+      }
+    }
+    prj->ps_block_anz = uint16_t(zufall(12));
+    for (uint16_t block : {0, 1, 2, 3, 5, 8, 63, 64, 70, 130, 0x1FF}) {
+      SCOPED_TRACE(testing::Message() << "round " << runde << " block " << block);
+      const Fund soll = such_in_liste(prj, block);
+      dyn->ps_akt_phase = K;
+      anfordern(block);
+      paus_spiel(A);
+      if (!soll.da) {
+        ++nicht;
+        EXPECT_EQ(+dyn->ps_akt_phase, K);
+        continue;
+      }
+      ++gefunden;
+      const Fund ist{true, ps_blz_rt[A], dyn->merk_ph_s, dyn->merk_ph_a, dyn->merk_ph_e,
+                     dyn->merk_ph_k};
+      ASSERT_EQ(ist, soll);
+    }
+  }
+  EXPECT_GT(gefunden, 100);
+  EXPECT_GT(nicht, 100);
+}
+
+// A block's markers follow the list when it changes in place, also back to a list that
+// was searched before.
+TEST_F(Paus, BlockSearchFollowsTheListChangedInPlace) {
+  daten({0x0201, S, A_, E, K, 0x0202, S, EN, 3, 0, A_, EN, 3, 0, E, K}, 2);
+  const auto marken = [this](uint16_t block) {
+    dyn->ps_akt_phase = K;
+    anfordern(block);
+    paus_spiel(A);
+    return std::vector<int>{ps_blz_rt[A], dyn->merk_ph_s, dyn->merk_ph_a, dyn->merk_ph_e,
+                            dyn->merk_ph_k};
+  };
+  EXPECT_EQ(marken(1), (std::vector<int>{1, 0, 1, 2, 3}));
+  prj->ps_daten[10] = 0;  // block 2 loses its A marker
+  EXPECT_EQ(marken(2), (std::vector<int>{6, 0, 9, 8, 9}));
+  prj->ps_daten[10] = A_;  // and has it again
+  EXPECT_EQ(marken(2), (std::vector<int>{6, 0, 4, 8, 9}));
+  prj->ps_daten[14] = K;  // its E marker becomes the end
+  EXPECT_EQ(marken(2), (std::vector<int>{6, 0, 4, 8, 8}));
+  EXPECT_EQ(marken(1), (std::vector<int>{1, 0, 1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace mechtest

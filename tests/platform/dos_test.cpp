@@ -505,6 +505,16 @@ TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
          return in_renamed("MIRDA/SPAET.TXT") + " " + in_renamed("MIRDA/WEG.TXT") + "|";
        },
        "original |"},
+      {"a file the host makes (a screenshot)",
+       [&] {
+         const int fd = pc_host_create_file("MIRDA\\SHOT.PNG");
+         if (fd < 0) return std::string("<refused>");
+         const bool ok = ::write(fd, "png", 3) == 3;
+         ::close(fd);
+         return ok && pc_host_create_file("MIRDA\\SHOT.PNG") < 0 && errno == EEXIST
+                    ? in_renamed("MIRDA/SHOT.PNG") : "<failed>";
+       },
+       "png"},
       {"the settings read and saved",
        [&] {
          PC_HOST_SETTINGS hs;

@@ -15,16 +15,16 @@
 
 namespace golden {
 
-struct Fall {
+struct Case {
   const char* name;
-  const char* strategie;
-  uint64_t saat;
+  const char* strategy;
+  uint64_t seed;
   int worker;
-  uint64_t spiele;
-  bool zeichnen;
+  uint64_t games;
+  bool draw;
 };
 
-inline constexpr Fall kFaelle[] = {
+inline constexpr Case kCases[] = {
     {"auto_s1_w1", "auto", 1, 1, 3000, false},
     {"auto_s7_w4", "auto", 7, 4, 4001, false},
     {"collect_s2_w2", "collect", 2, 2, 3000, false},
@@ -34,66 +34,66 @@ inline constexpr Fall kFaelle[] = {
     {"auto_s1_w2_draw", "auto", 1, 2, 600, true},
 };
 
-inline std::string datei(const std::string& p) {
+inline std::string file(const std::string& p) {
   std::ifstream f(p, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-inline std::string pfad(const Fall& f) {
+inline std::string golden_path(const Case& f) {
   return std::string(MIRDA_SOURCE_DIR) + "/tests/simulate/golden/" + f.name;
 }
 
-inline std::string spiel_verz() { return std::string(MIRDA_BINARY_DIR) + "/game"; }
+inline std::string game_dir() { return std::string(MIRDA_BINARY_DIR) + "/game"; }
 
-inline std::string tool_pfad() { return std::string(MIRDA_BINARY_DIR) + "/mirda-tool"; }
+inline std::string tool_path() { return std::string(MIRDA_BINARY_DIR) + "/mirda-tool"; }
 
-struct Lauf {
+struct ToolRun {
   int status = -1;
   std::string out, err;
 };
 
 // Runs the built mirda-tool with `args` (shell words).
-inline Lauf tool(const std::string& args) {
-  Lauf a;
+inline ToolRun tool(const std::string& args) {
+  ToolRun a;
   const std::string tmp = pcfix::make_temp_dir();
-  const std::string cmd = "'" + tool_pfad() + "' " + args + " >'" + tmp + "/out' 2>'" + tmp +
+  const std::string cmd = "'" + tool_path() + "' " + args + " >'" + tmp + "/out' 2>'" + tmp +
                           "/err' </dev/null";
   const int st = std::system(cmd.c_str());
   a.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  a.out = datei(tmp + "/out");
-  a.err = datei(tmp + "/err");
+  a.out = file(tmp + "/out");
+  a.err = file(tmp + "/err");
   pcfix::remove_tree(tmp);
   return a;
 }
 
 // The options of a case (without --workers).
-inline std::string optionen(const Fall& f) {
-  std::string a = "--dir '" + spiel_verz() + "' --games " + std::to_string(f.spiele) +
-                  " --seed " + std::to_string(f.saat) + " --strategy " + f.strategie +
+inline std::string options(const Case& f) {
+  std::string a = "--dir '" + game_dir() + "' --games " + std::to_string(f.games) +
+                  " --seed " + std::to_string(f.seed) + " --strategy " + f.strategy +
                   " --no-progress";
-  if (f.zeichnen) a += " --draw";
+  if (f.draw) a += " --draw";
   return a;
 }
 
-inline Lauf simulate(const Fall& f, const std::string& json) {
-  return tool("simulate " + optionen(f) + " --workers " + std::to_string(f.worker) +
+inline ToolRun simulate(const Case& f, const std::string& json) {
+  return tool("simulate " + options(f) + " --workers " + std::to_string(f.worker) +
               " --json '" + json + "'");
 }
 
 // The text report without the lines of host speed (the simulated time stays).
-inline std::string ohne_tempo_text(const std::string& t) {
+inline std::string without_speed_text(const std::string& t) {
   std::string r;
   std::istringstream in(t);
   std::string z;
-  bool fortsetzung = false;
+  bool continued = false;
   while (std::getline(in, z)) {
-    const bool weiter = fortsetzung && z.rfind("                        ", 0) == 0;
-    fortsetzung = false;
-    if (weiter) continue;
+    const bool continuation = continued && z.rfind("                        ", 0) == 0;
+    continued = false;
+    if (continuation) continue;
     if (z.rfind("  system calls ", 0) == 0) {
-      fortsetzung = true;
+      continued = true;
       continue;
     }
     if (z.rfind("  host time ", 0) == 0 || z.rfind("  games per second ", 0) == 0 ||
@@ -106,16 +106,16 @@ inline std::string ohne_tempo_text(const std::string& t) {
 }
 
 // The JSON report without the keys of host speed.
-inline std::string ohne_tempo_json(const std::string& j) {
+inline std::string without_speed_json(const std::string& j) {
   std::string r;
   std::istringstream in(j);
   std::string z;
   while (std::getline(in, z)) {
-    bool weg = false;
+    bool removed = false;
     for (const char* k : {"\"host_seconds\"", "\"games_per_second_per_worker\"",
                           "\"times_real_time_per_worker\"", "\"read_write_system_calls_per_game\""})
-      if (z.rfind(std::string("  ") + k, 0) == 0) weg = true;
-    if (weg) continue;
+      if (z.rfind(std::string("  ") + k, 0) == 0) removed = true;
+    if (removed) continue;
     r += z;
     r += '\n';
   }

@@ -23,75 +23,75 @@
 
 namespace {
 
-using golden::Fall;
+using golden::Case;
 
-class SimGolden : public ::testing::TestWithParam<Fall> {};
+class SimGolden : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SimGolden, ReportsAsBefore) {
-  const Fall& f = GetParam();
+  const Case& f = GetParam();
   const std::string tmp = pcfix::make_temp_dir();
-  const golden::Lauf a = golden::simulate(f, tmp + "/r.json");
+  const golden::ToolRun a = golden::simulate(f, tmp + "/r.json");
   ASSERT_EQ(a.status, 0) << a.err;
-  const std::string text = golden::ohne_tempo_text(a.out);
-  const std::string json = golden::ohne_tempo_json(golden::datei(tmp + "/r.json"));
+  const std::string text = golden::without_speed_text(a.out);
+  const std::string json = golden::without_speed_json(golden::file(tmp + "/r.json"));
   pcfix::remove_tree(tmp);
   ASSERT_NE(json.find("\"games\": "), std::string::npos);
-  const std::string basis = golden::pfad(f);
+  const std::string base = golden::golden_path(f);
   if (std::getenv("MIRDA_GOLDEN_UPDATE")) {
-    std::ofstream(basis + ".txt", std::ios::binary) << text;
-    std::ofstream(basis + ".json", std::ios::binary) << json;
-    GTEST_SKIP() << "written " << basis;
+    std::ofstream(base + ".txt", std::ios::binary) << text;
+    std::ofstream(base + ".json", std::ios::binary) << json;
+    GTEST_SKIP() << "written " << base;
   }
-  EXPECT_EQ(text, golden::datei(basis + ".txt")) << f.name;
-  EXPECT_EQ(json, golden::datei(basis + ".json")) << f.name;
+  EXPECT_EQ(text, golden::file(base + ".txt")) << f.name;
+  EXPECT_EQ(json, golden::file(base + ".json")) << f.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SimGolden, ::testing::ValuesIn(golden::kFaelle),
-                         [](const ::testing::TestParamInfo<Fall>& i) {
+INSTANTIATE_TEST_SUITE_P(Table, SimGolden, ::testing::ValuesIn(golden::kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.name);
                          });
 
 // The shards of each run, played one by one and merged in a shuffled order, give the
 // golden report too.
 TEST_P(SimGolden, ShardsAndMergeAsBefore) {
-  const Fall& f = GetParam();
+  const Case& f = GetParam();
   if (std::getenv("MIRDA_GOLDEN_UPDATE")) GTEST_SKIP();
   const std::string tmp = pcfix::make_temp_dir();
-  std::string teile;
+  std::string parts;
   for (int k = f.worker; k >= 1; --k) {
-    const std::string teil = tmp + "/p" + std::to_string(k) + ".json";
-    const golden::Lauf s = golden::tool("simulate " + golden::optionen(f) + " --shard " +
+    const std::string part = tmp + "/p" + std::to_string(k) + ".json";
+    const golden::ToolRun s = golden::tool("simulate " + golden::options(f) + " --shard " +
                                         std::to_string(k) + "/" + std::to_string(f.worker) +
-                                        " --part '" + teil + "'");
+                                        " --part '" + part + "'");
     ASSERT_EQ(s.status, 0) << s.err;
     EXPECT_TRUE(s.out.empty()) << s.out;
-    teile += " '" + teil + "'";
+    parts += " '" + part + "'";
   }
-  const golden::Lauf m = golden::tool("merge --json '" + tmp + "/m.json'" + teile);
+  const golden::ToolRun m = golden::tool("merge --json '" + tmp + "/m.json'" + parts);
   ASSERT_EQ(m.status, 0) << m.err;
-  const std::string json = golden::ohne_tempo_json(golden::datei(tmp + "/m.json"));
+  const std::string json = golden::without_speed_json(golden::file(tmp + "/m.json"));
   pcfix::remove_tree(tmp);
-  EXPECT_EQ(golden::ohne_tempo_text(m.out), golden::datei(golden::pfad(f) + ".txt")) << f.name;
-  EXPECT_EQ(json, golden::datei(golden::pfad(f) + ".json")) << f.name;
+  EXPECT_EQ(golden::without_speed_text(m.out), golden::file(golden::golden_path(f) + ".txt")) << f.name;
+  EXPECT_EQ(json, golden::file(golden::golden_path(f) + ".json")) << f.name;
 }
 
 // Parts that do not make one run are refused with one line and status 2.
 TEST(SimMerge, PartsThatDoNotBelongTogether) {
   const std::string tmp = pcfix::make_temp_dir();
-  const golden::Fall f{"teil", "auto", 3, 3, 90, false};
-  auto teil = [&](const std::string& name, int k, int n, uint64_t saat) {
-    golden::Fall g = f;
-    g.saat = saat;
-    const golden::Lauf s = golden::tool("simulate " + golden::optionen(g) + " --shard " +
+  const golden::Case f{"teil", "auto", 3, 3, 90, false};
+  auto part = [&](const std::string& name, int k, int n, uint64_t seed) {
+    golden::Case g = f;
+    g.seed = seed;
+    const golden::ToolRun s = golden::tool("simulate " + golden::options(g) + " --shard " +
                                         std::to_string(k) + "/" + std::to_string(n) +
                                         " --part '" + tmp + "/" + name + "'");
     EXPECT_EQ(s.status, 0) << s.err;
     return " '" + tmp + "/" + name + "'";
   };
-  const std::string p1 = teil("p1", 1, 3, 3), p2 = teil("p2", 2, 3, 3), p3 = teil("p3", 3, 3, 3);
-  const std::string fremd = teil("fremd", 3, 3, 4), vier = teil("vier", 3, 4, 3);
+  const std::string p1 = part("p1", 1, 3, 3), p2 = part("p2", 2, 3, 3), p3 = part("p3", 3, 3, 3);
+  const std::string foreign = part("fremd", 3, 3, 4), four = part("vier", 3, 4, 3);
   // A part whose counts were changed by hand, a cut-off part and a file of another kind.
-  std::string z = golden::datei(tmp + "/p2");
+  std::string z = golden::file(tmp + "/p2");
   const size_t w = z.find("\"won\": ");
   ASSERT_NE(w, std::string::npos);
   z.insert(w + 7, "1");
@@ -99,29 +99,29 @@ TEST(SimMerge, PartsThatDoNotBelongTogether) {
   std::ofstream(tmp + "/kurz", std::ios::binary) << z.substr(0, z.size() / 2);
   std::ofstream(tmp + "/anders", std::ios::binary) << "{\"machine\": \"x\"}\n";
   const struct {
-    std::string teile, meldung;
-  } faelle[] = {
+    std::string parts, message;
+  } cases[] = {
       {p1 + p2, "shard 3 of 3 is missing"},
       {p1 + p2 + p3 + p2, "is given twice"},
-      {p1 + p2 + fremd, "belongs to another run"},
-      {p1 + p2 + vier, "belongs to another run"},
+      {p1 + p2 + foreign, "belongs to another run"},
+      {p1 + p2 + four, "belongs to another run"},
       {p1 + " '" + tmp + "/falsch'" + p3, "do not add up"},
       {p1 + " '" + tmp + "/kurz'" + p3, "not JSON"},
       {" '" + tmp + "/anders'", "not a partial result"},
       {" '" + tmp + "/fehlt'", "cannot read"},
       {"", "no parts given"},
   };
-  for (const auto& c : faelle) {
-    const golden::Lauf m = golden::tool("merge" + c.teile);
-    EXPECT_EQ(m.status, 2) << c.teile << "\n" << m.err;
-    EXPECT_TRUE(m.out.empty()) << c.teile;
+  for (const auto& c : cases) {
+    const golden::ToolRun m = golden::tool("merge" + c.parts);
+    EXPECT_EQ(m.status, 2) << c.parts << "\n" << m.err;
+    EXPECT_TRUE(m.out.empty()) << c.parts;
     EXPECT_EQ(std::count(m.err.begin(), m.err.end(), '\n'), 1) << m.err;
-    EXPECT_NE(m.err.find(c.meldung), std::string::npos) << c.meldung << "\n" << m.err;
+    EXPECT_NE(m.err.find(c.message), std::string::npos) << c.message << "\n" << m.err;
   }
   // The three parts that belong together do make the report.
-  const golden::Lauf gut = golden::tool("merge" + p3 + p1 + p2);
-  EXPECT_EQ(gut.status, 0) << gut.err;
-  EXPECT_NE(gut.out.find("90 games, strategy auto, seed 3, 3 worker(s)"), std::string::npos) << gut.out;
+  const golden::ToolRun good = golden::tool("merge" + p3 + p1 + p2);
+  EXPECT_EQ(good.status, 0) << good.err;
+  EXPECT_NE(good.out.find("90 games, strategy auto, seed 3, 3 worker(s)"), std::string::npos) << good.out;
   pcfix::remove_tree(tmp);
 }
 
@@ -136,7 +136,7 @@ TEST(SimGoldenFilter, OnlyTheSpeedLines) {
       "  system calls          0.008 per game (reads and writes of the workers in their\n"
       "                        games, from the kernel's counters in /proc/self/io)\n"
       "\nThe system logged 2 report(s)\n";
-  EXPECT_EQ(golden::ohne_tempo_text(t),
+  EXPECT_EQ(golden::without_speed_text(t),
             "Speed\n  game time simulated   37 s (0.0 h), 681 cycles\n"
             "\nThe system logged 2 report(s)\n");
   const std::string j =
@@ -146,7 +146,7 @@ TEST(SimGoldenFilter, OnlyTheSpeedLines) {
       "  \"times_real_time_per_worker\": 672150.8,\n"
       "  \"read_write_system_calls_per_game\": 0.158,\n"
       "  \"reports_logged\": 0\n";
-  EXPECT_EQ(golden::ohne_tempo_json(j), "  \"cycles\": 681476,\n  \"reports_logged\": 0\n");
+  EXPECT_EQ(golden::without_speed_json(j), "  \"cycles\": 681476,\n  \"reports_logged\": 0\n");
 }
 
 }  // namespace

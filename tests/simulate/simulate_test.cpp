@@ -21,7 +21,7 @@
 
 #include "simulate.h"
 
-#include "simulate/sim_verz.h"
+#include "simulate/sim_dir.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -31,15 +31,15 @@ namespace {
 
 // Runs sim_run in a child process (the system's globals are per process); the child's
 // result and statistics.
-struct Kind {
-  int ergebnis = -1;
+struct ChildResult {
+  int result = -1;
   SimStats stat;
   std::string error;
 };
 
-Kind im_kind(const SimRun& l) {
+ChildResult in_child(const SimRun& l) {
   int p[2];
-  Kind k;
+  ChildResult k;
   if (::pipe(p) != 0) return k;
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -49,8 +49,8 @@ Kind im_kind(const SimRun& l) {
     std::string f;
     const int r = sim_run(l, &s, &m, &f);
     std::string b = std::string(1, char('0' + r));
-    const std::string nutz = r == 0 ? sim_stats_pack(s) : f;
-    b += nutz;
+    const std::string usable = r == 0 ? sim_stats_pack(s) : f;
+    b += usable;
     size_t o = 0;
     while (o < b.size()) {
       const ssize_t n = ::write(p[1], b.data() + o, b.size() - o);
@@ -68,16 +68,16 @@ Kind im_kind(const SimRun& l) {
   int st = 0;
   ::waitpid(pid, &st, 0);
   if (b.empty()) return k;
-  k.ergebnis = b[0] - '0';
-  if (k.ergebnis == 0) {
-    if (!sim_stats_unpack(b.substr(1), &k.stat)) k.ergebnis = -2;
+  k.result = b[0] - '0';
+  if (k.result == 0) {
+    if (!sim_stats_unpack(b.substr(1), &k.stat)) k.result = -2;
   } else {
     k.error = b.substr(1);
   }
   return k;
 }
 
-SimRun lauf(const std::string& dir, uint64_t games, uint32_t zustand = 1,
+SimRun run_(const std::string& dir, uint64_t games, uint32_t zustand = 1,
              SimStrategy st = SIM_AUTO) {
   SimRun l;
   l.dir = dir;
@@ -121,14 +121,14 @@ Aufruf tool(const std::string& args, const std::string& env = "") {
   return a;
 }
 
-size_t zeilen(const std::string& t) {
+size_t lines(const std::string& t) {
   size_t n = 0;
   for (char c : t) n += c == '\n';
   return n;
 }
 
 // The number after "key": in a JSON text (keys of the report are unique).
-double json_zahl(const std::string& j, const std::string& key) {
+double json_number(const std::string& j, const std::string& key) {
   const std::string k = "\"" + key + "\": ";
   const size_t p = j.find(k);
   if (p == std::string::npos) return NAN;
@@ -140,8 +140,8 @@ class SimDir : public ::testing::Test {
   void TearDown() override {
     for (const std::string& d : dirs_) pcfix::remove_tree(d);
   }
-  std::string verz(bool bilder, simtest::Anpassung a = nullptr) {
-    std::string d = simtest::verz_bauen(bilder, a);
+  std::string dir_path(bool bilder, simtest::Anpassung a = nullptr) {
+    std::string d = simtest::build_dir(bilder, a);
     if (!d.empty()) dirs_.push_back(d);
     return d;
   }
@@ -152,12 +152,12 @@ class SimDir : public ::testing::Test {
 // Options.
 
 TEST(SimOptions, Table) {
-  struct Fall {
+  struct Case {
     std::vector<std::string> args;
     bool ok;
-    const char* meldung;  // part of the message on failure
+    const char* message;  // part of the message on failure
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {{}, true, ""},
       {{"--games", "0"}, false, "nothing to simulate"},
       {{"--games", "-5"}, false, "whole number"},
@@ -180,20 +180,20 @@ TEST(SimOptions, Table) {
         "--json", "j", "--plot", "p.png", "--draw", "--no-progress", "--cycle-limit", "500"},
        true, ""},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SimOptions o;
     std::string error;
     bool help = false;
     const bool ok = sim_options_read(f.args, &o, &error, &help);
     EXPECT_EQ(ok, f.ok) << (f.args.empty() ? "(none)" : f.args[0]);
     if (!f.ok) {
-      EXPECT_NE(error.find(f.meldung), std::string::npos) << error;
+      EXPECT_NE(error.find(f.message), std::string::npos) << error;
     }
   }
   SimOptions o;
   std::string error;
   bool help = false;
-  ASSERT_TRUE(sim_options_read(faelle[18].args, &o, &error, &help));
+  ASSERT_TRUE(sim_options_read(cases[18].args, &o, &error, &help));
   EXPECT_EQ(o.dir, "D");
   EXPECT_EQ(o.games, 7u);
   EXPECT_EQ(o.worker, 3);
@@ -235,7 +235,7 @@ TEST(SimOptions, SharesAndStartStates) {
 // ---------------------------------------------------------------------------------------
 // Statistics.
 
-SimStats beispiel(uint64_t k) {
+SimStats example(uint64_t k) {
   SimStats s;
   s.games = 10 * k;
   s.cycles = 3000 * k;
@@ -263,8 +263,8 @@ SimStats beispiel(uint64_t k) {
   return s;
 }
 
-TEST(SimStatistik, WireFormExactAndChecked) {
-  const SimStats s = beispiel(3);
+TEST(SimStats, WireFormExactAndChecked) {
+  const SimStats s = example(3);
   const std::string b = sim_stats_pack(s);
   SimStats t;
   ASSERT_TRUE(sim_stats_unpack(b, &t));
@@ -279,8 +279,8 @@ TEST(SimStatistik, WireFormExactAndChecked) {
   std::string v = b;
   v[0] ^= 1;
   EXPECT_FALSE(sim_stats_unpack(v, &t));
-  SimStats leer;
-  std::string l = sim_stats_pack(leer);
+  SimStats empty_;
+  std::string l = sim_stats_pack(empty_);
   // The first histogram's length word follows the fixed counts: make it huge.
   const size_t pos = l.size() - 8 * (3 + 4 + 2);  // 3 histogram lengths, 4 list lengths, 2 times
   for (int i = 0; i < 8; ++i) l[pos + size_t(i)] = char(0xFF);
@@ -289,7 +289,7 @@ TEST(SimStatistik, WireFormExactAndChecked) {
 
 // A balance that does not hold is shown, in the text and in the JSON; one that holds adds
 // nothing to either.
-TEST(SimStatistik, BalanceDriftIsShown) {
+TEST(SimStats, BalanceDriftIsShown) {
   SimStats s;
   s.games = 10;
   s.inserted = 100;
@@ -307,9 +307,9 @@ TEST(SimStatistik, BalanceDriftIsShown) {
   EXPECT_NE(sim_report_json(s, m, o).find("\"balance_drift\": 3}"), std::string::npos);
 }
 
-TEST(SimStatistik, MergeAddsExactly) {
-  SimStats z = beispiel(1);
-  sim_stats_merge(&z, beispiel(2));
+TEST(SimStats, MergeAddsExactly) {
+  SimStats z = example(1);
+  sim_stats_merge(&z, example(2));
   EXPECT_EQ(z.games, 30u);
   EXPECT_EQ(z.won, 51u);
   EXPECT_EQ(z.credit_diff, -3);
@@ -329,7 +329,7 @@ TEST(SimStatistik, MergeAddsExactly) {
   EXPECT_DOUBLE_EQ(z.wall_max, 1.0);
 }
 
-TEST(SimStatistik, QuantilesAndBatchMeans) {
+TEST(SimStats, QuantilesAndBatchMeans) {
   SimHisto h;
   for (uint64_t v = 1; v <= 100; ++v) h.count(v);
   EXPECT_EQ(h.sum(), 100u);
@@ -340,11 +340,11 @@ TEST(SimStatistik, QuantilesAndBatchMeans) {
   EXPECT_EQ(h.max(), 100u);
   SimHisto e;
   EXPECT_EQ(e.quantile(0.5), 0u);
-  SimHisto schief;
-  schief.count(7, 99);
-  schief.count(1000, 1);
-  EXPECT_EQ(schief.quantile(0.99), 7u);
-  EXPECT_EQ(schief.quantile(0.999), 1000u);
+  SimHisto skewed;
+  skewed.count(7, 99);
+  skewed.count(1000, 1);
+  EXPECT_EQ(skewed.quantile(0.99), 7u);
+  EXPECT_EQ(skewed.quantile(0.999), 1000u);
 
   SimStats s;
   s.paid = 300;
@@ -363,10 +363,10 @@ TEST(SimStatistik, QuantilesAndBatchMeans) {
 // Runs of the worker.
 
 TEST_F(SimDir, CountsAgree) {
-  const std::string d = verz(false);
+  const std::string d = dir_path(false);
   ASSERT_FALSE(d.empty());
-  const Kind k = im_kind(lauf(d, 300));
-  ASSERT_EQ(k.ergebnis, 0) << k.error;
+  const ChildResult k = in_child(run_(d, 300));
+  ASSERT_EQ(k.result, 0) << k.error;
   const SimStats& s = k.stat;
   EXPECT_EQ(s.games, 300u);
   EXPECT_EQ(s.paid, 300u * prjaut.spiel_kosten);  // automatic coins: every game is paid
@@ -409,62 +409,62 @@ TEST_F(SimDir, CountsAgree) {
 
 // A run's figures without what the host's clock puts in: the wall time and the date and
 // time at the start of each log line (two runs that straddle a second differ there).
-void ohne_uhr(SimStats* s) {
+void without_clock(SimStats* s) {
   s->wall_seconds = s->wall_max = 0;
-  for (std::string& zeile : s->log_head) {
-    const size_t datum = zeile.find(' ');
-    const size_t uhr = datum == std::string::npos ? datum : zeile.find(' ', datum + 1);
-    if (uhr != std::string::npos) zeile.erase(0, uhr + 1);
+  for (std::string& line : s->log_head) {
+    const size_t date = line.find(' ');
+    const size_t clock = date == std::string::npos ? date : line.find(' ', date + 1);
+    if (clock != std::string::npos) line.erase(0, clock + 1);
   }
 }
 
 TEST_F(SimDir, SameStartSameGames) {
-  const std::string d = verz(false);
+  const std::string d = dir_path(false);
   ASSERT_FALSE(d.empty());
-  const Kind a = im_kind(lauf(d, 150, 4711));
-  const Kind b = im_kind(lauf(d, 150, 4711));
-  const Kind c = im_kind(lauf(d, 150, 4712));
-  ASSERT_EQ(a.ergebnis, 0);
-  ASSERT_EQ(b.ergebnis, 0);
-  ASSERT_EQ(c.ergebnis, 0);
+  const ChildResult a = in_child(run_(d, 150, 4711));
+  const ChildResult b = in_child(run_(d, 150, 4711));
+  const ChildResult c = in_child(run_(d, 150, 4712));
+  ASSERT_EQ(a.result, 0);
+  ASSERT_EQ(b.result, 0);
+  ASSERT_EQ(c.result, 0);
   SimStats x = a.stat, y = b.stat, z = c.stat;
-  for (SimStats* s : {&x, &y, &z}) ohne_uhr(s);
+  for (SimStats* s : {&x, &y, &z}) without_clock(s);
   EXPECT_EQ(sim_stats_pack(x), sim_stats_pack(y));
   EXPECT_NE(sim_stats_pack(x), sim_stats_pack(z));
 }
 
 TEST_F(SimDir, DrawingChangesNothing) {
   // Pictures for every image, and a risk game in every game, so that much is drawn.
-  const std::string d = verz(true, simtest::risiko_jedes_spiel);
+  const std::string d = dir_path(true, simtest::gamble_every_game);
   ASSERT_FALSE(d.empty());
-  SimRun l = lauf(d, 120, 99);
+  SimRun l = run_(d, 120, 99);
   l.draw = true;
-  const Kind an = im_kind(l);
+  const ChildResult drawn = in_child(l);
   l.draw = false;
-  const Kind aus = im_kind(l);
-  ASSERT_EQ(an.ergebnis, 0) << an.error;
-  ASSERT_EQ(aus.ergebnis, 0) << aus.error;
-  SimStats x = an.stat, y = aus.stat;
-  for (SimStats* s : {&x, &y}) ohne_uhr(s);
+  const ChildResult not_drawn = in_child(l);
+  ASSERT_EQ(drawn.result, 0) << drawn.error;
+  ASSERT_EQ(not_drawn.result, 0) << not_drawn.error;
+  SimStats x = drawn.stat, y = not_drawn.stat;
+  for (SimStats* s : {&x, &y}) without_clock(s);
   EXPECT_EQ(sim_stats_pack(x), sim_stats_pack(y));
   EXPECT_EQ(x.risk_games[0], 120u);
   EXPECT_GT(x.hits, 0u);
 }
 
 TEST_F(SimDir, StrategiesAtTheRiskLadder) {
-  const std::string d = verz(false, simtest::risiko_jedes_spiel);
+  const std::string d = dir_path(false, simtest::gamble_every_game);
   ASSERT_FALSE(d.empty());
-  const Kind sammeln = im_kind(lauf(d, 60, 1, SIM_COLLECT));
-  const Kind risk = im_kind(lauf(d, 60, 1, SIM_GAMBLE));
-  ASSERT_EQ(sammeln.ergebnis, 0) << sammeln.error;
-  ASSERT_EQ(risk.ergebnis, 0) << risk.error;
+  const ChildResult collect = in_child(run_(d, 60, 1, SIM_COLLECT));
+  const ChildResult risk = in_child(run_(d, 60, 1, SIM_GAMBLE));
+  ASSERT_EQ(collect.result, 0) << collect.error;
+  ASSERT_EQ(risk.result, 0) << risk.error;
   // Every game ends on ladder 0 from step 1.
-  EXPECT_EQ(sammeln.stat.risk_games[0], 60u);
+  EXPECT_EQ(collect.stat.risk_games[0], 60u);
   EXPECT_EQ(risk.stat.risk_games[0], 60u);
   uint64_t n = 0;
   for (int v = 0; v < RISIKO_STUF_MAX; ++v)
     for (int e = 0; e < RISIKO_STUF_MAX; ++e) {
-      const uint64_t c1 = sammeln.stat.risk[0][v][e];
+      const uint64_t c1 = collect.stat.risk[0][v][e];
       const uint64_t c2 = risk.stat.risk[0][v][e];
       // Collecting: the ladder runs out where it started.
       if (c1) {
@@ -477,39 +477,39 @@ TEST_F(SimDir, StrategiesAtTheRiskLadder) {
       n += c2;
     }
   EXPECT_EQ(n, 60u);
-  EXPECT_EQ(sammeln.stat.risk[0][1][1], 60u);
+  EXPECT_EQ(collect.stat.risk[0][1][1], 60u);
 }
 
 TEST_F(SimDir, RandomKeysPlayOn) {
-  const std::string d = verz(false);
+  const std::string d = dir_path(false);
   ASSERT_FALSE(d.empty());
-  SimRun l = lauf(d, 200, 1, SIM_RANDOM);
+  SimRun l = run_(d, 200, 1, SIM_RANDOM);
   l.random_seed = 99;
-  const Kind k = im_kind(l);
-  ASSERT_EQ(k.ergebnis, 0) << k.error;
+  const ChildResult k = in_child(l);
+  ASSERT_EQ(k.result, 0) << k.error;
   EXPECT_EQ(k.stat.games, 200u);
   EXPECT_EQ(sum(k.stat.reel_ind, GWERM_MAX + 1), 200u);
   // Key presses are passes without time of their own: without them every pass is a tick.
-  const Kind a = im_kind(lauf(d, 200, 1, SIM_AUTO));
-  ASSERT_EQ(a.ergebnis, 0);
+  const ChildResult a = in_child(run_(d, 200, 1, SIM_AUTO));
+  ASSERT_EQ(a.result, 0);
   EXPECT_LE(a.stat.cycles, a.stat.ticks);
   EXPECT_GT(k.stat.cycles - a.stat.cycles, k.stat.ticks - a.stat.ticks);
 }
 
 TEST_F(SimDir, GameThatNeverReturnsIsReported) {
-  const std::string d = verz(false, simtest::risiko_ohne_ende);
+  const std::string d = dir_path(false, simtest::gamble_without_end);
   ASSERT_FALSE(d.empty());
-  SimRun l = lauf(d, 20, 1, SIM_COLLECT);
+  SimRun l = run_(d, 20, 1, SIM_COLLECT);
   l.cycle_limit = 3000;
-  const Kind k = im_kind(l);
-  EXPECT_EQ(k.ergebnis, 1);
+  const ChildResult k = in_child(l);
+  EXPECT_EQ(k.result, 1);
   EXPECT_NE(k.error.find("game 1 did not come back to phase 0"), std::string::npos) << k.error;
   EXPECT_NE(k.error.find("phase 6"), std::string::npos) << k.error;
   EXPECT_NE(k.error.find("after 3000 cycles"), std::string::npos) << k.error;
   // The player who gambles gets every game to its end on the same machine.
   l.strategy = SIM_GAMBLE;
-  const Kind g = im_kind(l);
-  EXPECT_EQ(g.ergebnis, 0) << g.error;
+  const ChildResult g = in_child(l);
+  EXPECT_EQ(g.result, 0) << g.error;
   EXPECT_EQ(g.stat.games, 20u);
 }
 
@@ -517,37 +517,37 @@ TEST_F(SimDir, GameThatNeverReturnsIsReported) {
 // The command.
 
 TEST_F(SimDir, BadInputOneLineStatus2) {
-  const std::string gut = verz(false);
-  const std::string leer = pcfix::make_temp_dir();
-  dirs_.push_back(leer);
-  const std::string defekt = verz(false);
-  ASSERT_FALSE(gut.empty());
-  ASSERT_FALSE(defekt.empty());
+  const std::string good = dir_path(false);
+  const std::string empty_ = pcfix::make_temp_dir();
+  dirs_.push_back(empty_);
+  const std::string broken = dir_path(false);
+  ASSERT_FALSE(good.empty());
+  ASSERT_FALSE(broken.empty());
   {
-    std::fstream f(defekt + "/MIRDA/MIRDA.PDA", std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream f(broken + "/MIRDA/MIRDA.PDA", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(100);
     f.put('\x5A');
   }
-  const std::string faelle[] = {
-      "simulate --dir '" + leer + "' --games 10",
-      "simulate --dir '" + leer + "/fehlt' --games 10",
-      "simulate --dir '" + defekt + "' --games 10",
-      "simulate --dir '" + gut + "' --games 0",
-      "simulate --dir '" + gut + "' --strategy cautious",
-      "simulate --dir '" + gut + "' --wrokers 2",
-      "simulate --dir '" + gut + "' --games 5 --json '" + leer + "/fehlt/r.json'",
+  const std::string cases[] = {
+      "simulate --dir '" + empty_ + "' --games 10",
+      "simulate --dir '" + empty_ + "/fehlt' --games 10",
+      "simulate --dir '" + broken + "' --games 10",
+      "simulate --dir '" + good + "' --games 0",
+      "simulate --dir '" + good + "' --strategy cautious",
+      "simulate --dir '" + good + "' --wrokers 2",
+      "simulate --dir '" + good + "' --games 5 --json '" + empty_ + "/fehlt/r.json'",
   };
-  for (const std::string& f : faelle) {
+  for (const std::string& f : cases) {
     const Aufruf a = tool(f);
     EXPECT_EQ(a.status, 2) << f;
-    EXPECT_EQ(zeilen(a.err), 1u) << f << "\n" << a.err;
+    EXPECT_EQ(lines(a.err), 1u) << f << "\n" << a.err;
     EXPECT_EQ(a.err.rfind("mirda-tool simulate: ", 0), 0u) << a.err;
     EXPECT_TRUE(a.out.empty()) << f;
   }
 }
 
 TEST_F(SimDir, WorkersAreMergedExactly) {
-  const std::string d = verz(false);
+  const std::string d = dir_path(false);
   ASSERT_FALSE(d.empty());
   const std::string tmp = pcfix::make_temp_dir();
   dirs_.push_back(tmp);
@@ -560,23 +560,23 @@ TEST_F(SimDir, WorkersAreMergedExactly) {
   // The same two workers by hand: shares, start states and batch size of the tool.
   SimStats m;
   for (int w = 0; w < 2; ++w) {
-    SimRun l = lauf(d, sim_games_share(201, 2, w), sim_start_state(5, w));
+    SimRun l = run_(d, sim_games_share(201, 2, w), sim_start_state(5, w));
     l.batch = sim_batch_size(201);
     l.stretches = sim_stretch_size(201, 2);
-    const Kind k = im_kind(l);
-    ASSERT_EQ(k.ergebnis, 0) << k.error;
+    const ChildResult k = in_child(l);
+    ASSERT_EQ(k.result, 0) << k.error;
     sim_stats_merge(&m, k.stat);
   }
   const std::string j = file(tmp + "/r.json");
-  EXPECT_EQ(json_zahl(j, "games"), 201.0);
-  EXPECT_EQ(json_zahl(j, "won"), double(m.won));
-  EXPECT_EQ(json_zahl(j, "paid_for_games"), double(m.paid));
-  EXPECT_EQ(json_zahl(j, "inserted"), double(m.inserted));
-  EXPECT_EQ(json_zahl(j, "games_with_win"), double(m.hits));
-  EXPECT_EQ(json_zahl(j, "longest_run_without_win"), double(m.longest_no_win));
-  EXPECT_EQ(json_zahl(j, "cycles"), double(m.cycles));
-  EXPECT_EQ(json_zahl(j, "batches"), double(sim_ratio(m).batches));
-  EXPECT_NEAR(json_zahl(j, "value"), sim_ratio(m).quote, 1e-6);
+  EXPECT_EQ(json_number(j, "games"), 201.0);
+  EXPECT_EQ(json_number(j, "won"), double(m.won));
+  EXPECT_EQ(json_number(j, "paid_for_games"), double(m.paid));
+  EXPECT_EQ(json_number(j, "inserted"), double(m.inserted));
+  EXPECT_EQ(json_number(j, "games_with_win"), double(m.hits));
+  EXPECT_EQ(json_number(j, "longest_run_without_win"), double(m.longest_no_win));
+  EXPECT_EQ(json_number(j, "cycles"), double(m.cycles));
+  EXPECT_EQ(json_number(j, "batches"), double(sim_ratio(m).batches));
+  EXPECT_NEAR(json_number(j, "value"), sim_ratio(m).quote, 1e-6);
   // Every figure of the report is in the JSON.
   for (const char* k : {"\"inserted\"", "\"paid_for_games\"", "\"won\"", "\"payout_ratio\"",
                         "\"ci95_low\"", "\"ci95_high\"", "\"hit_rate\"", "\"series\"",
@@ -606,7 +606,7 @@ TEST_F(SimDir, WorkersAreMergedExactly) {
 namespace {
 
 // Every entry below `dir` (links not followed) with its kind, size and modification time.
-std::string bestand(const std::string& dir) {
+std::string existing(const std::string& dir) {
   std::string r;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
@@ -625,18 +625,18 @@ std::string bestand(const std::string& dir) {
 // links out of the directory and stopped at a FIFO or a dangling link), and the reports
 // of the game still come back with the results.
 TEST_F(SimDir, DirectoryReadInPlaceNothingWritten) {
-  const std::string d = verz(false);  // no pictures: the game logs reports
+  const std::string d = dir_path(false);  // no pictures: the game logs reports
   ASSERT_FALSE(d.empty());
-  const std::string aussen = pcfix::make_temp_dir();
+  const std::string outside = pcfix::make_temp_dir();
   const std::string tmp = pcfix::make_temp_dir();
-  dirs_.push_back(aussen);
+  dirs_.push_back(outside);
   dirs_.push_back(tmp);
-  ASSERT_TRUE(pcfix::write_host_file(aussen + "/GROSS.DAT", std::string(4096, 'x')));
-  std::filesystem::create_directory_symlink(aussen, d + "/MIRDA/AUSSEN");
+  ASSERT_TRUE(pcfix::write_host_file(outside + "/GROSS.DAT", std::string(4096, 'x')));
+  std::filesystem::create_directory_symlink(outside, d + "/MIRDA/AUSSEN");
   std::filesystem::create_symlink("/nonexistent/mirda-test", d + "/MIRDA/ALT.LNK");
   ASSERT_EQ(::mkfifo((d + "/RAVEDE/ROHR").c_str(), 0600), 0);
   std::filesystem::remove(d + "/RAVEDE/FEHLER.TXT");
-  const std::string vorher = bestand(d) + bestand(aussen);
+  const std::string before = existing(d) + existing(outside);
   const std::string env = "TMPDIR='" + tmp + "' ";
 
   for (const std::string& verb :
@@ -644,7 +644,7 @@ TEST_F(SimDir, DirectoryReadInPlaceNothingWritten) {
     const Aufruf a = tool(verb + " --dir '" + d + "'", env);
     EXPECT_NE(a.status, 2) << verb << ": " << a.err;
     EXPECT_EQ(a.err.find("cannot copy"), std::string::npos) << a.err;
-    EXPECT_EQ(bestand(d) + bestand(aussen), vorher) << verb;
+    EXPECT_EQ(existing(d) + existing(outside), before) << verb;
     EXPECT_TRUE(std::filesystem::is_empty(tmp)) << verb;
     if (verb.rfind("simulate", 0) == 0) {
       EXPECT_EQ(a.status, 0) << a.err;

@@ -84,12 +84,12 @@ TEST_F(CheckTest, PicturesNoEntryUsesAreListed) {
 // bound: the check plays on until it lies below, or, without time for more, says it is
 // undecided with the games it would take, and never "no findings".
 TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
-  struct Fall {
-    std::vector<std::string> grenzen;
+  struct Case {
+    std::vector<std::string> bounds;
     int status;
     const char* says;
-    bool erste_runde;  // decided by the first 20,000 games
-  } faelle[] = {
+    bool first_round;  // decided by the first 20,000 games
+  } cases[] = {
       {{"--payout-max", "60"}, 1, "lies above the largest ratio allowed, 60 %", true},
       {{"--payout-min", "90"}, 1, "lies below the smallest ratio allowed, 90 %", true},
       {{"--payout-max", "70", "--budget", "600"}, 0, " %)\nno findings\n", false},
@@ -97,13 +97,13 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
        "simulation: undecided: the 95 % confidence interval ", true},
       {{"--payout-min", "60", "--payout-max", "85"}, 0, "no findings", true},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     std::vector<std::string> args = {"check", "--dir", dir};
-    args.insert(args.end(), f.grenzen.begin(), f.grenzen.end());
+    args.insert(args.end(), f.bounds.begin(), f.bounds.end());
     toolrun::Result r = toolrun::run(args);
     EXPECT_EQ(r.status, f.status) << r.out;
     EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("simulation: 20000 games, ") != std::string::npos, f.erste_runde) << r.out;
+    EXPECT_EQ(r.out.find("simulation: 20000 games, ") != std::string::npos, f.first_round) << r.out;
     if (f.status == 3) {
       EXPECT_NE(r.out.find("still crosses 70 % after 20000 games; about "), std::string::npos) << r.out;
       EXPECT_EQ(r.out.find("no findings\n"), std::string::npos) << r.out;
@@ -113,19 +113,19 @@ TEST_F(CheckTest, PayoutRatioOutsideTheBoundsIsAFinding) {
 
 // The games an undecided interval would need: the half width shrinks with the square root
 // of the games.
-TEST(CheckSimSpiele, NeededGrowsWithTheSquare) {
+TEST(CheckSimGames, NeededGrowsWithTheSquare) {
   const struct {
     uint64_t games;
-    double centre, halb, limit;
-    uint64_t noetig;
-  } faelle[] = {
+    double centre, half, limit;
+    uint64_t needed;
+  } cases[] = {
       {20000, 1.116, 0.128, 1.0, 24352},   // 111.6 %, interval 98.8 .. 124.4 %: about 24,400
       {20000, 0.74, 0.08, 0.70, 80000},    // half the half width: four times the games
       {20000, 0.74, 0.02, 0.70, 0},        // decided already
       {20000, 0.70, 0.05, 0.70, UINT64_MAX},  // on the bound: no number decides
   };
-  for (const auto& f : faelle)
-    EXPECT_EQ(check_sim_games_needed(f.games, f.centre, f.halb, f.limit), f.noetig) << f.centre;
+  for (const auto& f : cases)
+    EXPECT_EQ(check_sim_games_needed(f.games, f.centre, f.half, f.limit), f.needed) << f.centre;
 }
 
 struct Fault {
@@ -345,10 +345,10 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
   ASSERT_TRUE(pcfix::write_host_file(dir + "/RAVEDE/t16.SHB", t16));
 
   // Game files of the players: one damaged, one of the wrong length.
-  std::string spiel(3193, '\0');
-  spiel[40] = 7;  // the stored checksum stays 0
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/ANNA.USD", spiel));
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/BERND.USD", spiel.substr(1)));
+  std::string game_(3193, '\0');
+  game_[40] = 7;  // the stored checksum stays 0
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/ANNA.USD", game_));
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/BERND.USD", game_.substr(1)));
   v = new_findings();
   EXPECT_TRUE(has(v, "MIRDA\\SPIELDAT\\ANNA.USD: pruefsumme", "makes a new one")) << all(v);
   EXPECT_TRUE(has(v, "MIRDA\\SPIELDAT\\BERND.USD: file", "3192 bytes")) << all(v);
@@ -366,24 +366,24 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
 // The hall's background-save slots 0-9 name the files of saves put on disk: a name used
 // twice (case does not count) and a missing name are findings.
 TEST_F(CheckTest, SaveSlotsOfTheHallNeedNamesOfTheirOwn) {
-  const std::string halle = dir + "/RAVEDE/RAVEDE.PDA";
+  const std::string hall = dir + "/RAVEDE/RAVEDE.PDA";
   T_PRJAUT h{};
-  ASSERT_TRUE(toolrun::read_project(halle, &h));
-  auto eintrag = [&](int num) -> T_BILALI& {
+  ASSERT_TRUE(toolrun::read_project(hall, &h));
+  auto entry = [&](int num) -> T_BILALI& {
     for (T_BILALI& e : h.bilali)
       if (e.num == num) return e;
     ADD_FAILURE() << "no entry for image " << num;
     return h.bilali[0];
   };
-  const std::string zwei(eintrag(2).name);
-  ASSERT_FALSE(zwei.empty());
-  std::string klein = zwei;
-  for (char& c : klein) c = char(std::tolower(static_cast<unsigned char>(c)));
-  std::snprintf(eintrag(7).name, BILD_NAM_LEN, "%s", klein.c_str());
-  std::memset(eintrag(4).name, 0, BILD_NAM_LEN);
-  ASSERT_TRUE(toolrun::write_project(halle, &h));
+  const std::string two(entry(2).name);
+  ASSERT_FALSE(two.empty());
+  std::string small = two;
+  for (char& c : small) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::snprintf(entry(7).name, BILD_NAM_LEN, "%s", small.c_str());
+  std::memset(entry(4).name, 0, BILD_NAM_LEN);
+  ASSERT_TRUE(toolrun::write_project(hall, &h));
   std::vector<std::string> v = new_findings();
-  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 7 has the name " + klein + " of slot 2"))
+  EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 7 has the name " + small + " of slot 2"))
       << all(v);
   EXPECT_TRUE(has(v, "RAVEDE\\RAVEDE.PDA: bilali[", "slot 4 has no name")) << all(v);
 }

@@ -19,15 +19,8 @@
 
 namespace {
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public toolrun::GameDirTest {
  protected:
-  void SetUp() override {
-    dir = pcfix::make_temp_dir();
-    game = dir + "/game";
-    ASSERT_TRUE(toolrun::default_game(game));
-  }
-  void TearDown() override { pcfix::remove_tree(dir); }
-
   std::string file(const std::string& p) const { return pcfix::read_host_file(p); }
 
   // X -> Y -> X again; true when the last X has the bytes of the first.
@@ -55,8 +48,6 @@ class ConvertTest : public ::testing::Test {
     }
     return v;
   }
-
-  std::string dir, game;
 };
 
 TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {
@@ -72,9 +63,9 @@ TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {
     EXPECT_TRUE(round_trip(b, dir + "/bild.png", dir + "/bild.shb", {"--dir", game}));
   }
   // The manual, when the default machine has one.
-  bool da = false;
-  pcfix::read_host_file(game + "/MIRDA/MIRDA.ANL", &da);
-  if (da) {
+  bool present = false;
+  pcfix::read_host_file(game + "/MIRDA/MIRDA.ANL", &present);
+  if (present) {
     EXPECT_TRUE(round_trip(game + "/MIRDA/MIRDA.ANL", dir + "/anl.txt", dir + "/anl.anl"));
   }
 }
@@ -89,21 +80,21 @@ TEST_F(ConvertTest, PicturesInEveryStoredLayoutComeBack) {
   std::memcpy(&k, d.data(), sizeof k);
   ASSERT_EQ(+k.sp_mode, 0);
   ASSERT_EQ(+k.kop_mode, 0);
-  const size_t zeile = size_t(k.b), h = size_t(k.h), n = size_t(k.pl_anz);
+  const size_t line = size_t(k.b), h = size_t(k.h), n = size_t(k.pl_anz);
   std::string planar;
   for (size_t p = 0; p < n; ++p)
-    for (size_t y = 0; y < h; ++y) planar += d.substr(42 + (y * n + p) * zeile, zeile);
-  T_BILD kop1 = k, sp1 = k;
-  kop1.kop_mode = 1;
+    for (size_t y = 0; y < h; ++y) planar += d.substr(42 + (y * n + p) * line, line);
+  T_BILD copy1 = k, sp1 = k;
+  copy1.kop_mode = 1;
   sp1.sp_mode = 1;
   for (int p = 0, i = 0; p < 4; ++p)
     if (k.pl_mask & (1 << p)) sp1.dat_pl[p] = 0x5000u + uint32_t(++i);
-  for (const T_BILD* kopf : {&k, &kop1, &sp1}) {
-    const std::string bytes = std::string(reinterpret_cast<const char*>(kopf), sizeof *kopf) +
-                              (kopf == &k ? d.substr(42) : planar);
+  for (const T_BILD* header : {&k, &copy1, &sp1}) {
+    const std::string bytes = std::string(reinterpret_cast<const char*>(header), sizeof *header) +
+                              (header == &k ? d.substr(42) : planar);
     ASSERT_TRUE(pcfix::write_host_file(dir + "/lage.shb", bytes));
     EXPECT_TRUE(round_trip(dir + "/lage.shb", dir + "/lage.png", dir + "/zurueck.shb"))
-        << "kop_mode " << kopf->kop_mode << ", sp_mode " << kopf->sp_mode;
+        << "kop_mode " << header->kop_mode << ", sp_mode " << header->sp_mode;
   }
 }
 
@@ -121,7 +112,7 @@ std::vector<Chunk> chunks(const std::string& png) {
   }
   return v;
 }
-std::string png_aus(const std::vector<Chunk>& v) {
+std::string png_out(const std::vector<Chunk>& v) {
   std::string b = "\x89PNG\r\n\x1a\n";
   for (const Chunk& c : v) {
     const uint32_t n = uint32_t(c.daten.size());
@@ -143,10 +134,10 @@ TEST_F(ConvertTest, PngHeaderChunkAfterTheImageDataAndPicturesThatNoLongerFitIt)
   std::vector<Chunk> v = chunks(file(dir + "/a.png"));
   auto text = std::find_if(v.begin(), v.end(), [](const Chunk& c) { return c.typ == "tEXt"; });
   ASSERT_NE(text, v.end());
-  const Chunk kopf = *text;
+  const Chunk header = *text;
   v.erase(text);
-  v.insert(v.end() - 1, kopf);  // before IEND, after IDAT
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/hinten.png", png_aus(v)));
+  v.insert(v.end() - 1, header);  // before IEND, after IDAT
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/hinten.png", png_out(v)));
   toolrun::Result r = toolrun::run({"convert", dir + "/hinten.png", dir + "/b.shb"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(file(dir + "/b.shb"), file(shb));
@@ -154,23 +145,23 @@ TEST_F(ConvertTest, PngHeaderChunkAfterTheImageDataAndPicturesThatNoLongerFitIt)
   // Another picture of another size carrying this header.
   ASSERT_EQ(toolrun::run({"convert", game + "/RAVEDE/t10.SHB", dir + "/c.png", "--dir", game}).status, 0);
   std::vector<Chunk> w = chunks(file(dir + "/c.png"));
-  auto alt = std::find_if(w.begin(), w.end(), [](const Chunk& c) { return c.typ == "tEXt"; });
-  ASSERT_NE(alt, w.end());
-  *alt = kopf;
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/gross.png", png_aus(w)));
+  auto old = std::find_if(w.begin(), w.end(), [](const Chunk& c) { return c.typ == "tEXt"; });
+  ASSERT_NE(old, w.end());
+  *old = header;
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/gross.png", png_out(w)));
   r = toolrun::run({"convert", dir + "/gross.png", dir + "/d.shb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("but the image it came from has"), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 
   // The header says one plane (pl_anz 1, pl_mask 1): the picture's colours need more.
-  Chunk ein = kopf;
-  const size_t hex = ein.daten.find('\0') + 1;  // keyword, NUL, hex of the header
-  ein.daten.replace(hex + 12, 4, "0100");
-  ein.daten.replace(hex + 16, 4, "0100");
+  Chunk input = header;
+  const size_t hex = input.daten.find('\0') + 1;  // keyword, NUL, hex of the header
+  input.daten.replace(hex + 12, 4, "0100");
+  input.daten.replace(hex + 16, 4, "0100");
   std::vector<Chunk> u = chunks(file(dir + "/a.png"));
-  *std::find_if(u.begin(), u.end(), [](const Chunk& c) { return c.typ == "tEXt"; }) = ein;
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/farben.png", png_aus(u)));
+  *std::find_if(u.begin(), u.end(), [](const Chunk& c) { return c.typ == "tEXt"; }) = input;
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/farben.png", png_out(u)));
   r = toolrun::run({"convert", dir + "/farben.png", dir + "/e.shb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("which the planes of the image it came from (1) cannot hold"),
@@ -183,28 +174,28 @@ TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
   ASSERT_EQ(toolrun::run({"convert", game + "/MIRDA/MIRDA.PDA", txt}).status, 0);
   std::string t = file(txt);
   // a changed price, and names for two symbols used in the reel range
-  const std::string alt = "spiel_kosten = 3\n";
-  ASSERT_NE(t.find(alt), std::string::npos);
-  t.replace(t.find(alt), alt.size(), "spiel_kosten = 05   # teurer (decimal, no octal)\n");
+  const std::string old = "spiel_kosten = 3\n";
+  ASSERT_NE(t.find(old), std::string::npos);
+  t.replace(t.find(old), old.size(), "spiel_kosten = 05   # teurer (decimal, no octal)\n");
   t.replace(t.find("[namen]\n"), 8, "[namen]\nbild kirsche = 101\nbild blau = 7\n");
   t += "\n[walzen]\nwalz_bereich[4] = kirsche kirsche+23\n";
   ASSERT_TRUE(pcfix::write_host_file(txt, t));
   toolrun::Result r = toolrun::run({"convert", txt, pda});
   ASSERT_EQ(r.status, 0) << r.out;
 
-  T_PRJAUT orig, neu;
+  T_PRJAUT orig, fresh;
   ASSERT_TRUE(toolrun::read_project(game + "/MIRDA/MIRDA.PDA", &orig));
-  ASSERT_TRUE(toolrun::read_project(pda, &neu));
-  EXPECT_EQ(+neu.spiel_kosten, 5);
-  EXPECT_EQ(+neu.walz_bereich[4][0], 101);
-  EXPECT_EQ(+neu.walz_bereich[4][1], 124);
-  EXPECT_EQ(+neu.pruefsum, +s_pruefsum(&neu, offsetof(T_PRJAUT, pruefsum)));
+  ASSERT_TRUE(toolrun::read_project(pda, &fresh));
+  EXPECT_EQ(+fresh.spiel_kosten, 5);
+  EXPECT_EQ(+fresh.walz_bereich[4][0], 101);
+  EXPECT_EQ(+fresh.walz_bereich[4][1], 124);
+  EXPECT_EQ(+fresh.pruefsum, +s_pruefsum(&fresh, offsetof(T_PRJAUT, pruefsum)));
   // nothing else moved
-  neu.spiel_kosten = orig.spiel_kosten;
-  neu.walz_bereich[4][0] = orig.walz_bereich[4][0];
-  neu.walz_bereich[4][1] = orig.walz_bereich[4][1];
-  neu.pruefsum = orig.pruefsum;
-  EXPECT_EQ(std::memcmp(&neu, &orig, sizeof neu), 0);
+  fresh.spiel_kosten = orig.spiel_kosten;
+  fresh.walz_bereich[4][0] = orig.walz_bereich[4][0];
+  fresh.walz_bereich[4][1] = orig.walz_bereich[4][1];
+  fresh.pruefsum = orig.pruefsum;
+  EXPECT_EQ(std::memcmp(&fresh, &orig, sizeof fresh), 0);
 
   // Written out again with the names of the edited text: the names stand in the tables.
   const std::string txt2 = dir + "/m2.txt";
@@ -219,17 +210,17 @@ TEST_F(ConvertTest, EditedDescriptionBuildsTheChangedMachine) {
 TEST_F(ConvertTest, LongNamesAreWrittenWhole) {
   // A name may be of any length; the written description carries it whole, so the text
   // reads back and builds the same project.
-  const std::string lang(600, 'k'), pda = game + "/MIRDA/MIRDA.PDA";
-  const std::string namen = dir + "/namen.txt", txt = dir + "/lang.txt", neu = dir + "/lang.pda";
+  const std::string long_(600, 'k'), pda = game + "/MIRDA/MIRDA.PDA";
+  const std::string names = dir + "/namen.txt", txt = dir + "/lang.txt", fresh = dir + "/lang.pda";
   ASSERT_TRUE(pcfix::write_host_file(
-      namen, "[namen]\nbild " + lang + " = 101\nereignis e" + lang + " = 31\n"));
-  ASSERT_EQ(toolrun::run({"convert", pda, txt, "--namen", namen}).status, 0);
+      names, "[namen]\nbild " + long_ + " = 101\nereignis e" + long_ + " = 31\n"));
+  ASSERT_EQ(toolrun::run({"convert", pda, txt, "--namen", names}).status, 0);
   const std::string t = file(txt);
-  EXPECT_NE(t.find("\nbild " + lang + " = 101\n"), std::string::npos);
-  EXPECT_NE(t.find("\nereignis e" + lang + " = 31\n"), std::string::npos);
-  toolrun::Result r = toolrun::run({"convert", txt, neu});
+  EXPECT_NE(t.find("\nbild " + long_ + " = 101\n"), std::string::npos);
+  EXPECT_NE(t.find("\nereignis e" + long_ + " = 31\n"), std::string::npos);
+  toolrun::Result r = toolrun::run({"convert", txt, fresh});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(file(neu), file(pda));
+  EXPECT_EQ(file(fresh), file(pda));
 }
 
 TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
@@ -237,26 +228,26 @@ TEST_F(ConvertTest, EveryByteOfAProjectSurvivesTheDescription) {
   // that decode as nothing, wrong checksums) and sparse ones (mostly zero, a few words of
   // the program markers) come back unchanged.
   uint32_t z = 12345;
-  auto zufall = [&z]() {
+  auto random = [&z]() {
     z = z * 1103515245u + 12345u;
     return uint8_t(z >> 16);
   };
-  const uint16_t worte[] = {0x0200, 0x0203, 0x4000, 0x2000, 0x1000, 0x8000, 0x0400, 0x0805,
+  const uint16_t words[] = {0x0200, 0x0203, 0x4000, 0x2000, 0x1000, 0x8000, 0x0400, 0x0805,
                             3, 5, 7, 1, 0, 0xFFFF};
-  for (int fall = 0; fall < 6; ++fall) {
-    SCOPED_TRACE(fall);
+  for (int case_ = 0; case_ < 6; ++case_) {
+    SCOPED_TRACE(case_);
     T_PRJAUT p;
     auto* b = reinterpret_cast<uint8_t*>(&p);
-    if (fall < 3) {
-      for (size_t i = 0; i < sizeof p; ++i) b[i] = zufall();
+    if (case_ < 3) {
+      for (size_t i = 0; i < sizeof p; ++i) b[i] = random();
     } else {
       std::memset(&p, 0, sizeof p);
       for (int i = 0; i < 400; ++i) {
-        const uint16_t w = worte[zufall() % std::size(worte)];
-        p.ps_daten[(zufall() << 8 | zufall()) % PS_DATEN_MAX] = w;
-        p.bas_daten[(zufall() << 8 | zufall()) % BAS_DATEN_MAX] = w;
+        const uint16_t w = words[random() % std::size(words)];
+        p.ps_daten[(random() << 8 | random()) % PS_DATEN_MAX] = w;
+        p.bas_daten[(random() << 8 | random()) % BAS_DATEN_MAX] = w;
       }
-      for (int i = 0; i < 40; ++i) b[(size_t(zufall()) << 8 | zufall()) % 8000] = zufall();
+      for (int i = 0; i < 40; ++i) b[(size_t(random()) << 8 | random()) % 8000] = random();
     }
     const std::string pda = dir + "/zufall.pda";
     ASSERT_TRUE(pcfix::write_host_file(pda, std::string(reinterpret_cast<char*>(&p), sizeof p)));
@@ -279,21 +270,21 @@ TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
   T_PRJAUT prj;
   ASSERT_TRUE(toolrun::read_project(pda, &prj));
   // Every reel word as a number and no win lines: the form of older descriptions.
-  std::string alt;
+  std::string old;
   for (const std::string& z : toolrun::lines(t))
-    if (z.rfind("walz_bkenn[", 0) != 0 && z.rfind("gewinnlinie[", 0) != 0) alt += z + "\n";
+    if (z.rfind("walz_bkenn[", 0) != 0 && z.rfind("gewinnlinie[", 0) != 0) old += z + "\n";
   for (int r = 0; r < WALZ_MAX; ++r)
     for (int k = 0; k < WALZ_POS_MAX; ++k)
       if (prj.walz_bkenn[r][k] != 0) {
         char b[64];
         std::snprintf(b, sizeof b, "walz_bkenn[%d][%d] = 0x%08X\n", r, k, unsigned(prj.walz_bkenn[r][k]));
-        alt += b;
+        old += b;
       }
   std::string eigen = t;
   eigen.insert(eigen.find("[namen]\n") + 8, "symbol zwei = 0x00400000\n");
   const size_t a = eigen.find("walz_bkenn[0][0] = ");
   eigen.replace(a, eigen.find('\n', a) - a, "walz_bkenn[0][0] = zwei|kirsche|0x00200000");
-  for (const std::string& u : {alt, eigen}) {
+  for (const std::string& u : {old, eigen}) {
     ASSERT_TRUE(pcfix::write_host_file(dir + "/n.txt", u));
     toolrun::Result r = toolrun::run({"convert", dir + "/n.txt", dir + "/n.pda"});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -301,27 +292,27 @@ TEST_F(ConvertTest, ReelWordsAndWinLinesReadAsSymbolNamesAndAsNumbers) {
   }
 
   // One cherry on the left reel becomes one bell there.
-  std::string glocke = t;
-  const size_t g = glocke.find("gewinnlinie[10] = kirsche * *");
-  glocke.replace(g, std::strlen("gewinnlinie[10] = kirsche"), "gewinnlinie[10] = glocke");
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/g.txt", glocke));
+  std::string bell = t;
+  const size_t g = bell.find("gewinnlinie[10] = kirsche * *");
+  bell.replace(g, std::strlen("gewinnlinie[10] = kirsche"), "gewinnlinie[10] = glocke");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/g.txt", bell));
   toolrun::Result r = toolrun::run({"convert", dir + "/g.txt", dir + "/g.pda"});
   ASSERT_EQ(r.status, 0) << r.out;
-  T_PRJAUT neu;
-  ASSERT_TRUE(toolrun::read_project(dir + "/g.pda", &neu));
-  constexpr uint32_t kLinie10 = 1u << 21, kKirsche = 0x00800000, kGlocke = 0x02000000;
-  int glocken = 0;
+  T_PRJAUT fresh;
+  ASSERT_TRUE(toolrun::read_project(dir + "/g.pda", &fresh));
+  constexpr uint32_t kLine10 = 1u << 21, kCherry = 0x00800000, kBell = 0x02000000;
+  int bells = 0;
   for (int k = 0; k < 24; ++k) {
-    const uint32_t w = neu.walz_bkenn[0][k];
-    glocken += (w & kGlocke) != 0;
-    EXPECT_EQ((w & kLinie10) != 0, (w & kGlocke) != 0) << "stop " << k;
-    EXPECT_EQ(w & ~kLinie10, prj.walz_bkenn[0][k] & ~kLinie10) << "stop " << k;
-    if (w & kKirsche) {
-      EXPECT_EQ(w & kLinie10, 0u) << "stop " << k;
+    const uint32_t w = fresh.walz_bkenn[0][k];
+    bells += (w & kBell) != 0;
+    EXPECT_EQ((w & kLine10) != 0, (w & kBell) != 0) << "stop " << k;
+    EXPECT_EQ(w & ~kLine10, prj.walz_bkenn[0][k] & ~kLine10) << "stop " << k;
+    if (w & kCherry) {
+      EXPECT_EQ(w & kLine10, 0u) << "stop " << k;
     }
   }
-  EXPECT_GT(glocken, 0);
-  for (int k = 0; k < 24; ++k) EXPECT_EQ(uint32_t(neu.walz_bkenn[1][k]), uint32_t(prj.walz_bkenn[1][k]));
+  EXPECT_GT(bells, 0);
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(uint32_t(fresh.walz_bkenn[1][k]), uint32_t(prj.walz_bkenn[1][k]));
 }
 
 // The win table is written in words ("0,30 DM + anzeige 9 folge 4", "risiko 0 ab 5", "3 SP"),
@@ -347,34 +338,34 @@ TEST_F(ConvertTest, WinRowsReadAndWriteInWords) {
   // Every row as the record's numbers, the form of older descriptions: the same project.
   T_PRJAUT prj;
   ASSERT_TRUE(toolrun::read_project(pda, &prj));
-  std::string alt;
+  std::string numbers;
   for (const std::string& z : toolrun::lines(t))
-    if (z.rfind("gwerm[", 0) != 0) alt += z + "\n";
-  alt += "[gewinne]\n";
+    if (z.rfind("gwerm[", 0) != 0) numbers += z + "\n";
+  numbers += "[gewinne]\n";
   for (int i = 0; i < GWERM_MAX; ++i)
     for (int k = 0; k < GWERM_SPALT; ++k) {
       const T_GWERM g = prj.gwerm[i][k];
       char z[80];
       std::snprintf(z, sizeof z, "gwerm[%d][%d] = %d %d %d 0x%04X %d\n", i, k, g.geld_anz, g.sond_anz,
                     g.sond_art, unsigned(g.bearb_art), g.bearb_para);
-      alt += z;
+      numbers += z;
     }
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/alt.txt", alt));
-  toolrun::Result r = toolrun::run({"convert", dir + "/alt.txt", dir + "/alt.pda"});
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/numbers.txt", numbers));
+  toolrun::Result r = toolrun::run({"convert", dir + "/numbers.txt", dir + "/numbers.pda"});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(file(dir + "/alt.pda"), file(pda));
+  EXPECT_EQ(file(dir + "/numbers.pda"), file(pda));
 
   // Words in any order, a changed row: the cells they say.
-  std::string neu = t;
-  const size_t a = neu.find("\ngwerm[10][0] = ") + 1;
-  neu.replace(a, neu.find('\n', a) - a, "gwerm[10][0] = risiko 1 ab 2 + 3 doppelte SP + 0,60 DM");
-  const size_t b = neu.find("\ngwerm[10][1..3] = ") + 1;
-  neu.replace(b, neu.find('\n', b) - b, "gwerm[10][1..3] = 12 DM + anzeige 9 folge 4");
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/neu.txt", neu));
-  r = toolrun::run({"convert", dir + "/neu.txt", dir + "/neu.pda"});
+  std::string edited = t;
+  const size_t a = edited.find("\ngwerm[10][0] = ") + 1;
+  edited.replace(a, edited.find('\n', a) - a, "gwerm[10][0] = risiko 1 ab 2 + 3 doppelte SP + 0,60 DM");
+  const size_t b = edited.find("\ngwerm[10][1..3] = ") + 1;
+  edited.replace(b, edited.find('\n', b) - b, "gwerm[10][1..3] = 12 DM + anzeige 9 folge 4");
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/edited.txt", edited));
+  r = toolrun::run({"convert", dir + "/edited.txt", dir + "/edited.pda"});
   ASSERT_EQ(r.status, 0) << r.out;
   T_PRJAUT p2;
-  ASSERT_TRUE(toolrun::read_project(dir + "/neu.pda", &p2));
+  ASSERT_TRUE(toolrun::read_project(dir + "/edited.pda", &p2));
   const T_GWERM c0 = p2.gwerm[10][0], c3 = p2.gwerm[10][3];
   EXPECT_EQ((std::vector<int>{c0.geld_anz, c0.sond_anz, c0.sond_art, c0.bearb_art, c0.bearb_para}),
             (std::vector<int>{6, 3, 2, 0x4001, 2}));
@@ -498,13 +489,13 @@ TEST_F(ConvertTest, MalformedDescriptionsAreRefusedWithTheirLine) {
 }
 
 // The picture of an SHB as colour numbers, drawn by the system at its own position.
-std::vector<int> pixels(const std::string& shb, T_BILD* kopf) {
+std::vector<int> pixels(const std::string& shb, T_BILD* header) {
   pcfix::reset_platform(shb.substr(0, shb.find_last_of('/')));
   setgraphik(1);
   T_BILD* bz = s_bild_lad(shb.substr(shb.find_last_of('/') + 1).c_str(), -1);
   std::vector<int> v;
   if (bz == nullptr) return v;
-  *kopf = *bz;
+  *header = *bz;
   s_bild_schreib(bz, 0, 0, 0);
   for (int y = 0; y < bz->h; ++y)
     for (int x = 0; x < bz->b * 8; ++x) v.push_back(getpix(bz->x * 8 + x, bz->y + y));
@@ -527,13 +518,13 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
   // Colours that are not among the 16 are refused in one line naming the first of them ...
   toolrun::Result r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb"});
   EXPECT_EQ(r.status, 1);
-  char erste[8];
-  std::snprintf(erste, sizeof erste, "#%06X", unsigned(rgb[0]));
-  EXPECT_NE(r.out.find("pixel 0,0 has the colour " + std::string(erste)), std::string::npos) << r.out;
+  char first_[8];
+  std::snprintf(first_, sizeof first_, "#%06X", unsigned(rgb[0]));
+  EXPECT_NE(r.out.find("pixel 0,0 has the colour " + std::string(first_)), std::string::npos) << r.out;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-  bool da = true;
-  pcfix::read_host_file(dir + "/bunt.shb", &da);
-  EXPECT_FALSE(da);
+  bool present = true;
+  pcfix::read_host_file(dir + "/bunt.shb", &present);
+  EXPECT_FALSE(present);
   // ... and take the nearest colour with --nearest, which counts them.
   r = toolrun::run({"convert", dir + "/bunt.png", dir + "/bunt.shb", "--planes", "23", "--order",
                     "planes", "--pos", "3,40", "--nearest"});
@@ -552,8 +543,8 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
   for (int i = 0; i < 32; ++i) EXPECT_EQ(v[size_t(i)], (i % 16) & 0xC) << "pixel " << i;
 
   // A picture larger than the screen is refused before it is decoded.
-  std::vector<uint32_t> breit(648 * 2, 0);
-  ASSERT_TRUE(png_write(dir + "/breit.png", breit.data(), 648, 2));
+  std::vector<uint32_t> wide(648 * 2, 0);
+  ASSERT_TRUE(png_write(dir + "/breit.png", wide.data(), 648, 2));
   r = toolrun::run({"convert", dir + "/breit.png", dir + "/breit.shb"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("648 x 2 pixels; an image is up to 640 x 480"), std::string::npos) << r.out;
@@ -569,18 +560,18 @@ TEST_F(ConvertTest, PngOfAnyColoursTakesTheNearestColourAndTheChosenLayout) {
 // the colours are found by their values, so export, edit, save, import and export again
 // gives the edited picture's colours.
 TEST_F(ConvertTest, EditedPictureKeepsItsColoursWhateverThePaletteTheEditorSaves) {
-  struct Fall {
-    const char* bild;
+  struct Case {
+    const char* picture;
     const char* art;  // how the editor saved it
   };
-  const Fall faelle[] = {{"t101", "reversed"}, {"t101", "rgb"}, {"t101", "compact"},
+  const Case cases[] = {{"t101", "reversed"}, {"t101", "rgb"}, {"t101", "compact"},
                          {"t1", "reversed"},   {"t1", "rgb"}};
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(std::string(f.bild) + " " + f.art);
-    const std::string shb = game + "/MIRDA/BILDER/" + f.bild + ".SHB";
-    const std::string kopf = file(shb).substr(0, 42);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(std::string(f.picture) + " " + f.art);
+    const std::string shb = game + "/MIRDA/BILDER/" + f.picture + ".SHB";
+    const std::string header = file(shb).substr(0, 42);
     T_BILD k;
-    std::memcpy(&k, kopf.data(), sizeof k);
+    std::memcpy(&k, header.data(), sizeof k);
     ASSERT_EQ(toolrun::run({"convert", shb, dir + "/a.png", "--dir", game}).status, 0);
     PngPicture a;
     std::string error;
@@ -594,11 +585,11 @@ TEST_F(ConvertTest, EditedPictureKeepsItsColoursWhateverThePaletteTheEditorSaves
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = a.palette[a.index[i]] & 0xFFFFFF;
     std::vector<std::string> pos;
     if (std::string(f.art) == "reversed") {
-      std::vector<uint32_t> umgekehrt(16);
+      std::vector<uint32_t> reversed(16);
       std::vector<uint8_t> index(a.index.size());
-      for (int c = 0; c < 16; ++c) umgekehrt[size_t(15 - c)] = a.palette[size_t(c)] & 0xFFFFFF;
+      for (int c = 0; c < 16; ++c) reversed[size_t(15 - c)] = a.palette[size_t(c)] & 0xFFFFFF;
       for (size_t i = 0; i < index.size(); ++i) index[i] = uint8_t(15 - a.index[i]);
-      ASSERT_TRUE(png_write_indexed(dir + "/b.png", index.data(), a.w, a.h, umgekehrt, a.texts, &error))
+      ASSERT_TRUE(png_write_indexed(dir + "/b.png", index.data(), a.w, a.h, reversed, a.texts, &error))
           << error;
     } else {
       // No header chunk: the position and the planes are given.
@@ -618,9 +609,9 @@ TEST_F(ConvertTest, EditedPictureKeepsItsColoursWhateverThePaletteTheEditorSaves
     ASSERT_TRUE(png_load(dir + "/c.png", &c, &error)) << error;
     ASSERT_EQ(c.w, a.w);
     ASSERT_EQ(c.h, a.h);
-    size_t anders = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) anders += (c.argb[i] & 0xFFFFFF) != rgb[i];
-    EXPECT_EQ(anders, 0u);
+    size_t other = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) other += (c.argb[i] & 0xFFFFFF) != rgb[i];
+    EXPECT_EQ(other, 0u);
   }
 }
 
@@ -636,8 +627,8 @@ TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {
   pcx[66] = 80;  // bp_zeile
   // line 0: plane 0 all set, planes 1-3 clear -> colour 1; line 1: plane 2 set -> colour 4
   const uint8_t planes[2][4] = {{0xFF, 0, 0, 0}, {0, 0, 0xFF, 0}};
-  for (auto& zeile : planes)
-    for (uint8_t w : zeile) {
+  for (auto& line : planes)
+    for (uint8_t w : line) {
       // 80 bytes as runs of 63 and 17
       pcx += char(0xC0 | 63);
       pcx += char(w);
@@ -645,10 +636,10 @@ TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {
       pcx += char(w);
     }
   ASSERT_TRUE(pcfix::write_host_file(dir + "/QUELLE.PCX", pcx));
-  for (bool wandeln : {false, true}) {
+  for (bool convert_ : {false, true}) {
     std::vector<std::string> a = {"convert", dir + "/QUELLE.PCX", dir + "/teil.shb", "--rect",
                                   "16,0,31,1"};
-    if (wandeln) a.push_back("--wandeln");
+    if (convert_) a.push_back("--wandeln");
     toolrun::Result r = toolrun::run(a);
     ASSERT_EQ(r.status, 0) << r.out;
     T_BILD k{};
@@ -657,34 +648,34 @@ TEST_F(ConvertTest, PcxGoesThroughTheSystemImport) {
     EXPECT_EQ(+k.x, 2);  // the cut keeps its screen position
     EXPECT_EQ(+k.y, 0);
     // the colour conversion maps 1 -> 5 and 4 -> 10
-    EXPECT_EQ(v[0], wandeln ? 5 : 1);
-    EXPECT_EQ(v[16], wandeln ? 10 : 4);
+    EXPECT_EQ(v[0], convert_ ? 5 : 1);
+    EXPECT_EQ(v[16], convert_ ? 10 : 4);
   }
   toolrun::Result r = toolrun::run({"convert", dir + "/FEHLT.PCX", dir + "/x.shb"});
   EXPECT_EQ(r.status, 1);
   // What the import cannot read is refused in one line saying why, and nothing is written.
-  struct Fall {
-    int feld, wert;
+  struct Case {
+    int offset, value;
     const char* says;
-  } faelle[] = {
+  } cases[] = {
       {3, 8, "1 plane of 8 bits (256 colours); the import reads only 16 colours in 4 planes"},
       {2, 0, "not run-length coded (encoding 0)"},
       {0, 5, "not a PCX picture (first byte 5, not 10)"},
       {66, 40, "40 bytes per plane line"},
       {14, 0, "no lines to decode"},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     std::string b = pcx;
-    b[size_t(f.feld)] = char(f.wert);
-    if (f.feld == 3) b[65] = 1;  // 256 colours: one plane of 8 bits
+    b[size_t(f.offset)] = char(f.value);
+    if (f.offset == 3) b[65] = 1;  // 256 colours: one plane of 8 bits
     ASSERT_TRUE(pcfix::write_host_file(dir + "/ANDERS.PCX", b));
     r = toolrun::run({"convert", dir + "/ANDERS.PCX", dir + "/anders.shb"});
     EXPECT_EQ(r.status, 1) << f.says;
     EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
-    bool geschrieben = true;
-    pcfix::read_host_file(dir + "/anders.shb", &geschrieben);
-    EXPECT_FALSE(geschrieben) << f.says;
+    bool written = true;
+    pcfix::read_host_file(dir + "/anders.shb", &written);
+    EXPECT_FALSE(written) << f.says;
   }
 }
 
@@ -714,7 +705,7 @@ TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
   EXPECT_EQ(+k.dru_mark_end[1], 5);
   EXPECT_EQ(+k.dru_mark_anf[2], 0);
   // line 1 refers to line 3; line 2's text keeps one '@'; umlauts in code page 437
-  auto zeile = [&](int i, uint16_t* art, uint16_t* verweis) {
+  auto line = [&](int i, uint16_t* art, uint16_t* verweis) {
     uint32_t off;
     std::memcpy(&off, anl.data() + 210 + 4 * i, 4);
     const char* r = anl.data() + k.kopflen + off;
@@ -723,13 +714,13 @@ TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
     return std::string(r + 6);
   };
   uint16_t art, verweis;
-  EXPECT_EQ(zeile(0, &art, &verweis), "Inhalt");
+  EXPECT_EQ(line(0, &art, &verweis), "Inhalt");
   EXPECT_EQ(art, 2);
-  EXPECT_EQ(zeile(1, &art, &verweis), "  1. Spielregeln");
+  EXPECT_EQ(line(1, &art, &verweis), "  1. Spielregeln");
   EXPECT_EQ(verweis, 3);
-  EXPECT_EQ(zeile(2, &art, &verweis), "@ beginnt mit Klammeraffe");
+  EXPECT_EQ(line(2, &art, &verweis), "@ beginnt mit Klammeraffe");
   EXPECT_EQ(verweis, 0xFFFF);
-  EXPECT_EQ(zeile(4, &art, &verweis), std::string("M\x81nzen: \xAB DM"));
+  EXPECT_EQ(line(4, &art, &verweis), std::string("M\x81nzen: \xAB DM"));
   EXPECT_TRUE(round_trip(dir + "/a.anl", dir + "/b.txt", dir + "/b.anl"));
 
   struct Case {
@@ -752,8 +743,8 @@ TEST_F(ConvertTest, ManualTextBuildsTheManualAndComesBack) {
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.text << "\n" << r.out;
   }
   // A manual in another layout has no text that gives its bytes back.
-  std::string anders = anl + std::string(4, 'x');
-  ASSERT_TRUE(pcfix::write_host_file(dir + "/c.anl", anders));
+  std::string other = anl + std::string(4, 'x');
+  ASSERT_TRUE(pcfix::write_host_file(dir + "/c.anl", other));
   toolrun::Result r = toolrun::run({"convert", dir + "/c.anl", dir + "/c.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("not the file length"), std::string::npos) << r.out;

@@ -28,8 +28,8 @@ TEST(ServiceTest, LampsAreReplacedAndTheStatisticsKept) {
       << r.out;
 
   // While another program holds the directory, nothing is touched.
-  std::string warum;
-  ASSERT_TRUE(pc_host_lock_dir(dir, &warum)) << warum;
+  std::string why;
+  ASSERT_TRUE(pc_host_lock_dir(dir, &why)) << why;
   r = toolrun::run({"service", dir, "--lamps"});
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("in use"), std::string::npos) << r.out;
@@ -39,17 +39,17 @@ TEST(ServiceTest, LampsAreReplacedAndTheStatisticsKept) {
   r = toolrun::run({"service", dir, "--lamps"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("2 burnt-out lamps replaced"), std::string::npos) << r.out;
-  T_DYNAUT soll = d;
-  for (int16_t& l : soll.lamp_durch) l = -1;
-  EXPECT_EQ(pcfix::read_host_file(shd), std::string(reinterpret_cast<char*>(&soll), sizeof soll));
+  T_DYNAUT wanted = d;
+  for (int16_t& l : wanted.lamp_durch) l = -1;
+  EXPECT_EQ(pcfix::read_host_file(shd), std::string(reinterpret_cast<char*>(&wanted), sizeof wanted));
   r = toolrun::run({"service", dir, "--lamps"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("no lamp is burnt out"), std::string::npos) << r.out;
 
-  for (const std::vector<std::string>& falsch :
+  for (const std::vector<std::string>& wrong :
        {std::vector<std::string>{"service", dir}, {"service", "--lamps"},
         {"service", dir + "/nirgends", "--lamps"}, {"service", dir, "--frei"}})
-    EXPECT_EQ(toolrun::run(falsch).status, 2) << falsch.back();
+    EXPECT_EQ(toolrun::run(wrong).status, 2) << wrong.back();
   pcfix::remove_tree(dir);
 }
 

@@ -10,15 +10,8 @@
 
 namespace {
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public toolrun::GameDirTest {
  protected:
-  void SetUp() override {
-    dir = pcfix::make_temp_dir();
-    game = dir + "/game";
-    ASSERT_TRUE(toolrun::default_game(game));
-  }
-  void TearDown() override { pcfix::remove_tree(dir); }
-
   toolrun::Result session(const char* verb, const std::string& script,
                           std::vector<std::string> more = {}) {
     EXPECT_TRUE(pcfix::write_host_file(dir + "/s.scr", script));
@@ -26,8 +19,6 @@ class SessionTest : public ::testing::Test {
     a.insert(a.end(), more.begin(), more.end());
     return toolrun::run(a);
   }
-
-  std::string dir, game;
 };
 
 TEST_F(SessionTest, PaletteWritesTheEditedColourTableWhenAsked) {
@@ -54,18 +45,18 @@ TEST_F(SessionTest, PaletteWritesTheEditedColourTableWhenAsked) {
                                         : edit + c.tail;
     toolrun::Result r = session("palette", script);
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string neu = pcfix::read_host_file(shf);
-    ASSERT_EQ(neu.size(), orig.size());
+    const std::string fresh = pcfix::read_host_file(shf);
+    ASSERT_EQ(fresh.size(), orig.size());
     int diffs = 0;
-    for (size_t i = 0; i < neu.size(); ++i) {
-      if (neu[i] == orig[i]) continue;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      if (fresh[i] == orig[i]) continue;
       ++diffs;
       // a red component of group 0, one step up (63 wraps to 0)
       EXPECT_GE(i, 2u);
       EXPECT_LT(i, 2u + 48);
       EXPECT_EQ((i - 2) % 3, 0u);
-      const int alt = uint8_t(orig[i]);
-      EXPECT_EQ(uint8_t(neu[i]), alt == 63 ? 0 : alt + 1);
+      const int old = uint8_t(orig[i]);
+      EXPECT_EQ(uint8_t(fresh[i]), old == 63 ? 0 : old + 1);
     }
     EXPECT_EQ(diffs, c.written ? 1 : 0);
   }
@@ -97,10 +88,10 @@ TEST_F(SessionTest, PcxShowsTheSourcePictureAndConvertsItsColours) {
   ASSERT_TRUE(pcfix::png_rgb(dir + "/vorher.png", &a, &w, &h));
   ASSERT_TRUE(pcfix::png_rgb(dir + "/nachher.png", &b, &w, &h));
   ASSERT_EQ(w * h, 640 * 480);
-  // after the conversion stripe k shows colour tabelle[k], which stripe tabelle[k] showed
-  const int tabelle[16] = {7, 5, 6, 9, 10, 14, 4, 13, 12, 3, 8, 1, 2, 11, 15, 0};
+  // after the conversion stripe k shows colour table[k], which stripe table[k] showed
+  const int table[16] = {7, 5, 6, 9, 10, 14, 4, 13, 12, 3, 8, 1, 2, 11, 15, 0};
   for (int k = 0; k < 16; ++k)
-    EXPECT_EQ(b[size_t(k * 30 + 15) * 640 + 100], a[size_t(tabelle[k] * 30 + 15) * 640 + 100])
+    EXPECT_EQ(b[size_t(k * 30 + 15) * 640 + 100], a[size_t(table[k] * 30 + 15) * 640 + 100])
         << "stripe " << k;
 
   r = session("pcx", "wait 2\n", {"FEHLT"});

@@ -18,26 +18,26 @@ TEST(ShowTest, LampLitAndUnlitDifferOnlyInItsPlace) {
   ASSERT_EQ(r.status, 0) << r.out;
   r = toolrun::run({"show", game, "22", "--off", "--png", dir + "/aus.png"});
   ASSERT_EQ(r.status, 0) << r.out;
-  std::vector<uint32_t> an, aus;
+  std::vector<uint32_t> lit, unlit;
   int w = 0, h = 0;
-  ASSERT_TRUE(pcfix::png_rgb(dir + "/an.png", &an, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/an.png", &lit, &w, &h));
   ASSERT_EQ(w * h, 640 * 480);
-  ASSERT_TRUE(pcfix::png_rgb(dir + "/aus.png", &aus, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/aus.png", &unlit, &w, &h));
   ASSERT_EQ(w * h, 640 * 480);
   // The lamp's place: its picture's position and size.
-  const std::string kopf = pcfix::read_host_file(game + "/MIRDA/BILDER/t22.SHB");
-  ASSERT_GE(kopf.size(), sizeof(T_BILD));
+  const std::string header = pcfix::read_host_file(game + "/MIRDA/BILDER/t22.SHB");
+  ASSERT_GE(header.size(), sizeof(T_BILD));
   T_BILD k;
-  std::memcpy(&k, kopf.data(), sizeof k);
-  int innen = 0, aussen = 0;
+  std::memcpy(&k, header.data(), sizeof k);
+  int inner = 0, outside = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
-      if (an[size_t(y) * 640 + size_t(x)] == aus[size_t(y) * 640 + size_t(x)]) continue;
-      const bool drin = x >= k.x * 8 && x < (k.x + k.b) * 8 && y >= k.y && y < k.y + k.h;
-      ++(drin ? innen : aussen);
+      if (lit[size_t(y) * 640 + size_t(x)] == unlit[size_t(y) * 640 + size_t(x)]) continue;
+      const bool inside = x >= k.x * 8 && x < (k.x + k.b) * 8 && y >= k.y && y < k.y + k.h;
+      ++(inside ? inner : outside);
     }
-  EXPECT_GT(innen, 100);
-  EXPECT_EQ(aussen, 0);
+  EXPECT_GT(inner, 100);
+  EXPECT_EQ(outside, 0);
 
   // An image the machine's image set does not have.
   r = toolrun::run({"show", game, "0", "--png", dir + "/nichts.png"});

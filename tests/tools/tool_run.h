@@ -61,6 +61,20 @@ inline std::vector<std::string> lines(const std::string& s) {
   return v;
 }
 
+// A test with a temporary folder `dir` of its own that holds a copy of the default game
+// directory at `game` (dir + "/game"); the folder goes when the test ends.
+class GameDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = pcfix::make_temp_dir();
+    game = dir + "/game";
+    ASSERT_TRUE(default_game(game));
+  }
+  void TearDown() override { pcfix::remove_tree(dir); }
+
+  std::string dir, game;
+};
+
 // The project file of a game directory, read into a record and written back with its
 // checksum.
 inline bool read_project(const std::string& path, T_PRJAUT* prj) {

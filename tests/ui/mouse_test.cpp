@@ -30,7 +30,7 @@ T_EREIGDIA element(int16_t sperr, uint16_t art, int x1, int y1, int x2, int y2, 
 
 class MausTest : public ::testing::Test {
  protected:
-  void SetUp() override { ui_env_aufbauen(); }
+  void SetUp() override { ui_env_setup(); }
 };
 
 // Elements: 0 locked, 1 J/j and left click, 2 scan code F1, 3 right click only,
@@ -48,29 +48,29 @@ void tabelle() {
 
 TEST_F(MausTest, KeysAndClicksChooseTheFirstMatchingElement) {
   tabelle();
-  struct Fall {
+  struct Case {
     const char* name;
-    std::vector<UiEreignis> eingabe;
-    int klick_x, klick_y, knopf;  // klick_x < 0: no click
-    int erwartet;
+    std::vector<UiEvent> input;
+    int click_x, click_y, button;  // click_x < 0: no click
+    int expected;
   };
-  const Fall faelle[] = {
-      {"key J", {ui_taste(0x24, 'J')}, -1, 0, 0, 1},
-      {"key j", {ui_taste(0x24, 'j')}, -1, 0, 0, 1},
+  const Case cases[] = {
+      {"key J", {ui_key(0x24, 'J')}, -1, 0, 0, 1},
+      {"key j", {ui_key(0x24, 'j')}, -1, 0, 0, 1},
       {"left click inside 1 (1 before 4)", {}, 100, 119, 0, 1},
       {"left click on 4 only", {}, 349, 100, 0, 4},
-      {"F1 by its scan code", {ui_taste(0x3B, 0)}, -1, 0, 0, 2},
+      {"F1 by its scan code", {ui_key(0x3B, 0)}, -1, 0, 0, 2},
       {"right click on 3", {}, 320, 110, 1, 3},
       // A key that chooses nothing is dropped, the next one counts.
-      {"unknown key, then j", {ui_taste(0x1E, 'a'), ui_taste(0x24, 'j')}, -1, 0, 0, 1},
+      {"unknown key, then j", {ui_key(0x1E, 'a'), ui_key(0x24, 'j')}, -1, 0, 0, 1},
       // A function key with character 0 never matches a character element.
-      {"character 0 key, then F1", {ui_taste(0x3C, 0), ui_taste(0x3B, 0)}, -1, 0, 0, 2},
+      {"character 0 key, then F1", {ui_key(0x3C, 0), ui_key(0x3B, 0)}, -1, 0, 0, 2},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
-    ui_plan(f.eingabe);
-    if (f.klick_x >= 0) ui_klick(f.klick_x, f.klick_y, 1, f.knopf);
-    EXPECT_EQ(s_mt_ab(5, g_tab, 0, 0), f.erwartet);
+    ui_plan(f.input);
+    if (f.click_x >= 0) ui_click(f.click_x, f.click_y, 1, f.button);
+    EXPECT_EQ(s_mt_ab(5, g_tab, 0, 0), f.expected);
     s_m_stop();
     pc_host_clear_keys();
   }
@@ -80,58 +80,58 @@ TEST_F(MausTest, ClicksThatChooseNothingAreIgnored) {
   tabelle();
   // Outside every element, right click on a left-click element, both buttons on 1, a
   // click on the locked element only: none of them chooses; then the key J does.
-  ui_klick(500, 300, 1);
-  ui_klick(120, 110, 5, 1);
-  ui_plan({ui_beweg(120, 110, 10), ui_drueck(0, 11), ui_drueck(1, 11), ui_los(0, 13),
-           ui_los(1, 13)});
-  ui_plan({ui_taste(0x24, 'J', 20)});
+  ui_click(500, 300, 1);
+  ui_click(120, 110, 5, 1);
+  ui_plan({ui_move(120, 110, 10), ui_press(0, 11), ui_press(1, 11), ui_release(0, 13),
+           ui_release(1, 13)});
+  ui_plan({ui_key(0x24, 'J', 20)});
   EXPECT_EQ(s_mt_ab(5, g_tab, 0, 0), 1);
   EXPECT_GE(ui_tick(), 20u);
 }
 
 TEST_F(MausTest, OffsetsMoveTheRectangles) {
   tabelle();
-  ui_klick(100 + 40, 100 + 30, 1);
+  ui_click(100 + 40, 100 + 30, 1);
   // Without the offsets 140,130 lies outside element 1; with them it is its top-left.
   EXPECT_EQ(s_mt_ab(5, g_tab, 40, 30), 1);
 }
 
 TEST_F(MausTest, HeldButtonRepeatsAfterNineTicksThenEveryTick) {
   T_EREIGDIA tab[2] = {element(1, 0x11, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
-  ui_plan({ui_beweg(120, 110, 1), ui_drueck(0, 2)});
-  std::vector<uint32_t> zeiten;
+  ui_plan({ui_move(120, 110, 1), ui_press(0, 2)});
+  std::vector<uint32_t> times;
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 1);
-    zeiten.push_back(ui_tick());
+    times.push_back(ui_tick());
   }
-  EXPECT_GE(zeiten[1] - zeiten[0], 9u);
-  EXPECT_LE(zeiten[1] - zeiten[0], 10u);
+  EXPECT_GE(times[1] - times[0], 9u);
+  EXPECT_LE(times[1] - times[0], 10u);
   for (int i = 2; i < 5; ++i) {
-    EXPECT_GE(zeiten[i] - zeiten[i - 1], 1u);
-    EXPECT_LE(zeiten[i] - zeiten[i - 1], 2u);
+    EXPECT_GE(times[i] - times[i - 1], 1u);
+    EXPECT_LE(times[i] - times[i - 1], 2u);
   }
 
   // Off the element the repetition stands still, back on it goes on at once.
   const uint32_t t = ui_tick();
-  ui_plan({ui_beweg(300, 300, t + 1), ui_beweg(120, 110, t + 30)});
+  ui_plan({ui_move(300, 300, t + 1), ui_move(120, 110, t + 30)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 1);
   EXPECT_GE(ui_tick(), t + 30);
   EXPECT_LE(ui_tick(), t + 32);
 
   // Releasing ends it: the next choice needs a new event.
   const uint32_t t2 = ui_tick();
-  ui_plan({ui_los(0, t2 + 1), ui_taste(0x2D, 'x', t2 + 40)});
+  ui_plan({ui_release(0, t2 + 1), ui_key(0x2D, 'x', t2 + 40)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 0);
   EXPECT_GE(ui_tick(), t2 + 40);
 }
 
 TEST_F(MausTest, HeldButtonOffTheElementIgnoresKeys) {
   T_EREIGDIA tab[2] = {element(1, 0x10, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
-  ui_plan({ui_beweg(120, 110, 1), ui_drueck(0, 2)});
+  ui_plan({ui_move(120, 110, 1), ui_press(0, 2)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 1);
   // Held off the element: the waiting key is looked at only after the release.
   const uint32_t t = ui_tick();
-  ui_plan({ui_beweg(400, 400, t + 1), ui_taste(0x2D, 'x', t + 2), ui_los(0, t + 25)});
+  ui_plan({ui_move(400, 400, t + 1), ui_key(0x2D, 'x', t + 2), ui_release(0, t + 25)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 0);
   EXPECT_GE(ui_tick(), t + 25);
 }
@@ -162,18 +162,18 @@ TEST_F(MausTest, DriverTestAndPositionRoutines) {
 
 TEST_F(MausTest, PointerShapesAreTheCrossWithItsHotSpot) {
   // The cross: column 8 on lines 0-4 and 8-12, line 6 over columns 1-6 and 10-15.
-  auto im_kreuz = [](int zeile, int spalte) {
-    if (spalte == 8 && ((zeile >= 0 && zeile <= 4) || (zeile >= 8 && zeile <= 12))) return true;
-    return zeile == 6 && ((spalte >= 1 && spalte <= 6) || (spalte >= 10 && spalte <= 15));
+  auto in_cross = [](int line, int column) {
+    if (column == 8 && ((line >= 0 && line <= 4) || (line >= 8 && line <= 12))) return true;
+    return line == 6 && ((column >= 1 && column <= 6) || (column >= 10 && column <= 15));
   };
   auto wort = [](const uint8_t* p, int i) { return uint16_t(p[2 * i] | (p[2 * i + 1] << 8)); };
   for (int z = 0; z < 16; ++z) {
     for (int s = 0; s < 16; ++s) {
-      const bool bit_schirm = (wort(m_pointer1, z) >> (15 - s)) & 1;
+      const bool bit_screen = (wort(m_pointer1, z) >> (15 - s)) & 1;
       const bool bit1 = (wort(m_pointer1, 16 + z) >> (15 - s)) & 1;
       const bool bit2 = (wort(m_pointer2, 16 + z) >> (15 - s)) & 1;
-      EXPECT_EQ(!bit_schirm, im_kreuz(z, s)) << z << "," << s;
-      EXPECT_EQ(bit1, im_kreuz(z, s)) << z << "," << s;  // white: XOR sets the pixel
+      EXPECT_EQ(!bit_screen, in_cross(z, s)) << z << "," << s;
+      EXPECT_EQ(bit1, in_cross(z, s)) << z << "," << s;  // white: XOR sets the pixel
       EXPECT_FALSE(bit2);                                // black: AND clears it
       EXPECT_EQ(std::memcmp(m_pointer1, m_pointer2, 32), 0);
     }
@@ -181,26 +181,26 @@ TEST_F(MausTest, PointerShapesAreTheCrossWithItsHotSpot) {
 
   // s_m_klick sets the black cross with hot spot (8, 6), shows it while waiting and
   // hides it again after the click.
-  ui_klick(50, 60, 3);
-  PC_MOUSE_STATE vor;
-  pc_host_mouse_state(&vor);
+  ui_click(50, 60, 3);
+  PC_MOUSE_STATE before;
+  pc_host_mouse_state(&before);
   s_m_klick(0);
-  PC_MOUSE_STATE nach;
-  pc_host_mouse_state(&nach);
-  EXPECT_EQ(nach.hot_x, 8);
-  EXPECT_EQ(nach.hot_y, 6);
-  EXPECT_EQ(nach.cursor_mask[6], 0);
-  EXPECT_EQ(nach.screen_mask[6], 0x81C0);
-  EXPECT_EQ(nach.show_count, vor.show_count);
-  EXPECT_EQ(nach.buttons, 0);
+  PC_MOUSE_STATE after_;
+  pc_host_mouse_state(&after_);
+  EXPECT_EQ(after_.hot_x, 8);
+  EXPECT_EQ(after_.hot_y, 6);
+  EXPECT_EQ(after_.cursor_mask[6], 0);
+  EXPECT_EQ(after_.screen_mask[6], 0x81C0);
+  EXPECT_EQ(after_.show_count, before.show_count);
+  EXPECT_EQ(after_.buttons, 0);
   EXPECT_GE(ui_tick(), 5u);
 }
 
 TEST_F(MausTest, APressOutsideEveryElementChoosesNothingWhenDraggedIn) {
   T_EREIGDIA tab[2] = {element(1, 0x10, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
   const uint32_t t = ui_tick();
-  ui_plan({ui_beweg(300, 300, t + 1), ui_drueck(0, t + 2), ui_beweg(120, 110, t + 4),
-           ui_beweg(121, 110, t + 6), ui_taste(0x2D, 'x', t + 20)});
+  ui_plan({ui_move(300, 300, t + 1), ui_press(0, t + 2), ui_move(120, 110, t + 4),
+           ui_move(121, 110, t + 6), ui_key(0x2D, 'x', t + 20)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 0);
   EXPECT_GE(ui_tick(), t + 20);
 }

@@ -46,7 +46,7 @@ std::string value_text(Wert w) {
 struct Lamp {
   int num;
   int x, y, w, h;              // pixel box
-  std::vector<uint8_t> maske;  // w * h, 1 = lit pixel
+  std::vector<uint8_t> mask;  // w * h, 1 = lit pixel
 };
 
 struct Painter {
@@ -75,7 +75,7 @@ struct Painter {
         if (v == CREME)
           put(base, px, py, get(before, px, py));
         else if (v >= 1 && v <= 7)
-          l.maske[size_t(yy) * w + xx] = 1;
+          l.mask[size_t(yy) * w + xx] = 1;
       }
     lamps.push_back(std::move(l));
   }
@@ -94,10 +94,7 @@ struct Painter {
   void plate(int num, int x, int y, int w, int h, const std::string& text, uint8_t n = BRAUN,
               int scale = 1) {
     frame(base, x - 1, y - 1, w + 2, h + 2, 1, SCHWARZ);
-    lamp(num, x, y, w, h, [&] {
-      fill_rect(base, x, y, w, h, solid(n));
-      text_centred(base, f, x, y, w, h, cp(text), SCHWARZ, scale);
-    });
+    lamp(num, x, y, w, h, [&] { plate_face(base, f, x, y, w, h, cp(text), n, scale); });
   }
 };
 
@@ -333,8 +330,8 @@ void ladders(Painter& z) {
       int y = kLeiterY0 - s * kLeiterDY;
       int lamp = left ? lampe_links(s) : lampe_rechts(s);
       int bx = left ? kLeiterLX : kLeiterRX;
-      uint8_t farbe = s == 0 ? TINTE : (s >= 5 ? DUNKELROT : BRAUN);
-      z.bulb_of(lamp, bx + 16, y + 11, 10, farbe);
+      uint8_t ink = s == 0 ? TINTE : (s >= 5 ? DUNKELROT : BRAUN);
+      z.bulb_of(lamp, bx + 16, y + 11, 10, ink);
       Wert w = left ? kStufeLinks[s] : kStufeRechts[s];
       std::string t = s == 0 ? "0" : value_text(w);
       int tx = left ? 64 : 504;
@@ -456,20 +453,22 @@ void draw_displays(Painter& z) {
 }
 
 // The win plan: six plates (lamps 22..27) with three small symbols and the prize.
-struct G { int8_t s[3]; const char* t; };
-const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, "0,30"},         {{S_KIRSCHE, S_KIRSCHE, -1}, "Risiko"},
-                    {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, "Risiko"}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, "3 SP"},
-                    {{S_BALKEN, S_BALKEN, S_BALKEN}, "6 SP"}, {{S_SONNE, S_SONNE, S_SONNE}, "100 SP"}};
+struct G { int8_t s[3]; int row; };
+// Each plate shows the win row of its symbols (the row of its win line).
+const G kPlan[6] = {{{S_KIRSCHE, -1, -1}, 10},        {{S_KIRSCHE, S_KIRSCHE, -1}, 9},
+                    {{S_KIRSCHE, S_KIRSCHE, S_KIRSCHE}, 8}, {{S_SIEBEN, S_SIEBEN, S_SIEBEN}, 1},
+                    {{S_BALKEN, S_BALKEN, S_BALKEN}, 3},   {{S_SONNE, S_SONNE, S_SONNE}, 0}};
 
-void win_plan(Painter& z) {
+void win_plan(Painter& z, const std::vector<std::string>& texts) {
   Canvas& c = z.base;
   fill_rect(c, 152, 388, 336, 28, solid(SCHWARZ));
   const G* g = kPlan;
+  const std::vector<PlanPlate> plates = win_plan_plates();
   for (int i = 0; i < 6; ++i) {
     int x = 156 + i * 56;
     z.lamp(L_GEWPLAN + i, x, 390, 52, 24, [&] {
       fill_rect(c, x, 390, 52, 24, solid(BRAUN));
-      text_centred(c, z.f, x, 400, 52, 16, g[i].t, SCHWARZ);
+      plate_lettering(c, z.f, plates[size_t(i)], size_t(i) < texts.size() ? texts[size_t(i)] : "");
       // three tiny symbols above the prize
       for (int k = 0; k < 3; ++k) {
         int cx = x + 9 + k * 17, cy = 395;
@@ -608,6 +607,22 @@ void draw_symbol(Canvas& c, const Font& f, int art, double cx, double cy) {
   symbol(c, f, art, cx, cy);
 }
 
+std::vector<PlanPlate> win_plan_plates() {
+  std::vector<PlanPlate> v;
+  for (int i = 0; i < 6; ++i) v.push_back({B_UNTEN, L_GEWPLAN + i, 156 + i * 56, 400, 52, 16, BRAUN, kPlan[i].row});
+  return v;
+}
+
+void plate_face(Canvas& c, const Font& f, int x, int y, int w, int h, const std::string& cp437,
+                uint8_t n, int scale) {
+  fill_rect(c, x, y, w, h, solid(n));
+  text_centred(c, f, x, y, w, h, cp437, SCHWARZ, scale);
+}
+
+void plate_lettering(Canvas& c, const Font& f, const PlanPlate& p, const std::string& cp437) {
+  text_centred(c, f, p.x, p.y, p.w, p.h, cp437, SCHWARZ);
+}
+
 std::vector<PlanSymbol> win_plan_symbols() {
   std::vector<PlanSymbol> v;
   for (int i = 0; i < 6; ++i)
@@ -625,7 +640,8 @@ Canvas symbol_picture(const Font& f, int art) {
   return c;
 }
 
-std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Canvas>& symbol_list) {
+std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Canvas>& symbol_list,
+                                             const std::vector<std::string>& plate_texts) {
   Painter z(f, symbol_list);
   cabinet(z);
   title(z);
@@ -635,7 +651,7 @@ std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Ca
   payout_panel(z);
   zaehler(z);
   draw_displays(z);
-  win_plan(z);
+  win_plan(z, plate_texts);
   keys(z);
   coins_and_tray(z);
   figure(z);
@@ -651,7 +667,7 @@ std::vector<MachinePicture> machine_pictures(const Font& f, const std::vector<Ca
     Canvas m = canvas((c1 - c0 + 1) * 8, l.h, 0);
     for (int yy = 0; yy < l.h; ++yy)
       for (int xx = 0; xx < l.w; ++xx)
-        if (l.maske[size_t(yy) * l.w + xx]) put(m, l.x + xx - c0 * 8, yy, 8);
+        if (l.mask[size_t(yy) * l.w + xx]) put(m, l.x + xx - c0 * 8, yy, 8);
     v.push_back(MachinePicture{l.num, std::move(m), 0, 0, c1 - c0 + 1, l.h, 0x8, c0, l.y});
   }
 

@@ -14,15 +14,15 @@
 
 namespace {
 
-TEST(Umwandeln, ManualTextWithControlCharactersInsideIsRefused) {
+TEST(AnlText, ManualTextWithControlCharactersInsideIsRefused) {
   // A carriage return inside a line, written as it is or as an overlong UTF-8 sequence,
   // was taken into the line's text, and the manual made from it was refused on the way
   // back.
-  struct Fall {
+  struct Case {
     const char* was;
     std::string text;
-    bool gilt;
-  } faelle[] = {
+    bool valid;
+  } cases[] = {
       {"CR inside a line", "a\rb", false},
       {"CRs inside an emphasised line", "@zeilenlaenge 40\n@[h] Titel]\r\r\r Verweis\n", false},
       // Overlong and other invalid UTF-8 that decoded to a control character or to nothing
@@ -36,24 +36,24 @@ TEST(Umwandeln, ManualTextWithControlCharactersInsideIsRefused) {
       {"CR LF line ends", "a\r\nb\r\n", true},
       {"LF line ends", "a\nb\n", true},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     std::vector<uint8_t> anl;
     std::string error;
-    ASSERT_EQ(anl_from_text(f.text, &anl, &error), f.gilt) << error;
-    if (!f.gilt) {
+    ASSERT_EQ(anl_from_text(f.text, &anl, &error), f.valid) << error;
+    if (!f.valid) {
       EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
       continue;
     }
-    std::string zurueck;
-    ASSERT_TRUE(anl_to_text(anl, &zurueck, &error)) << error;
-    std::vector<uint8_t> wieder;
-    ASSERT_TRUE(anl_from_text(zurueck, &wieder, &error)) << error;
-    EXPECT_TRUE(wieder == anl);
+    std::string back;
+    ASSERT_TRUE(anl_to_text(anl, &back, &error)) << error;
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(anl_from_text(back, &again, &error)) << error;
+    EXPECT_TRUE(again == anl);
   }
 }
 
-TEST(Umwandeln, ManualFileWithTheLargestLineCountIsRefused) {
+TEST(AnlText, ManualFileWithTheLargestLineCountIsRefused) {
   // A header whose number of the last line is the largest 32-bit value: the count of
   // lines in the refusal (and in the check's finding) overflowed.
   for (uint32_t zeil_anz : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu}) {
@@ -63,9 +63,9 @@ TEST(Umwandeln, ManualFileWithTheLargestLineCountIsRefused) {
     std::string text, error;
     EXPECT_FALSE(anl_to_text(anl, &text, &error));
     EXPECT_FALSE(error.empty());
-    std::vector<CheckFinding> befunde;  // the check of the tool reports it too
-    anl_check(anl, &befunde);
-    EXPECT_FALSE(befunde.empty());
+    std::vector<CheckFinding> findings;  // the check of the tool reports it too
+    anl_check(anl, &findings);
+    EXPECT_FALSE(findings.empty());
   }
 }
 
@@ -76,12 +76,12 @@ namespace {
 // Lines wider than the manual dialog shows them are refused with their line: the text
 // area has 65 columns (a statistics line loses its "$" on screen), and a smaller line
 // length of the manual narrows it.
-TEST(Umwandeln, LinesWiderThanTheTextAreaAreRefused) {
+TEST(AnlText, LinesWiderThanTheTextAreaAreRefused) {
   ASSERT_EQ(anl_text_width(), 66);
-  struct Fall {
+  struct Case {
     std::string text;
-    const char* meldung;  // nullptr: converts
-  } faelle[] = {
+    const char* message;  // nullptr: converts
+  } cases[] = {
       {"@zeilenlaenge 65\nkurz\n" + std::string(65, 'x') + "\n", nullptr},
       {"@zeilenlaenge 65\nkurz\n" + std::string(66, 'x') + "\n",
        "line 3: 66 characters, wider than the 65 of the manual dialog's text area"},
@@ -89,15 +89,15 @@ TEST(Umwandeln, LinesWiderThanTheTextAreaAreRefused) {
       {"@zeilenlaenge 40\n" + std::string(41, 'x') + "\n", "line 2: 41 characters, wider than the 40"},
       {std::string(67, 'x') + "\n", "line 1: 67 characters, wider than the 66"},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     std::vector<uint8_t> anl;
     std::string error;
     const bool ok = anl_from_text(f.text, &anl, &error);
-    if (f.meldung == nullptr) {
+    if (f.message == nullptr) {
       EXPECT_TRUE(ok) << error;
     } else {
       EXPECT_FALSE(ok);
-      EXPECT_NE(error.find(f.meldung), std::string::npos) << error;
+      EXPECT_NE(error.find(f.message), std::string::npos) << error;
     }
   }
 }

@@ -28,7 +28,7 @@ namespace simtest {
 using Anpassung = void (*)(T_PRJAUT* prj);
 
 // A new game directory (removed by pcfix::remove_tree); empty on failure.
-inline std::string verz_bauen(bool bilder, Anpassung anpassen = nullptr) {
+inline std::string build_dir(bool bilder, Anpassung adjust = nullptr) {
   const std::string dir = pcfix::make_temp_dir();
   const pid_t pid = ::fork();
   if (pid < 0) return "";
@@ -36,7 +36,7 @@ inline std::string verz_bauen(bool bilder, Anpassung anpassen = nullptr) {
     pcfix::reset_platform(dir);
     static T_PRJAUT maschine;
     std::memcpy(&maschine, &prjaut, sizeof maschine);
-    if (anpassen) anpassen(&maschine);
+    if (adjust) adjust(&maschine);
     const bool ok = musterverz::schreiben(dir, maschine, bilder ? musterverz::GROSS : musterverz::KEINE);
     _exit(ok ? 0 : 1);
   }
@@ -51,7 +51,7 @@ inline std::string verz_bauen(bool bilder, Anpassung anpassen = nullptr) {
 
 // Every reel result is win index 0, and win index 0 starts risk ladder 0 on step 1 in
 // every column: each game ends in a risk game.
-inline void risiko_jedes_spiel(T_PRJAUT* p) {
+inline void gamble_every_game(T_PRJAUT* p) {
   for (int r = 0; r < WALZ_MAX; ++r)
     for (int k = 0; k < WALZ_POS_MAX; ++k) p->walz_bkenn[r][k] |= 0x80000000u;
   p->walz_usl[0] = 0;
@@ -66,8 +66,8 @@ inline void risiko_jedes_spiel(T_PRJAUT* p) {
 
 // As above, and the ladder's time-out (timer 1) is drawn as 0: it never runs out, so a
 // player who never presses a key waits on the ladder for ever.
-inline void risiko_ohne_ende(T_PRJAUT* p) {
-  risiko_jedes_spiel(p);
+inline void gamble_without_end(T_PRJAUT* p) {
+  gamble_every_game(p);
   p->risiko_zyk_werte[0][1][0] = 0;
   p->risiko_zyk_werte[0][1][1] = 0;
 }
