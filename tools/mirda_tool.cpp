@@ -27,6 +27,7 @@ const Verb kVerbs[] = {
     {"convert", verb_convert, "convert IN OUT [options]   pictures, manuals, projects (PNG/SHB/PCX, TXT/ANL, PDA/TXT)"},
     {"reels", verb_reels, "reels DIR   render the reel pictures from the symbol pictures"},
     {"show", verb_show, "show DIR IMAGE [--off]   the machine picture with one image shown, as PNG"},
+    {"lamp", verb_lamp, "lamp DIR NUM --base BASE --rect X,Y,W,H   a lamp's lit picture from its plate"},
     {"manual-plan", verb_manual_plan, "manual-plan DIR   the win plan of the reels as manual text lines"},
     {"palette", verb_palette, "palette [--dir DIR]   the machine in a window with the palette editor"},
     {"service", verb_service, "service DIR --lamps   replace the burnt-out lamps, keep the statistics"},

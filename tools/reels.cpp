@@ -68,10 +68,7 @@ bool reel_symbols_load(const std::string& folder, const std::vector<ReelSymbol>&
   return true;
 }
 
-namespace {
-
-// The file name of image `num` in the image list, "" when no entry has it.
-std::string picture_name(const T_PRJAUT& prj, int num) {
+std::string machine_picture_name(const T_PRJAUT& prj, int num) {
   for (int a = 0; a < BILD_MAX; ++a) {
     const T_BILALI& e = prj.bilali[a];
     if (e.num == -2) break;
@@ -80,9 +77,11 @@ std::string picture_name(const T_PRJAUT& prj, int num) {
   return "";
 }
 
+namespace {
+
 bool picture_write(const T_PRJAUT& prj, int num, const art::Canvas& c, const ReelPlace& o,
                     std::string* error) {
-  const std::string name = picture_name(prj, num);
+  const std::string name = machine_picture_name(prj, num);
   if (name.empty()) {
     *error = "image " + std::to_string(num) + " is not in the image list";
     return false;
@@ -165,12 +164,8 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
   return true;
 }
 
-namespace {
-
-// A picture of machine 1 drawn by the system on a cleared screen, read back as colour
-// numbers of the whole screen.
-bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error) {
-  const std::string name = picture_name(prj, num);
+bool machine_picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error) {
+  const std::string name = machine_picture_name(prj, num);
   T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
   if (bz == nullptr) {
     *error = "image " + std::to_string(num) + " cannot be loaded";
@@ -186,6 +181,8 @@ bool picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header,
   return true;
 }
 
+namespace {
+
 bool dos_write(const std::string& dos_path, const std::string& d) {
   PC_FILE* f = pc_fopen(dos_path.c_str(), "wb");
   if (f == nullptr) return false;
@@ -193,12 +190,11 @@ bool dos_write(const std::string& dos_path, const std::string& d) {
   return pc_fclose(f) == 0 && ok;
 }
 
-// Writes the picture back in the layout it was read in; the file keeps its header bytes
-// (plane slots and the words the loader does not use), so an unchanged picture keeps its
-// bytes.
-bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
+}  // namespace
+
+bool machine_picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& k,
                   std::string* error) {
-  const std::string name = picture_name(prj, num);
+  const std::string name = machine_picture_name(prj, num);
   const std::string dos_path = std::string(prj.bild_pfad, strnlen(prj.bild_pfad, VERZ_LEN)) + name +
                            std::string(prj.bild_ext, strnlen(prj.bild_ext, EXT_LEN));
   std::string old_text, fresh;
@@ -222,7 +218,6 @@ bool picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BI
   return rc == 0;
 }
 
-}  // namespace
 
 std::string reel_plate_text(const T_PRJAUT& prj, int row) {
   if (row < 0 || row >= GWERM_MAX) return "-";
@@ -324,11 +319,11 @@ bool reel_plan_write(const T_PRJAUT& prj, const ReelPlan& plan, const std::vecto
       if (p.picture == base) lamp_boxes[p.lamp];
     for (auto& [lamp, boxes] : lamp_boxes) {
       auto& l = lamps[lamp];
-      if (!picture_fetch(prj, lamp, &l.first, &l.second, error)) return false;
+      if (!machine_picture_fetch(prj, lamp, &l.first, &l.second, error)) return false;
     }
     art::Canvas ground;
     T_BILD header;
-    if (!picture_fetch(prj, base, &ground, &header, error)) return false;
+    if (!machine_picture_fetch(prj, base, &ground, &header, error)) return false;
     for (const ReelPlan::Plate& p : plan.plates) {
       if (p.picture != base) continue;
       // the lettering's box where it lies inside the plate's lamp
@@ -351,7 +346,7 @@ bool reel_plan_write(const T_PRJAUT& prj, const ReelPlan& plan, const std::vecto
       art::fill_rect(ground, s.cx - 6, s.cy - 5, 12, 10, art::solid(uint8_t(s.ground)));
       art::small_symbol(ground, pictures[s.symbol], s.cx, s.cy);
     }
-    if (!picture_back(prj, base, ground, header, error)) return false;
+    if (!machine_picture_back(prj, base, ground, header, error)) return false;
     ++*written;
     for (auto& [lamp, boxes] : lamp_boxes) {
       auto& [light, lk] = lamps[lamp];
@@ -362,7 +357,7 @@ bool reel_plan_write(const T_PRJAUT& prj, const ReelPlan& plan, const std::vecto
             const uint8_t v = art::get(ground, x, y);
             art::put(light, x, y, v >= 1 && v <= 7 ? 8 : 0);
           }
-      if (!picture_back(prj, lamp, light, lk, error)) return false;
+      if (!machine_picture_back(prj, lamp, light, lk, error)) return false;
       ++*written;
     }
   }
@@ -460,7 +455,7 @@ int verb_reels(const std::vector<std::string>& args) {
   std::vector<ReelPlace> places;
   for (int r = 0; r < prj.walz_anz_akt && r < WALZ_MAX; ++r) {
     const int num = prj.walz_bereich[r][0];
-    const std::string name = picture_name(prj, num);
+    const std::string name = machine_picture_name(prj, num);
     T_BILD* bz = name.empty() ? nullptr : s_bild_lad(name.c_str(), 1);
     if (bz == nullptr) {
       tool_error(verb, "reel " + std::to_string(r) + ": its first stop picture (image " +

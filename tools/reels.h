@@ -44,6 +44,17 @@ bool reel_pictures_write(const T_PRJAUT& prj, const std::vector<ReelSymbol>& sym
                          const std::vector<art::Canvas>& pictures,
                          const std::vector<ReelPlace>& places, int* written, std::string* error);
 
+// The pictures of machine 1 (the project `prj`, the game directory set up): the file name of
+// image `num` in the image list ("" when no entry has it); the picture drawn by the system
+// on a cleared screen and read back as colour numbers of the whole screen, with its header;
+// and such a screen written back in the layout it was read in, the file keeping its header
+// bytes (plane slots and the words the loader does not use), so that an unchanged picture
+// keeps its bytes.
+std::string machine_picture_name(const T_PRJAUT& prj, int num);
+bool machine_picture_fetch(const T_PRJAUT& prj, int num, art::Canvas* c, T_BILD* header, std::string* error);
+bool machine_picture_back(const T_PRJAUT& prj, int num, const art::Canvas& c, const T_BILD& header,
+                          std::string* error);
+
 // The lettering of a win-plan plate: what win row `row` pays in normal games, short enough
 // for a plate: "3 SP" for special games (also those of the step a risk game starts on),
 // else "Risiko" for a risk game, "Aussp." for a payout draw, the money ("0,30"), or "-".

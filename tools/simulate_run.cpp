@@ -549,10 +549,17 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
     ++cycle;
 
     const T_DYNAUT* dyn = autsa.autodyn[A];
+    const int16_t rp = dyn->risiko_phase;
+    const T_DYNUSER* usr = autsa.autouser[A];
+    const int ph = eff_phase(dyn);
+    // Most passes change none of what is counted: the risk phase and the game phase stay,
+    // no game starts, no risk game is waiting to be watched.
+    if (rp == rp_before && ph == phase_before && usr->spiel_anz == spiel_anz &&
+        (risk_open || rp != 1) && cycle < l.cycle_limit)
+      continue;
     // Risk games, start step to end step. The ladder ends in the pass that leaves it in
     // phase 4, or in phase 1 when the result at once asked for the next risk game (a
     // request still in phase 1 has not run yet: a phase wait may stand before it).
-    const int16_t rp = dyn->risiko_phase;
     const bool ended = rp_before == 1 ? rp == 4 : (rp_before == 2 || rp_before == 3) && (rp == 4 || rp == 1);
     if (risk_open && ended) {
       int upto;
@@ -572,8 +579,6 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
       risk_ladder = dyn->risiko_art;
       risk_from = dyn->risiko_start;
     }
-    const T_DYNUSER* usr = autsa.autouser[A];
-    const int ph = eff_phase(dyn);
     if (ph != phase_before) {
       if (phase_before == PHASE_START && ph == PHASE_WALZEN) paid += cost;
       if (phase_before == PHASE_WALZEN) {

@@ -19,6 +19,7 @@ int verb_icons(const std::vector<std::string>& args);
 int verb_service(const std::vector<std::string>& args);
 int verb_reels(const std::vector<std::string>& args);
 int verb_show(const std::vector<std::string>& args);
+int verb_lamp(const std::vector<std::string>& args);
 int verb_manual_plan(const std::vector<std::string>& args);
 
 // The repository's assets folder (sources of the default machine and hall).

@@ -4,6 +4,7 @@
 #include "host/game_dir.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -23,16 +25,31 @@ bool is_dir(const std::string& p) {
   return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool holds_game(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
+// Whether the directory open as `dfd` holds a game (a RAVEDE or MIRDA directory).
+bool holds_game_at(int dfd) {
+  const int lfd = openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = lfd >= 0 ? fdopendir(lfd) : nullptr;
+  if (!d) {
+    if (lfd >= 0) close(lfd);
+    return false;
+  }
   bool found = false;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
     for (char& c : n) c = char(std::toupper((unsigned char)c));
-    if ((n == "RAVEDE" || n == "MIRDA") && is_dir(dir + "/" + e->d_name)) found = true;
+    struct stat st;
+    if ((n == "RAVEDE" || n == "MIRDA") && fstatat(dfd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+      found = true;
   }
   closedir(d);
+  return found;
+}
+
+bool holds_game(const std::string& dir) {
+  const int dfd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool found = holds_game_at(dfd);
+  close(dfd);
   return found;
 }
 
@@ -72,34 +89,66 @@ bool read_all(const std::string& path, std::string* out) {
   return !in.bad();
 }
 
-// Writes `data` to `path` through a replacement file beside it (named as the DOS layer
-// names its own, so one left behind by a crash is removed at the next start), renamed
-// over the old file once complete.
-bool replace_file(const std::string& path, const std::string& data) {
-  size_t sl = path.rfind('/');
-  std::string tmpl = path.substr(0, sl + 1) + "." + path.substr(sl + 1) + ".XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  for (size_t done = 0; ok && done < data.size();) {
+bool write_all(int fd, const std::string& data) {
+  for (size_t done = 0; done < data.size();) {
     ssize_t n = write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+    if (n <= 0) return false;
+    done += size_t(n);
   }
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(tmpl.c_str(), path.c_str()) == 0) return true;
-  unlink(tmpl.c_str());
+  return true;
+}
+
+// The whole of the regular file `name` in the directory open as `dfd` (no link followed).
+bool read_at(int dfd, const std::string& name, std::string* out) {
+  const int fd = openat(dfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  out->clear();
+  char buf[65536];
+  while (ok) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    out->append(buf, size_t(n));
+  }
+  close(fd);
+  return ok;
+}
+
+// Writes `data` as the file `name` of the directory open as `dfd` through a replacement
+// file beside it (named as the DOS layer names its own, so one left behind by a crash is
+// removed at the next start; made exclusively, no link followed), renamed over the old
+// file once complete.
+bool replace_at(int dfd, const std::string& name, const std::string& data) {
+  static uint64_t seed = uint64_t(getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(time(nullptr));
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string temp = "." + name + ".";
+    for (int i = 0; i < 6; ++i) {
+      seed ^= seed << 13;
+      seed ^= seed >> 7;
+      seed ^= seed << 17;
+      temp += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"[seed % 62];
+    }
+    const int fd = openat(dfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    bool ok = write_all(fd, data);
+    if (close(fd) != 0) ok = false;
+    if (ok && renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0) return true;
+    unlinkat(dfd, temp.c_str(), 0);
+    return false;
+  }
   return false;
 }
 
-// Copies the tree `from` into `to`: files missing in `to` always; with `refresh` also the
+// Copies the tree `from` into the directory open as `to`, everything made beneath that
+// handle without following a link: files missing in `to` always; with `refresh` also the
 // machine's static files whose content differs (counted in *replaced). The version
 // stamp is left to the caller in a refresh.
-bool copy_tree(const std::string& from, const std::string& to, bool refresh, int* replaced) {
-  if (!mkdirs(to)) return false;
+bool copy_tree_at(const std::string& from, int to, bool refresh, int* replaced) {
   DIR* d = opendir(from.c_str());
   if (!d) return false;
   bool ok = true;
@@ -107,14 +156,20 @@ bool copy_tree(const std::string& from, const std::string& to, bool refresh, int
     std::string n = e->d_name;
     if (n == "." || n == ".." || n == ".built" || n == PC_LOCK_FILE) continue;
     if (refresh && n == HOST_VERSION_STAMP) continue;
-    std::string s = from + "/" + n, t = to + "/" + n;
+    std::string s = from + "/" + n;
     struct stat st;
     if (stat(s.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
-      ok = copy_tree(s, t, refresh, replaced) && ok;
+      if (mkdirat(to, n.c_str(), 0777) != 0 && errno != EEXIST) {
+        ok = false;
+        continue;
+      }
+      const int sub = openat(to, n.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      ok = sub >= 0 && copy_tree_at(s, sub, refresh, replaced) && ok;
+      if (sub >= 0) close(sub);
     } else if (S_ISREG(st.st_mode)) {
       struct stat ts;
-      if (lstat(t.c_str(), &ts) == 0) {
+      if (fstatat(to, n.c_str(), &ts, AT_SYMLINK_NOFOLLOW) == 0) {
         // The player's own files stay; a static file of the machine is renewed.
         if (!refresh || !static_file(n) || !S_ISREG(ts.st_mode)) continue;
         std::string fresh, old;
@@ -122,26 +177,32 @@ bool copy_tree(const std::string& from, const std::string& to, bool refresh, int
           ok = false;
           continue;
         }
-        if (read_all(t, &old) && old == fresh) continue;
-        if (replace_file(t, fresh)) ++*replaced;
+        if (read_at(to, n, &old) && old == fresh) continue;
+        if (replace_at(to, n, fresh)) ++*replaced;
         else ok = false;
         continue;
       }
-      std::ifstream in(s, std::ios::binary);
-      std::ofstream out(t, std::ios::binary);
-      if (!in || !out) {
-        ok = false;
-      } else if (in.peek() != std::ifstream::traits_type::eof()) {  // an empty file is copied too
-        out << in.rdbuf();
-        if (!out) ok = false;
-      }
+      std::string data;
+      const int fd = read_all(s, &data)
+                         ? openat(to, n.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)
+                         : -1;
+      if (fd < 0 || !write_all(fd, data)) ok = false;
+      if (fd >= 0 && close(fd) != 0) ok = false;
     }
   }
   closedir(d);
   return ok;
 }
 
-// The first line of the directory's version stamp; "" when it has none.
+// The first line of the version stamp of the directory open as `dfd`; "" when it has
+// none.
+std::string version_at(int dfd) {
+  std::string text;
+  if (!read_at(dfd, HOST_VERSION_STAMP, &text)) return std::string();
+  size_t end = text.find_first_of("\r\n");
+  return text.substr(0, end);
+}
+
 std::string version_of(const std::string& dir) {
   std::string text;
   if (!read_all(dir + "/" + HOST_VERSION_STAMP, &text)) return std::string();
@@ -153,7 +214,12 @@ std::string version_of(const std::string& dir) {
 
 bool host_copy_tree(const std::string& from, const std::string& to) {
   int replaced = 0;
-  return copy_tree(from, to, false, &replaced);
+  if (!mkdirs(to)) return false;
+  const int dfd = open(to.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  const bool ok = copy_tree_at(from, dfd, false, &replaced);
+  close(dfd);
+  return ok;
 }
 
 bool host_version_newer(const std::string& a, const std::string& b) {
@@ -178,20 +244,32 @@ bool host_update_game_dir(const std::string& dir, const std::string& seed, std::
   message->clear();
   error->clear();
   if (seed.empty()) return true;
-  if (!holds_game(dir)) {
-    if (!host_copy_tree(seed, dir)) {
-      *error = "cannot copy the default game directory " + seed + " to " + dir;
-      return false;
-    }
-    return true;
+  // The directory whose lock is held, whatever has been renamed since.
+  int dfd = pc_host_open_game_dir(dir);
+  if (dfd < 0 && errno == ENOENT && mkdirs(dir)) dfd = pc_host_open_game_dir(dir);
+  if (dfd < 0) {
+    *error = "cannot open the game directory " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  int replaced = 0;
+  if (!holds_game_at(dfd)) {
+    const bool ok = copy_tree_at(seed, dfd, false, &replaced);
+    close(dfd);
+    if (!ok) *error = "cannot copy the default game directory " + seed + " to " + dir;
+    return ok;
   }
   const std::string installed = version_of(seed);
   // A game directory without a stamp comes from a version before the stamps.
-  if (installed.empty() || !host_version_newer(installed, version_of(dir))) return true;
-  int replaced = 0;
+  if (installed.empty() || !host_version_newer(installed, version_at(dfd))) {
+    close(dfd);
+    return true;
+  }
   std::string stamp;
-  if (!copy_tree(seed, dir, true, &replaced) || !read_all(seed + "/" + HOST_VERSION_STAMP, &stamp) ||
-      !replace_file(dir + "/" + HOST_VERSION_STAMP, stamp)) {
+  const bool ok = copy_tree_at(seed, dfd, true, &replaced) &&
+                  read_all(seed + "/" + HOST_VERSION_STAMP, &stamp) &&
+                  replace_at(dfd, HOST_VERSION_STAMP, stamp);
+  close(dfd);
+  if (!ok) {
     // The game plays on with what it has; the stamp stays old, so the next start tries
     // again.
     *error = "cannot bring the game directory " + dir + " up to version " + installed +

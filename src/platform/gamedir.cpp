@@ -76,6 +76,12 @@ void pc_host_unlock_dir() {
   g_lock_path.clear();
 }
 
+int pc_host_open_game_dir(const std::string& dir) {
+  const std::string d = dir.empty() ? "." : dir;
+  const int fd = pcint::locked_dir_handle(d);
+  return fd >= 0 ? fd : open(d.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
 int pcint::locked_dir_handle(const std::string& dir) {
   if (g_lock_fd < 0 || dir != g_lock_path) return -1;
   // A descriptor of its own (not a duplicate): closing it never touches the lock.

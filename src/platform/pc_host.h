@@ -363,6 +363,10 @@ bool pc_host_dir_in_use(const std::string& dir);
 // other program then has a save in progress there). Returns how many there were.
 // mirda removes them at its start.
 int pc_host_leftover_files(const std::string& dir, std::vector<std::string>* found, bool remove);
+// A new O_PATH descriptor of the game directory `dir` (the caller closes it): of the
+// directory this process holds the lock of when it took the lock under that path, else
+// opened by the path. -1 with errno when it cannot be opened.
+int pc_host_open_game_dir(const std::string& dir);
 
 // ---------------------------------------------------------------------------------------
 // Sound (the device of a run is PcFrontEnd::sound)

@@ -17,11 +17,11 @@ TEST(Cp437, LiteralsAndTheWayBack) {
 // Outside text (scripts, typed text, manual sources): broken, overlong, surrogate and
 // out-of-range sequences are refused, so no control character is smuggled in.
 TEST(Cp437, BadUtf8IsRefused) {
-  struct Fall {
+  struct Case {
     const char* text;
     bool gut;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"\xC3\xA4", true},              // ä
       {"\xE2\x95\x90", true},          // ═
       {"\xC0\x8D", false},             // overlong CR
@@ -34,7 +34,7 @@ TEST(Cp437, BadUtf8IsRefused) {
       {"\xC3\x41", false},             // no continuation byte
       {"\xFF", false},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     const std::string s = f.text;
     char32_t u = 0;
     std::size_t len = 0;

@@ -30,18 +30,18 @@ TEST_F(Zufall, EqualBoundsTakeNoStep) {
 }
 
 TEST_F(Zufall, BoundsAreIncludedAndNeverLeft) {
-  struct { uint16_t u, o; } faelle[] = {{0, 999}, {1, 6}, {40, 46}, {65530, 65535}, {0, 65535}};
-  for (auto f : faelle) {
-    bool unten = false, oben = false;
+  struct { uint16_t u, o; } cases[] = {{0, 999}, {1, 6}, {40, 46}, {65530, 65535}, {0, 65535}};
+  for (auto f : cases) {
+    bool bottom = false, oben = false;
     for (int i = 0; i < 20000; ++i) {
       uint16_t v = zufall_wert(f.u, f.o);
       ASSERT_GE(v, +f.u);
       ASSERT_LE(v, +f.o);
-      unten |= v == f.u;
+      bottom |= v == f.u;
       oben |= v == f.o;
     }
     if (f.o - f.u < 1000) {
-      EXPECT_TRUE(unten && oben) << f.u << ".." << f.o;
+      EXPECT_TRUE(bottom && oben) << f.u << ".." << f.o;
     }
   }
 }
@@ -68,20 +68,20 @@ TEST_F(Zufall, StateCanBeSetAndRead) {
 }
 
 // Weighted draw on a small fixture project.
-class GewErm : public basetest::Spielverz {
+class GewErm : public basetest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
+    GameDirFixture::SetUp();
     std::memset(&prj_, 0, sizeof prj_);
     autsa.autoprj[1] = &prj_;
   }
-  void block(int b, std::initializer_list<int> gewichte, bool ende = true) {
+  void block(int b, std::initializer_list<int> weights, bool ende = true) {
     int i = 0;
-    for (int g : gewichte) prj_.aussp_gew_wert[b][i++] = T_AUSSP_ZL{int16_t(100 + i), int16_t(g), 0};
+    for (int g : weights) prj_.aussp_gew_wert[b][i++] = T_AUSSP_ZL{int16_t(100 + i), int16_t(g), 0};
     if (ende && i < 15) prj_.aussp_gew_wert[b][i] = T_AUSSP_ZL{-1, 0, 0};
   }
   // Sets the generator so that the next zufall_wert(0, 999) gives `z`.
-  void ziehung(int z) {
+  void draw_(int z) {
     zufall_setze_zustand(1);
     for (;;) {
       uint32_t s = zufall_zustand();
@@ -96,22 +96,22 @@ class GewErm : public basetest::Spielverz {
 
 TEST_F(GewErm, RunningTotalsChooseTheEntry) {
   block(2, {447, 447, 20, 20, 10, 10, 5, 5, 12, 12, 12});
-  struct { int z, eintrag; } faelle[] = {{0, 0}, {446, 0}, {447, 1}, {893, 1}, {894, 2},
+  struct { int z, eintrag; } cases[] = {{0, 0}, {446, 0}, {447, 1}, {893, 1}, {894, 2},
                                          {913, 2}, {914, 3}, {963, 7}, {964, 8}, {999, 10}};
-  for (auto f : faelle) {
-    ziehung(f.z);
+  for (auto f : cases) {
+    draw_(f.z);
     EXPECT_EQ(zuf_gew_erm(1, 2), +f.eintrag) << "draw " << f.z;
   }
-  EXPECT_TRUE(log_zeilen().empty());
+  EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(GewErm, UnassignedDrawIsLoggedAndGivesEntryZero) {
   block(3, {730, 160});
-  ziehung(950);
+  draw_(950);
   EXPECT_EQ(zuf_gew_erm(1, 3), 0);
-  ziehung(889);
+  draw_(889);
   EXPECT_EQ(zuf_gew_erm(1, 3), 1);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("Projektierungsfehler in Routine zuf_gew_erm|4|In der Liste "
                       "aussp_gew_wert[..]|im Ausspielungsblock 3 sind die|"
@@ -123,34 +123,34 @@ TEST_F(GewErm, UnassignedDrawIsLoggedAndGivesEntryZero) {
 TEST_F(GewErm, EmptyFirstEntryReportsEveryDraw) {
   prj_.aussp_gew_wert[0][0] = T_AUSSP_ZL{-1, 0, 0};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(zuf_gew_erm(1, 0), 0);
-  EXPECT_EQ(log_zeilen().size(), 3u);
+  EXPECT_EQ(log_lines().size(), 3u);
 }
 
 TEST_F(GewErm, WalkStopsAfterFifteenEntries) {
   // 15 entries of 60 (total 900) without an end entry: draws from 900 find nothing.
   block(4, {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60}, false);
-  ziehung(899);
+  draw_(899);
   EXPECT_EQ(zuf_gew_erm(1, 4), 14);
-  ziehung(900);
+  draw_(900);
   EXPECT_EQ(zuf_gew_erm(1, 4), 0);
-  EXPECT_EQ(log_zeilen().size(), 1u);
+  EXPECT_EQ(log_lines().size(), 1u);
 }
 
 TEST_F(GewErm, NegativeWeightAndOverfullBlock) {
   block(1, {500, -200, 400, 600});  // totals 500, 300, 700, 1300
-  ziehung(450);
+  draw_(450);
   EXPECT_EQ(zuf_gew_erm(1, 1), 0);
-  ziehung(650);
+  draw_(650);
   EXPECT_EQ(zuf_gew_erm(1, 1), 2);
-  ziehung(999);
+  draw_(999);
   EXPECT_EQ(zuf_gew_erm(1, 1), 3);
-  EXPECT_TRUE(log_zeilen().empty());
+  EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(GewErm, BlockNumberOutOfRangeIsReportedNotRead) {
   EXPECT_EQ(zuf_gew_erm(1, 5), 0);
   EXPECT_EQ(zuf_gew_erm(1, -1), 0);
-  EXPECT_EQ(log_zeilen().size(), 2u);
+  EXPECT_EQ(log_lines().size(), 2u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 const T_PRJAUT& P = prjaut;
 
-bool im_bildliste(int bild) {
+bool in_picture_list(int bild) {
   return bild >= 0 && bild < BILD_MAX && P.bilali[bild].num == bild;
 }
 
@@ -75,8 +75,8 @@ TEST(BuiltinProject, ImageListFollowsItsRules) {
     EXPECT_EQ(std::string(e.name), "t" + std::to_string(k)) << k;
     EXPECT_EQ(+e.verw, -1) << k;
   }
-  EXPECT_TRUE(im_bildliste(189));
-  EXPECT_TRUE(im_bildliste(190));
+  EXPECT_TRUE(in_picture_list(189));
+  EXPECT_TRUE(in_picture_list(190));
 }
 
 TEST(BuiltinProject, EventListHasTheFixedEvents) {
@@ -121,9 +121,9 @@ TEST(BuiltinProject, LampTableCountsFromIndexOne) {
     int zweit = (l >= 2 && l <= 9) ? 220 + l : (l >= 12 && l <= 19) ? 220 + l
               : (l >= 22 && l <= 27) ? 220 + l : -1;
     EXPECT_EQ(+P.lamp_durch[1][k], zweit) << "lamp " << l;
-    EXPECT_TRUE(im_bildliste(l)) << l;
+    EXPECT_TRUE(in_picture_list(l)) << l;
     if (zweit >= 0) {
-      EXPECT_TRUE(im_bildliste(zweit)) << zweit;
+      EXPECT_TRUE(in_picture_list(zweit)) << zweit;
     }
   }
 }
@@ -166,7 +166,7 @@ TEST(BuiltinProject, SequencerBlocksAreWellFormed) {
           bool var = (v & 0xFFF0) == 0x0800 && (v & 0x0F) <= 9;
           EXPECT_TRUE(var || v < 512) << "block " << block << " word " << v;
           if (w >= 3 && (w - 3) % 2 == 0 && !var) {
-            EXPECT_TRUE(im_bildliste(v)) << v;
+            EXPECT_TRUE(in_picture_list(v)) << v;
           }
         }
         pos += L;
@@ -185,7 +185,7 @@ TEST(BuiltinProject, SequencerBlocksAreWellFormed) {
 // Display blocks 0..13 in order with the sequence counts the program relies on, the
 // end marker behind them and nothing that looks like a marker inside an entry.
 TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
-  const int sequenzen[14] = {4, 4, 2, 2, 2, 3, 4, 1, 2, 1, 4, 2, 5, 8};
+  const int sequences[14] = {4, 4, 2, 2, 2, 3, 4, 1, 2, 1, 4, 2, 5, 8};
   static uint16_t d[BAS_DATEN_MAX];
   std::memcpy(d, P.bas_daten, sizeof d);
   int pos = 0;
@@ -204,26 +204,26 @@ TEST(BuiltinProject, DisplayBlocksAreWellFormed) {
         EXPECT_FALSE(d[pos + w] & 0x0200);
         EXPECT_NE(d[pos + w], 0x0400);
       }
-      for (int e = 0; e < (L - 2) / 5; ++e) EXPECT_TRUE(im_bildliste(d[pos + 2 + 5 * e]));
+      for (int e = 0; e < (L - 2) / 5; ++e) EXPECT_TRUE(in_picture_list(d[pos + 2 + 5 * e]));
       pos += L;
       ++n;
     }
-    EXPECT_GE(n, sequenzen[b]) << "block " << b;
+    EXPECT_GE(n, sequences[b]) << "block " << b;
   }
   ASSERT_LT(pos, BAS_DATEN_MAX) << "no room for the closing marker";
   EXPECT_EQ(d[pos], 0x0200);
 }
 
 TEST(BuiltinProject, ReelsMatchTheMachine) {
-  const unsigned art[3] = {1, 2, 2}, tast[3] = {0, 8, 0};
+  const unsigned art[3] = {1, 2, 2}, keys[3] = {0, 8, 0};
   for (int r = 0; r < 3; ++r) {
     EXPECT_EQ(+P.walz_art[r], art[r]);
-    EXPECT_EQ(+P.walz_zyk_tast[r], tast[r]);
+    EXPECT_EQ(+P.walz_zyk_tast[r], keys[r]);
     EXPECT_EQ(+P.walz_lauf_akt[r], 3);
     EXPECT_EQ(+P.walz_stat_akt[r], 24);
     EXPECT_EQ(+P.walz_bereich[r][1] - P.walz_bereich[r][0] + 1, 24);
-    for (int b = P.walz_bereich[r][0]; b <= P.walz_bereich[r][1]; ++b) EXPECT_TRUE(im_bildliste(b));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(im_bildliste(P.walz_lauf_num[r][i]));
+    for (int b = P.walz_bereich[r][0]; b <= P.walz_bereich[r][1]; ++b) EXPECT_TRUE(in_picture_list(b));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(in_picture_list(P.walz_lauf_num[r][i]));
     int p = 0;
     while (p < 10 && !(P.walz_zyk_prj[r][p][2] & 0x8000)) ++p;
     EXPECT_LT(p, 10) << "reel " << r << " has no end entry";
@@ -271,11 +271,11 @@ TEST(BuiltinProject, WinTableRowsOfTheMachine) {
 }
 
 TEST(BuiltinProject, PayoutBlocksAddUpToOneThousand) {
-  const int bilder0[11] = {212, 196, 211, 197, 210, 198, 209, 199, 202, 206, 204};
-  const int gew0[11] = {447, 447, 20, 20, 10, 10, 5, 5, 12, 12, 12};
+  const int pictures0[11] = {212, 196, 211, 197, 210, 198, 209, 199, 202, 206, 204};
+  const int win0[11] = {447, 447, 20, 20, 10, 10, 5, 5, 12, 12, 12};
   for (int i = 0; i < 11; ++i) {
-    EXPECT_EQ(+P.aussp_gew_wert[0][i].bildnum, bilder0[i]);
-    EXPECT_EQ(+P.aussp_gew_wert[0][i].gew_war, gew0[i]);
+    EXPECT_EQ(+P.aussp_gew_wert[0][i].bildnum, pictures0[i]);
+    EXPECT_EQ(+P.aussp_gew_wert[0][i].gew_war, win0[i]);
   }
   for (int i = 0; i < 9; ++i) EXPECT_EQ(+P.aussp_gew_wert[1][i].bildnum, 2 + i);
   for (int b = 0; b < 5; ++b) {
@@ -283,7 +283,7 @@ TEST(BuiltinProject, PayoutBlocksAddUpToOneThousand) {
     for (int i = 0; i < 15 && P.aussp_gew_wert[b][i].bildnum != -1; ++i) {
       const T_AUSSP_ZL& e = P.aussp_gew_wert[b][i];
       summe += e.gew_war;
-      EXPECT_TRUE(im_bildliste(e.bildnum)) << b << "/" << i;
+      EXPECT_TRUE(in_picture_list(e.bildnum)) << b << "/" << i;
       EXPECT_TRUE(e.gew_ind >= 0 && e.gew_ind < 100) << b << "/" << i;
     }
     EXPECT_EQ(summe, 1000) << "block " << b;
@@ -309,7 +309,7 @@ TEST(BuiltinProject, RiskLadderZeroAndCounters) {
   for (int l = 0; l < 3; ++l)
     for (int s = 0; s < P.risiko_zuli_eintr[l]; ++s) {
       const T_ZULI_BG& z = P.risiko_zuli[l][s];
-      EXPECT_TRUE(im_bildliste(z.bild_l) && im_bildliste(z.bild_sl) && im_bildliste(z.bild_nl));
+      EXPECT_TRUE(in_picture_list(z.bild_l) && in_picture_list(z.bild_sl) && in_picture_list(z.bild_nl));
     }
   EXPECT_EQ(+P.zahl_anz_akt, 2);
   EXPECT_EQ(+P.zahl_anz_zahl[1], 4);
@@ -319,7 +319,7 @@ TEST(BuiltinProject, RiskLadderZeroAndCounters) {
   EXPECT_EQ(+P.zahl_zyk_werte[1][4][1], 50);
   for (int z = 0; z < 2; ++z) {
     for (int a = 0; a < P.zahl_anz_zahl[z]; ++a)
-      for (int d = 0; d < 10; ++d) EXPECT_TRUE(im_bildliste(P.zahl_erst_bnr[z][a] + d));
+      for (int d = 0; d < 10; ++d) EXPECT_TRUE(in_picture_list(P.zahl_erst_bnr[z][a] + d));
     for (int m = 0; m < 10; ++m) EXPECT_GE(+P.zahl_zyk_werte[z][m][0], 1) << z << "/" << m;
   }
 }
@@ -341,7 +341,7 @@ TEST(BuiltinDynamic, Values) {
     for (int bild : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
       EXPECT_GE(bild, erst) << "reel " << r;
       EXPECT_LE(bild, letzt) << "reel " << r;
-      EXPECT_TRUE(im_bildliste(bild)) << "reel " << r;
+      EXPECT_TRUE(in_picture_list(bild)) << "reel " << r;
     }
   }
   EXPECT_EQ(+dynaut.g_spiel_anz, 0u);

@@ -11,7 +11,7 @@ class Anzeige : public Spiel {
  protected:
   void SetUp() override {
     Spiel::SetUp();
-    sonden_einbauen();
+    probes_install();
     tast_gr_bearb(A, 1, 1);
   }
   // A pass in a long wait: no phase step runs.
@@ -24,11 +24,11 @@ class Anzeige : public Spiel {
 };
 
 TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
-  struct Fall {
+  struct Case {
     int art, schalt;
-    Folge art_anz, lampe;
+    Folge kind_count, lampe;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {1, 1, {1}, {1}},  // normal special games arrive: kind 1 and the lamp on
       {1, 1, {}, {}},    // nothing changed: nothing shown
       {1, 0, {}, {0}},   // a phase without the lamp (reels, evaluation)
@@ -37,13 +37,13 @@ TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
       {0, 1, {0}, {0}},  // the last one used up
   };
   int i = 0;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(i++);
     usr()->sondersp_art = static_cast<uint16_t>(f.art);
     zs_.sondersp_schalt_akt = static_cast<int16_t>(f.schalt);
     warte_pass();
-    EXPECT_EQ(gezeigt(5), f.art_anz);
-    EXPECT_EQ(gezeigt(4), f.lampe);
+    EXPECT_EQ(shown(5), f.kind_count);
+    EXPECT_EQ(shown(4), f.lampe);
   }
 }
 
@@ -58,40 +58,40 @@ TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
   usr()->start_auto = 0;
   dyn()->spiel_zyk = 0;
   warte_pass(EREIG_START);
-  EXPECT_EQ(gezeigt(2), Folge{1});
+  EXPECT_EQ(shown(2), Folge{1});
   warte_pass(EREIG_START);
-  EXPECT_EQ(gezeigt(2), Folge{0});
+  EXPECT_EQ(shown(2), Folge{0});
   warte_pass(EREIG_STOP_L);  // gamble on switches start on as well
-  EXPECT_EQ(gezeigt(3), Folge{1});
-  EXPECT_EQ(gezeigt(2), Folge{1});
+  EXPECT_EQ(shown(3), Folge{1});
+  EXPECT_EQ(shown(2), Folge{1});
   warte_pass(EREIG_STOP_R);
-  EXPECT_EQ(gezeigt(3), Folge{0});
-  EXPECT_EQ(gezeigt(2), Folge{});
+  EXPECT_EQ(shown(3), Folge{0});
+  EXPECT_EQ(shown(2), Folge{});
   EXPECT_EQ(g_titel, "Startautomatik an|Startautomatik aus|Risikoautomatik an, Startautomatik an|"
                      "Risikoautomatik aus|");
 }
 
 TEST_F(Anzeige, MoneyDisplaysAtGameStartAndPayout) {
-  struct Fall {
+  struct Case {
     int guthaben;
-    Folge geld, einwurf;
+    Folge geld, coin_in;
   };
-  const Fall faelle[] = {{3, {1}, {}}, {300, {1}, {}}, {301, {0}, {}}, {2, {1}, {1}}};
-  for (const Fall& f : faelle) {
+  const Case cases[] = {{3, {1}, {}}, {300, {1}, {}}, {301, {0}, {}}, {2, {1}, {1}}};
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.guthaben);
     guthaben(f.guthaben);
-    phase_neu(PHASE_START);
+    new_phase(PHASE_START);
     pass();
-    EXPECT_EQ(gezeigt(10), f.geld);
-    EXPECT_EQ(gezeigt(11), f.einwurf);
+    EXPECT_EQ(shown(10), f.geld);
+    EXPECT_EQ(shown(11), f.coin_in);
   }
   // Waiting for credit: a coin that brings the price ends the insert-money display.
   pass(EREIG_MUENZ_1);
-  EXPECT_EQ(gezeigt(11), Folge{0});
+  EXPECT_EQ(shown(11), Folge{0});
   EXPECT_EQ(+dyn()->phase, PHASE_START);
   // The cash-out request shows sequence 3 of the money block.
   warte_pass(EREIG_AUSZAHL);
-  EXPECT_EQ(gezeigt(10), Folge{3});
+  EXPECT_EQ(shown(10), Folge{3});
 }
 
 TEST_F(Anzeige, EndOfTheEvaluationAndOfTheGame) {
@@ -99,31 +99,31 @@ TEST_F(Anzeige, EndOfTheEvaluationAndOfTheGame) {
   for (int risiko : {0, 1}) {
     usr()->risiko_auto = static_cast<uint16_t>(risiko);
     dyn()->gew_erz = 1;
-    phase_neu(PHASE_AUSW_ENDE);
+    new_phase(PHASE_AUSW_ENDE);
     pass();
-    EXPECT_EQ(gezeigt(7), Folge{0});
-    EXPECT_EQ(gezeigt(6), Folge{risiko ? 2 : 0});
+    EXPECT_EQ(shown(7), Folge{0});
+    EXPECT_EQ(shown(6), Folge{risiko ? 2 : 0});
   }
-  struct Fall {
-    int sondersp, sond_gew1, guthaben;
-    Folge spielende, geld;
+  struct Case {
+    int special, sond_gew1, guthaben;
+    Folge game_end, geld;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {1, 0, 0, {1}, {}},    // the last special game is kept
       {1, 1, 0, {0}, {}},    // used
       {0, 0, 0, {0}, {}},    // none there
       {0, 0, 113, {0}, {2}}, // credit limit: 100 units out
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.sondersp << " " << f.sond_gew1 << " " << f.guthaben);
-    sonderspiele(f.sondersp);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.special << " " << f.sond_gew1 << " " << f.guthaben);
+    special_games(f.special);
     dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);
     dyn()->sond_erst = 0;
     guthaben(f.guthaben);
-    phase_neu(PHASE_SPIELENDE);
+    new_phase(PHASE_SPIELENDE);
     pass();
-    EXPECT_EQ(gezeigt(8), f.spielende);
-    EXPECT_EQ(gezeigt(10), f.geld);
+    EXPECT_EQ(shown(8), f.game_end);
+    EXPECT_EQ(shown(10), f.geld);
   }
 }
 
@@ -131,11 +131,11 @@ TEST_F(Anzeige, SpeechBubbleOnAndOff) {
   usr()->sprechblasen = 1;
   dyn()->sprech_mode = 6;
   dyn()->apn_phase = PHASE_BLASE;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
-  EXPECT_EQ(gezeigt(13), Folge{6});
+  EXPECT_EQ(shown(13), Folge{6});
   bis([&] { return dyn()->phase != PHASE_BLASE; }, 2000);
-  EXPECT_EQ(gezeigt(13), Folge{0});
+  EXPECT_EQ(shown(13), Folge{0});
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
 }
 
@@ -144,38 +144,38 @@ TEST_F(Anzeige, StartUpShowInFourStages) {
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
   dyn()->apn_phase = PHASE_VORSPIEL;
-  taste_name("Esc");  // no game file
+  key_name("Esc");  // no game file
   Folge stufen;
   for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
     pass();
-    for (int q : gezeigt(12)) stufen.push_back(q);
+    for (int q : shown(12)) stufen.push_back(q);
   }
   EXPECT_EQ(stufen, (Folge{1, 2, 3, 4, 0}));
   // The loaded (here: built-in) settings are shown again with both counters.
-  EXPECT_EQ(gezeigt(3), Folge{1});
-  EXPECT_EQ(gezeigt(2), Folge{1});
+  EXPECT_EQ(shown(3), Folge{1});
+  EXPECT_EQ(shown(2), Folge{1});
 }
 
 TEST_F(Anzeige, StartUpShowAlsoShowsTheLoadedAutomaticModesOff) {
   // A game file with both automatic modes off: after the show the lamps say off, also
   // when the start-up show (or the built-in record) had them lit.
-  T_DYNUSER gespeichert = autouser;
-  gespeichert.risiko_auto = 0;
-  gespeichert.start_auto = 0;
-  spieldatei_schreiben(spieldatei(), gespeichert);
+  T_DYNUSER saved = autouser;
+  saved.risiko_auto = 0;
+  saved.start_auto = 0;
+  game_file_write(game_file(), saved);
   tast_gr_bearb(A, 1, 0);
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
   dyn()->apn_phase = PHASE_VORSPIEL;
-  taste_name("Enter");  // file dialog: DEMO
+  key_name("Enter");  // file dialog: DEMO
   for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
-    if (dyn()->phasen_stat == 4) sonden_loeschen();
+    if (dyn()->phasen_stat == 4) probes_remove();
     pass();
   }
   ASSERT_EQ(+dyn()->phase, PHASE_START);
   ASSERT_EQ(+usr()->start_auto, 0);
-  EXPECT_EQ(gezeigt(3), Folge{0});
-  EXPECT_EQ(gezeigt(2), Folge{0});
+  EXPECT_EQ(shown(3), Folge{0});
+  EXPECT_EQ(shown(2), Folge{0});
 }
 
 TEST_F(Anzeige, ReelKeyWindowOfAnEarlierRunIsClosed) {
@@ -183,17 +183,17 @@ TEST_F(Anzeige, ReelKeyWindowOfAnEarlierRunIsClosed) {
   // group-1 key had been taken): the first game opens the window and lights its lamp.
   dyn()->walz_tast_akt[0] = 1;
   dyn()->walz_tast_akt[1] = 2;
-  taste_name("Enter");  // program information
+  key_name("Enter");  // program information
   spiel_eintritt(A, &zs_);
   usr()->start_auto = 0;
   guthaben(3);
-  sonden_loeschen();
-  phase_neu(PHASE_WALZEN);
+  probes_remove();
+  new_phase(PHASE_WALZEN);
   dyn()->apn_phase = PHASE_WALZEN;
   Folge lampe0;
   for (int n = 0; n < 400 && dyn()->phase == PHASE_WALZEN; ++n) {
     pass();
-    for (int q : gezeigt(0)) lampe0.push_back(q);
+    for (int q : shown(0)) lampe0.push_back(q);
   }
   EXPECT_EQ(lampe0, (Folge{1, 0}));  // window opened, then closed without the key
   EXPECT_EQ(+dyn()->walz_end[0], +dyn()->walz_stop[0]);
@@ -207,11 +207,11 @@ TEST_F(Anzeige, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   dyn()->ps_set_block = 7;
   dyn()->ps_akt_zeig = 3;
   dyn()->ps_akt_zyk = 5;
-  taste_name("Enter");  // program information
+  key_name("Enter");  // program information
   spiel_eintritt(A, &zs_);
-  taste_name("Esc");  // no game file
+  key_name("Esc");  // no game file
   pass();
-  Folge stufen = gezeigt(12);
+  Folge stufen = shown(12);
   pass();  // the sequencer plays block 6, the first stage, from its header on
   int kopf = -1;
   for (int i = 0; i < PS_DATEN_MAX && kopf < 0; ++i)
@@ -220,7 +220,7 @@ TEST_F(Anzeige, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   EXPECT_EQ(ps_blz_rt[A], kopf + 1);
   for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
     pass();
-    for (int q : gezeigt(12)) stufen.push_back(q);
+    for (int q : shown(12)) stufen.push_back(q);
   }
   EXPECT_EQ(stufen, (Folge{1, 2, 3, 4, 0}));
   EXPECT_EQ(log_text().find("paus_spiel"), std::string::npos) << log_text();
@@ -231,7 +231,7 @@ TEST_F(Anzeige, EnteringTheLoop) {
   autouser.g_geld_gew = 4;
   autouser.muenzsp_akt = 12;  // a credit the built-in record kept keeps
   prj()->ergli[20].sperr = 1;
-  taste_name("Enter");  // the program information is shown once
+  key_name("Enter");  // the program information is shown once
   spiel_eintritt(A, &zs_);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
   EXPECT_EQ(+dyn()->phase, PHASE_VORSPIEL);
@@ -253,11 +253,11 @@ TEST_F(Anzeige, EnteringTheLoop) {
   EXPECT_EQ(zs_.phasen_merk, PHASE_SPIELENDE);
   EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
   // The automatic-mode lamps appear with the first pass, with the show's first stage.
-  EXPECT_EQ(gezeigt(3), Folge{});
+  EXPECT_EQ(shown(3), Folge{});
   pass();
-  EXPECT_EQ(gezeigt(3), Folge{1});
-  EXPECT_EQ(gezeigt(2), Folge{1});
-  EXPECT_EQ(gezeigt(12), Folge{1});
+  EXPECT_EQ(shown(3), Folge{1});
+  EXPECT_EQ(shown(2), Folge{1});
+  EXPECT_EQ(shown(12), Folge{1});
   EXPECT_EQ(+dyn()->zahl_phase[1], 0);
 }
 

@@ -34,11 +34,11 @@
 namespace spieltest {
 namespace {
 
-constexpr int kBild = 190;  // the base picture, drawn whenever the machine picture is built
+constexpr int kPicture = 190;  // the base picture, drawn whenever the machine picture is built
 
 // The colours a picture file (one block, line by line, four planes) shows in its first
 // column of 8 pixels, line by line.
-std::vector<int> farben_der_datei(const std::string& datei, int* x, int* y, int* w, int* h) {
+std::vector<int> file_colours(const std::string& datei, int* x, int* y, int* w, int* h) {
   T_BILD k;
   if (datei.size() < sizeof k) return {};
   std::memcpy(&k, datei.data(), sizeof k);
@@ -58,19 +58,19 @@ std::vector<int> farben_der_datei(const std::string& datei, int* x, int* y, int*
   return f;
 }
 
-std::vector<int> farben_am_schirm(int x, int y, int w, int h) {
+std::vector<int> screen_colours(int x, int y, int w, int h) {
   std::vector<int> f;
   for (int zy = y; zy < y + h; ++zy)
     for (int zx = x; zx < x + w; ++zx) f.push_back(pc_host_pixel_colour(zx, zy));
   return f;
 }
 
-std::string g_dir, g_datei, g_projekt, g_alt, g_neu, g_ergebnis;
+std::string g_dir, g_file, g_projekt, g_old, g_new, g_ergebnis;
 std::vector<std::string> g_meldungen;
 int g_stufe = 0;
 uint32_t g_ab = 0;
-int g_guthaben = -1, g_spiele = -1;
-const T_DYNUSER* g_satz = nullptr;
+int g_guthaben = -1, g_games = -1;
+const T_DYNUSER* g_set = nullptr;
 
 // Saved as an editor saves: a new file in place of the old.
 void ersetze(const std::string& datei, const std::string& bytes) {
@@ -78,15 +78,15 @@ void ersetze(const std::string& datei, const std::string& bytes) {
   std::rename((datei + ".neu").c_str(), datei.c_str());
 }
 
-void merke_meldung(const std::string& utf8) {
+void note_message(const std::string& utf8) {
   g_meldungen.push_back(utf8);
 }
 
 // The picture on screen is the file's picture.
-void vergleich(const char* wann, const std::string& datei) {
+void compare_(const char* wann, const std::string& datei) {
   int x = 0, y = 0, w = 0, h = 0;
-  const std::vector<int> soll = farben_der_datei(datei, &x, &y, &w, &h);
-  const std::vector<int> ist = farben_am_schirm(x, y, w, h);
+  const std::vector<int> soll = file_colours(datei, &x, &y, &w, &h);
+  const std::vector<int> ist = screen_colours(x, y, w, h);
   g_ergebnis += std::string(wann) + "=" + (!soll.empty() && ist == soll ? "1" : "0") + "\n";
 }
 
@@ -96,27 +96,27 @@ void pumpe(int64_t deadline, bool wait) {
   switch (g_stufe) {
     case 0:  // the machine plays with credit: the picture is changed from outside
       if (dyn1()->spiel_zyk < 20 || usr1()->muenzsp_akt == 0) return;
-      vergleich("vorher", g_alt);
+      compare_("vorher", g_old);
       g_guthaben = usr1()->muenzsp_akt;
-      g_spiele = usr1()->spiel_anz;
-      g_satz = usr1();
-      g_neu = g_alt;
-      for (size_t i = BILD_KOPF; i < g_neu.size(); ++i) g_neu[i] = char(~g_neu[i]);
-      ersetze(g_datei, g_neu);
+      g_games = usr1()->spiel_anz;
+      g_set = usr1();
+      g_new = g_old;
+      for (size_t i = BILD_KOPF; i < g_new.size(); ++i) g_new[i] = char(~g_new[i]);
+      ersetze(g_file, g_new);
       g_ab = pc_ticks();
       g_stufe = 1;
       return;
     case 1:  // shown; now a file that is no picture
       if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
-      vergleich("geaendert", g_neu);
+      compare_("geaendert", g_new);
       g_ergebnis += "meldung1=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
-      ersetze(g_datei, g_neu.substr(0, 20));
+      ersetze(g_file, g_new.substr(0, 20));
       g_ab = pc_ticks();
       g_stufe = 2;
       return;
     case 2:  // the old picture stays; now a project that is none
       if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
-      vergleich("kaputt", g_neu);
+      compare_("kaputt", g_new);
       g_ergebnis += "meldung2=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
       ersetze(g_projekt, "kein Projekt");
       g_ab = pc_ticks();
@@ -124,13 +124,13 @@ void pumpe(int64_t deadline, bool wait) {
       return;
     case 3:
       if (pc_ticks() - g_ab < 3 * PC_WATCH_TICKS) return;
-      vergleich("projekt", g_neu);
+      compare_("projekt", g_new);
       g_ergebnis += "meldung3=" + (g_meldungen.empty() ? std::string() : g_meldungen.back()) + "\n";
       // The same game record plays on: its credit is what it was or went into games.
       g_ergebnis += "spiel=" +
-                    std::string(usr1() == g_satz && int(usr1()->spiel_anz) >= g_spiele &&
+                    std::string(usr1() == g_set && int(usr1()->spiel_anz) >= g_games &&
                                         (usr1()->muenzsp_akt == g_guthaben ||
-                                         int(usr1()->spiel_anz) > g_spiele)
+                                         int(usr1()->spiel_anz) > g_games)
                                     ? "1"
                                     : "0") +
                     "\n";
@@ -144,7 +144,7 @@ void pumpe(int64_t deadline, bool wait) {
 }
 
 // The host file of a DOS path in `dir` (the layer finds names in any case).
-std::string host_datei(const std::string& dir, std::string dos) {
+std::string host_file(const std::string& dir, std::string dos) {
   std::replace(dos.begin(), dos.end(), '\\', '/');
   auto gross = [](std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -169,15 +169,15 @@ std::string bild_pfad(int k) {
 #endif
   if (!spielverz_bauen(dir)) _exit(3);
   g_dir = dir;
-  g_datei = host_datei(dir, bild_pfad(kBild));
-  g_projekt = host_datei(dir, std::string(autp_pfad[1], strnlen(autp_pfad[1], PFAD_LEN)));
+  g_file = host_file(dir, bild_pfad(kPicture));
+  g_projekt = host_file(dir, std::string(autp_pfad[1], strnlen(autp_pfad[1], PFAD_LEN)));
   if (g_projekt.empty()) _exit(5);
   bool ok = false;
-  g_alt = pcfix::read_host_file(g_datei, &ok);
+  g_old = pcfix::read_host_file(g_file, &ok);
   if (!ok) _exit(4);
   pcfix::reset_platform(dir);
   pc_host_set_watch(folgen);
-  pc_host_set_notify(merke_meldung);
+  pc_host_set_notify(note_message);
   spieler_start({{[] { return modal(); }, "Enter"},
                  {[] { return modal(); }, "Enter"},
                  {[] { return modal(); }, "Enter"},

@@ -42,7 +42,7 @@ const char kMarke[] = "/LAUF.ENDE";
 
 // The run of the program in this (forked) process, in a game directory already built;
 // ends the process.
-[[noreturn]] void programm_lauf_ohne_bau(const std::string& dir,
+[[noreturn]] void program_run_without_build(const std::string& dir,
                                           std::vector<SpielerSchritt> schritte) {
   lauf_ohne_leckpruefung();
   pcfix::reset_platform(dir);
@@ -54,18 +54,18 @@ const char kMarke[] = "/LAUF.ENDE";
   _exit(0);
 }
 
-[[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
+[[noreturn]] void program_run(const std::string& dir, std::vector<SpielerSchritt> schritte) {
   if (!spielverz_bauen(dir)) _exit(3);
-  programm_lauf_ohne_bau(dir, std::move(schritte));
+  program_run_without_build(dir, std::move(schritte));
 }
 
 bool taste_frei(int e) { return autsa.autoprj[1] && autsa.autoprj[1]->ergli[e].sperr == 1; }
 
 // Money in, four games with automatic start, then automatic start off and four games
 // with the start/stop key pressed while the reels run, cash-out, end question.
-std::vector<SpielerSchritt> spiel_mit_auszahlung() {
-  static uint32_t gedrueckt_in = 0;
-  gedrueckt_in = 0;
+std::vector<SpielerSchritt> game_with_payout() {
+  static uint32_t pressed_in = 0;
+  pressed_in = 0;
   std::vector<SpielerSchritt> s = {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
@@ -82,9 +82,9 @@ std::vector<SpielerSchritt> spiel_mit_auszahlung() {
   for (int i = 0; i < 4; ++i)
     s.push_back({[] {
                    if (!(im_spiel(PHASE_WALZEN) && taste_frei(EREIG_START) &&
-                         usr1()->spiel_anz > gedrueckt_in))
+                         usr1()->spiel_anz > pressed_in))
                      return false;
-                   gedrueckt_in = usr1()->spiel_anz;
+                   pressed_in = usr1()->spiel_anz;
                    return true;
                  },
                  " "});
@@ -95,14 +95,14 @@ std::vector<SpielerSchritt> spiel_mit_auszahlung() {
   return s;
 }
 
-T_DYNUSER spieldatei_lesen(const std::string& dir, bool* ok) {
+T_DYNUSER game_file_read(const std::string& dir, bool* ok) {
   T_DYNUSER u{};
   const std::string b = pcfix::read_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", ok);
   *ok = *ok && b.size() == sizeof u;
   if (*ok) std::memcpy(&u, b.data(), sizeof u);
   return u;
 }
-T_DYNAUT dyndatei_lesen(const std::string& dir, bool* ok) {
+T_DYNAUT dyn_file_read(const std::string& dir, bool* ok) {
   T_DYNAUT d{};
   const std::string b = pcfix::read_host_file(dir + "/MIRDA/MIRDA.SHD", ok);
   *ok = *ok && b.size() == sizeof d;
@@ -122,12 +122,12 @@ class Lauf : public ::testing::Test {
 };
 
 TEST_F(Lauf, MoneyGamesPayoutAndEndWithAGameFile) {
-  EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(dir_, game_with_payout()), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_EQ(pcfix::read_host_file(dir_ + kMarke, &ok), "0");
   ASSERT_TRUE(ok) << "the run did not end through the end question";
 
-  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  T_DYNUSER u = game_file_read(dir_, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
   EXPECT_EQ(+u.muenzsp_akt, 0);     // cashed out
@@ -137,11 +137,11 @@ TEST_F(Lauf, MoneyGamesPayoutAndEndWithAGameFile) {
   EXPECT_EQ(+u.g_geld_eingew, 70);
   EXPECT_GE(+u.spiel_anz, 8u);
   EXPECT_EQ(+u.g_spiel_anz, +u.spiel_anz);
-  uint32_t walzen = 0;
-  for (int i = 0; i < WALZ_USL_MAX; ++i) walzen += u.walz_gew[i];
-  EXPECT_LE(walzen, +u.spiel_anz);
+  uint32_t reels = 0;
+  for (int i = 0; i < WALZ_USL_MAX; ++i) reels += u.walz_gew[i];
+  EXPECT_LE(reels, +u.spiel_anz);
 
-  T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  T_DYNAUT d = dyn_file_read(dir_, &ok);
   ASSERT_TRUE(ok) << "the dynamic data was not written";
   EXPECT_EQ(+d.g_spiel_anz, +u.spiel_anz);
   EXPECT_EQ(+d.g_geld_eingew, 70);
@@ -151,14 +151,14 @@ TEST_F(Lauf, MoneyGamesPayoutAndEndWithAGameFile) {
 }
 
 // The time fields of the two records, cleared for the comparison.
-std::string ohne_zeiten_user(std::string b) {
+std::string without_times_user(std::string b) {
   if (b.size() != sizeof(T_DYNUSER)) return b;
   for (size_t o : {offsetof(T_DYNUSER, spielzeit), offsetof(T_DYNUSER, g_spielzeit),
                    offsetof(T_DYNUSER, pruefsumme)})
     std::memset(&b[o], 0, 4);
   return b;
 }
-std::string ohne_zeiten_dyn(std::string b) {
+std::string without_times_dyn(std::string b) {
   if (b.size() != sizeof(T_DYNAUT)) return b;
   for (size_t o : {offsetof(T_DYNAUT, spiel_zeit_start), offsetof(T_DYNAUT, spiel_zeit_akt),
                    offsetof(T_DYNAUT, spiel_zeit_speich), offsetof(T_DYNAUT, g_spielzeit)})
@@ -169,19 +169,19 @@ std::string ohne_zeiten_dyn(std::string b) {
 
 TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
   const std::string zweit = pcfix::make_temp_dir();
-  EXPECT_EXIT(programm_lauf(dir_, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(programm_lauf(zweit, spiel_mit_auszahlung()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(dir_, game_with_payout()), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(zweit, game_with_payout()), testing::ExitedWithCode(0), "");
   bool ok1 = false, ok2 = false;
   const std::string u1 = pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok1);
   const std::string u2 = pcfix::read_host_file(zweit + "/MIRDA/SPIELDAT/DEMO.USD", &ok2);
   ASSERT_TRUE(ok1 && ok2);
   EXPECT_EQ(u1.size(), sizeof(T_DYNUSER));
-  EXPECT_TRUE(ohne_zeiten_user(u1) == ohne_zeiten_user(u2)) << "game files differ";
+  EXPECT_TRUE(without_times_user(u1) == without_times_user(u2)) << "game files differ";
   const std::string d1 = pcfix::read_host_file(dir_ + "/MIRDA/MIRDA.SHD", &ok1);
   const std::string d2 = pcfix::read_host_file(zweit + "/MIRDA/MIRDA.SHD", &ok2);
   ASSERT_TRUE(ok1 && ok2);
   EXPECT_EQ(d1.size(), sizeof(T_DYNAUT));
-  EXPECT_TRUE(ohne_zeiten_dyn(d1) == ohne_zeiten_dyn(d2)) << "dynamic data files differ";
+  EXPECT_TRUE(without_times_dyn(d1) == without_times_dyn(d2)) << "dynamic data files differ";
   pcfix::remove_tree(zweit);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
 
 // Runs the program through the headless front-end with `script`; the script's end is a
 // close request.
-[[noreturn]] void kopflos_lauf(const std::string& dir, const std::string& script) {
+[[noreturn]] void headless_run(const std::string& dir, const std::string& script) {
   lauf_ohne_leckpruefung();
   if (!spielverz_bauen(dir)) _exit(3);
   pcfix::write_host_file(dir + "/lauf.txt", script);
@@ -201,7 +201,7 @@ TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
   _exit(status == 0 ? 10 : status);  // coming back here means the close did not end it
 }
 
-std::string fremde_spieldatei() {
+std::string foreign_game_file() {
   T_DYNUSER u = autouser;
   u.muenzsp_akt = 44;
   u.pruefsumme = 0;
@@ -212,12 +212,12 @@ std::string fremde_spieldatei() {
 TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
   // The script ends during the start-up show: no game file exists, so the built-in record
   // in use is saved under the current name; the dynamic data is written too.
-  EXPECT_EXIT(kopflos_lauf(dir_, "key Enter\nwait 100\n"), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(headless_run(dir_, "key Enter\nwait 100\n"), testing::ExitedWithCode(0), "");
   bool ok = false;
-  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  T_DYNUSER u = game_file_read(dir_, &ok);
   ASSERT_TRUE(ok) << "no game file after the close";
   EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
-  T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  T_DYNAUT d = dyn_file_read(dir_, &ok);
   ASSERT_TRUE(ok) << "the dynamic data was not written";
   EXPECT_EQ(+d.phase, PHASE_VORSPIEL);
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/RAVEDE/RAVEDE.PRC", &ok).size(), 380u);
@@ -225,35 +225,35 @@ TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
 
 // Start-up with the given answers to the load dialog, then coins, then a close request
 // once the machine waits for its next game.
-[[noreturn]] void schliess_lauf(const std::string& dir, const std::string& vorher,
-                                std::vector<const char*> laden, const char* muenze) {
+[[noreturn]] void close_run(const std::string& dir, const std::string& vorher,
+                                std::vector<const char*> laden, const char* coin) {
   if (!spielverz_bauen(dir)) _exit(3);
   if (!vorher.empty()) pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", vorher);
   std::vector<SpielerSchritt> s = {{[] { return modal(); }, "Enter"}};
   for (const char* t : laden) s.push_back({[] { return modal(); }, t});
-  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, muenze});
+  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, coin});
   s.push_back({[] { return dyn1() && usr1() && usr1()->spiel_anz >= 2 && !modal(); }, nullptr});
-  programm_lauf_ohne_bau(dir, std::move(s));
+  program_run_without_build(dir, std::move(s));
 }
 
 TEST_F(Lauf, CloseOverwritesNoOtherGameFile) {
   // DEMO.USD exists but the player cancels the load: the run plays on the built-in
   // record, and the close leaves the file as it was.
-  const std::string fremd = fremde_spieldatei();
-  EXPECT_EXIT(schliess_lauf(dir_, fremd, {"Esc"}, "1"), testing::ExitedWithCode(0), "");
+  const std::string fremd = foreign_game_file();
+  EXPECT_EXIT(close_run(dir_, fremd, {"Esc"}, "1"), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_TRUE(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok) == fremd);
-  EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_EQ(+dyn_file_read(dir_, &ok).g_geld_eingew, 10);
   EXPECT_TRUE(ok);
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
 TEST_F(Lauf, CloseSavesTheLoadedGameFile) {
   // The file was loaded: the close saves the record into it.
-  EXPECT_EXIT(schliess_lauf(dir_, fremde_spieldatei(), {"Enter"}, "1"),
+  EXPECT_EXIT(close_run(dir_, foreign_game_file(), {"Enter"}, "1"),
               testing::ExitedWithCode(0), "");
   bool ok = false;
-  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  T_DYNUSER u = game_file_read(dir_, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(+u.geld_eingew, 10);
   EXPECT_GE(+u.spiel_anz, 2u);
@@ -270,9 +270,9 @@ TEST_F(Lauf, CloseFromTheEndQuestion) {
       {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 3; }, "q"},
       {[] { return modal(); }, nullptr},
   };
-  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(dir_, std::move(s)), testing::ExitedWithCode(0), "");
   bool ok = false;
-  T_DYNUSER u = spieldatei_lesen(dir_, &ok);
+  T_DYNUSER u = game_file_read(dir_, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(+u.geld_eingew, 50);
   EXPECT_GE(+u.spiel_anz, 3u);
@@ -282,31 +282,31 @@ TEST_F(Lauf, CloseFromTheEndQuestion) {
 TEST_F(Lauf, CloseFromDialogs) {
   // The close request while the file dialog of the start-up waits, and while the manual
   // (opened with its key) waits: the run ends at once and saves the new game file.
-  struct Fall {
+  struct Case {
     const char* was;
     std::vector<SpielerSchritt> schritte;
     int geld;
   };
-  std::vector<Fall> faelle;
-  faelle.push_back({"file dialog at the end of the start-up show",
+  std::vector<Case> cases;
+  cases.push_back({"file dialog at the end of the start-up show",
                     {{[] { return modal(); }, "Enter"}, {[] { return modal(); }, nullptr}},
                     0});
-  faelle.push_back({"online manual",
+  cases.push_back({"online manual",
                     {{[] { return modal(); }, "Enter"},
                      {[] { return modal(); }, "Esc"},
                      {[] { return im_spiel(PHASE_GUTHABEN); }, "2"},
                      {[] { return im_spiel(PHASE_START); }, "h"},
                      {[] { return modal(); }, nullptr}},
                     20});
-  for (Fall& f : faelle) {
+  for (Case& f : cases) {
     SCOPED_TRACE(f.was);
     const std::string dir = pcfix::make_temp_dir();
-    EXPECT_EXIT(programm_lauf(dir, std::move(f.schritte)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program_run(dir, std::move(f.schritte)), testing::ExitedWithCode(0), "");
     bool ok = false;
-    T_DYNUSER u = spieldatei_lesen(dir, &ok);
+    T_DYNUSER u = game_file_read(dir, &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(+u.geld_eingew, f.geld);
-    EXPECT_EQ(+dyndatei_lesen(dir, &ok).g_geld_eingew, f.geld);
+    EXPECT_EQ(+dyn_file_read(dir, &ok).g_geld_eingew, f.geld);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(pcfix::read_host_file(dir + kMarke, &ok).size());
     pcfix::remove_tree(dir);
@@ -326,16 +326,16 @@ TEST_F(Lauf, EndWithoutSavingStaysUnsaved) {
       {[] { return modal(); }, "n"},      // end without saving
       {[] { return true; }, nullptr},
   };
-  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(dir_, std::move(s)), testing::ExitedWithCode(0), "");
   bool ok = false;
   pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(+dyndatei_lesen(dir_, &ok).g_geld_eingew, 10);
+  EXPECT_EQ(+dyn_file_read(dir_, &ok).g_geld_eingew, 10);
   EXPECT_TRUE(ok);
 }
 
 // A headless run of the program on `dir` with the script `skript`; ends the process.
-[[noreturn]] void skript_lauf(const std::string& dir, const std::string& skript) {
+[[noreturn]] void script_run(const std::string& dir, const std::string& skript) {
   lauf_ohne_leckpruefung();
   std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
   char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(),
@@ -355,9 +355,9 @@ TEST_F(Lauf, CloseWithTheManualOpenKeepsItsPlace) {
   const std::string skript = dir_ + "/skript.txt";
   std::ofstream(skript) << "wait 20\nkey Enter\nwait 900\nkey Enter\nwait 20\nkey Enter\n"
                            "wait 40\nkey h\nwait 40\nkey PgDn\nwait 20\n";
-  EXPECT_EXIT(skript_lauf(dir_, skript), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(script_run(dir_, skript), testing::ExitedWithCode(0), "");
   bool ok = false;
-  const T_DYNAUT d = dyndatei_lesen(dir_, &ok);
+  const T_DYNAUT d = dyn_file_read(dir_, &ok);
   ASSERT_TRUE(ok);
   EXPECT_EQ(+d.anleit_zeil_angez, 17);  // one page of the manual dialog
 }
@@ -376,7 +376,7 @@ TEST_F(Lauf, SavingWithTheKeyboardOnly) {
                         "Enter"})  // the name, Ok, then Ok to "Es wird eine neue Datei ... erzeugt !"
     s.push_back({[] { return modal(); }, k});
   s.push_back({[] { return true; }, nullptr});
-  EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(program_run(dir_, std::move(s)), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/ANNA.USD", &ok).size(), sizeof(T_DYNUSER));
   EXPECT_TRUE(ok);

@@ -10,14 +10,14 @@ namespace {
 TEST_F(Spiel, GameStartWithExactlyThePrice) {
   tast_gr_bearb(A, 1, 1);
   guthaben(3);  // spiel_kosten
-  const uint32_t spiele = usr()->spiel_anz, g_dyn = dyn()->g_spiel_anz;
-  phase_neu(PHASE_START);
+  const uint32_t games = usr()->spiel_anz, g_dyn = dyn()->g_spiel_anz;
+  new_phase(PHASE_START);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_START);
   EXPECT_EQ(+dyn()->spiel_zyk, 0);
   EXPECT_EQ(+dyn()->gew_ind, -1);
   for (int e : {EREIG_STOP_L, EREIG_STOP_R, EREIG_START}) EXPECT_EQ(+prj()->ergli[e].sperr, 1);
-  EXPECT_EQ(+usr()->spiel_anz, spiele + 1);
+  EXPECT_EQ(+usr()->spiel_anz, games + 1);
   EXPECT_EQ(+usr()->g_spiel_anz, 1u);
   EXPECT_EQ(+dyn()->g_spiel_anz, g_dyn + 1);
   // The reels start zyk_werte[1] cycles after the first step, and the game is paid.
@@ -38,7 +38,7 @@ TEST_F(Spiel, StartKeyActsInTheSamePassOnReelsAndAutomaticMode) {
   tast_gr_bearb(A, 1, 1);
   guthaben(3);
   usr()->start_auto = 1;
-  phase_neu(PHASE_START);
+  new_phase(PHASE_START);
   pass();
   const int n = bis([&] { return dyn()->phase == PHASE_WALZEN && prj()->ergli[EREIG_START].sperr == 1; },
                     500);
@@ -52,7 +52,7 @@ TEST_F(Spiel, StartKeyActsInTheSamePassOnReelsAndAutomaticMode) {
 
 TEST_F(Spiel, GameStartWithoutEnoughCredit) {
   guthaben(2);
-  phase_neu(PHASE_START);
+  new_phase(PHASE_START);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);
   EXPECT_EQ(+usr()->spiel_anz, 1u);  // every entry into phase 0 counts as a game
@@ -102,7 +102,7 @@ TEST_F(Spiel, PayoutBelowTheGamePrice) {
   // 0.20 DM, below the price: the machine waits for money, and a cash-out pays it out.
   tast_gr_bearb(A, 1, 1);
   guthaben(2);
-  phase_neu(PHASE_START);
+  new_phase(PHASE_START);
   pass();
   ASSERT_EQ(+dyn()->phase, PHASE_GUTHABEN);
   pass(EREIG_AUSZAHL);
@@ -117,13 +117,13 @@ TEST_F(Spiel, PayoutBelowTheGamePrice) {
 }
 
 TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
-  struct Fall {
+  struct Case {
     const char* was;
-    int sond_erst, sond_gew1, sondersp, guthaben;
-    int erw_sondersp, erw_guthaben;
+    int sond_erst, sond_gew1, special, guthaben;
+    int expected_special, erw_guthaben;
     const char* meldung;  // what the player is told
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"last special game of a series without a win is kept", 0, 0, 1, 0, 1, 0, ""},
       {"last special game after a win is used", 0, 1, 1, 0, 0, 0, ""},
       {"one special game used", 0, 0, 5, 0, 4, 0, ""},
@@ -133,22 +133,22 @@ TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
       {"credit below the limit", 0, 0, 0, 112, 0, 112, ""},
   };
   pc_host_set_notify(meldung);
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     g_meldungen.clear();
     dyn()->sond_erst = static_cast<int16_t>(f.sond_erst);
     dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);
-    sonderspiele(f.sondersp);
+    special_games(f.special);
     guthaben(f.guthaben);
     zs_.sondersp_schalt_akt = 0;
-    phase_neu(PHASE_SPIELENDE);
+    new_phase(PHASE_SPIELENDE);
     pass();
-    EXPECT_EQ(+usr()->sondersp_akt, f.erw_sondersp);
+    EXPECT_EQ(+usr()->sondersp_akt, f.expected_special);
     EXPECT_EQ(+usr()->muenzsp_akt, f.erw_guthaben);
     EXPECT_EQ(g_meldungen, f.meldung);
     EXPECT_EQ(+dyn()->sond_erst, 0);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 1);
-    if (f.erw_sondersp == 0) {
+    if (f.expected_special == 0) {
       EXPECT_EQ(+usr()->sondersp_art, 0);
     }
     // Back to phase 0 once the money counter is idle.
@@ -186,7 +186,7 @@ TEST_F(Blase, LampBurnsOut) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 7;
   dyn()->lamp_durch[1] = -1;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_EQ(+dyn()->lamp_durch[0], 7);
   EXPECT_EQ(+dyn()->lamp_durch[1], 42);
@@ -204,7 +204,7 @@ TEST_F(Blase, LampBurnsOut) {
 
 TEST_F(Blase, EnterClosesTheBubble) {
   dyn()->sprech_mode = 6;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   pass();
   ASSERT_EQ(+dyn()->phase, PHASE_BLASE);
@@ -227,7 +227,7 @@ TEST_F(Blase, CashOutKeyClosesTheBubbleAndActs) {
   // and is paid at the next game start. A click is no key: the bubble's area stays 19's.
   guthaben(30);
   dyn()->sprech_mode = 6;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   pass();
   ASSERT_EQ(+dyn()->phase, PHASE_BLASE);
@@ -242,7 +242,7 @@ TEST_F(Blase, LampAlreadyBurntOrListFull) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 42;
   dyn()->lamp_durch[1] = -1;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_EQ(+dyn()->lamp_durch[1], -1);
   EXPECT_EQ(sperre(42), 6);  // nothing happens for a lamp that is already out
@@ -252,7 +252,7 @@ TEST_F(Blase, LampAlreadyBurntOrListFull) {
   for (int c = 0; c < LAMP_MAX - 1; ++c) dyn()->lamp_durch[c] = static_cast<int16_t>(100 + c);
   dyn()->lamp_durch[LAMP_MAX - 1] = -1;
   dyn()->sprech_mode = 5;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_EQ(+dyn()->lamp_durch[LAMP_MAX - 1], -1);
   EXPECT_EQ(sperre(42), 6);
@@ -262,7 +262,7 @@ TEST_F(Blase, LampAlreadyBurntOrListFull) {
 
 TEST_F(Blase, RandomBubbleAndBubblesSwitchedOff) {
   dyn()->sprech_mode = 0;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_GE(+dyn()->sprech_mode, 5);
   EXPECT_LE(+dyn()->sprech_mode, 7);
@@ -270,7 +270,7 @@ TEST_F(Blase, RandomBubbleAndBubblesSwitchedOff) {
   usr()->sprechblasen = 0;
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = -1;
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
   EXPECT_EQ(+dyn()->lamp_durch[0], -1);
@@ -282,7 +282,7 @@ TEST_F(Blase, RandomBubbleAndBubblesSwitchedOff) {
 
 // One reel whose only phase is the end entry: the run ends in its first call with every
 // symbol carrying identifier bit 31, which wins walz_usl[0].
-void eine_walze(T_PRJAUT* p, int16_t gew) {
+void one_reel(T_PRJAUT* p, int16_t won) {
   p->walz_anz_akt = 1;
   p->walz_art[0] = 2;
   p->walz_bereich[0][0] = 101;
@@ -290,34 +290,34 @@ void eine_walze(T_PRJAUT* p, int16_t gew) {
   std::memset(p->walz_zyk_prj, 0, sizeof p->walz_zyk_prj);
   p->walz_zyk_prj[0][0][2] = 0x8000;
   for (int s = 0; s < WALZ_POS_MAX; ++s) p->walz_bkenn[0][s] = 0x80000000u;
-  p->walz_usl[0] = gew;
+  p->walz_usl[0] = won;
   p->walz_ereig_num[0][0] = 0xFFFF;
   p->walz_ereig_num[1][0] = 0xFFFF;
 }
 
 TEST_F(Spiel, ReelWinInTheStatistics) {
-  struct Fall {
-    int16_t gew;
-    bool gezaehlt;
+  struct Case {
+    int16_t won;
+    bool counted;
   };
-  for (const Fall& f : {Fall{5, true}, Fall{23, true}, Fall{30, false}, Fall{-1, false}}) {
-    SCOPED_TRACE(f.gew);
-    eine_walze(prj(), f.gew);
-    if (f.gew >= 0) std::memset(&prj()->gwerm[f.gew], 0, sizeof prj()->gwerm[f.gew]);
-    const uint16_t vorher = f.gezaehlt ? usr()->walz_gew[f.gew] : 0;
-    const uint16_t dyn_vorher = f.gezaehlt ? dyn()->g_walz_gew[f.gew] : 0;
-    phase_neu(PHASE_WALZEN);
+  for (const Case& f : {Case{5, true}, Case{23, true}, Case{30, false}, Case{-1, false}}) {
+    SCOPED_TRACE(f.won);
+    one_reel(prj(), f.won);
+    if (f.won >= 0) std::memset(&prj()->gwerm[f.won], 0, sizeof prj()->gwerm[f.won]);
+    const uint16_t vorher = f.counted ? usr()->walz_gew[f.won] : 0;
+    const uint16_t dyn_before = f.counted ? dyn()->g_walz_gew[f.won] : 0;
+    new_phase(PHASE_WALZEN);
     pass();
-    EXPECT_EQ(+dyn()->walz_gewinn, static_cast<uint16_t>(f.gew));
+    EXPECT_EQ(+dyn()->walz_gewinn, static_cast<uint16_t>(f.won));
     EXPECT_EQ(+dyn()->gwm_phase, 1);
     EXPECT_EQ(zs_.sondersp_schalt_akt, 0);
     // Nothing to credit: the evaluation has ended (possibly behind its wait).
     EXPECT_TRUE(dyn()->phase == PHASE_AUSW_ENDE ||
                 (dyn()->phase == PHASE_WARTEN && dyn()->apn_phase == PHASE_AUSW_ENDE));
-    if (f.gezaehlt) {
-      EXPECT_EQ(+usr()->walz_gew[f.gew], vorher + 1);
-      EXPECT_EQ(+usr()->g_walz_gew[f.gew], vorher + 1);
-      EXPECT_EQ(+dyn()->g_walz_gew[f.gew], dyn_vorher + 1);
+    if (f.counted) {
+      EXPECT_EQ(+usr()->walz_gew[f.won], vorher + 1);
+      EXPECT_EQ(+usr()->g_walz_gew[f.won], vorher + 1);
+      EXPECT_EQ(+dyn()->g_walz_gew[f.won], dyn_before + 1);
     }
   }
   uint32_t summe = 0;
@@ -326,15 +326,15 @@ TEST_F(Spiel, ReelWinInTheStatistics) {
 }
 
 TEST_F(Spiel, EndOfEvaluationLossOrWin) {
-  struct Fall {
+  struct Case {
     int gew_erz, risiko_auto, erw_phase;
   };
-  for (const Fall& f : {Fall{0, 1, PHASE_NIETE}, Fall{1, 0, PHASE_BLASE}}) {
+  for (const Case& f : {Case{0, 1, PHASE_NIETE}, Case{1, 0, PHASE_BLASE}}) {
     dyn()->gew_erz = static_cast<int16_t>(f.gew_erz);
     usr()->risiko_auto = static_cast<uint16_t>(f.risiko_auto);
     dyn()->gwm_phase = 2;
     dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
-    phase_neu(PHASE_AUSW_ENDE);
+    new_phase(PHASE_AUSW_ENDE);
     pass();
     EXPECT_EQ(+dyn()->gwm_phase, 0);
     // Phase 7 and 9 both have a wait of 30 resp. 18 cycles for win stage 0.
@@ -352,7 +352,7 @@ TEST_F(Spiel, RiskWithoutAStepAboveDoesNotHang) {
   dyn()->risiko_start = static_cast<int16_t>(prj()->risiko_zuli_eintr[0] - 1);
   dyn()->gew_ind = 3;
   dyn()->phasen_stat = 4;  // as the evaluation leaves it after starting the risk game
-  phase_neu(PHASE_RISIKO);
+  new_phase(PHASE_RISIKO);
   EXPECT_LE(bis([&] { return +dyn()->phase != PHASE_RISIKO; }, 200), 3);
   EXPECT_EQ(+dyn()->gwm_phase, 2);
 
@@ -360,7 +360,7 @@ TEST_F(Spiel, RiskWithoutAStepAboveDoesNotHang) {
   dyn()->risiko_phase = 0;
   dyn()->phasen_stat = 4;
   dyn()->apn_phase = PHASE_AUSW_ENDE;  // its wait already served
-  phase_neu(PHASE_RISIKO);
+  new_phase(PHASE_RISIKO);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_AUSW_ENDE);
 }
@@ -369,11 +369,11 @@ TEST_F(Spiel, RiskWithoutAStepAboveDoesNotHang) {
 // Start-up show and the game-file load at its end.
 
 TEST_F(Spiel, StartUpShowFourStagesThenLoadAGameFile) {
-  T_DYNUSER gespeichert = autouser;
-  gespeichert.muenzsp_akt = 77;
-  gespeichert.spiel_anz = 12;
-  gespeichert.g_spiel_anz = 40;
-  spieldatei_schreiben(spieldatei(), gespeichert);
+  T_DYNUSER saved = autouser;
+  saved.muenzsp_akt = 77;
+  saved.spiel_anz = 12;
+  saved.g_spiel_anz = 40;
+  game_file_write(game_file(), saved);
 
   tast_gr_bearb(A, 1, 0);
   dyn()->phase = PHASE_VORSPIEL;
@@ -382,7 +382,7 @@ TEST_F(Spiel, StartUpShowFourStagesThenLoadAGameFile) {
   std::vector<int> stufen;
   pass();
   stufen.push_back(dyn()->phasen_stat);
-  taste_name("Enter");  // file dialog: the current name DEMO
+  key_name("Enter");  // file dialog: the current name DEMO
   int n = 0;
   while (dyn()->phase == PHASE_VORSPIEL && n < 20000) {
     pass();
@@ -406,7 +406,7 @@ TEST_F(Spiel, StartUpShowLoadCancelledPlaysOnTheBuiltInRecord) {
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
   dyn()->apn_phase = PHASE_VORSPIEL;
-  taste_name("Esc");  // file dialog cancelled
+  key_name("Esc");  // file dialog cancelled
   bis([&] { return dyn()->phase != PHASE_VORSPIEL; }, 20000);
   EXPECT_EQ(+dyn()->phase, PHASE_START);
   EXPECT_EQ(autsa.autouser[A], &autouser);

@@ -31,21 +31,21 @@
 
 namespace spieltest {
 
-inline std::vector<uint8_t> datei_lesen(const std::filesystem::path& p) {
+inline std::vector<uint8_t> file_read(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-inline void datei_schreiben(const std::filesystem::path& p, const void* d, size_t n) {
+inline void file_write(const std::filesystem::path& p, const void* d, size_t n) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f.write(static_cast<const char*>(d), static_cast<std::streamsize>(n));
 }
 
 // A game file holding `u` with a correct checksum.
-inline void spieldatei_schreiben(const std::filesystem::path& p, T_DYNUSER u) {
+inline void game_file_write(const std::filesystem::path& p, T_DYNUSER u) {
   u.pruefsumme = 0;
   u.pruefsumme = s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme));
-  datei_schreiben(p, &u, sizeof u);
+  file_write(p, &u, sizeof u);
 }
 
 class Spiel : public PcFixture {
@@ -111,7 +111,7 @@ class Spiel : public PcFixture {
   }
 
   // Puts the machine into phase `ph` as if it had just been entered.
-  void phase_neu(int ph) {
+  void new_phase(int ph) {
     dyn()->phase = static_cast<uint16_t>(ph);
     dyn()->phasen_zyk = 0;
     zs_.phasen_merk = -1;
@@ -124,7 +124,7 @@ class Spiel : public PcFixture {
     dyn()->zahl_soll[1] = dyn()->zahl_ist[1] = static_cast<uint16_t>(n);
     dyn()->zahl_phase[1] = 0;
   }
-  void sonderspiele(int n) {
+  void special_games(int n) {
     usr()->sondersp_akt = static_cast<uint16_t>(n);
     usr()->sondersp_art = n ? 1 : 0;
     dyn()->zahl_soll[0] = dyn()->zahl_ist[0] = static_cast<uint16_t>(n);
@@ -134,32 +134,32 @@ class Spiel : public PcFixture {
   // Probes for the display sequences: every sequence s of block b (b < 14, s < 10) is made
   // to lock image 100 + 10 b + s (display kind 5 takes effect even on a slot that shows
   // nothing), so the sequences a pass has shown can be read off the image slots.
-  static int sonde_bild(int block, int seq) { return 100 + 10 * block + seq; }
-  void sonden_einbauen() {
+  static int probe_picture(int block, int seq) { return 100 + 10 * block + seq; }
+  void probes_install() {
     T_PRJAUT* p = prj();
     std::memset(p->bas_daten, 0, sizeof p->bas_daten);
     int n = 0;
     for (int b = 0; b < 14; ++b) {
       p->bas_daten[n++] = static_cast<uint16_t>(0x200 | b);
       for (int q = 0; q < 10; ++q) {
-        const uint16_t e[] = {0x400, 7, static_cast<uint16_t>(sonde_bild(b, q)), 0, 0, 5, 0};
+        const uint16_t e[] = {0x400, 7, static_cast<uint16_t>(probe_picture(b, q)), 0, 0, 5, 0};
         for (uint16_t w : e) p->bas_daten[n++] = w;
       }
     }
     p->bas_daten[n] = 0x200;
     p->bas_block_anz = 14;
-    sonden_loeschen();
+    probes_remove();
   }
-  void sonden_loeschen() {
+  void probes_remove() {
     for (int b = 0; b < 14; ++b)
-      for (int q = 0; q < 10; ++q) autsa.autosatz[A]->bildsatz[sonde_bild(b, q)].anz_sperr = 6;
+      for (int q = 0; q < 10; ++q) autsa.autosatz[A]->bildsatz[probe_picture(b, q)].anz_sperr = 6;
   }
   // The sequences of `block` shown since the last look, as a list of sequence numbers;
   // the probes are cleared.
-  std::vector<int> gezeigt(int block) {
+  std::vector<int> shown(int block) {
     std::vector<int> v;
     for (int q = 0; q < 10; ++q) {
-      T_BISA& s = autsa.autosatz[A]->bildsatz[sonde_bild(block, q)];
+      T_BISA& s = autsa.autosatz[A]->bildsatz[probe_picture(block, q)];
       if (s.anz_sperr == 5) v.push_back(q);
       s.anz_sperr = 6;
     }
@@ -173,18 +173,18 @@ class Spiel : public PcFixture {
     ASSERT_TRUE(pc_host_key_for_char(ch, &sc, &c));
     ASSERT_TRUE(pc_host_push_key(sc, c));
   }
-  void taste_name(const char* name) {
+  void key_name(const char* name) {
     uint8_t sc = 0, c = 0;
     ASSERT_TRUE(pc_host_key_by_name(name, &sc, &c));
     ASSERT_TRUE(pc_host_push_key(sc, c));
   }
 
-  std::filesystem::path spieldatei(const char* name = "DEMO") {
+  std::filesystem::path game_file(const char* name = "DEMO") {
     return root_ / "MIRDA" / "SPIELDAT" / (std::string(name) + ".USD");
   }
   std::string log_text() {
     s_fehl_ende();
-    auto v = datei_lesen(root_ / "RAVEDE" / "FEHLER.TXT");
+    auto v = file_read(root_ / "RAVEDE" / "FEHLER.TXT");
     return std::string(v.begin(), v.end());
   }
 

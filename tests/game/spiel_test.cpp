@@ -12,13 +12,13 @@ namespace {
 // Key search over the supplied event list.
 
 TEST_F(Spiel, KeySearchLocksAndSwallowsKeys) {
-  struct Fall {
+  struct Case {
     const char* was;
     int zeichen, scan;
-    int freigabe;  // event to enable first, -1 none
+    int release_;  // event to enable first, -1 none
     int erwartet;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"q ends", 'q', 0x10, -1, 0},
       {"Q ends", 'Q', 0x10, -1, 0},
       {"h: disabled manual record swallows the key", 'h', 0x23, -1, EREIG_KEINS},
@@ -32,10 +32,10 @@ TEST_F(Spiel, KeySearchLocksAndSwallowsKeys) {
       {"Enter closes the bubble", 13, 0x1C, 19, 19},
       {"5 is a coin key", '5', 0x06, 18, 18},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     std::memcpy(prj()->ergli, prjaut.ergli, sizeof prjaut.ergli);
-    if (f.freigabe >= 0) prj()->ergli[f.freigabe].sperr = 1;
+    if (f.release_ >= 0) prj()->ergli[f.release_].sperr = 1;
     EXPECT_EQ(spiel_taste_such(A, f.zeichen, f.scan), f.erwartet);
   }
   // The search stops at ergli_akt: without record 30 no key is "any key".
@@ -62,10 +62,10 @@ TEST_F(Spiel, MouseSearchOneEventPerPress) {
   satz(0, 0, ART_MAUS_LINKS, 99, 99);    // disabled, nearest
   satz(1, 1, ART_MAUS_LINKS, 199, 199);  // enabled
   satz(2, 1, ART_MAUS_RECHTS, 639, 479);
-  struct Schritt {
+  struct Step {
     int x, y, knopf, erwartet;
   };
-  const Schritt schritte[] = {
+  const Step schritte[] = {
       {50, 50, 1, 1},              // disabled record 0 skipped
       {50, 50, 1, EREIG_KEINS},    // held: no second event
       {60, 60, 1, EREIG_KEINS},    // held and moved: still none
@@ -79,7 +79,7 @@ TEST_F(Spiel, MouseSearchOneEventPerPress) {
       {300, 300, 1, EREIG_KEINS},  // no left-button area there
   };
   int i = 0;
-  for (const Schritt& s : schritte) {
+  for (const Step& s : schritte) {
     SCOPED_TRACE(i++);
     m_xpos = static_cast<int16_t>(s.x);
     m_ypos = static_cast<int16_t>(s.y);
@@ -154,11 +154,11 @@ TEST_F(Spiel, StepModeMovesOnlyWithInput) {
 // Phase waits, looked up on the pass that enters a phase.
 
 TEST_F(Spiel, PhaseWaitAfterTheList) {
-  struct Fall {
+  struct Case {
     int phase, gwm, apn, pz;
     int erw_phase, erw_zzl;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {3, 1, 0, 0, PHASE_WARTEN, 18}, {2, 1, 0, 0, PHASE_WARTEN, 30},
       {5, 2, 0, 0, PHASE_WARTEN, 20}, {9, 0, 0, 0, PHASE_WARTEN, 18},
       {3, 1, 3, 0, 3, -1},  // the phase whose wait has just been served
@@ -166,7 +166,7 @@ TEST_F(Spiel, PhaseWaitAfterTheList) {
       {3, 0, 0, 0, 3, -1},  // no entry for this win stage
       {1, 1, 0, 0, 1, -1},  // no entry for this phase
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << "phase " << f.phase << " gwm " << f.gwm << " apn "
                                     << f.apn << " pz " << f.pz);
     dyn()->phase = static_cast<uint16_t>(f.phase);
@@ -209,7 +209,7 @@ TEST_F(Spiel, PhaseWaitDurationInThePass) {
   dyn()->gwm_phase = 0;
   dyn()->apn_phase = 0;
   dyn()->sond_erst = 1;  // the first step of phase 13 clears it
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();  // 9 -> 13, and the wait is put in front of it at once
   EXPECT_EQ(+dyn()->phase, PHASE_WARTEN);
   EXPECT_EQ(+dyn()->apn_phase, PHASE_SPIELENDE);
@@ -228,7 +228,7 @@ TEST_F(Spiel, PhaseWaitDurationInThePass) {
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_GUTHABEN);  // no credit: phase 0 went on to 11
   // Entering phase 13 again: its wait was the last one served, so none is put in.
-  phase_neu(PHASE_BLASE);
+  new_phase(PHASE_BLASE);
   pass();
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
 }
@@ -266,16 +266,16 @@ TEST_F(Spiel, CoinsAndCashOutRequest) {
   dyn()->phase = PHASE_WARTEN;
   dyn()->zzl_phase = 1000;
   dyn()->apn_phase = 0;
-  struct Fall {
-    int ereig, guthaben_vorher, guthaben_nachher;
+  struct Case {
+    int ereig, credit_before, credit_after;
   };
-  const Fall faelle[] = {{EREIG_MUENZ_1, 0, 1},     {EREIG_MUENZ_10, 1, 11},
+  const Case cases[] = {{EREIG_MUENZ_1, 0, 1},     {EREIG_MUENZ_10, 1, 11},
                          {EREIG_MUENZ_20, 11, 31},  {EREIG_MUENZ_50, 31, 81},
                          {EREIG_MUENZ_50, 299, 349}, {EREIG_MUENZ_50, 300, 300}};
-  for (const Fall& f : faelle) {
-    guthaben(f.guthaben_vorher);
+  for (const Case& f : cases) {
+    guthaben(f.credit_before);
     pass(f.ereig);
-    EXPECT_EQ(+usr()->muenzsp_akt, f.guthaben_nachher) << "event " << f.ereig;
+    EXPECT_EQ(+usr()->muenzsp_akt, f.credit_after) << "event " << f.ereig;
   }
   guthaben(0);
   pass(EREIG_AUSZAHL);
@@ -322,11 +322,11 @@ TEST_F(Spiel, AutomaticKeysOnlyInTheWindowAfterGameStart) {
   dyn()->phase = PHASE_WARTEN;
   dyn()->zzl_phase = 10000;
   dyn()->apn_phase = 0;
-  struct Fall {
+  struct Case {
     int spiel_zyk, ereig, risiko, start;  // before
-    int erw_risiko, erw_start;
+    int expected_risk, erw_start;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {0, EREIG_START, 1, 1, 1, 0},
       {0, EREIG_START, 1, 0, 1, 1},
       {0, EREIG_STOP_L, 1, 0, 0, 0},  // gamble off, start as it was
@@ -336,13 +336,13 @@ TEST_F(Spiel, AutomaticKeysOnlyInTheWindowAfterGameStart) {
       {0, EREIG_TAKT, 0, 1, 0, 1},    // a tick toggles nothing
       {0, EREIG_MUENZ_1, 0, 1, 0, 1},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << "spiel_zyk " << f.spiel_zyk << " ereig " << f.ereig);
     dyn()->spiel_zyk = static_cast<uint16_t>(f.spiel_zyk);
     usr()->risiko_auto = static_cast<uint16_t>(f.risiko);
     usr()->start_auto = static_cast<uint16_t>(f.start);
     pass(f.ereig);
-    EXPECT_EQ(+usr()->risiko_auto, f.erw_risiko);
+    EXPECT_EQ(+usr()->risiko_auto, f.expected_risk);
     EXPECT_EQ(+usr()->start_auto, f.erw_start);
   }
 }
@@ -350,13 +350,13 @@ TEST_F(Spiel, AutomaticKeysOnlyInTheWindowAfterGameStart) {
 TEST_F(Spiel, KeyHintNotInTheStartUpShowAndInTheBubble) {
   // The manual dialog would take the Enter key (its Ok); where it is not opened the key
   // stays in the buffer.
-  struct Fall {
+  struct Case {
     int phase, tast_belegung;
     bool offen;
   };
-  const Fall faelle[] = {{PHASE_VORSPIEL, 1, false}, {PHASE_BLASE, 1, false},
+  const Case cases[] = {{PHASE_VORSPIEL, 1, false}, {PHASE_BLASE, 1, false},
                          {PHASE_WARTEN, 0, false}, {PHASE_WARTEN, 1, true}};
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << "phase " << f.phase << " tast_belegung " << f.tast_belegung);
     pc_host_clear_keys();
     dyn()->phase = static_cast<uint16_t>(f.phase);
@@ -365,7 +365,7 @@ TEST_F(Spiel, KeyHintNotInTheStartUpShowAndInTheBubble) {
     dyn()->phasen_zyk = 5;
     usr()->tast_belegung = static_cast<uint16_t>(f.tast_belegung);
     usr()->sprechblasen = 1;
-    taste_name("Enter");
+    key_name("Enter");
     dyn()->ereig = EREIG_TASTE;
     spiel_ereig_bearb(A, &zs_);
     EXPECT_EQ(pc_host_keys_waiting(), f.offen ? 0 : 1);
@@ -374,15 +374,15 @@ TEST_F(Spiel, KeyHintNotInTheStartUpShowAndInTheBubble) {
 
 TEST_F(Spiel, DialogsOfTheEvents) {
   // Each dialog ends with Enter (its Ok); events 3 and 4 open nothing.
-  struct Fall {
+  struct Case {
     int ereig;
     bool dialog;
   };
-  for (const Fall& f : {Fall{EREIG_ANLEIT, true}, Fall{EREIG_EINST, true},
-                        Fall{EREIG_PRGINFO, true}, Fall{3, false}, Fall{4, false}}) {
+  for (const Case& f : {Case{EREIG_ANLEIT, true}, Case{EREIG_EINST, true},
+                        Case{EREIG_PRGINFO, true}, Case{3, false}, Case{4, false}}) {
     SCOPED_TRACE(f.ereig);
     pc_host_clear_keys();
-    taste_name("Enter");
+    key_name("Enter");
     dyn()->ereig = static_cast<int16_t>(f.ereig);
     spiel_ereig_bearb(A, &zs_);
     EXPECT_EQ(pc_host_keys_waiting(), f.dialog ? 0 : 1);
@@ -396,17 +396,17 @@ TEST_F(Spiel, EndQuestionNoPlaysOn) {
   taste('n');
   spiel_ende_frage(A, &zs_);
   EXPECT_EQ(zs_.ende, 0);
-  EXPECT_FALSE(std::filesystem::exists(spieldatei()));
+  EXPECT_FALSE(std::filesystem::exists(game_file()));
 }
 
 TEST_F(Spiel, EndQuestionYesSavesUnderTheChosenName) {
   guthaben(123);
-  taste_name("Enter");  // "Ja"
-  taste_name("Enter");  // file dialog: the current name
-  taste_name("Enter");  // "Es wird eine neue Datei ... erzeugt !" Ok
+  key_name("Enter");  // "Ja"
+  key_name("Enter");  // file dialog: the current name
+  key_name("Enter");  // "Es wird eine neue Datei ... erzeugt !" Ok
   spiel_ende_frage(A, &zs_);
   EXPECT_EQ(zs_.ende, 1);
-  auto v = datei_lesen(spieldatei());
+  auto v = file_read(game_file());
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
@@ -415,35 +415,35 @@ TEST_F(Spiel, EndQuestionYesSavesUnderTheChosenName) {
 }
 
 TEST_F(Spiel, EndQuestionDialogCancelled) {
-  struct Fall {
+  struct Case {
     const char* was;
     const char* antwort;  // to the save question after the cancelled dialog
     int ende;
   };
-  const Fall faelle[] = {{"(N)ein ends without saving", "n", 1},
+  const Case cases[] = {{"(N)ein ends without saving", "n", 1},
                          {"Abbruch plays on", "Enter", 0}};
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     zs_.ende = 0;
     pc_host_clear_keys();
-    taste_name("Enter");  // "Ja"
-    taste_name("Esc");    // file dialog cancelled
-    taste_name(f.antwort);
+    key_name("Enter");  // "Ja"
+    key_name("Esc");    // file dialog cancelled
+    key_name(f.antwort);
     spiel_ende_frage(A, &zs_);
     EXPECT_EQ(zs_.ende, f.ende);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
-    EXPECT_FALSE(std::filesystem::exists(spieldatei()));
+    EXPECT_FALSE(std::filesystem::exists(game_file()));
   }
   // "(J)a" goes back to the file dialog.
   zs_.ende = 0;
-  taste_name("Enter");  // "Ja"
-  taste_name("Esc");    // cancelled
+  key_name("Enter");  // "Ja"
+  key_name("Esc");    // cancelled
   taste('j');           // save after all
-  taste_name("Enter");  // the current name
-  taste_name("Enter");  // new file Ok
+  key_name("Enter");  // the current name
+  key_name("Enter");  // new file Ok
   spiel_ende_frage(A, &zs_);
   EXPECT_EQ(zs_.ende, 1);
-  EXPECT_TRUE(std::filesystem::exists(spieldatei()));
+  EXPECT_TRUE(std::filesystem::exists(game_file()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -454,19 +454,19 @@ TEST_F(Spiel, SavingWithoutAskingOnlyOwnOrNewFile) {
   guthaben(11);
   EXPECT_EQ(spiel_datei_frei(A), 1);
   EXPECT_EQ(spiel_datei_sicher(A), 0);
-  EXPECT_EQ(datei_lesen(spieldatei()).size(), sizeof(T_DYNUSER));
+  EXPECT_EQ(file_read(game_file()).size(), sizeof(T_DYNUSER));
   EXPECT_EQ(spiel_datei_eigen(A), 1);  // saved in this run: it belongs to the record now
 
   // Another player's file that this run neither loaded nor saved: never overwritten.
   T_DYNUSER fremd = autouser;
   fremd.muenzsp_akt = 999;
-  spieldatei_schreiben(spieldatei("FREMD"), fremd);
-  const auto vorher = datei_lesen(spieldatei("FREMD"));
+  game_file_write(game_file("FREMD"), fremd);
+  const auto vorher = file_read(game_file("FREMD"));
   std::strcpy(dyn()->user_dnam, "FREMD");
   EXPECT_EQ(spiel_datei_eigen(A), 0);
   EXPECT_EQ(spiel_datei_frei(A), 0);
   EXPECT_EQ(spiel_datei_sicher(A), 1);
-  EXPECT_EQ(datei_lesen(spieldatei("FREMD")), vorher);
+  EXPECT_EQ(file_read(game_file("FREMD")), vorher);
 
   // The name compares without regard to case; another record is not the one saved.
   std::strcpy(dyn()->user_dnam, "demo");
@@ -481,27 +481,27 @@ TEST_F(Spiel, SavingWithoutAskingOnlyOwnOrNewFile) {
 TEST_F(Spiel, AutomaticSavingAsSet) {
   tast_gr_bearb(A, 1, 1);
   guthaben(300);  // enough for many games
-  struct Fall {
+  struct Case {
     int datei_speich;
     int sekunden;  // time since the last automatic save
-    bool gespeichert;
+    bool saved;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {0, 5000, false}, {1, 0, true},     {2, 60, false},   {2, 61, true},
       {4, 300, false},  {4, 301, true},   {7, 3601, true},  {8, 5000, false},
       {65535, 5000, false},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << "datei_speich " << f.datei_speich << " after "
                                     << f.sekunden << " s");
-    std::filesystem::remove(spieldatei());
+    std::filesystem::remove(game_file());
     usr()->datei_speich = static_cast<uint16_t>(f.datei_speich);
     dyn()->spiel_zeit_speich = pc_time() - f.sekunden;
     const int32_t jetzt = pc_time();
-    phase_neu(PHASE_START);
+    new_phase(PHASE_START);
     pass();
-    EXPECT_EQ(std::filesystem::exists(spieldatei()), f.gespeichert);
-    if (f.gespeichert) {
+    EXPECT_EQ(std::filesystem::exists(game_file()), f.saved);
+    if (f.saved) {
       EXPECT_GE(+dyn()->spiel_zeit_speich, jetzt);
     }
   }
@@ -510,18 +510,18 @@ TEST_F(Spiel, AutomaticSavingAsSet) {
 TEST_F(Spiel, AutomaticSavingOverwritesNoOtherFile) {
   T_DYNUSER fremd = autouser;
   fremd.muenzsp_akt = 999;
-  spieldatei_schreiben(spieldatei(), fremd);
-  const auto vorher = datei_lesen(spieldatei());
+  game_file_write(game_file(), fremd);
+  const auto vorher = file_read(game_file());
   usr()->datei_speich = 1;
   guthaben(30);
-  phase_neu(PHASE_START);
+  new_phase(PHASE_START);
   pass();
-  EXPECT_EQ(datei_lesen(spieldatei()), vorher);
+  EXPECT_EQ(file_read(game_file()), vorher);
   // Once the record belongs to that file (loaded or saved in this run) it is saved.
   spiel_datei_merk(A);
-  phase_neu(PHASE_START);
+  new_phase(PHASE_START);
   pass();
-  auto v = datei_lesen(spieldatei());
+  auto v = file_read(game_file());
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
@@ -548,7 +548,7 @@ TEST_F(Spiel, CloseFromTheKeyWaitSaves) {
         _exit(5);
       },
       testing::ExitedWithCode(0), "");
-  auto v = datei_lesen(spieldatei());
+  auto v = file_read(game_file());
   ASSERT_EQ(v.size(), sizeof(T_DYNUSER));
   T_DYNUSER u;
   std::memcpy(&u, v.data(), sizeof u);
@@ -559,7 +559,7 @@ TEST_F(Spiel, CloseBeforeTheGameSavesNothing) {
   GTEST_FLAG_SET(death_test_style, "fast");
   autsa.autouser[A] = nullptr;  // start-up: no user data yet
   EXPECT_EXIT(spiel_schliessen(), testing::ExitedWithCode(0), "");
-  EXPECT_FALSE(std::filesystem::exists(spieldatei()));
+  EXPECT_FALSE(std::filesystem::exists(game_file()));
 }
 
 }  // namespace

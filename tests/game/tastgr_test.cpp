@@ -22,7 +22,7 @@ class TastGr : public ::testing::Test {
 };
 
 TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
-  struct { int gruppe; std::set<int> ereignisse; } gruppen[] = {
+  struct { int gruppe; std::set<int> events; } gruppen[] = {
       {0, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
       {1, {0, 1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19}},
       {2, {2, 15, 16, 17, 18}},
@@ -34,7 +34,7 @@ TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
       for (auto& e : prj_.ergli) e.sperr = 7;
       tast_gr_bearb(1, g.gruppe, mode);
       for (int k = 0; k < ERGLI_MAX; ++k)
-        EXPECT_EQ(+prj_.ergli[k].sperr, g.ereignisse.count(k) ? mode : 7)
+        EXPECT_EQ(+prj_.ergli[k].sperr, g.events.count(k) ? mode : 7)
             << "group " << g.gruppe << " mode " << mode << " event " << k;
     }
 }
@@ -45,7 +45,7 @@ TEST_F(TastGr, MachineWithoutProjectIsLeftAlone) {
   for (auto& e : prj_.ergli) EXPECT_EQ(+e.sperr, 7);
 }
 
-void statistik_fuellen(T_DYNUSER& u) {
+void fill_statistics(T_DYNUSER& u) {
   u.spielzeit = 11;
   u.spiel_anz = 12;
   u.sondersp_norm_gew = 13;
@@ -69,7 +69,7 @@ void statistik_fuellen(T_DYNUSER& u) {
 TEST(StatReset, PointsAtTheBuiltInRecordAndClearsOnlyStatistics) {
   T_DYNUSER geladen{};
   autsa.autouser[1] = &geladen;
-  statistik_fuellen(autouser);
+  fill_statistics(autouser);
   autouser.muenzsp_akt = 45;
   autouser.sondersp_akt = 7;
   autouser.sondersp_art = 2;

@@ -346,6 +346,40 @@ TEST_F(Host, GameDirectoryUpdatedFromANewerDefault) {
   EXPECT_EQ(news, "");
 }
 
+// The update goes to the directory whose lock the program holds: renamed after the lock
+// was taken, with another game directory made under the old name, the locked one is
+// filled or renewed and the other is left as it was.
+TEST_F(Host, GameDirectoryUpdateGoesToTheLockedDirectory) {
+  write_file("seed/MIRDA/MIRDA.ANL", "manual 2");
+  write_file("seed/RAVEDE/RAVEDE.PRC", "config 2");
+  write_file("seed/" + std::string(HOST_VERSION_STAMP), "1.1\n");
+  const std::string seed = host_path("seed"), game = host_path("game"), renamed = host_path("game.renamed");
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "a new directory filled" : "an older game renewed");
+    pcfix::remove_tree(game);
+    pcfix::remove_tree(renamed);
+    mkdirs("game");
+    if (!empty) {
+      write_file("game/MIRDA/MIRDA.ANL", "manual 1");
+      write_file("game/" + std::string(HOST_VERSION_STAMP), "1.0\n");
+    }
+    std::string why, news, err;
+    ASSERT_TRUE(pc_host_lock_dir(game, &why)) << why;
+    ASSERT_EQ(::rename(game.c_str(), renamed.c_str()), 0);
+    write_file("game/MIRDA/MIRDA.ANL", "manual other");
+    write_file("game/" + std::string(HOST_VERSION_STAMP), "1.0\n");
+    EXPECT_TRUE(host_update_game_dir(game, seed, &news, &err)) << err;
+    pc_host_unlock_dir();
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_file("game.renamed/MIRDA/MIRDA.ANL"), "manual 2");
+    EXPECT_EQ(read_file("game.renamed/RAVEDE/RAVEDE.PRC"), "config 2");
+    EXPECT_EQ(read_file("game.renamed/" + std::string(HOST_VERSION_STAMP)), "1.1\n");
+    EXPECT_EQ(read_file("game/MIRDA/MIRDA.ANL"), "manual other");
+    EXPECT_EQ(read_file("game/" + std::string(HOST_VERSION_STAMP)), "1.0\n");
+    EXPECT_FALSE(exists("game/RAVEDE"));
+  }
+}
+
 #include <filesystem>
 
 #include "app/m_main.h"

@@ -37,11 +37,11 @@ const T_PRJAUT& P = prjaut;
 
 double leuchtdichte(int farbe) {
   double l = 0;
-  const double gewicht[3] = {0.2126, 0.7152, 0.0722};
+  const double weight[3] = {0.2126, 0.7152, 0.0722};
   for (int a = 0; a < 3; ++a) {
     double s = mirda::kFarben[farbe][a] / 63.0;
     double lin = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    l += gewicht[a] * lin;
+    l += weight[a] * lin;
   }
   return l;
 }
@@ -85,7 +85,7 @@ TEST(MaschineFarben, GroupsOneAndTwoAreBlackTheOthersDarker) {
 // ---------------------------------------------------------------------------------------
 // The fixed facts of the supplied machine.
 
-bool in_bildliste(int b) {
+bool in_picture_list_of(int b) {
   return b >= 0 && b < BILD_MAX && P.bilali[b].num == b && P.bilali[b].bsp >= 0;
 }
 
@@ -175,7 +175,7 @@ TEST(MaschineDaten, PayoutWeightsAndNamedImages) {
     int summe = 0, n = 0;
     while (n < AUSSP_EINTR_MAX && P.aussp_gew_wert[b][n].bildnum != -1) {
       summe += P.aussp_gew_wert[b][n].gew_war;
-      EXPECT_TRUE(in_bildliste(P.aussp_gew_wert[b][n].bildnum)) << b << "," << n;
+      EXPECT_TRUE(in_picture_list_of(P.aussp_gew_wert[b][n].bildnum)) << b << "," << n;
       ++n;
     }
     EXPECT_GT(n, 0) << b;
@@ -184,18 +184,18 @@ TEST(MaschineDaten, PayoutWeightsAndNamedImages) {
   for (int l = 0; l < 3; ++l)
     for (int s = 0; s < P.risiko_zuli_eintr[l]; ++s) {
       const T_ZULI_BG& z = P.risiko_zuli[l][s];
-      for (int b : {+z.bild_nl, +z.bild_l, +z.bild_sl}) EXPECT_TRUE(in_bildliste(b)) << l << "," << s;
+      for (int b : {+z.bild_nl, +z.bild_l, +z.bild_sl}) EXPECT_TRUE(in_picture_list_of(b)) << l << "," << s;
     }
   for (int z = 0; z < P.zahl_anz_akt; ++z)
     for (int a = 0; a < P.zahl_anz_zahl[z]; ++a)
-      for (int d = 0; d < 10; ++d) EXPECT_TRUE(in_bildliste(P.zahl_erst_bnr[z][a] + d)) << z << "," << a;
+      for (int d = 0; d < 10; ++d) EXPECT_TRUE(in_picture_list_of(P.zahl_erst_bnr[z][a] + d)) << z << "," << a;
   for (int r = 0; r < P.walz_anz_akt; ++r) {
-    for (int b = P.walz_bereich[r][0]; b <= P.walz_bereich[r][1]; ++b) EXPECT_TRUE(in_bildliste(b)) << b;
-    for (int k = 0; k < P.walz_lauf_akt[r]; ++k) EXPECT_TRUE(in_bildliste(P.walz_lauf_num[r][k]));
+    for (int b = P.walz_bereich[r][0]; b <= P.walz_bereich[r][1]; ++b) EXPECT_TRUE(in_picture_list_of(b)) << b;
+    for (int k = 0; k < P.walz_lauf_akt[r]; ++k) EXPECT_TRUE(in_picture_list_of(P.walz_lauf_num[r][k]));
   }
   for (int k = 1; k <= P.lamp_durch[0][0]; ++k) {
-    EXPECT_TRUE(in_bildliste(P.lamp_durch[0][k])) << k;
-    if (P.lamp_durch[1][k] != -1) { EXPECT_TRUE(in_bildliste(P.lamp_durch[1][k])) << k; }
+    EXPECT_TRUE(in_picture_list_of(P.lamp_durch[0][k])) << k;
+    if (P.lamp_durch[1][k] != -1) { EXPECT_TRUE(in_picture_list_of(P.lamp_durch[1][k])) << k; }
   }
 }
 
@@ -229,7 +229,7 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
     }
   }
   EXPECT_GE(seq9, 1);
-  int gewinne = 0;
+  int wins = 0;
   for (int z : zeilen) {
     ASSERT_GE(z, 0);
     ASSERT_LT(z, GWERM_MAX);
@@ -237,7 +237,7 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
       const T_GWERM& w = P.gwerm[z][s];
       SCOPED_TRACE(testing::Message() << "row " << z << " column " << s);
       const unsigned a = w.bearb_art;
-      if (w.geld_anz || w.sond_anz || a) ++gewinne;
+      if (w.geld_anz || w.sond_anz || a) ++wins;
       if (a & 0x8000) {
         const unsigned b = a & 0x7FFF;
         ASSERT_LT(b, unsigned(AUSSP_MAX));
@@ -257,7 +257,7 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
       EXPECT_GE(+w.sond_anz, 0);
     }
   }
-  EXPECT_GT(gewinne, 40);
+  EXPECT_GT(wins, 40);
 }
 
 // No display sequence enters more one-shot entries than a pass can take with the other
@@ -265,17 +265,17 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
 TEST(MaschineDaten, DisplaySequencesFitIntoAPass) {
   static uint16_t bas[BAS_DATEN_MAX];
   std::memcpy(bas, P.bas_daten, sizeof bas);
-  int sequenzen = 0;
+  int sequences = 0;
   for (int i = 0; i < BAS_DATEN_MAX; ++i) {
     if (bas[i] != 0x0400) continue;
     ASSERT_LT(i + 1, BAS_DATEN_MAX);
     ASSERT_GE(bas[i + 1], 2) << "sequence at word " << i;
     const int n = (bas[i + 1] - 2) / 5;
     EXPECT_LE(n, 40) << "sequence at word " << i;
-    ++sequenzen;
+    ++sequences;
     i += bas[i + 1] - 1;
   }
-  EXPECT_GT(sequenzen, 40);
+  EXPECT_GT(sequences, 40);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -285,13 +285,13 @@ TEST(MaschineDaten, DisplaySequencesFitIntoAPass) {
 class MaschineAussp : public mechtest::Mech {};
 
 // Plays the requested sequence to its end; returns the images left lit.
-std::set<int> abspielen(mechtest::Mech& m, int autnum, T_DYNAUT* dyn, int stop_zyklus,
-                        int* zyklen) {
+std::set<int> play(mechtest::Mech& m, int autnum, T_DYNAUT* dyn, int stop_cycle,
+                        int* cycles) {
   std::set<int> an;
   int c = 0;
   int r;
   do {
-    dyn->ereig = c == stop_zyklus ? 12 : -1;
+    dyn->ereig = c == stop_cycle ? 12 : -1;
     r = paus_spiel(autnum);
     for (int i = 0; i < zykopl.bi_akt; ++i) {
       if (zykopl.bi_kop[i] == 0) an.insert(zykopl.bi_num[i]);
@@ -301,7 +301,7 @@ std::set<int> abspielen(mechtest::Mech& m, int autnum, T_DYNAUT* dyn, int stop_z
     ++c;
   } while (r == 1 && c < 20000);
   (void)m;
-  *zyklen = c;
+  *cycles = c;
   return an;
 }
 
@@ -313,14 +313,14 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
         SCOPED_TRACE(testing::Message() << "block " << b << " entry " << e << " stop " << stop);
         mechtest::naechste_zufall(uint16_t(e * 997 + b * 31 + (stop > 0 ? 5 : 0)));
         aussp_set(A, b, e);
-        int zyklen = 0;
-        std::set<int> an = abspielen(*this, A, dyn, stop, &zyklen);
-        EXPECT_LT(zyklen, 20000);
+        int cycles = 0;
+        std::set<int> an = play(*this, A, dyn, stop, &cycles);
+        EXPECT_LT(cycles, 20000);
         // The prize is lit; besides it at most the lamp above it on which the circling
         // light stopped (climbing payouts), which the end of the evaluation takes off.
-        const int preis = prj->aussp_gew_wert[b][e].bildnum;
-        EXPECT_TRUE(an.count(preis));
-        an.erase(preis);
+        const int price = prj->aussp_gew_wert[b][e].bildnum;
+        EXPECT_TRUE(an.count(price));
+        an.erase(price);
         if (b == 0) {
           EXPECT_TRUE(an.empty());
         } else {
@@ -328,7 +328,7 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
           for (int rest : an) {
             // without a key the circling stopped on the drawn image, else where the key came
             if (stop < 0) { EXPECT_EQ(rest, +dyn->ps_set_a_stop_bild); }
-            EXPECT_GT(rest, preis);
+            EXPECT_GT(rest, price);
           }
         }
         EXPECT_EQ(+dyn->ps_akt_phase, 0x8000);
@@ -337,9 +337,9 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
   for (int s = 4; s <= 10; ++s) {
     SCOPED_TRACE(s);
     aussp_set(A, 5, s);
-    int zyklen = 0;
-    std::set<int> an = abspielen(*this, A, dyn, -1, &zyklen);
-    EXPECT_LT(zyklen, 2000);
+    int cycles = 0;
+    std::set<int> an = play(*this, A, dyn, -1, &cycles);
+    EXPECT_LT(cycles, 2000);
     EXPECT_TRUE(an.empty());
   }
   EXPECT_EQ(log(), "");
@@ -351,20 +351,20 @@ TEST_F(MaschineAussp, BubbleAndNoWinStayLongEnoughToRead) {
   const std::string d = pcfix::read_host_file(std::string(MIRDA_BINARY_DIR) + "/game/MIRDA/MIRDA.PDA");
   ASSERT_EQ(d.size(), sizeof(T_PRJAUT));
   std::memcpy(prj, d.data(), sizeof(T_PRJAUT));
-  struct Fall {
+  struct Case {
     int folge;
-    uint32_t spiele;
-    int min_zyklen;
+    uint32_t games;
+    int min_cycles;
   };
-  const Fall faelle[] = {{10, 0, 46}, {10, 1, 46}, {10, 100, 46}, {4, 0, 28}};
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << "sequence " << f.folge << " after " << f.spiele << " games");
-    usr->g_spiel_anz = f.spiele;
+  const Case cases[] = {{10, 0, 46}, {10, 1, 46}, {10, 100, 46}, {4, 0, 28}};
+  for (const Case& f : cases) {
+    SCOPED_TRACE(testing::Message() << "sequence " << f.folge << " after " << f.games << " games");
+    usr->g_spiel_anz = f.games;
     aussp_set(A, 5, f.folge);
-    int zyklen = 0;
-    abspielen(*this, A, dyn, -1, &zyklen);
-    EXPECT_GE(zyklen, f.min_zyklen);
-    EXPECT_LT(zyklen, 100);
+    int cycles = 0;
+    play(*this, A, dyn, -1, &cycles);
+    EXPECT_GE(cycles, f.min_cycles);
+    EXPECT_LT(cycles, 100);
   }
 }
 
@@ -520,7 +520,7 @@ TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
 }
 
 // The colour number of pixel (x, y) of an image (relative to the image).
-int farbe_bei(const T_BILD* bz, int x, int y) {
+int colour_at(const T_BILD* bz, int x, int y) {
   int v = 0, vorher = 0;
   for (int p = 0; p < 4; ++p) {
     if (!(bz->pl_mask & (1 << p))) continue;
@@ -568,14 +568,14 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
       const int mx = (e.x1 + x2) / 2, my = (e.y1 + y2) / 2;
       if (e.obj_art == 7) {
         for (int y = e.y1; y <= e.y2; y += 7)
-          for (int x = e.x1; x <= e.x2; x += 5) EXPECT_EQ(farbe_bei(bz, x, y) & 3, 0) << x << "," << y;
-        EXPECT_EQ(farbe_bei(bz, mx, my), mirda::kDiaSeite);
+          for (int x = e.x1; x <= e.x2; x += 5) EXPECT_EQ(colour_at(bz, x, y) & 3, 0) << x << "," << y;
+        EXPECT_EQ(colour_at(bz, mx, my), mirda::kDiaSeite);
       } else if (soll >= 0 && e.obj_art < 100) {
         // the whole rectangle but its one-pixel rim
         for (int y = e.y1 + 1; y < y2; ++y)
-          for (int x = e.x1 + 1; x < x2; ++x) ASSERT_EQ(farbe_bei(bz, x, y), soll) << x << "," << y;
+          for (int x = e.x1 + 1; x < x2; ++x) ASSERT_EQ(colour_at(bz, x, y), soll) << x << "," << y;
       } else if (soll >= 0) {
-        EXPECT_EQ(farbe_bei(bz, e.x1 + 4, my), soll);
+        EXPECT_EQ(colour_at(bz, e.x1 + 4, my), soll);
       }
     }
     s_bild_loesch(bz);
@@ -588,7 +588,7 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
     const RCS_DATEN& d = wf_daten.dat[r];
     const int soll = r == 1 ? mirda::kDiaTitel : mirda::kDiaFeld;
     for (int y = d.y1 + 1; y < d.y2; ++y)
-      for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(farbe_bei(box, x, y), soll) << r << ": " << x << "," << y;
+      for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(colour_at(box, x, y), soll) << r << ": " << x << "," << y;
   }
   s_bild_loesch(box);
   const int erst[4] = {0, 3, 4, 6};
@@ -599,9 +599,9 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
       const RCS_DATEN& d = wf_daten.dat[erst[k] + j];
       const int y = (d.y1 + d.y2) / 2 - reihe->y;
       // the face inside, the black rim just outside the button
-      EXPECT_EQ(farbe_bei(reihe, (d.x1 + d.x2) / 2, y), mirda::kDiaKoerper) << k << "," << j;
-      EXPECT_EQ(farbe_bei(reihe, d.x1 - 1, y), mirda::SCHWARZ) << k << "," << j;
-      EXPECT_EQ(farbe_bei(reihe, d.x2 + 1, y), mirda::SCHWARZ) << k << "," << j;
+      EXPECT_EQ(colour_at(reihe, (d.x1 + d.x2) / 2, y), mirda::kDiaKoerper) << k << "," << j;
+      EXPECT_EQ(colour_at(reihe, d.x1 - 1, y), mirda::SCHWARZ) << k << "," << j;
+      EXPECT_EQ(colour_at(reihe, d.x2 + 1, y), mirda::SCHWARZ) << k << "," << j;
     }
     s_bild_loesch(reihe);
   }
@@ -619,7 +619,7 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
   EXPECT_EQ(+k.mark_anf, ANL_KEIN_MARK);
   EXPECT_LE(+k.zeil_len, 66);  // fits the manual dialog's text area
   std::set<int> arten;
-  int betont = 0, verweise = 0;
+  int betont = 0, references = 0;
   for (int32_t i = 0; i <= k.zeil_anz; ++i) {
     uint32_t off;
     std::memcpy(&off, d.data() + ANL_ZEIL_OFFSET + 4 * i, 4);
@@ -631,7 +631,7 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
     EXPECT_LE(int(text.size()), +k.zeil_len) << i;
     if (z.zeilenart == 2) ++betont;
     if (z.verweis != 0xFFFF) {
-      ++verweise;
+      ++references;
       EXPECT_LE(int32_t(z.verweis), +k.zeil_anz) << i;
     }
     if (!text.empty() && text[0] == '$') {
@@ -643,7 +643,7 @@ TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
   }
   for (int a = 0; a <= 8; ++a) EXPECT_TRUE(arten.count(a)) << "statistics kind " << a;
   EXPECT_GE(betont, 10);
-  EXPECT_GE(verweise, 10);
+  EXPECT_GE(references, 10);
   for (int r = 1; r <= 4; ++r) {
     EXPECT_GE(+k.dru_mark_anf[r], 0) << r;
     EXPECT_GE(+k.dru_mark_end[r], +k.dru_mark_anf[r]) << r;

@@ -32,7 +32,7 @@ class FensterTon : public PcFixture {
     unsetenv("SDL_AUDIODRIVER");
     PcFixture::TearDown();
   }
-  int ton(const char* name, double sekunden) {
+  int sound_dir(const char* name, double sekunden) {
     PC_PCM p;
     p.rate = PC_SOUND_RATE;
     p.channels = 1;
@@ -62,7 +62,7 @@ TEST_F(FensterTon, PlaysAndMutesWithF11) {
   pc_host_sound_to_device(snd.latency);  // what pc_run_begin does with the record
   pc_host_sound_set_volume(snd.volume);
   ASSERT_TRUE(pc_sound_present());
-  const int kurz = ton("KURZ.VOC", 0.1), lang = ton("LANG.VOC", 5.0);
+  const int kurz = sound_dir("KURZ.VOC", 0.1), lang = sound_dir("LANG.VOC", 5.0);
   ASSERT_GE(kurz, 0);
   pc_sound_play(kurz);
   usleep(400000);
@@ -75,10 +75,10 @@ TEST_F(FensterTon, PlaysAndMutesWithF11) {
   ASSERT_GT(d.size(), size_t(PC_SOUND_RATE / 2) * 2);
   std::vector<int16_t> s(d.size() / 2);
   std::memcpy(s.data(), d.data(), s.size() * 2);
-  size_t laut = 0;
-  for (int16_t x : s) laut += x == 10000;
-  EXPECT_GE(laut, size_t(PC_SOUND_RATE / 10) - 10);  // the short sound, all of it
-  EXPECT_LE(laut, size_t(PC_SOUND_RATE / 10));
+  size_t loud = 0;
+  for (int16_t x : s) loud += x == 10000;
+  EXPECT_GE(loud, size_t(PC_SOUND_RATE / 10) - 10);  // the short sound, all of it
+  EXPECT_LE(loud, size_t(PC_SOUND_RATE / 10));
   // The last quarter second, while the long sound plays muted: silence.
   for (size_t i = s.size() - PC_SOUND_RATE / 4; i < s.size(); ++i) ASSERT_EQ(s[i], 0) << i;
   f11();

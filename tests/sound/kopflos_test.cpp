@@ -21,7 +21,7 @@ int run(std::vector<std::string> args, int (*program)(int, char**)) {
   return pcfix::host_run(std::move(args), program);
 }
 
-int64_t g_start = -1, g_ende = -1;
+int64_t g_start = -1, g_end = -1;
 
 // Waits 10 ticks, plays SOUNDS\A.VOC, waits 30 more ticks.
 int klang_programm(int, char**) {
@@ -30,7 +30,7 @@ int klang_programm(int, char**) {
   g_start = pc_host_clock();
   pc_sound_play(h);
   for (int i = 0; i < 30; ++i) pc_host_advance_ticks(1);
-  g_ende = pc_host_clock();
+  g_end = pc_host_clock();
   return 0;
 }
 
@@ -67,7 +67,7 @@ TEST_F(Kopflos, AudioFileInMachineTime) {
   EXPECT_EQ(w.rate, PC_SOUND_RATE);
   EXPECT_EQ(w.channels, 1);
   const int64_t s = int64_t((__int128)g_start * PC_SOUND_RATE / PC_CLOCK_HZ);
-  ASSERT_EQ(int64_t(w.samples.size()), int64_t((__int128)g_ende * PC_SOUND_RATE / PC_CLOCK_HZ));
+  ASSERT_EQ(int64_t(w.samples.size()), int64_t((__int128)g_end * PC_SOUND_RATE / PC_CLOCK_HZ));
   for (int64_t i = 0; i < s; ++i) ASSERT_EQ(w.samples[size_t(i)], 0) << i;
   // 100 samples at 22,050 Hz: 200 at the mixer's rate, at half the loudness (the edges
   // of the square rounded by the resampling).
@@ -82,7 +82,7 @@ TEST_F(Kopflos, SoundOffWritesSilenceAndAudioNeedsHeadless) {
   const std::string wav = dir_ + "/lauf.wav";
   ASSERT_EQ(run({"--headless", "--dir", dir_, "--script", dir_ + "/s.txt", "--audio", wav}, klang_programm), 0);
   PC_PCM w = lesen(wav);
-  ASSERT_EQ(int64_t(w.samples.size()), int64_t((__int128)g_ende * PC_SOUND_RATE / PC_CLOCK_HZ));
+  ASSERT_EQ(int64_t(w.samples.size()), int64_t((__int128)g_end * PC_SOUND_RATE / PC_CLOCK_HZ));
   for (int16_t x : w.samples) ASSERT_EQ(x, 0);
   EXPECT_EQ(run({"--audio", wav, "--dir", dir_}, klang_programm), 2);
   EXPECT_EQ(run({"--headless", "--dir", dir_, "--audio", dir_ + "/kein/verz/x.wav"}, klang_programm), 1);

@@ -47,20 +47,20 @@ int64_t probe(int64_t clocks) { return int64_t((__int128)clocks * PC_SOUND_RATE 
 // ---------------------------------------------------------------------------------------
 // The child's side: a run of the program with the player, the sound into memory.
 
-std::vector<int16_t> g_ton;
-std::ostringstream g_gehoert;  // "path clock" of every sound started
-std::ostringstream g_ereig;    // "trigger clock" of what the pump saw happen
-std::string g_bilder;          // folder of the screenshots ("" none)
-uint32_t g_naechstes_bild = 0;
+std::vector<int16_t> g_sound;
+std::ostringstream g_heard;  // "path clock" of every sound started
+std::ostringstream g_events;    // "trigger clock" of what the pump saw happen
+std::string g_pictures;          // folder of the screenshots ("" none)
+uint32_t g_next_picture = 0;
 int64_t g_letzte = 0;          // machine time of the pump's previous call
-bool g_zustand = false;
+bool g_state = false;
 uint16_t g_ist1 = 0;
-uint16_t g_walz[WALZ_MAX];
-size_t g_pos_vorher = 0;
-uint32_t g_spiele = 0;         // games played before the coin
+uint16_t g_reels[WALZ_MAX];
+size_t g_pos_before = 0;
+uint32_t g_games = 0;         // games played before the coin
 
-void sammeln(const int16_t* s, size_t n) { g_ton.insert(g_ton.end(), s, s + n); }
-void beobachten(const char* p, int64_t t) { g_gehoert << p << ' ' << t << '\n'; }
+void sammeln(const int16_t* s, size_t n) { g_sound.insert(g_sound.end(), s, s + n); }
+void beobachten(const char* p, int64_t t) { g_heard << p << ' ' << t << '\n'; }
 
 bool dreht(int r, uint16_t bild) {
   const T_PRJAUT* prj = autsa.autoprj[1];
@@ -73,44 +73,44 @@ bool dreht(int r, uint16_t bild) {
 void pumpe(int64_t deadline, bool wait) {
   if (dyn1() && autsa.autoprj[1]) {
     T_DYNAUT* d = dyn1();
-    if (g_zustand) {
-      if (d->zahl_ist[1] != g_ist1 && d->zahl_mode[1] == 1) g_ereig << "Z1 " << g_letzte << '\n';
-      if (d->zahl_ist[1] < g_ist1 && d->phase == PHASE_AUSZAHL) g_ereig << "AUSZAHLEN " << g_letzte << '\n';
+    if (g_state) {
+      if (d->zahl_ist[1] != g_ist1 && d->zahl_mode[1] == 1) g_events << "Z1 " << g_letzte << '\n';
+      if (d->zahl_ist[1] < g_ist1 && d->phase == PHASE_AUSZAHL) g_events << "AUSZAHLEN " << g_letzte << '\n';
       for (int r = 0; r < 3; ++r) {
-        const bool vorher = dreht(r, g_walz[r]), jetzt = dreht(r, d->walz_akt[r]);
-        if (!vorher && jetzt) g_ereig << 'W' << r << "LAUF " << g_letzte << '\n';
-        if (vorher && !jetzt) g_ereig << 'W' << r << "STOP " << g_letzte << '\n';
+        const bool vorher = dreht(r, g_reels[r]), jetzt = dreht(r, d->walz_akt[r]);
+        if (!vorher && jetzt) g_events << 'W' << r << "LAUF " << g_letzte << '\n';
+        if (vorher && !jetzt) g_events << 'W' << r << "STOP " << g_letzte << '\n';
       }
     }
-    g_zustand = true;
+    g_state = true;
     g_ist1 = d->zahl_ist[1];
-    for (int r = 0; r < 3; ++r) g_walz[r] = d->walz_akt[r];
+    for (int r = 0; r < 3; ++r) g_reels[r] = d->walz_akt[r];
   }
-  if (!g_bilder.empty() && pc_ticks() >= g_naechstes_bild) {
-    screenshot_write(g_bilder + "/B" + std::to_string(g_naechstes_bild) + ".png");
-    g_naechstes_bild += 150;
+  if (!g_pictures.empty() && pc_ticks() >= g_next_picture) {
+    screenshot_write(g_pictures + "/B" + std::to_string(g_next_picture) + ".png");
+    g_next_picture += 150;
   }
   g_letzte = pc_host_clock();
-  g_pos_vorher = spieltest::spieler_pos();
+  g_pos_before = spieltest::spieler_pos();
   spieltest::spieler_pumpe(deadline, wait);
   // A coin key given now is read by the pass at this time.
-  if (spieltest::spieler_pos() != g_pos_vorher && spieltest::spieler_schritte()[g_pos_vorher].taste &&
-      std::strcmp(spieltest::spieler_schritte()[g_pos_vorher].taste, "5") == 0)
-    g_ereig << "E18 " << g_letzte << '\n';
+  if (spieltest::spieler_pos() != g_pos_before && spieltest::spieler_schritte()[g_pos_before].taste &&
+      std::strcmp(spieltest::spieler_schritte()[g_pos_before].taste, "5") == 0)
+    g_events << "E18 " << g_letzte << '\n';
 }
 
 // Money in, three games with automatic start, cash-out, the end question.
-std::vector<SpielerSchritt> drei_spiele() {
+std::vector<SpielerSchritt> three_games() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
       {[] {
-         g_spiele = usr1() ? usr1()->spiel_anz : 0;
+         g_games = usr1() ? usr1()->spiel_anz : 0;
          return im_spiel(PHASE_GUTHABEN);
        },
        "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= g_spiele + 3u; }, "a"},
+      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= g_games + 3u; }, "a"},
       {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // the current name DEMO
@@ -119,20 +119,20 @@ std::vector<SpielerSchritt> drei_spiele() {
 
 // After the start-up: five minutes of an idle machine (no credit), then money in, cashed
 // out at once, the end question.
-int64_t g_leer_ab = -1;  // machine time the idle minutes began
-constexpr int64_t kLeerTakte = int64_t(5) * 60 * PC_CLOCK_HZ;
-std::vector<SpielerSchritt> leer_dann_auszahlen() {
+int64_t g_idle_from = -1;  // machine time the idle minutes began
+constexpr int64_t kIdleTicks = int64_t(5) * 60 * PC_CLOCK_HZ;
+std::vector<SpielerSchritt> idle_then_cash_out() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
       {[] {
          if (!im_spiel(PHASE_GUTHABEN)) return false;
-         if (g_leer_ab < 0) {
-           g_leer_ab = pc_host_clock();
-           g_ereig << "LEER " << g_leer_ab << '\n';
+         if (g_idle_from < 0) {
+           g_idle_from = pc_host_clock();
+           g_events << "LEER " << g_idle_from << '\n';
          }
-         return pc_host_clock() >= g_leer_ab + kLeerTakte;
+         return pc_host_clock() >= g_idle_from + kIdleTicks;
        },
        "5"},
       {[] { return im_spiel(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
@@ -146,7 +146,7 @@ std::vector<SpielerSchritt> leer_dann_auszahlen() {
 // noted as DIALOG), is closed again; cash-out and the end question.
 int64_t g_dreht_ab = -1;  // machine time reel 0 began to spin
 int64_t g_dialog = -1;    // machine time the key of the dialog was given
-std::vector<SpielerSchritt> dialog_ueber_walzen() {
+std::vector<SpielerSchritt> dialog_over_reels() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
@@ -158,7 +158,7 @@ std::vector<SpielerSchritt> dialog_ueber_walzen() {
          else if (g_dreht_ab < 0) g_dreht_ab = pc_host_clock();
          if (d && pc_host_clock() >= g_dreht_ab + 20 * PC_TICK_CLOCKS) {
            g_dialog = pc_host_clock();
-           g_ereig << "DIALOG " << g_dialog << '\n';
+           g_events << "DIALOG " << g_dialog << '\n';
            return true;
          }
          return false;
@@ -174,7 +174,7 @@ std::vector<SpielerSchritt> dialog_ueber_walzen() {
 
 // Automatic coins switched on while the machine waits for money (F2 has no task here),
 // then the cash-out and the end question: no coin key is pressed.
-std::vector<SpielerSchritt> muenzautomatik() {
+std::vector<SpielerSchritt> coin_automatic() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
@@ -205,19 +205,19 @@ bool verz_bauen(const std::string& dir) {
 
 void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-[[noreturn]] void lauf(const std::string& dir, bool ton, bool bilder,
-                       std::vector<SpielerSchritt> (*spieler)() = drei_spiele) {
+[[noreturn]] void lauf(const std::string& dir, bool sound_dir, bool bilder,
+                       std::vector<SpielerSchritt> (*player)() = three_games) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
   pcfix::reset_platform(dir);
-  spieltest::spieler_start(spieler(), 200000);
+  spieltest::spieler_start(player(), 200000);
   pc_host_set_pump(pumpe);
   if (bilder) {
-    g_bilder = dir + "/BILDER.TEST";
-    ::mkdir(g_bilder.c_str(), 0755);
+    g_pictures = dir + "/BILDER.TEST";
+    ::mkdir(g_pictures.c_str(), 0755);
   }
-  if (ton) {
+  if (sound_dir) {
     pc_host_sound_to_sink(sammeln);
     pc_host_sound_set_observer(beobachten);
   }
@@ -225,9 +225,9 @@ void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, st
   char* argv[] = {a0, nullptr};
   const int status = mirda_main(1, argv);
   pc_host_sound_flush();
-  schreiben(dir + "/ton.raw", std::string(reinterpret_cast<const char*>(g_ton.data()), g_ton.size() * 2));
-  schreiben(dir + "/gehoert.txt", g_gehoert.str());
-  schreiben(dir + "/ereig.txt", g_ereig.str());
+  schreiben(dir + "/ton.raw", std::string(reinterpret_cast<const char*>(g_sound.data()), g_sound.size() * 2));
+  schreiben(dir + "/gehoert.txt", g_heard.str());
+  schreiben(dir + "/ereig.txt", g_events.str());
   schreiben(dir + "/ende.txt", std::to_string(status));
   _exit(0);
 }
@@ -236,12 +236,12 @@ void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, st
 // The parent's side.
 
 // A short mark: 16 samples, then silence (a loop of ten seconds for the reels).
-std::string marke(bool schleife) {
+std::string marke(bool loop) {
   PC_PCM p;
   p.rate = PC_SOUND_RATE;
   p.channels = 1;
   p.bits = 16;
-  p.samples.assign(schleife ? size_t(PC_SOUND_RATE) * 10 : 16, 0);
+  p.samples.assign(loop ? size_t(PC_SOUND_RATE) * 10 : 16, 0);
   for (int i = 0; i < 16; ++i) p.samples[size_t(i)] = 3000;
   std::vector<uint8_t> f = pc_host_voc_encode(p);
   return std::string(f.begin(), f.end());
@@ -257,8 +257,8 @@ std::vector<std::pair<std::string, int64_t>> zeilen(const std::string& p) {
 }
 
 // Times stored in the files differ from run to run.
-std::string ohne_zeiten(std::string b, const std::vector<std::pair<size_t, size_t>>& felder) {
-  for (auto [o, n] : felder)
+std::string without_times(std::string b, const std::vector<std::pair<size_t, size_t>>& fields) {
+  for (auto [o, n] : fields)
     if (o + n <= b.size()) std::memset(&b[o], 0, n);
   return b;
 }
@@ -284,16 +284,16 @@ class TonLauf : public ::testing::Test {
 
 TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   ASSERT_TRUE(verz_bauen(dir_));
-  const std::string ton = dir_ + "/MIRDA/SOUNDS";
-  std::filesystem::remove_all(ton);
-  std::filesystem::create_directories(ton);
+  const std::string sound_dir = dir_ + "/MIRDA/SOUNDS";
+  std::filesystem::remove_all(sound_dir);
+  std::filesystem::create_directories(sound_dir);
   for (const char* n : {"E15", "E16", "E17", "E18", "Z1", "W0STOP", "W1STOP", "W2STOP"})
-    schreiben(ton + "/" + n + ".VOC", marke(false));
-  for (const char* n : {"W0LAUF", "W1LAUF", "W2LAUF"}) schreiben(ton + "/" + n + ".VOC", marke(true));
+    schreiben(sound_dir + "/" + n + ".VOC", marke(false));
+  for (const char* n : {"W0LAUF", "W1LAUF", "W2LAUF"}) schreiben(sound_dir + "/" + n + ".VOC", marke(true));
   for (int i = 1; i <= 20; ++i) {
     char n[16];
     std::snprintf(n, sizeof n, "/I%03d.VOC", i);  // the lamps of the risk ladders
-    schreiben(ton + n, marke(false));
+    schreiben(sound_dir + n, marke(false));
   }
   EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
@@ -301,26 +301,26 @@ TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
   // Onsets in the output: the first sample of every run of sound after silence.
-  std::set<int64_t> einsaetze;
+  std::set<int64_t> onsets;
   for (size_t i = 0; i < s.size(); ++i)
-    if (s[i] != 0 && (i == 0 || s[i - 1] == 0)) einsaetze.insert(int64_t(i));
+    if (s[i] != 0 && (i == 0 || s[i - 1] == 0)) onsets.insert(int64_t(i));
 
-  const auto gehoert = zeilen(dir_ + "/gehoert.txt");
+  const auto heard = zeilen(dir_ + "/gehoert.txt");
   std::set<int64_t> erwartet;
-  std::map<std::string, int> anzahl;
+  std::map<std::string, int> count_of;
   std::set<std::pair<std::string, int64_t>> gestartet;
-  for (const auto& [pfad, t] : gehoert) {
+  for (const auto& [pfad, t] : heard) {
     erwartet.insert(probe(t));
     const std::string name = pfad.substr(pfad.rfind('\\') + 1, pfad.size() - pfad.rfind('\\') - 5);
     gestartet.insert({name, t});
-    ++anzahl[name[0] == 'I' ? "I" : name];
+    ++count_of[name[0] == 'I' ? "I" : name];
   }
-  EXPECT_EQ(einsaetze, erwartet);
-  EXPECT_EQ(anzahl["E18"], 1);
-  EXPECT_GE(anzahl["Z1"], 10);
+  EXPECT_EQ(onsets, erwartet);
+  EXPECT_EQ(count_of["E18"], 1);
+  EXPECT_GE(count_of["Z1"], 10);
   for (int r = 0; r < 3; ++r) {
-    EXPECT_GE(anzahl["W" + std::to_string(r) + "LAUF"], 2) << r;
-    EXPECT_GE(anzahl["W" + std::to_string(r) + "STOP"], 2) << r;
+    EXPECT_GE(count_of["W" + std::to_string(r) + "LAUF"], 2) << r;
+    EXPECT_GE(count_of["W" + std::to_string(r) + "STOP"], 2) << r;
   }
   // Every coin, credit step and reel start and stop the machine made has its sound
   // starting at the machine time of that pass.
@@ -354,11 +354,11 @@ TEST_F(TonLauf, SoundOnAndOffGiveTheSameFilesAndPictures) {
   std::string a = pcfix::read_host_file(aus + "/MIRDA/SPIELDAT/DEMO.USD", &ok1);
   std::string b = pcfix::read_host_file(an + "/MIRDA/SPIELDAT/DEMO.USD", &ok2);
   ASSERT_TRUE(ok1 && ok2);
-  EXPECT_TRUE(ohne_zeiten(a, user) == ohne_zeiten(b, user)) << "game files differ";
+  EXPECT_TRUE(without_times(a, user) == without_times(b, user)) << "game files differ";
   a = pcfix::read_host_file(aus + "/MIRDA/MIRDA.SHD", &ok1);
   b = pcfix::read_host_file(an + "/MIRDA/MIRDA.SHD", &ok2);
   ASSERT_TRUE(ok1 && ok2);
-  EXPECT_TRUE(ohne_zeiten(a, dyn) == ohne_zeiten(b, dyn)) << "dynamic data differs";
+  EXPECT_TRUE(without_times(a, dyn) == without_times(b, dyn)) << "dynamic data differs";
   EXPECT_EQ(pcfix::read_host_file(aus + "/RAVEDE/FEHLER.TXT"), pcfix::read_host_file(an + "/RAVEDE/FEHLER.TXT"));
   int bilder = 0;
   for (const auto& e : std::filesystem::directory_iterator(aus + "/BILDER.TEST")) {
@@ -383,9 +383,9 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   bool ok = false;
   pcfix::read_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", &ok);
   EXPECT_TRUE(ok);
-  const std::string gehoert = pcfix::read_host_file(dir_ + "/gehoert.txt");
-  EXPECT_EQ(gehoert.find("E18.VOC"), std::string::npos);
-  EXPECT_NE(gehoert.find("W0LAUF.VOC"), std::string::npos);  // the others play
+  const std::string heard = pcfix::read_host_file(dir_ + "/gehoert.txt");
+  EXPECT_EQ(heard.find("E18.VOC"), std::string::npos);
+  EXPECT_NE(heard.find("W0LAUF.VOC"), std::string::npos);  // the others play
 }
 
 // The default machine as a player hears it: an idle machine is quiet (its attract shows
@@ -393,7 +393,7 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
 // a coin for every step, from the first step on.
 TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   ASSERT_TRUE(verz_bauen(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, leer_dann_auszahlen), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(lauf(dir_, true, false, idle_then_cash_out), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
@@ -404,45 +404,45 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
     if (was == "AUSZAHLEN") schritte.push_back(t);
   }
   ASSERT_GE(leer, 0);
-  const int64_t bis = leer + kLeerTakte;
+  const int64_t bis = leer + kIdleTicks;
   ASSERT_GE(int64_t(s.size()), probe(bis));
 
   // Idle: no sound more than once in 10 s, sound in at most a tenth of the time.
-  std::map<std::string, int64_t> zuletzt;
-  int ausloeser = 0;
-  std::vector<std::pair<std::string, int64_t>> gehoert = zeilen(dir_ + "/gehoert.txt");
-  for (const auto& [pfad, t] : gehoert) {
+  std::map<std::string, int64_t> last_at;
+  int triggers = 0;
+  std::vector<std::pair<std::string, int64_t>> heard = zeilen(dir_ + "/gehoert.txt");
+  for (const auto& [pfad, t] : heard) {
     if (t < leer || t >= bis) continue;
-    ++ausloeser;
-    auto z = zuletzt.find(pfad);
-    if (z != zuletzt.end()) {
+    ++triggers;
+    auto z = last_at.find(pfad);
+    if (z != last_at.end()) {
       EXPECT_GE(t - z->second, 10 * PC_CLOCK_HZ) << pfad << " again at " << t;
     }
-    zuletzt[pfad] = t;
+    last_at[pfad] = t;
   }
-  size_t laut = 0;
-  for (int64_t i = probe(leer); i < probe(bis); ++i) laut += s[size_t(i)] != 0;
-  const double anteil = double(laut) / double(probe(bis) - probe(leer));
-  EXPECT_LE(ausloeser, 30);
-  EXPECT_LE(anteil, 0.10) << ausloeser << " sounds";
+  size_t loud = 0;
+  for (int64_t i = probe(leer); i < probe(bis); ++i) loud += s[size_t(i)] != 0;
+  const double anteil = double(loud) / double(probe(bis) - probe(leer));
+  EXPECT_LE(triggers, 30);
+  EXPECT_LE(anteil, 0.10) << triggers << " sounds";
 
   // The cash-out: its coin starts within a tick of the first step down, and one more
   // drops at every step (5 DM, less a game perhaps: at least five steps of 1 DM).
   ASSERT_FALSE(schritte.empty());
-  std::vector<int64_t> muenzen;
-  for (const auto& [pfad, t] : gehoert)
-    if (pfad.find("Z1M5.VOC") != std::string::npos) muenzen.push_back(t);
-  ASSERT_FALSE(muenzen.empty());
-  EXPECT_LE(std::llabs(muenzen.front() - schritte.front()), PC_TICK_CLOCKS);
-  EXPECT_GE(muenzen.size(), 5u);
-  for (size_t i = 1; i < muenzen.size(); ++i) EXPECT_LE(muenzen[i] - muenzen[i - 1], 2 * PC_TICK_CLOCKS);
+  std::vector<int64_t> coins;
+  for (const auto& [pfad, t] : heard)
+    if (pfad.find("Z1M5.VOC") != std::string::npos) coins.push_back(t);
+  ASSERT_FALSE(coins.empty());
+  EXPECT_LE(std::llabs(coins.front() - schritte.front()), PC_TICK_CLOCKS);
+  EXPECT_GE(coins.size(), 5u);
+  for (size_t i = 1; i < coins.size(); ++i) EXPECT_LE(coins[i] - coins[i - 1], 2 * PC_TICK_CLOCKS);
 }
 
 // A dialog opening over spinning reels: their loops are no longer kept going and fade
 // out; the largest step from sample to sample then is no larger than the whirr's own.
 TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
   ASSERT_TRUE(verz_bauen(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, dialog_ueber_walzen), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(lauf(dir_, true, false, dialog_over_reels), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
@@ -470,11 +470,11 @@ TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
 TEST_F(TonLauf, AutomaticCoinIsHeard) {
   ASSERT_TRUE(verz_bauen(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, muenzautomatik), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(lauf(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
-  int muenzen = 0;
-  for (const auto& [pfad, t] : zeilen(dir_ + "/gehoert.txt")) muenzen += pfad.find("E18.VOC") != std::string::npos;
-  EXPECT_GE(muenzen, 1);
+  int coins = 0;
+  for (const auto& [pfad, t] : zeilen(dir_ + "/gehoert.txt")) coins += pfad.find("E18.VOC") != std::string::npos;
+  EXPECT_GE(coins, 1);
   for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) EXPECT_NE(was, "E18");  // no key
 }
 

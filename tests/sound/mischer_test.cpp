@@ -40,14 +40,14 @@ class Mischer : public PcFixture {
     p.bits = 16;
     p.samples = s;
     std::vector<uint8_t> f = pc_host_voc_encode(p);
-    return laden_datei(name, std::string(f.begin(), f.end()));
+    return load_file(name, std::string(f.begin(), f.end()));
   }
-  int laden_datei(const char* name, const std::string& bytes) {
+  int load_file(const char* name, const std::string& bytes) {
     write_file(std::string("SOUNDS/") + name, bytes);
     return pc_sound_load((std::string("SOUNDS\\") + name).c_str());
   }
   // The first sample at or after `from` that is not 0.
-  static int64_t einsatz(int64_t from) {
+  static int64_t onset(int64_t from) {
     for (size_t i = size_t(from); i < g_out.size(); ++i)
       if (g_out[i] != 0) return int64_t(i);
     return -1;
@@ -57,18 +57,18 @@ class Mischer : public PcFixture {
 TEST_F(Mischer, SoundsStartAtTheSampleOfTheirMachineTime) {
   const int h = laden("A.VOC", std::vector<int16_t>(50, 1000));
   ASSERT_GE(h, 0);
-  std::vector<int64_t> zeiten;
+  std::vector<int64_t> times;
   for (int64_t d : {12345, 65536 * 3, 7, 100000}) {
     pc_host_advance_clocks(d);
-    zeiten.push_back(pc_host_clock());
+    times.push_back(pc_host_clock());
     pc_sound_play(h);
     pc_host_advance_clocks(5000);  // well past the sound's 50 samples
   }
   pc_host_sound_flush();
   ASSERT_EQ(int64_t(g_out.size()), probe(pc_host_clock()));
   int64_t von = 0;
-  for (int64_t t : zeiten) {
-    const int64_t s = einsatz(von);
+  for (int64_t t : times) {
+    const int64_t s = onset(von);
     EXPECT_EQ(s, probe(t));
     for (int64_t i = s; i < s + 50; ++i) ASSERT_EQ(g_out[size_t(i)], 1000) << i;
     EXPECT_EQ(g_out[size_t(s + 50)], 0);
@@ -77,14 +77,14 @@ TEST_F(Mischer, SoundsStartAtTheSampleOfTheirMachineTime) {
 }
 
 // A tone of `n` samples: frequency f, amplitude a.
-std::vector<int16_t> ton(size_t n, double f, double a, int rate = PC_SOUND_RATE) {
+std::vector<int16_t> sound_dir(size_t n, double f, double a, int rate = PC_SOUND_RATE) {
   std::vector<int16_t> s(n);
   for (size_t i = 0; i < n; ++i) s[i] = int16_t(std::lround(a * std::sin(2 * M_PI * f * double(i) / rate)));
   return s;
 }
 
 // The largest step from one sample to the next in [from, to) of the output.
-int groesster_schritt(int64_t from, int64_t to) {
+int largest_step(int64_t from, int64_t to) {
   int m = 0;
   for (int64_t i = from < 1 ? 1 : from; i < to && i < int64_t(g_out.size()); ++i)
     m = std::max(m, std::abs(g_out[size_t(i)] - g_out[size_t(i - 1)]));
@@ -137,19 +137,19 @@ TEST_F(Mischer, LoopsEndWhenNotAskedForOrStopped) {
   // Stopped: fading out from the sample of the stop on.
   pc_sound_loop(h);
   pc_host_advance_clocks(PC_TICK_CLOCKS / 2);
-  const int64_t halt = probe(pc_host_clock());
+  const int64_t hold = probe(pc_host_clock());
   pc_sound_stop(h);
   pc_host_advance_clocks(PC_TICK_CLOCKS * 3);
   pc_host_sound_flush();
-  EXPECT_EQ(g_out[size_t(halt - 1)], 500);
-  EXPECT_LT(g_out[size_t(halt + fade / 2)], 500 * 3 / 4);
-  for (size_t i = size_t(halt + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+  EXPECT_EQ(g_out[size_t(hold - 1)], 500);
+  EXPECT_LT(g_out[size_t(hold + fade / 2)], 500 * 3 / 4);
+  for (size_t i = size_t(hold + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
 }
 
 // Stop, restart, a thirteenth sound taking a voice, mute and unmute: each fades, so the
 // largest step at that moment is no larger than the tone's own.
 TEST_F(Mischer, NoHardEdges) {
-  const std::vector<int16_t> t = ton(PC_SOUND_RATE, 1000, 8000);
+  const std::vector<int16_t> t = sound_dir(PC_SOUND_RATE, 1000, 8000);
   const int eigen = [&t] {
     int m = 0;
     for (size_t i = 1; i < t.size(); ++i) m = std::max(m, std::abs(t[i] - t[i - 1]));
@@ -180,10 +180,10 @@ TEST_F(Mischer, NoHardEdges) {
   pc_host_sound_flush();
   // (At the restart the old tone fades under the new one: two tones for 5 ms.)
   for (const auto& [was, at] : momente)
-    EXPECT_LE(groesster_schritt(at - 300, at + 300), std::string(was) == "restart" ? 2 * eigen : eigen) << was;
+    EXPECT_LE(largest_step(at - 300, at + 300), std::string(was) == "restart" ? 2 * eigen : eigen) << was;
   // The tone did sound between the moments, and the silent sounds took its voice.
-  EXPECT_GT(groesster_schritt(momente[0].second - 600, momente[0].second - 300), eigen / 2);
-  EXPECT_EQ(groesster_schritt(momente.back().second + 300, int64_t(g_out.size())), 0);
+  EXPECT_GT(largest_step(momente[0].second - 600, momente[0].second - 300), eigen / 2);
+  EXPECT_EQ(largest_step(momente.back().second + 300, int64_t(g_out.size())), 0);
 }
 
 TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
@@ -227,29 +227,29 @@ TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
 // waveform keeps its shape (no run of samples held at the limit, the gain changes by
 // little from sample to sample).
 TEST_F(Mischer, LimiterKeepsTheAttack) {
-  const std::vector<int16_t> laut = ton(PC_SOUND_RATE / 4, 150, 32000);
-  const int h = laden("LAUT.VOC", laut);
+  const std::vector<int16_t> loud = sound_dir(PC_SOUND_RATE / 4, 150, 32000);
+  const int h = laden("LAUT.VOC", loud);
   const int64_t s = probe(pc_host_clock());
   pc_sound_play(h);
   pc_host_advance_clocks(PC_CLOCK_HZ / 2);
   pc_host_sound_flush();
   const int grenze = int(0.8 * 32767) + 1;
-  int lauf = 0, laengster = 0;
-  double sprung = 0, g_vorher = -1;
-  for (size_t i = 0; i < laut.size(); ++i) {
+  int lauf = 0, longest = 0;
+  double sprung = 0, g_before = -1;
+  for (size_t i = 0; i < loud.size(); ++i) {
     const int y = g_out[size_t(s) + i];
     ASSERT_LE(std::abs(y), grenze) << i;
     lauf = std::abs(y) >= grenze - 1 ? lauf + 1 : 0;
-    laengster = std::max(laengster, lauf);
-    if (std::abs(laut[i]) > 4000) {
-      const double g = double(y) / laut[i];
-      if (g_vorher >= 0) sprung = std::max(sprung, std::fabs(g - g_vorher));
-      g_vorher = g;
+    longest = std::max(longest, lauf);
+    if (std::abs(loud[i]) > 4000) {
+      const double g = double(y) / loud[i];
+      if (g_before >= 0) sprung = std::max(sprung, std::fabs(g - g_before));
+      g_before = g;
     } else {
-      g_vorher = -1;
+      g_before = -1;
     }
   }
-  EXPECT_LE(laengster, 2);  // the tone's own peak is two equal samples
+  EXPECT_LE(longest, 2);  // the tone's own peak is two equal samples
   EXPECT_LT(sprung, 0.01);
 }
 
@@ -283,45 +283,45 @@ TEST_F(Mischer, MissingAndBadFiles) {
 // playing giving their samples back, read again when they next play.
 TEST_F(Mischer, SoundsStayWithinTheirBounds) {
   // 2 seconds of 8-bit sound at the mixer's rate, repeated: 8 KB of file.
-  auto datei = [](int wiederholt) {
+  auto datei = [](int repeated) {
     PC_PCM p;
     p.rate = PC_SOUND_RATE;
     p.channels = 1;
     p.bits = 8;
-    p.samples = ton(size_t(PC_SOUND_RATE) / 10, 440, 8000);
+    p.samples = sound_dir(size_t(PC_SOUND_RATE) / 10, 440, 8000);
     for (int16_t& x : p.samples) x = int16_t(x & 0xFF00);
     std::vector<uint8_t> f = pc_host_voc_encode(p);
     f.pop_back();  // the end mark
-    const uint16_t n = uint16_t(wiederholt - 1);
+    const uint16_t n = uint16_t(repeated - 1);
     std::vector<uint8_t> r = {6, 2, 0, 0, uint8_t(n), uint8_t(n >> 8)};
     f.insert(f.begin() + 26, r.begin(), r.end());
     f.insert(f.end(), {7, 0, 0, 0, 0});
     return std::string(f.begin(), f.end());
   };
   // 61 seconds: refused, nothing held.
-  const int zu_lang = laden_datei("LANG.VOC", datei(610));
-  ASSERT_GE(zu_lang, 0);
-  pc_sound_play(zu_lang);
+  const int too_long = load_file("LANG.VOC", datei(610));
+  ASSERT_GE(too_long, 0);
+  pc_sound_play(too_long);
   EXPECT_EQ(pc_host_sound_bytes(), 0u);
   EXPECT_EQ(pc_host_sound_log(), "sound SOUNDS\\LANG.VOC cannot be used (the sound is longer than 60 "
                                  "seconds); it stays silent\n");
   // Forty sounds of 20 seconds (70 MB decoded), played one after the other.
   std::vector<int> h;
-  for (int i = 0; i < 40; ++i) h.push_back(laden_datei(("S" + std::to_string(i) + ".VOC").c_str(), datei(200)));
+  for (int i = 0; i < 40; ++i) h.push_back(load_file(("S" + std::to_string(i) + ".VOC").c_str(), datei(200)));
   static int gestartet;
   gestartet = 0;
   pc_host_sound_set_observer([](const char*, int64_t) { ++gestartet; });
-  size_t hoechstens = 0;
+  size_t at_most = 0;
   for (int x : h) {
     pc_sound_play(x);
-    hoechstens = std::max(hoechstens, pc_host_sound_bytes());
+    at_most = std::max(at_most, pc_host_sound_bytes());
     pc_host_advance_clocks(PC_TICK_CLOCKS);
     pc_sound_stop(x);
     pc_host_advance_clocks(PC_TICK_CLOCKS);
   }
   EXPECT_EQ(gestartet, 40);
-  EXPECT_LE(hoechstens, PC_SOUND_BUDGET);
-  EXPECT_GT(hoechstens, PC_SOUND_BUDGET / 2);
+  EXPECT_LE(at_most, PC_SOUND_BUDGET);
+  EXPECT_GT(at_most, PC_SOUND_BUDGET / 2);
   // The first one gave its samples back and plays again.
   g_out.clear();
   pc_host_sound_flush();
@@ -330,7 +330,7 @@ TEST_F(Mischer, SoundsStayWithinTheirBounds) {
   pc_host_advance_clocks(PC_TICK_CLOCKS);
   pc_host_sound_flush();
   EXPECT_EQ(gestartet, 41);
-  EXPECT_GT(groesster_schritt(0, int64_t(g_out.size())), 100);
+  EXPECT_GT(largest_step(0, int64_t(g_out.size())), 100);
   EXPECT_LE(pc_host_sound_bytes(), PC_SOUND_BUDGET);
   EXPECT_EQ(pc_host_sound_log().find('\n'), pc_host_sound_log().size() - 1);  // still one line
 }
@@ -338,14 +338,14 @@ TEST_F(Mischer, SoundsStayWithinTheirBounds) {
 // Sounds at the rates of the time are resampled band-limited once, at load: the image of
 // a tone (at the file's rate less the tone) lies at least 60 dB below the tone.
 TEST_F(Mischer, ResamplingLeavesNoImages) {
-  struct Fall {
+  struct Case {
     int rate;
-    double ton;
+    double sound_dir;
   };
-  const Fall faelle[] = {{22050, 5000}, {22050, 9000}, {11025, 3000}, {8000, 1000}};
-  for (const Fall& c : faelle) {
-    const int h = laden(("R" + std::to_string(&c - faelle) + ".VOC").c_str(),
-                        ton(size_t(c.rate), c.ton, 16000, c.rate), c.rate);
+  const Case cases[] = {{22050, 5000}, {22050, 9000}, {11025, 3000}, {8000, 1000}};
+  for (const Case& c : cases) {
+    const int h = laden(("R" + std::to_string(&c - cases) + ".VOC").c_str(),
+                        sound_dir(size_t(c.rate), c.sound_dir, 16000, c.rate), c.rate);
     g_out.clear();
     pc_host_sound_flush();
     g_out.clear();
@@ -364,8 +364,8 @@ TEST_F(Mischer, ResamplingLeavesNoImages) {
       }
       return 20 * std::log10(std::hypot(re, im) + 1e-9);
     };
-    const double t = pegel(c.ton), bild = pegel(c.rate - c.ton);
-    EXPECT_GT(t - bild, 60) << c.rate << " Hz, " << c.ton << " Hz: tone " << t << " dB, image " << bild << " dB";
+    const double t = pegel(c.sound_dir), bild = pegel(c.rate - c.sound_dir);
+    EXPECT_GT(t - bild, 60) << c.rate << " Hz, " << c.sound_dir << " Hz: tone " << t << " dB, image " << bild << " dB";
     // The tone itself keeps its level (16000 at the mixer's rate: amplitude * m / 4).
     EXPECT_NEAR(t, 20 * std::log10(16000.0 * PC_SOUND_RATE / 2 / 4), 0.5);
   }
@@ -373,7 +373,7 @@ TEST_F(Mischer, ResamplingLeavesNoImages) {
 
 // What sox writes for 16-bit stereo sound plays whole (mixed down to mono).
 TEST_F(Mischer, SoxWrittenStereoPlays) {
-  const int h = laden_datei("SOX.VOC", std::string(std::begin(soxvoc::kDatei), std::end(soxvoc::kDatei)));
+  const int h = load_file("SOX.VOC", std::string(std::begin(soxvoc::kFile), std::end(soxvoc::kFile)));
   const int64_t s = probe(pc_host_clock());
   pc_sound_play(h);
   pc_host_advance_clocks(PC_TICK_CLOCKS);
@@ -385,12 +385,12 @@ TEST_F(Mischer, SoxWrittenStereoPlays) {
 }
 
 TEST(KlangNamen, TriggersOfFileNames) {
-  struct Fall {
+  struct Case {
     const char* name;
     bool gilt;
     int art, a, b;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"E05", true, KLANG_EREIG, 5, 0},    {"e34", true, KLANG_EREIG, 34, 0},
       {"E35", false, 0, 0, 0},             {"E5", false, 0, 0, 0},
       {"B10S03", true, KLANG_BAS, 10, 3},  {"b99s99", true, KLANG_BAS, 99, 99},
@@ -409,7 +409,7 @@ TEST(KlangNamen, TriggersOfFileNames) {
       {"", false, 0, 0, 0},                {"MUSIK", false, 0, 0, 0},
       {"E0A", false, 0, 0, 0},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     KLANG_AUSL t{-1, -1, -1};
     EXPECT_EQ(klang_name_ausl(f.name, &t), f.gilt) << f.name;
     if (!f.gilt) continue;

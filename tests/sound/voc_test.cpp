@@ -138,7 +138,7 @@ TEST(Voc, BlockKinds) {
 TEST(Voc, FilesWrittenBySox) {
   bool ok = false;
   std::string e;
-  PC_PCM p = decode(Bytes(std::begin(soxvoc::kDatei), std::end(soxvoc::kDatei)), &ok, &e);
+  PC_PCM p = decode(Bytes(std::begin(soxvoc::kFile), std::end(soxvoc::kFile)), &ok, &e);
   ASSERT_TRUE(ok) << e;
   EXPECT_EQ(p.rate, soxvoc::kRate);
   EXPECT_EQ(p.channels, 2);
@@ -173,55 +173,55 @@ TEST(Voc, FilesWrittenBySox) {
 }
 
 TEST(Voc, DamagedFilesAreRefusedWithAReason) {
-  struct Fall {
+  struct Case {
     const char* name;
     Bytes bytes;
     const char* reason;
   };
-  std::vector<Fall> faelle;
-  faelle.push_back({"not a voice file", Bytes{'R', 'I', 'F', 'F'}, "not a Creative Voice file"});
-  faelle.push_back({"check word", header(0x010A, false), "check word"});
+  std::vector<Case> cases;
+  cases.push_back({"not a voice file", Bytes{'R', 'I', 'F', 'F'}, "not a Creative Voice file"});
+  cases.push_back({"check word", header(0x010A, false), "check word"});
   Bytes f = header();
   f[20] = 200;  // first block far past the end
-  faelle.push_back({"first block outside", f, "outside the file"});
+  cases.push_back({"first block outside", f, "outside the file"});
   f = header();
   f.insert(f.end(), {1, 0x10, 0, 0, 156, 0, 128});
-  faelle.push_back({"block past the end", f, "runs past the end"});
+  cases.push_back({"block past the end", f, "runs past the end"});
   f = header();
   f.insert(f.end(), {1, 5});
-  faelle.push_back({"cut-off block header", f, "cut off"});
+  cases.push_back({"cut-off block header", f, "cut off"});
   f = header();
   block(&f, 1, {156, 1, 0x77, 0x77});
-  faelle.push_back({"compressed", f, "codec 1"});
+  cases.push_back({"compressed", f, "codec 1"});
   f = header();
   block(&f, 7, {});
-  faelle.push_back({"repeat end alone", f, "did not start"});
+  cases.push_back({"repeat end alone", f, "did not start"});
   f = header();
   block(&f, 6, {1, 0});
   block(&f, 6, {1, 0});
-  faelle.push_back({"nested repeat", f, "inside a repeat"});
+  cases.push_back({"nested repeat", f, "inside a repeat"});
   f = header();
   block(&f, 2, {128});
-  faelle.push_back({"continuation first", f, "no sound block"});
+  cases.push_back({"continuation first", f, "no sound block"});
   f = header();
   block(&f, 1, {156});
-  faelle.push_back({"short block", f, "too short"});
+  cases.push_back({"short block", f, "too short"});
   f = header(0x0114);
   block(&f, 9, sound9(22050, 16, 3, {}));
-  faelle.push_back({"three channels", f, "channels"});
+  cases.push_back({"three channels", f, "channels"});
   f = header(0x0114);
   block(&f, 9, sound9(500, 16, 1, {1}));
-  faelle.push_back({"rate", f, "out of range"});
+  cases.push_back({"rate", f, "out of range"});
   f = header();
   block(&f, 5, {'x', 0});
-  faelle.push_back({"no sound", f, "holds no sound"});
+  cases.push_back({"no sound", f, "holds no sound"});
   // Repeats multiplying a block past five minutes.
   f = header();
   block(&f, 6, {0xFE, 0xFF});
   block(&f, 1, sound8(156, Bytes(60000, 128)));
   block(&f, 7, {});
-  faelle.push_back({"too long", f, "longer than 60 seconds"});
-  for (const Fall& c : faelle) {
+  cases.push_back({"too long", f, "longer than 60 seconds"});
+  for (const Case& c : cases) {
     bool ok = true;
     std::string e;
     PC_PCM p = decode(c.bytes, &ok, &e);

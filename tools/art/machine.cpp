@@ -94,10 +94,7 @@ struct Painter {
   void plate(int num, int x, int y, int w, int h, const std::string& text, uint8_t n = BRAUN,
               int scale = 1) {
     frame(base, x - 1, y - 1, w + 2, h + 2, 1, SCHWARZ);
-    lamp(num, x, y, w, h, [&] {
-      fill_rect(base, x, y, w, h, solid(n));
-      text_centred(base, f, x, y, w, h, cp(text), SCHWARZ, scale);
-    });
+    lamp(num, x, y, w, h, [&] { plate_face(base, f, x, y, w, h, cp(text), n, scale); });
   }
 };
 
@@ -614,6 +611,12 @@ std::vector<PlanPlate> win_plan_plates() {
   std::vector<PlanPlate> v;
   for (int i = 0; i < 6; ++i) v.push_back({B_UNTEN, L_GEWPLAN + i, 156 + i * 56, 400, 52, 16, BRAUN, kPlan[i].row});
   return v;
+}
+
+void plate_face(Canvas& c, const Font& f, int x, int y, int w, int h, const std::string& cp437,
+                uint8_t n, int scale) {
+  fill_rect(c, x, y, w, h, solid(n));
+  text_centred(c, f, x, y, w, h, cp437, SCHWARZ, scale);
 }
 
 void plate_lettering(Canvas& c, const Font& f, const PlanPlate& p, const std::string& cp437) {

@@ -54,6 +54,11 @@ struct PlanPlate {
   int row;
 };
 std::vector<PlanPlate> win_plan_plates();
+// A lettered plate's face: the box (x, y, w, h) in the dark colour n (1-7, lit n + 8) with
+// `cp437` in black centred on it. The machine draws a black frame around it, one pixel out.
+void plate_face(Canvas& c, const Font& f, int x, int y, int w, int h, const std::string& cp437,
+                uint8_t n, int scale = 1);
+
 // A plate's lettering: `cp437` in black, centred in its box.
 void plate_lettering(Canvas& c, const Font& f, const PlanPlate& p, const std::string& cp437);
 
