@@ -73,7 +73,17 @@ void taste(const char* name) {
   if (pc_host_key_by_name(name, &sc, &ch)) pc_host_push_key(sc, ch);
 }
 
+// Machine time the whole run may take: many times the start-up, the measured games and
+// the end. A run beyond it waits in a box or dialog the player does not answer; it
+// ends the program instead of polling for ever.
+constexpr uint32_t kTickLimit = 2000000;
+
 void pumpe(int64_t, bool) {
+  if (pc_ticks() > kTickLimit) {
+    std::fprintf(stderr, "bench_game: the run waits in a box or dialog at step %d that the "
+                 "player does not answer\n", g_schritt);
+    std::_Exit(1);
+  }
   if (pc_host_keys_waiting() > 0) return;
   const T_DYNAUT* dyn = autsa.autodyn[1];
   const T_DYNUSER* usr = autsa.autouser[1];
@@ -82,7 +92,7 @@ void pumpe(int64_t, bool) {
     case 0:  // program information
     case 1:  // game file: cancelled, the built-in record with automatic coins plays
       if (modal()) {
-        taste(g_schritt == 0 ? "Enter" : "a");
+        taste(g_schritt == 0 ? "Enter" : "Esc");
         ++g_schritt;
       }
       break;
@@ -106,10 +116,10 @@ void pumpe(int64_t, bool) {
       }
       break;
     case 4:  // "Ja"
-    case 5:  // file dialog cancelled
+    case 5:  // file dialog cancelled (its name field takes letters: Esc)
     case 6:  // "(N)ein": end without saving
       if (modal()) {
-        taste(g_schritt == 4 ? "Enter" : g_schritt == 5 ? "a" : "n");
+        taste(g_schritt == 4 ? "Enter" : g_schritt == 5 ? "Esc" : "n");
         ++g_schritt;
       }
       break;

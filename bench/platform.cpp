@@ -59,21 +59,31 @@ void BM_PresentTextScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
 
-// Virtual time: the platform's cost of one game-loop pass (key poll, two mouse polls,
-// a clock read that waits for the next tick), reported as virtual seconds per second.
+// Virtual time: the platform's cost of one pass of the game loop as the simulation
+// makes it: a key status poll, four mouse position polls (the position and the buttons,
+// twice a pass) and a clock read that waits for the next tick, with the pump of a
+// front-end that only watches machine time. Reported as virtual ticks per second.
+void pump_waits_only(int64_t, bool) {}
+
 void BM_VirtualGameLoopPass(benchmark::State& state) {
   pc_host_reset();
+  pc_host_set_pump(pump_waits_only);
+  pc_host_set_pump_waits_only(true);
   PC_TIME t;
   PC_REGS r{};
   for (auto _ : state) {
+    r = PC_REGS{};
     r.h.ah = 1;
     pc_int86(0x16, &r);
-    r.x.ax = 3;
-    pc_int86(0x33, &r);
-    pc_int86(0x33, &r);
+    for (int i = 0; i < 4; ++i) {
+      r.x.ax = 3;
+      pc_int86(0x33, &r);
+    }
     pc_gettime(&t);
+    benchmark::DoNotOptimize(t);
   }
   state.counters["ticks"] = benchmark::Counter(double(pc_ticks()), benchmark::Counter::kIsRate);
+  pc_host_set_pump(nullptr);
 }
 BENCHMARK(BM_VirtualGameLoopPass);
 

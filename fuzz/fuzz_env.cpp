@@ -588,13 +588,19 @@ struct Fnv {
   }
 };
 
-void ergebnis_schreiben(bool selbst) {
+void ergebnis_schreiben(bool selbst, const std::string* abgewiesen = nullptr) {
   static std::FILE* aus = [] {
     const char* pfad = std::getenv("MIRDA_FUZZ_ERGEBNIS");
     return pfad && *pfad ? std::fopen(pfad, "a") : nullptr;
   }();
   if (!aus) return;
   Fnv f;
+  if (abgewiesen) {
+    f.text(*abgewiesen);
+    std::fprintf(aus, "%016llx\n", static_cast<unsigned long long>(f.h));
+    std::fflush(aus);
+    return;
+  }
   f.wert(selbst);
   f.wert(pc_host_clock());
   const int modus = pc_host_video_mode();
@@ -623,6 +629,10 @@ void ergebnis_schreiben(bool selbst) {
 }
 
 }  // namespace
+
+void ergebnis(bool selbst) { ergebnis_schreiben(selbst); }
+
+void ergebnis_abgewiesen(const std::string& warum) { ergebnis_schreiben(false, &warum); }
 
 bool lauf(void (*f)(void* ctx), void* ctx) {
   if (sigsetjmp(g_sprung, 0) != 0) {

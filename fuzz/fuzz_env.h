@@ -100,6 +100,12 @@ const std::string& anleitung();
 // files), the same for the same input whatever ran before it in the process.
 bool lauf(void (*f)(void* ctx), void* ctx);
 
+// The outcome line of MIRDA_FUZZ_ERGEBNIS (see lauf) for a target that runs its input
+// without lauf: written at the end of each input. An input refused before anything ran
+// gives the hash of the refusal's text alone.
+void ergebnis(bool selbst = true);
+void ergebnis_abgewiesen(const std::string& warum);
+
 // The checksum rule of project and game files: the sum of the bytes before the last
 // four, each a signed byte, stored in those four (little-endian).
 void pruefsumme_setzen(uint8_t* satz, size_t len);

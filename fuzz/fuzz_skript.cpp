@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   std::vector<ScriptCmd> cmds;
   std::string fehler;
   const std::string text(reinterpret_cast<const char*>(d), n);
-  if (!script_parse(text, &cmds, &fehler)) return 0;
+  if (!script_parse(text, &cmds, &fehler)) {
+    fz::ergebnis_abgewiesen(fehler);
+    return 0;
+  }
   std::vector<ScriptCmd> ohne;
   for (const ScriptCmd& c : cmds)
     if (c.kind != SC_SCREENSHOT && !(c.kind == SC_WAIT && c.n > 2000)) ohne.push_back(c);
@@ -26,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     pc_host_advance_ticks(1);
   }
   pc_host_set_pump(nullptr);
+  fz::ergebnis(script_done());
   return 0;
 }

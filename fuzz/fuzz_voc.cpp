@@ -51,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
   pc_host_advance_clocks(3 * PC_TICK_CLOCKS);
   pc_host_sound_flush();
   pc_host_sound_off();
+  fz::ergebnis();
   return 0;
 }

@@ -22,7 +22,7 @@
 
 namespace basetest {
 
-class Spielverz : public ::testing::Test {
+class GameDirFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
@@ -41,12 +41,12 @@ class Spielverz : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
   // The log lines, UTF-8.
-  std::vector<std::string> log_zeilen() {
+  std::vector<std::string> log_lines() {
     s_fehl_ende();
     std::ifstream f(root_ / "RAVEDE" / "FEHLER.TXT", std::ios::binary);
-    std::string alles((std::istreambuf_iterator<char>(f)), {});
+    std::string all_of_it((std::istreambuf_iterator<char>(f)), {});
     std::vector<std::string> z;
-    std::istringstream in(alles);
+    std::istringstream in(all_of_it);
     for (std::string l; std::getline(in, l);) z.push_back(l);  // (the log is UTF-8)
     return z;
   }

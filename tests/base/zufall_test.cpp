@@ -32,16 +32,16 @@ TEST_F(Zufall, EqualBoundsTakeNoStep) {
 TEST_F(Zufall, BoundsAreIncludedAndNeverLeft) {
   struct { uint16_t u, o; } cases[] = {{0, 999}, {1, 6}, {40, 46}, {65530, 65535}, {0, 65535}};
   for (auto f : cases) {
-    bool unten = false, oben = false;
+    bool bottom = false, oben = false;
     for (int i = 0; i < 20000; ++i) {
       uint16_t v = zufall_wert(f.u, f.o);
       ASSERT_GE(v, +f.u);
       ASSERT_LE(v, +f.o);
-      unten |= v == f.u;
+      bottom |= v == f.u;
       oben |= v == f.o;
     }
     if (f.o - f.u < 1000) {
-      EXPECT_TRUE(unten && oben) << f.u << ".." << f.o;
+      EXPECT_TRUE(bottom && oben) << f.u << ".." << f.o;
     }
   }
 }
@@ -68,10 +68,10 @@ TEST_F(Zufall, StateCanBeSetAndRead) {
 }
 
 // Weighted draw on a small fixture project.
-class GewErm : public basetest::Spielverz {
+class GewErm : public basetest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
+    GameDirFixture::SetUp();
     std::memset(&prj_, 0, sizeof prj_);
     autsa.autoprj[1] = &prj_;
   }
@@ -102,7 +102,7 @@ TEST_F(GewErm, RunningTotalsChooseTheEntry) {
     draw_(f.z);
     EXPECT_EQ(zuf_gew_erm(1, 2), +f.eintrag) << "draw " << f.z;
   }
-  EXPECT_TRUE(log_zeilen().empty());
+  EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(GewErm, UnassignedDrawIsLoggedAndGivesEntryZero) {
@@ -111,7 +111,7 @@ TEST_F(GewErm, UnassignedDrawIsLoggedAndGivesEntryZero) {
   EXPECT_EQ(zuf_gew_erm(1, 3), 0);
   draw_(889);
   EXPECT_EQ(zuf_gew_erm(1, 3), 1);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("Projektierungsfehler in Routine zuf_gew_erm|4|In der Liste "
                       "aussp_gew_wert[..]|im Ausspielungsblock 3 sind die|"
@@ -123,7 +123,7 @@ TEST_F(GewErm, UnassignedDrawIsLoggedAndGivesEntryZero) {
 TEST_F(GewErm, EmptyFirstEntryReportsEveryDraw) {
   prj_.aussp_gew_wert[0][0] = T_AUSSP_ZL{-1, 0, 0};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(zuf_gew_erm(1, 0), 0);
-  EXPECT_EQ(log_zeilen().size(), 3u);
+  EXPECT_EQ(log_lines().size(), 3u);
 }
 
 TEST_F(GewErm, WalkStopsAfterFifteenEntries) {
@@ -133,7 +133,7 @@ TEST_F(GewErm, WalkStopsAfterFifteenEntries) {
   EXPECT_EQ(zuf_gew_erm(1, 4), 14);
   draw_(900);
   EXPECT_EQ(zuf_gew_erm(1, 4), 0);
-  EXPECT_EQ(log_zeilen().size(), 1u);
+  EXPECT_EQ(log_lines().size(), 1u);
 }
 
 TEST_F(GewErm, NegativeWeightAndOverfullBlock) {
@@ -144,13 +144,13 @@ TEST_F(GewErm, NegativeWeightAndOverfullBlock) {
   EXPECT_EQ(zuf_gew_erm(1, 1), 2);
   draw_(999);
   EXPECT_EQ(zuf_gew_erm(1, 1), 3);
-  EXPECT_TRUE(log_zeilen().empty());
+  EXPECT_TRUE(log_lines().empty());
 }
 
 TEST_F(GewErm, BlockNumberOutOfRangeIsReportedNotRead) {
   EXPECT_EQ(zuf_gew_erm(1, 5), 0);
   EXPECT_EQ(zuf_gew_erm(1, -1), 0);
-  EXPECT_EQ(log_zeilen().size(), 2u);
+  EXPECT_EQ(log_lines().size(), 2u);
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 #include "files/m_ls.h"
 #include "graphics/palette.h"
 #include "graphics/vga.h"
-#include "spine/spine_hilfe.h"
+#include "spine/spine_fixture.h"
 
 namespace {
 
-class Konfig : public sptest::Spielverz {
+class Konfig : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
-    nur_log();
+    GameDirFixture::SetUp();
+    log_only();
     verz("RAVEDE");
     std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
     std::strcpy(prgc_dat, "RAVEDE\\RAVEDE.PRC");
@@ -23,7 +23,7 @@ TEST_F(Konfig, SavedConfigurationReadsBackByteForByte) {
   prg_conf.dru_seit = 72;
   std::strcpy(prg_conf.dru_nam, "LISTE");
   ASSERT_EQ(s_pconf_speich(), 0);
-  std::string datei = lies("RAVEDE\\RAVEDE.PRC");
+  std::string datei = read_text("RAVEDE\\RAVEDE.PRC");
   ASSERT_EQ(datei.size(), 380u);
   EXPECT_EQ(datei, bytes(prg_conf));
 
@@ -31,7 +31,7 @@ TEST_F(Konfig, SavedConfigurationReadsBackByteForByte) {
   std::memset(&prg_conf, 0x55, sizeof prg_conf);
   EXPECT_EQ(s_pconf_lad(), 0);
   EXPECT_EQ(bytes(prg_conf), bytes(saved));
-  EXPECT_EQ(konsole(), "");
+  EXPECT_EQ(console(), "");
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
@@ -56,21 +56,21 @@ TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues)
     pc_host_reset();
     pc_host_set_root(root_.string());
     std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
-    if (f.laenge >= 0) schreib("RAVEDE\\RAVEDE.PRC", std::string(size_t(f.laenge), '\x7f'));
+    if (f.laenge >= 0) write_text("RAVEDE\\RAVEDE.PRC", std::string(size_t(f.laenge), '\x7f'));
     taste();
     EXPECT_EQ(s_pconf_lad(), 1);
-    EXPECT_EQ(konsole(), f.text);
+    EXPECT_EQ(console(), f.text);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
     EXPECT_EQ(bytes(prg_conf), built_in);
   }
   // The end of the run replaces the bad file.
   ASSERT_EQ(s_pconf_speich(), 0);
-  EXPECT_EQ(lies("RAVEDE\\RAVEDE.PRC"), built_in);
+  EXPECT_EQ(read_text("RAVEDE\\RAVEDE.PRC"), built_in);
 }
 
 TEST_F(Konfig, NonsenseValuesOfTheRightLengthAreTakenAsTheyAre) {
   std::string garbage(380, '\xff');
-  schreib("RAVEDE\\RAVEDE.PRC", garbage);
+  write_text("RAVEDE\\RAVEDE.PRC", garbage);
   EXPECT_EQ(s_pconf_lad(), 0);
   EXPECT_EQ(bytes(prg_conf), garbage);
   EXPECT_EQ(prg_conf.ems_verw, 0xFFFF);
@@ -85,7 +85,7 @@ TEST_F(Konfig, SaveFailuresAreLoggedAndKeepTheOldFile) {
   std::strcpy(prgc_dat, "RAVEDE\\BELEGT.PRC");
   EXPECT_EQ(s_pconf_speich(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(host("RAVEDE\\BELEGT.PRC")));
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 2u);
   EXPECT_NE(z[0].find("Fehler in Routine s_pconf_speich|3|Eine neue Datei zum speichern|FEHLT\\RAVEDE.PRC|"
                       "kann nicht erzeugt werden !|1|Abbruch"),
@@ -124,11 +124,11 @@ class Farben : public Konfig {
     Konfig::TearDown();
   }
   // A colour file of n groups; colour c of group g is (g, c, 63 - c).
-  static std::string colour_file(unsigned n, unsigned gruppen_daten) {
+  static std::string colour_file(unsigned n, unsigned group_data) {
     std::string s;
     s += char(n & 0xFF);
     s += char(n >> 8);
-    for (unsigned g = 0; g < gruppen_daten; ++g)
+    for (unsigned g = 0; g < group_data; ++g)
       for (unsigned c = 0; c < 16; ++c) {
         s += char(g % 64);
         s += char(c);
@@ -140,7 +140,7 @@ class Farben : public Konfig {
 };
 
 TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
-  schreib("MIRDA\\MIRDA.SHF", colour_file(50, 50));
+  write_text("MIRDA\\MIRDA.SHF", colour_file(50, 50));
   ASSERT_EQ(s_farb_lad(1), 0);
   EXPECT_EQ(dacaut[1].akt, 50);
   EXPECT_EQ(dacaut[1].grup, 0);
@@ -159,18 +159,18 @@ TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
 }
 
 TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
-  schreib("MIRDA\\MIRDA.SHF", colour_file(3, 3));
+  write_text("MIRDA\\MIRDA.SHF", colour_file(3, 3));
   ASSERT_EQ(s_farb_lad(1), 0);
   dacaut[1].grup = 2;
   uint8_t neu[48];
   for (int i = 0; i < 48; ++i) neu[i] = uint8_t(i % 64);
   SetDac(0, 16, neu);
   ASSERT_EQ(s_farb_speich(1), 0);
-  std::string datei = lies("MIRDA\\MIRDA.SHF");
+  std::string datei = read_text("MIRDA\\MIRDA.SHF");
   ASSERT_EQ(datei.size(), 2u + 3 * 48);
-  std::string erwartet = colour_file(3, 3);
-  std::memcpy(&erwartet[2 + 2 * 48], neu, 48);
-  EXPECT_EQ(datei, erwartet);
+  std::string expected = colour_file(3, 3);
+  std::memcpy(&expected[2 + 2 * 48], neu, 48);
+  EXPECT_EQ(datei, expected);
   // Loaded again: the same table.
   ASSERT_EQ(s_farb_lad(1), 0);
   EXPECT_EQ(std::memcmp(dacaut[1].buf[2], neu, 48), 0);
@@ -193,12 +193,12 @@ TEST_F(Farben, BadColourFilesFailAndAreLogged) {
   for (const Case& f : cases) {
     SCOPED_TRACE(n);
     std::filesystem::remove(host("MIRDA\\MIRDA.SHF"));
-    if (f.present) schreib("MIRDA\\MIRDA.SHF", f.content);
+    if (f.present) write_text("MIRDA\\MIRDA.SHF", f.content);
     EXPECT_EQ(s_farb_lad(1), 1);
     EXPECT_EQ(dacaut[1].akt, 0);
     ++n;
   }
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 6u);
   EXPECT_NE(z[0].find("Fehler in Routine s_farb_lad|3|Die Datei|MIRDA\\MIRDA.SHF|kann nicht geöffnet werden !|1|Abbruch"),
             std::string::npos);
@@ -209,11 +209,11 @@ TEST_F(Farben, BadColourFilesFailAndAreLogged) {
 }
 
 TEST_F(Farben, SavingAnEmptyTableReportsAndLeavesTheFile) {
-  schreib("MIRDA\\MIRDA.SHF", "alt");
+  write_text("MIRDA\\MIRDA.SHF", "alt");
   dacaut[1].akt = 0;
   EXPECT_EQ(s_farb_speich(1), 1);
-  EXPECT_EQ(lies("MIRDA\\MIRDA.SHF"), "alt");
-  auto z = log_zeilen();
+  EXPECT_EQ(read_text("MIRDA\\MIRDA.SHF"), "alt");
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].substr(20), " ");
 }

@@ -2,15 +2,15 @@
 // Project and dynamic data files.
 #include "display/autbild.h"
 #include "files/m_ls.h"
-#include "spine/spine_hilfe.h"
+#include "spine/spine_fixture.h"
 
 namespace {
 
-class Maschine : public sptest::Spielverz {
+class Maschine : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
-    nur_log();
+    GameDirFixture::SetUp();
+    log_only();
     verz("RAVEDE");
     verz("MIRDA");
     std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
@@ -25,14 +25,14 @@ class Maschine : public sptest::Spielverz {
       autsa.autodyn[a] = nullptr;
       autsa.autosatz[a] = nullptr;
     }
-    Spielverz::TearDown();
+    GameDirFixture::TearDown();
   }
   // A project file of machine 1 written with its checksum (the built-in project).
   std::string prj_file() {
     autsa.autoprj[1] = &prjaut;
     EXPECT_EQ(s_autoprj_speich(1), 0);
     autsa.autoprj[1] = nullptr;
-    return lies("MIRDA\\MIRDA.PDA");
+    return read_text("MIRDA\\MIRDA.PDA");
   }
 };
 
@@ -55,11 +55,11 @@ TEST(Pruefsumme, BytesCountAsSignedValues) {
 TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
   std::string datei = prj_file();
   ASSERT_EQ(datei.size(), 30507u);
-  uint32_t summe;
-  std::memcpy(&summe, datei.data() + 30503, 4);
-  EXPECT_EQ(summe, s_pruefsum(datei.data(), 30503));
+  uint32_t sum;
+  std::memcpy(&sum, datei.data() + 30503, 4);
+  EXPECT_EQ(sum, s_pruefsum(datei.data(), 30503));
   const uint32_t entered = prjaut.pruefsum;
-  EXPECT_EQ(summe, entered);
+  EXPECT_EQ(sum, entered);
 
   ASSERT_EQ(s_autoprj_lad(1), 0);
   ASSERT_NE(autsa.autoprj[1], nullptr);
@@ -74,13 +74,13 @@ TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
     SCOPED_TRACE(n);
     std::string d = datei;
     d.resize(n, '\0');
-    schreib("MIRDA\\MIRDA.PDA", d);
+    write_text("MIRDA\\MIRDA.PDA", d);
     uint32_t frei = pc_farcoreleft();
     EXPECT_EQ(s_autoprj_lad(1), 1);
     EXPECT_EQ(pc_farcoreleft(), frei);
     EXPECT_EQ(autsa.autoprj[1], nullptr);
   }
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 2u);
   for (auto& l : z)
     EXPECT_NE(l.find("Fehler in Routine s_autoprj_lad|4|Die länge der Projektierungsdatendatei|"
@@ -93,11 +93,11 @@ TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
 TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
   std::string datei = prj_file();
   datei[5000] = char(datei[5000] ^ 0x40);
-  schreib("MIRDA\\MIRDA.PDA", datei);
-  schreib("RAVEDE\\RAVEDE.PDA", datei);
+  write_text("MIRDA\\MIRDA.PDA", datei);
+  write_text("RAVEDE\\RAVEDE.PDA", datei);
   EXPECT_EQ(s_autoprj_lad(1), 1);
   EXPECT_EQ(autsa.autoprj[1], nullptr);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].substr(20),
             "!|3|Die Projektierungsdatendatei|MIRDA\\MIRDA.PDA ist defekt !|"
@@ -109,12 +109,12 @@ TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
 
 TEST_F(Maschine, MissingProjectOfMachineOneIsLogged) {
   EXPECT_EQ(s_autoprj_lad(1), 1);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].substr(20),
             "Fehler in Routine s_autoprj_lad|3|Die Projektierungsdatendatei|MIRDA\\MIRDA.PDA|"
             "ist nicht vorhanden !|1|Abbruch");
-  EXPECT_EQ(konsole(), "");
+  EXPECT_EQ(console(), "");
 }
 
 TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
@@ -132,27 +132,27 @@ TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
     pc_host_reset();
     pc_host_set_root(root_.string());
     std::filesystem::remove(host("RAVEDE\\RAVEDE.PDA"));
-    if (f.laenge >= 0) schreib("RAVEDE\\RAVEDE.PDA", std::string(size_t(f.laenge), 'x'));
+    if (f.laenge >= 0) write_text("RAVEDE\\RAVEDE.PDA", std::string(size_t(f.laenge), 'x'));
     taste();
     EXPECT_EQ(s_autoprj_lad(0), 1);
-    EXPECT_EQ(konsole(), f.text);
+    EXPECT_EQ(console(), f.text);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
   }
   // Short of memory for the record.
   pc_host_reset();
   pc_host_set_root(root_.string());
-  schreib("RAVEDE\\RAVEDE.PDA", std::string(30507, 'x'));
+  write_text("RAVEDE\\RAVEDE.PDA", std::string(30507, 'x'));
   pc_host_set_free_memory(30000);
   taste();
   EXPECT_EQ(s_autoprj_lad(0), 1);
-  EXPECT_EQ(konsole(), "Nicht genug Speicher um die Datei RAVEDE\\RAVEDE.PDA zu laden ! Programmabbruch !\n");
+  EXPECT_EQ(console(), "Nicht genug Speicher um die Datei RAVEDE\\RAVEDE.PDA zu laden ! Programmabbruch !\n");
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
 TEST_F(Maschine, ProjectPathWithoutTerminatorStaysInsideItsBuffer) {
   std::memset(autp_pfad[1], 'A', sizeof autp_pfad[1]);
   EXPECT_EQ(s_autoprj_lad(1), 1);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("|" + std::string(92, 'A') + "|"), std::string::npos);
 }
@@ -181,7 +181,7 @@ class Dyn : public Maschine {
     delete set_;
     Maschine::TearDown();
   }
-  std::vector<int> gesperrt() const {
+  std::vector<int> locked() const {
     std::vector<int> v;
     for (int i = 0; i < BILD_MAX; ++i)
       if (set_->bildsatz[i].anz_sperr == 5) v.push_back(i);
@@ -198,23 +198,23 @@ TEST_F(Dyn, DynamicDataWritesAndReadsBackByteForByte) {
   std::strcpy(d.user_dnam, "KARL");
   autsa.autodyn[1] = &d;
   ASSERT_EQ(s_autodyn_speich(1), 0);
-  std::string datei = lies("MIRDA\\MIRDA.SHD");
+  std::string datei = read_text("MIRDA\\MIRDA.SHD");
   ASSERT_EQ(datei.size(), 2321u);
   EXPECT_EQ(datei, bytes(d));
   autsa.autodyn[1] = nullptr;
   ASSERT_EQ(s_autodyn_lad(1), 0);
   ASSERT_NE(autsa.autodyn[1], nullptr);
   EXPECT_EQ(bytes(*autsa.autodyn[1]), datei);
-  EXPECT_TRUE(gesperrt().empty());
+  EXPECT_TRUE(locked().empty());
 }
 
 TEST_F(Dyn, MissingFileFailsSilentlyWrongLengthIsLogged) {
   EXPECT_EQ(s_autodyn_lad(1), 1);
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
-  schreib("MIRDA\\MIRDA.SHD", std::string(2320, '\0'));
+  write_text("MIRDA\\MIRDA.SHD", std::string(2320, '\0'));
   EXPECT_EQ(s_autodyn_lad(1), 1);
   EXPECT_EQ(autsa.autodyn[1], nullptr);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].substr(20),
             "Fehler in Routine s_autodyn_lad|4|Die länge der Datei mit den dyn.|Spieldaten (2320) ist "
@@ -226,12 +226,12 @@ TEST_F(Dyn, BurntOutLampsAndTheirSecondImagesAreLockedAgain) {
   const int16_t lamp_count = prj_->lamp_durch[0][0];
   ASSERT_EQ(lamp_count, 31);
   T_DYNAUT d = dynaut;
-  const int16_t lampen[] = {2, 39, 12, 27, 1, -1};
-  std::memcpy(d.lamp_durch, lampen, sizeof lampen);
-  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  const int16_t lamps[] = {2, 39, 12, 27, 1, -1};
+  std::memcpy(d.lamp_durch, lamps, sizeof lamps);
+  write_text("MIRDA\\MIRDA.SHD", &d, sizeof d);
   ASSERT_EQ(s_autodyn_lad(1), 0);
-  std::vector<int> erwartet = {1, 2, 12, 27, 39, 222, 232, 247};
-  EXPECT_EQ(gesperrt(), erwartet);
+  std::vector<int> expected = {1, 2, 12, 27, 39, 222, 232, 247};
+  EXPECT_EQ(locked(), expected);
 }
 
 TEST_F(Dyn, LastLampOfTheTableGetsItsSecondImage) {
@@ -243,9 +243,9 @@ TEST_F(Dyn, LastLampOfTheTableGetsItsSecondImage) {
   T_DYNAUT d = dynaut;
   d.lamp_durch[0] = 12;
   d.lamp_durch[1] = -1;
-  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  write_text("MIRDA\\MIRDA.SHD", &d, sizeof d);
   ASSERT_EQ(s_autodyn_lad(1), 0);
-  EXPECT_EQ(gesperrt(), (std::vector<int>{12, 250}));
+  EXPECT_EQ(locked(), (std::vector<int>{12, 250}));
 }
 
 TEST_F(Dyn, NonsenseLampValuesAreLoadedAndPassedOver) {
@@ -260,12 +260,12 @@ TEST_F(Dyn, NonsenseLampValuesAreLoadedAndPassedOver) {
   d.lamp_durch[10] = 5;
   d.lamp_durch[11] = 32767;
   d.lamp_durch[12] = -32768;
-  schreib("MIRDA\\MIRDA.SHD", &d, sizeof d);
+  write_text("MIRDA\\MIRDA.SHD", &d, sizeof d);
   ASSERT_EQ(s_autodyn_lad(1), 0);
   EXPECT_EQ(bytes(*autsa.autodyn[1]), bytes(d));
   // Only the one valid lamp is locked: lamp 5 of the table (first match, row 1 entry 5)
   // has the built-in second image 225.
-  EXPECT_EQ(gesperrt(), (std::vector<int>{5, 225}));
+  EXPECT_EQ(locked(), (std::vector<int>{5, 225}));
 }
 
 TEST_F(Dyn, SaveIntoAMissingDirectoryIsLoggedAndKeepsTheRecord) {
@@ -274,7 +274,7 @@ TEST_F(Dyn, SaveIntoAMissingDirectoryIsLoggedAndKeepsTheRecord) {
   autsa.autodyn[1] = &d;
   EXPECT_EQ(s_autodyn_speich(1), 1);
   EXPECT_EQ(bytes(d), bytes(dynaut));
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].substr(20),
             "Fehler in Routine s_autodyn_speich|3|Eine neue Datei zum speichern|WEG\\MIRDA.SHD|"
@@ -289,7 +289,7 @@ TEST_F(Dyn, OverwritingKeepsTheOldFileUntilTheNewOneIsComplete) {
   ASSERT_EQ(s_autodyn_speich(1), 0);
   d.g_spiel_anz = 2;
   ASSERT_EQ(s_autodyn_speich(1), 0);
-  EXPECT_EQ(lies("MIRDA\\MIRDA.SHD"), bytes(d));
+  EXPECT_EQ(read_text("MIRDA\\MIRDA.SHD"), bytes(d));
   // Only the file itself is left in the directory (no temporary files).
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(host("MIRDA"))) {

@@ -5,29 +5,29 @@
 
 #include "display/bild.h"
 #include "graphics/vga.h"
-#include "spine/spine_hilfe.h"
+#include "spine/spine_fixture.h"
 
 namespace {
 
-using sptest::ProgEnde;
+using sptest::ProgramEnd;
 
-class Fehler : public sptest::Spielverz {
+class Fehler : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
+    GameDirFixture::SetUp();
     verz("RAVEDE");
     std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
   }
 };
 
-const char* const kSpeicher = "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch";
+const char* const kMemory = "Fehler in Routine %s|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch";
 
 TEST_F(Fehler, OutputTableHasTheStoredValues) {
-  const uint8_t erwartet[10][3] = {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 0, 0},
+  const uint8_t expected[10][3] = {{1, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 0, 0},
                                    {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 0}};
   const uint8_t* t = &ausg_steu[0][0][0];
   for (int k = 0; k < 10; ++k)
-    for (int f = 0; f < 3; ++f) EXPECT_EQ(t[k * 3 + f], erwartet[k][f]) << "kind " << k << " flag " << f;
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(t[k * 3 + f], expected[k][f]) << "kind " << k << " flag " << f;
 }
 
 TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
@@ -43,9 +43,9 @@ TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
   pc_host_set_epoch(std::mktime(&tm));
 
   std::string vorher = pc_host_console_output();
-  EXPECT_EQ(s_fehl(1, kSpeicher, "s_bild_lad"), 0);
+  EXPECT_EQ(s_fehl(1, kMemory, "s_bild_lad"), 0);
   EXPECT_EQ(s_fehl_reg, 0);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   // The time of day runs in timer ticks: the second may lag behind the calendar.
   std::regex zeile(R"(^05\.03\.1994 14:07:3[23] (.*)$)");
@@ -63,7 +63,7 @@ TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
   s_fehl(9, "Hinweis von Routine %s|1|drei|1|Ok", "c");
   // Kind 4 does not log.
   s_fehl(4, "Hinweis von Routine %s|1|vier|1|Ok", "d");
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 3u);
   std::regex zeile(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*)$)");
   std::smatch m;
@@ -77,38 +77,38 @@ TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
 
 TEST_F(Fehler, MissingLogDirectoryLosesTheEntryAndTheNextReportTriesAgain) {
   std::strcpy(fehl_dat, "PROTO\\FEHLER.TXT");
-  EXPECT_EQ(s_fehl(1, kSpeicher, "erst"), 0);
+  EXPECT_EQ(s_fehl(1, kMemory, "erst"), 0);
   EXPECT_FALSE(da("PROTO"));
   verz("PROTO");
-  EXPECT_EQ(s_fehl(1, kSpeicher, "dann"), 0);
-  auto z = log_zeilen();
+  EXPECT_EQ(s_fehl(1, kMemory, "dann"), 0);
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_NE(z[0].find("Fehler in Routine dann|"), std::string::npos);
 }
 
 TEST_F(Fehler, KindOutsideTheTableIsLoggedOnly) {
   for (int k : {-1, 10, 1000}) EXPECT_EQ(s_fehl(k, "Fehler in Routine %s|1|x|1|Ok", "k"), 0);
-  EXPECT_EQ(log_zeilen().size(), 3u);
+  EXPECT_EQ(log_lines().size(), 3u);
 }
 
 TEST_F(Fehler, OverlongMessageIsCutNotOverrun) {
   std::string lang(600, 'x');
   EXPECT_EQ(s_fehl(1, "%s", lang.c_str()), 0);
-  auto z = log_zeilen();
+  auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].size(), std::string("05.03.1994 14:07:33 ").size() + 254);
 }
 
 TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
-  sptest::Spielverz::taste('x', 0x2D);
+  sptest::GameDirFixture::taste('x', 0x2D);
   s_fehl_reg = 1;  // a report is being handled
   try {
     s_fehl(1, "Fehler in Routine %s|1|innen|1|Abbruch", "s_h_ret");
     FAIL() << "the program should have ended";
-  } catch (const ProgEnde& e) {
+  } catch (const ProgramEnd& e) {
     EXPECT_EQ(e.status, 0);
   }
-  std::string k = konsole();
+  std::string k = console();
   std::regex zeile(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Fehler in Routine s_h_ret\|1\|innen\|1\|Abbruch\n)");
   EXPECT_TRUE(std::regex_search(k, zeile)) << k;
   EXPECT_NE(k.find("\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\nProgrammabbruch !\n"
@@ -116,18 +116,18 @@ TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
             std::string::npos)
       << k;
   EXPECT_EQ(pc_host_keys_waiting(), 0);  // the key was read
-  EXPECT_TRUE(log_zeilen().empty());     // the stop writes no log entry
+  EXPECT_TRUE(log_lines().empty());     // the stop writes no log entry
 }
 
 // ---------------------------------------------------------------------------------------
 // The bottom screen line.
 
 // Screen rows 463..479 as captured while the report waits for its key.
-std::vector<uint8_t> g_zeile;
-void zeile_fangen(int64_t, bool) {
-  if (!g_zeile.empty() || pc_host_keys_waiting() > 0) return;
+std::vector<uint8_t> g_line;
+void catch_line(int64_t, bool) {
+  if (!g_line.empty() || pc_host_keys_waiting() > 0) return;
   for (int y = 463; y <= 479; ++y)
-    for (int x = 0; x < 640; ++x) g_zeile.push_back(uint8_t(pc_host_pixel_colour(x, y)));
+    for (int x = 0; x < 640; ++x) g_line.push_back(uint8_t(pc_host_pixel_colour(x, y)));
   pc_host_push_key(0x1C, 13);
 }
 
@@ -139,31 +139,31 @@ TEST_F(Fehler, BottomLineShowsTheTextUntilAKeyAndRestoresTheStrip) {
   autsa.autoprj[0] = &prjaut;
   font_z = bild_neu(0, 1, 0, 0, 32, 128);
   ASSERT_NE(font_z, nullptr);
-  uint8_t* glyphen = bild_pl_zeig(font_z, 0);
-  for (int i = 0; i < 16; ++i) glyphen[('A' / 32) * 32 * 16 + ('A' % 32) + i * 32] = 0xFF;
+  uint8_t* glyphs = bild_pl_zeig(font_z, 0);
+  for (int i = 0; i < 16; ++i) glyphs[('A' / 32) * 32 * 16 + ('A' % 32) + i * 32] = 0xFF;
   s_rechteck(0, 440, 639, 479, 5, 0);
   // Only the bottom line of kind 3.
   ausg_steu[0][3][1] = 0;
-  pc_host_set_pump(zeile_fangen);
+  pc_host_set_pump(catch_line);
 
   EXPECT_EQ(s_fehl(3, "A %s", "A"), 0);
   pc_host_set_pump(nullptr);
 
-  ASSERT_EQ(g_zeile.size(), 17u * 640);
+  ASSERT_EQ(g_line.size(), 17u * 640);
   // "A A": solid, background, solid, then the rest of the strip as it was.
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 24; ++x) {
-      uint8_t erwartet = (x >= 8 && x < 16) ? 11 : 15;
-      ASSERT_EQ(g_zeile[y * 640 + x], erwartet) << x << "," << y;
+      uint8_t expected = (x >= 8 && x < 16) ? 11 : 15;
+      ASSERT_EQ(g_line[y * 640 + x], expected) << x << "," << y;
     }
-    EXPECT_EQ(g_zeile[y * 640 + 24], 5);
+    EXPECT_EQ(g_line[y * 640 + 24], 5);
   }
-  EXPECT_EQ(g_zeile[16 * 640], 5);
+  EXPECT_EQ(g_line[16 * 640], 5);
   // The strip is back, the key was read, the report logged.
   for (int y = 440; y <= 479; ++y)
     for (int x = 0; x < 640; x += 7) ASSERT_EQ(pc_host_pixel_colour(x, y), 5) << x << "," << y;
   EXPECT_EQ(pc_host_keys_waiting(), 0);
-  EXPECT_EQ(log_zeilen().size(), 1u);
+  EXPECT_EQ(log_lines().size(), 1u);
   for (const T_H_RET& h : h_ret_dat) EXPECT_EQ(h.handle, -1);
   s_bild_loesch(font_z);
   font_z = nullptr;

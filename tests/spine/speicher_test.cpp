@@ -2,20 +2,20 @@
 // EMS driver routines, memory preparation and release, memory dump.
 #include "memory/m_emm.h"
 #include "memory/m_sp.h"
-#include "spine/spine_hilfe.h"
+#include "spine/spine_fixture.h"
 
 namespace {
 
-class Ems : public sptest::Spielverz {
+class Ems : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
-    Spielverz::SetUp();
-    nur_log();
+    GameDirFixture::SetUp();
+    log_only();
     verz("RAVEDE");
     std::strcpy(fehl_dat, "RAVEDE\\FEHLER.TXT");
   }
-  std::string letzte_meldung() const {
-    auto z = log_zeilen();
+  std::string last_message() const {
+    auto z = log_lines();
     return z.empty() ? std::string() : z.back().substr(20);
   }
 };
@@ -49,12 +49,12 @@ TEST_F(Ems, ServicesAnswerAsTheDriver) {
 
 TEST_F(Ems, DriverErrorsAreReportedWithTheirTexts) {
   pc_host_ems_install(8);
-  struct Fall {
+  struct Case {
     uint8_t funk;
     uint8_t status;
     const char* meldung;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {0x48, 0x8E, "EMS-Fehler in Routine ems_restore_map|2|Zurückspeichern des Mapping|"
                    "ohne verhergehendes Sichern|1|Abbruch"},
       {0x43, 0x88, "EMS-Fehler in Routine ems_alloc|2|mehr Seiten angefordert|als noch frei sind|1|Abbruch"},
@@ -66,7 +66,7 @@ TEST_F(Ems, DriverErrorsAreReportedWithTheirTexts) {
       {0x46, 0x81, "EMS-Fehler in Routine ems_version|1|Fehler in der EMS-Hardware|1|Abbruch"},
       {0x47, 0x8D, "EMS-Fehler in Routine ems_save_map|2|Sichern des Mapping wurde|bereits durchgeführt|1|Abbruch"},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.meldung);
     pc_host_ems_inject(f.funk, f.status);
     switch (f.funk) {
@@ -86,13 +86,13 @@ TEST_F(Ems, DriverErrorsAreReportedWithTheirTexts) {
       case 0x48: EXPECT_EQ(ems_restore_map(1), 1); break;
     }
     pc_host_ems_inject(f.funk, 0);
-    EXPECT_EQ(letzte_meldung(), f.meldung);
+    EXPECT_EQ(last_message(), f.meldung);
   }
-  EXPECT_EQ(log_zeilen().size(), std::size(faelle));
+  EXPECT_EQ(log_lines().size(), std::size(cases));
 }
 
 TEST_F(Ems, EveryStatusOfTheTableHasItsText) {
-  const char* texte[15] = {
+  const char* texts[15] = {
       "|1|Fehler im EMS-Treiber (EMM zerstört)", "|1|Fehler in der EMS-Hardware",
       "|1|nicht identifizierbarer EMS-Fehler", "|1|ungültiges EMM-Handle",
       "|1|aufgerufene EMS-Funtkion existiert nicht", "|1|keine freien EMS-Handles mehr verfügbar",
@@ -106,11 +106,11 @@ TEST_F(Ems, EveryStatusOfTheTableHasItsText) {
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
   for (int s = 0x80; s <= 0x8E; ++s) {
     ems_print_err(uint8_t(s), "f");
-    EXPECT_EQ(letzte_meldung(), std::string("EMS-Fehler in Routine f") + texte[s - 0x80] + "|1|Abbruch");
+    EXPECT_EQ(last_message(), std::string("EMS-Fehler in Routine f") + texts[s - 0x80] + "|1|Abbruch");
   }
   for (int s : {0x01, 0x7F, 0x8F, 0xA4, 0xFF}) {
     ems_print_err(uint8_t(s), "g");
-    EXPECT_EQ(letzte_meldung(), std::string("EMS-Fehler in Routine g") + texte[2] + "|1|Abbruch");
+    EXPECT_EQ(last_message(), std::string("EMS-Fehler in Routine g") + texts[2] + "|1|Abbruch");
   }
 }
 
@@ -121,9 +121,9 @@ TEST_F(Ems, DriverErrorBeforeGraphicsIsShownAsTextLinesWithAKeyWait) {
   pc_host_ems_inject(0x43, 0x88);
   taste();
   EXPECT_EQ(ems_alloc(20), -1);
-  EXPECT_EQ(konsole(), "EMS-Fehler in Routine ems_alloc\nmehr Seiten angefordert\nals noch frei sind\n");
+  EXPECT_EQ(console(), "EMS-Fehler in Routine ems_alloc\nmehr Seiten angefordert\nals noch frei sind\n");
   EXPECT_EQ(pc_host_keys_waiting(), 0);
-  EXPECT_EQ(letzte_meldung(), "EMS-Fehler in Routine ems_alloc|2|mehr Seiten angefordert|als noch frei sind|1|Abbruch");
+  EXPECT_EQ(last_message(), "EMS-Fehler in Routine ems_alloc|2|mehr Seiten angefordert|als noch frei sind|1|Abbruch");
   EXPECT_EQ(pc_host_video_mode(), 0x03);
 }
 
@@ -166,35 +166,35 @@ TEST_F(Vorb, PreparationClearsTheTablesWithoutEms) {
   for (auto& z : bzu_anz) EXPECT_TRUE(z.anf_bild == -1 && z.end_bild == -1 && z.zuf_bild == -1);
   EXPECT_EQ(ems_sp.alloc_page, 0);
   EXPECT_EQ(pc_host_ems_free_pages(), 100);
-  EXPECT_EQ(konsole(), "");
+  EXPECT_EQ(console(), "");
 }
 
 TEST_F(Vorb, ReservationFollowsTheConfiguration) {
-  struct Fall {
-    int seiten;       // driver pages, -1 = no driver
+  struct Case {
+    int pages;       // driver pages, -1 = no driver
     uint8_t version;  // BCD
     int belegt;       // pages taken by others before
-    int reserviert;   // expected reservation
+    int reserved;   // expected reservation
     const char* text; // expected text
   };
-  const std::string wenig = std::string("Leider ist nicht mehr genügend EMS-Speicher frei !") + kKeinEms;
-  const Fall faelle[] = {
+  const std::string little = std::string("Leider ist nicht mehr genügend EMS-Speicher frei !") + kKeinEms;
+  const Case cases[] = {
       {100, 0x40, 0, 40, ""},
-      {100, 0x30, 89, 0, wenig.c_str()},  // 11 free: 7 after the reserve, below 8
+      {100, 0x30, 89, 0, little.c_str()},  // 11 free: 7 after the reserve, below 8
       {100, 0x30, 88, 8, ""},             // 12 free: exactly the minimum
-      {100, 0x30, 98, 0, wenig.c_str()},  // 2 free, below the reserve
+      {100, 0x30, 98, 0, little.c_str()},  // 2 free, below the reserve
       {30, 0x40, 0, 26, ""},
       {-1, 0x40, 0, 0, nullptr},
       {100, 0x20, 0, 0, "Falsche EMS-Treiberversion 2.0 EMS-Treiber ab Version 3.0 wird benötigt !"
                         "\nEs wird kein EMS-Speicher genutzt !\n(Bitte Taste betätigen)"},
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.seiten << " " << f.belegt);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.pages << " " << f.belegt);
     pc_host_reset();
     pc_host_set_root(root_.string());
     ems_sp = T_EMS_SP{};
-    if (f.seiten >= 0) {
-      pc_host_ems_install(f.seiten);
+    if (f.pages >= 0) {
+      pc_host_ems_install(f.pages);
       pc_host_ems_set_version(f.version);
       if (f.belegt) {
         ASSERT_NE(ems_alloc(f.belegt), -1);
@@ -203,17 +203,17 @@ TEST_F(Vorb, ReservationFollowsTheConfiguration) {
     for (auto& o : ems_sp.off_adr) o = 0xABCD;
     taste();
     speich_vorb();
-    EXPECT_EQ(ems_sp.alloc_page, f.reserviert);
+    EXPECT_EQ(ems_sp.alloc_page, f.reserved);
     if (f.text) {
-      EXPECT_EQ(konsole(), f.text);
+      EXPECT_EQ(console(), f.text);
     }
-    if (f.reserviert) {
-      EXPECT_EQ(pc_host_ems_free_pages(), f.seiten - f.belegt - f.reserviert);
-      for (int k = 0; k < 10; ++k) EXPECT_EQ(ems_sp.off_adr[k], k < f.reserviert / 4 ? 0 : 0xABCD) << k;
+    if (f.reserved) {
+      EXPECT_EQ(pc_host_ems_free_pages(), f.pages - f.belegt - f.reserved);
+      for (int k = 0; k < 10; ++k) EXPECT_EQ(ems_sp.off_adr[k], k < f.reserved / 4 ? 0 : 0xABCD) << k;
       EXPECT_EQ(pc_host_keys_waiting(), 1);  // no key wait
       speich_freig();
       EXPECT_EQ(ems_sp.alloc_page, 0);
-      EXPECT_EQ(pc_host_ems_free_pages(), f.seiten - f.belegt);
+      EXPECT_EQ(pc_host_ems_free_pages(), f.pages - f.belegt);
     } else {
       EXPECT_EQ(pc_host_keys_waiting(), 0);
     }
@@ -223,7 +223,7 @@ TEST_F(Vorb, ReservationFollowsTheConfiguration) {
 TEST_F(Vorb, MissingOrOldDriverIsNamed) {
   taste();
   speich_vorb();
-  EXPECT_EQ(konsole(), std::string("Leider ist kein EMS-Speicher bzw. Treiber installiert !") + kKeinEms);
+  EXPECT_EQ(console(), std::string("Leider ist kein EMS-Speicher bzw. Treiber installiert !") + kKeinEms);
   pc_host_reset();
   pc_host_set_root(root_.string());
   pc_host_ems_install(100);
@@ -231,7 +231,7 @@ TEST_F(Vorb, MissingOrOldDriverIsNamed) {
   prg_conf.ems_vers = 40;
   taste();
   speich_vorb();
-  EXPECT_EQ(konsole(), std::string("Falsche EMS-Treiberversion 3.2 EMS-Treiber ab Version 4.0 wird benötigt !") +
+  EXPECT_EQ(console(), std::string("Falsche EMS-Treiberversion 3.2 EMS-Treiber ab Version 4.0 wird benötigt !") +
                            kKeinEms);
   EXPECT_EQ(ems_sp.alloc_page, 0);
   EXPECT_EQ(pc_host_ems_free_pages(), 100);
@@ -243,11 +243,11 @@ TEST_F(Vorb, FailedReservationIsReportedAndReleaseCallsNoDriver) {
   speich_vorb();
   EXPECT_EQ(ems_sp.alloc_page, 0);
   EXPECT_EQ(ems_sp.handle, -1);
-  EXPECT_EQ(letzte_meldung(), "EMS-Fehler in Routine ems_alloc|1|keine freien EMS-Handles mehr verfügbar|1|Abbruch");
+  EXPECT_EQ(last_message(), "EMS-Fehler in Routine ems_alloc|1|keine freien EMS-Handles mehr verfügbar|1|Abbruch");
   // Any driver call of the release would now be reported.
   for (uint8_t f = 0x40; f <= 0x4C; ++f) pc_host_ems_inject(f, 0x80);
   EXPECT_EQ(speich_freig(), 0);
-  EXPECT_EQ(log_zeilen().size(), 1u);
+  EXPECT_EQ(log_lines().size(), 1u);
 }
 
 TEST_F(Vorb, DebugSwitchPrintsThePageCounts) {
@@ -257,10 +257,10 @@ TEST_F(Vorb, DebugSwitchPrintsThePageCounts) {
   taste();
   taste();
   speich_vorb();
-  EXPECT_EQ(konsole(), "vorhandene EMS-Pages = 50\nfreie EMS-Pages = 50\nallokierte EMS-Pages = 40\n");
+  EXPECT_EQ(console(), "vorhandene EMS-Pages = 50\nfreie EMS-Pages = 50\nallokierte EMS-Pages = 40\n");
   EXPECT_EQ(pc_host_keys_waiting(), 1);
   speich_freig();
-  EXPECT_EQ(konsole(), "vorhandene EMS-Pages = 50\nfreie EMS-Pages = 50\nallokierte EMS-Pages = 40\n"
+  EXPECT_EQ(console(), "vorhandene EMS-Pages = 50\nfreie EMS-Pages = 50\nallokierte EMS-Pages = 40\n"
                        "freie EMS-Pages = 10\nfreie EMS-Pages = 50\n");
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }
@@ -288,7 +288,7 @@ TEST_F(Ems, DumpWritesImageListsAndBackgroundTable) {
   EXPECT_EQ(speich_ausgabe(1, 2, 5, "anders"), 0);
   pc_fclose(prot_fp);
   prot_fp = nullptr;
-  std::string t = lies("RAVEDE\\SPEICHER.TXT");
+  std::string t = read_text("RAVEDE\\SPEICHER.TXT");
   EXPECT_EQ(t.find("nichts"), std::string::npos);
   EXPECT_EQ(t.find("anders"), std::string::npos);
   EXPECT_NE(t.find(" aus Routine test\n\nBildladelisten bilali[AUT_AKT][.biali_akt] .. \n"), std::string::npos);

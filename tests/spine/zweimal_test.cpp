@@ -24,7 +24,7 @@
 #include "app/m_main.h"
 #include "host/game_dir.h"
 #include "host/script.h"
-#include "spine/spine_hilfe.h"
+#include "spine/spine_fixture.h"
 #include "support/pc_fixture.h"
 
 namespace {
@@ -33,7 +33,7 @@ namespace {
 // games, the gamble keys, the manual (paged, printed to the print file), the settings and
 // the program information, a screenshot, and the end by a close request (which saves
 // the game file, the dynamic data and the configuration).
-const char kSitzung[] =
+const char kSession[] =
     "wait 30\nkey Enter\nwait 2500\nkey Esc\nwait 40\n"
     "key 2\nkey 5\nkey 1\nwait 20\n"
     "key Space\nwait 400\nkey Space\nwait 400\nkey >\nwait 200\nkey Space\nwait 400\n"
@@ -42,44 +42,44 @@ const char kSitzung[] =
     "screenshot bild.png\n"
     "key Space\nwait 600\n";
 
-struct Ergebnis {
+struct Result {
   int status = -1;
-  std::map<std::string, std::string> dateien;  // relative path -> contents
+  std::map<std::string, std::string> files;  // relative path -> contents
   std::string ausgabe;                         // the program's text output
 };
 
-void sammeln(const std::string& wurzel, const std::string& rel, Ergebnis* e) {
-  DIR* d = ::opendir((wurzel + "/" + rel).c_str());
+void sammeln(const std::string& root_dir, const std::string& rel, Result* e) {
+  DIR* d = ::opendir((root_dir + "/" + rel).c_str());
   if (!d) return;
   while (dirent* x = ::readdir(d)) {
     const std::string n = x->d_name;
     if (n == "." || n == ".." || n == PC_LOCK_FILE) continue;
     const std::string r = rel.empty() ? n : rel + "/" + n;
     struct stat st;
-    if (::lstat((wurzel + "/" + r).c_str(), &st) != 0) continue;
+    if (::lstat((root_dir + "/" + r).c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode))
-      sammeln(wurzel, r, e);
+      sammeln(root_dir, r, e);
     else
-      e->dateien[r] = pcfix::read_host_file(wurzel + "/" + r);
+      e->files[r] = pcfix::read_host_file(root_dir + "/" + r);
   }
   ::closedir(d);
 }
 
-Ergebnis einmal(const std::string& vorlage) {
-  Ergebnis e;
+Result once(const std::string& template_dir) {
+  Result e;
   const std::string dir = pcfix::make_temp_dir();
-  EXPECT_TRUE(host_copy_tree(vorlage, dir));
+  EXPECT_TRUE(host_copy_tree(template_dir, dir));
   pcfix::reset_platform(dir);
-  pc_host_set_exit_hook(sptest::ende_hook);
+  pc_host_set_exit_hook(sptest::end_hook);
   std::vector<ScriptCmd> cmds;
   std::string err;
-  EXPECT_TRUE(script_parse(kSitzung, &cmds, &err)) << err;
+  EXPECT_TRUE(script_parse(kSession, &cmds, &err)) << err;
   script_play(cmds, true, dir);
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
   try {
     e.status = mirda_main(1, argv);
-  } catch (const sptest::ProgEnde& p) {
+  } catch (const sptest::ProgramEnd& p) {
     e.status = p.status;
   }
   s_fehl_ende();
@@ -91,35 +91,35 @@ Ergebnis einmal(const std::string& vorlage) {
 }
 
 TEST(ZweiLaeufe, SecondRunInTheSameProcessLeavesTheSameFiles) {
-  const std::string vorlage = std::string(MIRDA_BINARY_DIR) + "/game";
-  if (!std::filesystem::exists(vorlage + "/MIRDA/MIRDA.PDA"))
+  const std::string template_dir = std::string(MIRDA_BINARY_DIR) + "/game";
+  if (!std::filesystem::exists(template_dir + "/MIRDA/MIRDA.PDA"))
     GTEST_SKIP() << "the default game directory is built by the game_dir target";
   // The program keeps its machines' blocks to the end, as a DOS program does; the reset
   // before the second run lets go of the first run's, which the leak check must not count.
 #ifdef MIRDA_ASAN
   __lsan_disable();
 #endif
-  const Ergebnis erst = einmal(vorlage);
+  const Result erst = once(template_dir);
 #ifdef MIRDA_ASAN
   __lsan_enable();
 #endif
-  const Ergebnis zweit = einmal(vorlage);
+  const Result zweit = once(template_dir);
   EXPECT_EQ(erst.status, 0);
   EXPECT_EQ(zweit.status, erst.status);
   // The session did what it is meant to exercise.
-  EXPECT_EQ(erst.dateien.count("bild.png"), 1u);
-  EXPECT_EQ(erst.dateien.count("MIRDA/SPIELDAT/DEMO.USD"), 1u);
-  for (const auto& [rel, daten] : erst.dateien) {
-    auto it = zweit.dateien.find(rel);
-    if (it == zweit.dateien.end()) {
+  EXPECT_EQ(erst.files.count("bild.png"), 1u);
+  EXPECT_EQ(erst.files.count("MIRDA/SPIELDAT/DEMO.USD"), 1u);
+  for (const auto& [rel, daten] : erst.files) {
+    auto it = zweit.files.find(rel);
+    if (it == zweit.files.end()) {
       ADD_FAILURE() << rel << " only after the first run";
       continue;
     }
     EXPECT_TRUE(it->second == daten) << rel << " differs (" << daten.size() << " and "
                                      << it->second.size() << " bytes)";
   }
-  for (const auto& [rel, daten] : zweit.dateien)
-    EXPECT_EQ(erst.dateien.count(rel), 1u) << rel << " only after the second run";
+  for (const auto& [rel, daten] : zweit.files)
+    EXPECT_EQ(erst.files.count(rel), 1u) << rel << " only after the second run";
   EXPECT_TRUE(erst.ausgabe == zweit.ausgabe) << "the text output differs";
 }
 

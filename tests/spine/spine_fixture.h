@@ -26,18 +26,18 @@
 namespace sptest {
 
 // Thrown by the exit hook: the program ended with `status`.
-struct ProgEnde {
+struct ProgramEnd {
   int status;
 };
 
-inline void ende_hook(int status) { throw ProgEnde{status}; }
+inline void end_hook(int status) { throw ProgramEnd{status}; }
 
-class Spielverz : public PcFixture {
+class GameDirFixture : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
     root_ = dir;
-    pc_host_set_exit_hook(ende_hook);
+    pc_host_set_exit_hook(end_hook);
     // No report is running (a test before may have ended inside one).
     s_fehl_reg = 0;
     s_fehl_leise = 0;
@@ -56,34 +56,34 @@ class Spielverz : public PcFixture {
   }
   void verz(const std::string& dos) { std::filesystem::create_directories(host(dos)); }
   bool da(const std::string& dos) const { return std::filesystem::exists(host(dos)); }
-  std::string lies(const std::string& dos) const {
+  std::string read_text(const std::string& dos) const {
     std::ifstream f(host(dos), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
-  void schreib(const std::string& dos, const void* data, size_t n) {
+  void write_text(const std::string& dos, const void* data, size_t n) {
     std::filesystem::create_directories(host(dos).parent_path());
     std::ofstream f(host(dos), std::ios::binary | std::ios::trunc);
     f.write(static_cast<const char*>(data), std::streamsize(n));
   }
-  void schreib(const std::string& dos, const std::string& s) { schreib(dos, s.data(), s.size()); }
+  void write_text(const std::string& dos, const std::string& s) { write_text(dos, s.data(), s.size()); }
   template <class T>
   std::string bytes(const T& satz) const {
     return std::string(reinterpret_cast<const char*>(&satz), sizeof satz);
   }
 
   // The log file fehl_dat as lines (UTF-8, as the log is written).
-  std::vector<std::string> log_zeilen() const {
+  std::vector<std::string> log_lines() const {
     std::vector<std::string> z;
-    std::istringstream in(lies(fehl_dat));
+    std::istringstream in(read_text(fehl_dat));
     for (std::string l; std::getline(in, l);) z.push_back(l);
     return z;
   }
   // Everything the program printed on the text screen (UTF-8).
-  static std::string konsole() { return cp437::to_utf8(pc_host_console_output().c_str()); }
+  static std::string console() { return cp437::to_utf8(pc_host_console_output().c_str()); }
 
   // Reports of every kind go to the log file only (no box, no bottom line); kind 4, the
   // debug switch, stays off.
-  static void nur_log() { reports_to_log_only(false); }
+  static void log_only() { reports_to_log_only(false); }
   // A key for the next key wait.
   static void taste(uint8_t ch = 13, uint8_t sc = 0x1C) { pc_host_push_key(sc, ch); }
 
