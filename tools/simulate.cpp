@@ -129,8 +129,8 @@ void abort_frame(char code, const std::string& text, const std::vector<std::stri
 }
 
 void abort_send(const std::string& text, const std::vector<std::string>& log) {
-  const std::string prefix_ = "mirda-tool simulate: ";
-  abort_frame('1', text.rfind(prefix_, 0) == 0 ? text.substr(prefix_.size()) : text, log);
+  const std::string prefix = "mirda-tool simulate: ";
+  abort_frame('1', text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text, log);
 }
 void progress_send(const SimProgress& st, void*) {
   static auto last = std::chrono::steady_clock::time_point{};
