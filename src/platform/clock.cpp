@@ -58,7 +58,7 @@ void set_epoch_base(int64_t epoch) {
 
 // Whether polls that do not wait call the pump: kept with the pump and its mode.
 void pump_setting_changed() {
-  pcint::g_poll.pump_on_polls = g_pump != nullptr && !g_pump_waits_only;
+  pcint::g_poll.poll_limit = g_pump != nullptr && !g_pump_waits_only ? 0 : PC_IDLE_POLLS;
 }
 
 void call_pump(int64_t deadline, bool wait) {

@@ -21,7 +21,9 @@ struct PollState {
   bool close = false;           // a close request is pending (clock.cpp)
   bool polled = false;          // an idle poll since the last clock read (clock.cpp)
   int idle = 0;                 // idle polls since the last clock read (clock.cpp)
-  bool pump_on_polls = false;   // a host pump is set that polls call too (clock.cpp)
+  // Idle polls after which a poll does more than count itself: PC_IDLE_POLLS, or 0 while
+  // a host pump is set that polls call too (clock.cpp).
+  int poll_limit = PC_IDLE_POLLS;
   bool mouse = true;            // a mouse driver is installed (mouse.cpp)
   int mouse_x = 320, mouse_y = 240, mouse_buttons = 0;  // (mouse.cpp)
   uint32_t mouse_polls = 0;     // position polls served (mouse.cpp)
@@ -35,7 +37,7 @@ void idle_poll_rest();            // the part of an idle poll beyond counting it
 // A keyboard/mouse poll with nothing pending.
 inline void idle_poll() {
   g_poll.polled = true;
-  if (++g_poll.idle >= PC_IDLE_POLLS || g_poll.pump_on_polls) idle_poll_rest();
+  if (++g_poll.idle >= g_poll.poll_limit) idle_poll_rest();
 }
 void clock_read_seen();           // a clock read happened (resets the idle count)
 void note_poll();                 // an idle keyboard/mouse poll or a 3DAh read

@@ -607,3 +607,70 @@ TEST_F(Dos, NamesThatAreNot83AreRefusedByEveryService) {
   EXPECT_EQ(pc_findfirst("MIRDA\\*.SHD", &ff, 0), 0);
   EXPECT_NE(pc_findfirst("MIRDA\\*.SHDX", &ff, 0), 0);
 }
+
+// Every change that puts a name in place (a record replaced, a file renamed, the settings
+// written) syncs the directory that holds it, so that the new name outlasts a power cut.
+TEST_F(Dos, APutInPlaceSyncsItsDirectory) {
+  write_file("MIRDA/MIRDA.SHD", "old");
+  write_file("RAVEDE/A.TXT", "a");
+  struct Change {
+    const char* what;
+    std::function<bool()> run;
+  } changes[] = {
+      {"record in a directory below", [] {
+         PC_FILE* f = pc_fopen_replace("MIRDA\\MIRDA.SHD");
+         return f && pc_fputs("new", f) >= 0 && pc_fclose_replace(f, true) == 0;
+       }},
+      {"record in the game directory", [] {
+         PC_FILE* f = pc_fopen_replace("TOP.DAT");
+         return f && pc_fputs("new", f) >= 0 && pc_fclose_replace(f, true) == 0;
+       }},
+      {"rename", [] { return pc_rename("RAVEDE\\A.TXT", "RAVEDE\\B.TXT") == 0; }},
+      {"settings", [] {
+         std::string error;
+         return pc_host_save_setting("volume", "40", &error);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = pc_host_dir_syncs();
+    ASSERT_TRUE(c.run());
+    EXPECT_EQ(pc_host_dir_syncs() - before, 1u);
+  }
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "new");
+  EXPECT_EQ(read_file("RAVEDE/B.TXT"), "a");
+}
+
+// Names that differ only in case are one DOS name: a search gives it once, with the size
+// of the file that opening it reads (the name written so, else the first in byte order).
+TEST_F(Dos, NamesDifferingInCaseAreListedOnceAsTheFileOpened) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, contents
+  } cases[] = {
+      {"upper, lower and mixed", {{"DEMO.USD", "1"}, {"demo.usd", "22"}, {"Demo.Usd", "333"}}},
+      {"lower and mixed", {{"demo.usd", "22"}, {"Demo.Usd", "333"}}},
+      {"lower only", {{"demo.usd", "22"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pcfix::remove_tree(host_path("MIRDA/SPIELDAT"));
+    mkdirs("MIRDA/SPIELDAT/Sub");
+    mkdirs("MIRDA/SPIELDAT/SUB");
+    for (const auto& [name, bytes] : c.files) write_file("MIRDA/SPIELDAT/" + name, bytes);
+    pc_host_drop_file_cache();
+    std::string listed;
+    uint32_t size = 0;
+    PC_FFBLK ff;
+    for (int r = pc_findfirst("MIRDA\\SPIELDAT\\*.*", &ff, 0x10); r == 0; r = pc_findnext(&ff)) {
+      listed += std::string(ff.name) + " ";
+      if (std::string(ff.name) == "DEMO.USD") size = ff.size;
+    }
+    EXPECT_EQ(listed, "DEMO.USD SUB ");
+    PC_FILE* f = pc_fopen("MIRDA\\SPIELDAT\\DEMO.USD", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[8];
+    EXPECT_EQ(pc_fread(buf, 1, sizeof buf, f), size);
+    pc_fclose(f);
+  }
+}
