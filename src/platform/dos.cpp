@@ -1143,6 +1143,32 @@ void pc_host_set_watch(bool on) {
   g_watch_last = pc_ticks();
 }
 
+namespace {
+
+int open_for_reading(const char* path, std::string* named);
+
+// Whether the file of a cache entry read within the timestamp granularity of a change
+// (its status cannot show a change made since in the same second) still holds what was
+// read: read again and compared. The entry is no longer young once its change lies that
+// far back.
+bool still_as_read(const char* path, Cached* c) {
+  std::string named;
+  const int fd = open_for_reading(path, &named);
+  if (fd < 0) return false;
+  std::string data;
+  struct stat st;
+  const bool same = read_fd(fd, &data, &st, kCacheFileMax) && named == c->named && data == *c->data;
+  close(fd);
+  if (!same) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  c->st = st;
+  c->young = changed_lately(st, now);
+  return true;
+}
+
+}  // namespace
+
 bool pc_files_changed() {
   if (!g_watch) return false;
   const uint32_t now = pc_ticks();
@@ -1151,7 +1177,8 @@ bool pc_files_changed() {
   bool changed = false;
   for (auto it = g_cache.begin(); it != g_cache.end();) {
     struct stat st;
-    if (!stat_named(it->second.named, &st) || !same_file(st, it->second.st)) {
+    if (!stat_named(it->second.named, &st) || !same_file(st, it->second.st) ||
+        (it->second.young && !still_as_read(it->first.c_str(), &it->second))) {
       if (!changed) g_previous.clear();
       g_previous[it->first] = it->second.data;
       g_cache_bytes -= it->second.data->size();

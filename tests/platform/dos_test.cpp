@@ -15,6 +15,7 @@
 
 #include "host/script.h"
 #include "platform/pc_probe.h"
+#include "platform/pc_watch.h"
 #include "support/pc_fixture.h"
 
 class Dos : public PcFixture {};
@@ -673,4 +674,67 @@ TEST_F(Dos, NamesDifferingInCaseAreListedOnceAsTheFileOpened) {
     EXPECT_EQ(pc_fread(buf, 1, sizeof buf, f), size);
     pc_fclose(f);
   }
+}
+
+// On a file system that keeps whole seconds (ext4 with 128-byte inodes), a file rewritten
+// in place at the same size within the second of its read shows the same status: it is
+// read again when next opened, and the watch sees the change (also a second one made
+// within the same second).
+TEST_F(Dos, SameSecondRewritesAreSeenOnWholeSecondTimestamps) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
+  const std::string img = dir + "/coarse.img", mnt = dir + "/coarse";
+  if (::system(("truncate -s 16M '" + img + "' && mkfs.ext4 -q -F -I 128 '" + img +
+                "' >/dev/null 2>&1 && mkdir -p '" + mnt + "' && mount -o loop '" + img + "' '" + mnt +
+                "' 2>/dev/null")
+                   .c_str()) != 0)
+    GTEST_SKIP() << "an ext4 image cannot be mounted here";
+  struct Unmount {
+    std::string game, mnt;
+    ~Unmount() {
+      pc_host_set_root(game);  // lets go of the mounted directory's handle
+      if (::system(("umount '" + mnt + "' || umount -l '" + mnt + "'").c_str()) != 0) {}
+    }
+  } unmount{dir, mnt};
+  pc_host_set_root(mnt);
+  pc_host_set_watch(true);
+  const std::string file = mnt + "/P.SHB";
+  pcfix::write_host_file(file, "aaaa");
+  auto in_place = [&file](const char* bytes) {
+    const int fd = open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes, 4, 0), 4);
+    close(fd);
+  };
+  auto contents = [] {
+    PC_FILE* f = pc_fopen("P.SHB", "rb");
+    if (!f) return std::string("(none)");
+    char buf[8];
+    const size_t n = pc_fread(buf, 1, sizeof buf, f);
+    pc_fclose(f);
+    return std::string(buf, n);
+  };
+  struct stat before, after;
+  ASSERT_EQ(contents(), "aaaa");
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  in_place("bbbb");
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  if (before.st_mtim.tv_sec != after.st_mtim.tv_sec || before.st_mtim.tv_nsec != after.st_mtim.tv_nsec)
+    GTEST_SKIP() << "the second ended between the writes";
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_TRUE(pc_files_changed()) << "the watch saw no change";
+  EXPECT_EQ(contents(), "bbbb");
+  in_place("cccc");
+  bool seen = false;
+  for (int i = 0; i < 3 && !seen; ++i) {
+    pc_host_advance_ticks(PC_WATCH_TICKS);
+    seen = pc_files_changed();
+  }
+  EXPECT_TRUE(seen) << "the watch saw no second change";
+  EXPECT_EQ(contents(), "cccc");
+  // Once the change lies further back than the timestamps' grain, the status suffices.
+  usleep(2'100'000);
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_FALSE(pc_files_changed());
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_FALSE(pc_files_changed());
 }
