@@ -1532,6 +1532,21 @@ bool machine_names_read(const std::string& text, MachineNames* n, std::string* e
   return names_read(text, names, tok, error);
 }
 
+bool machine_symbol_names(const std::string& file, MachineNames* names, std::string* error) {
+  *names = machine_standard_names();
+  if (file.empty()) return true;
+  std::string text, why;
+  MachineNames m;
+  if (!tool_read_file(file, &text)) return *error = "cannot read " + file, false;
+  if (!machine_names_read(text, &m, &why)) return *error = file + ": " + why, false;
+  for (const auto& [bits, name] : m.symbol) {
+    for (auto it = names->symbol.begin(); it != names->symbol.end();)
+      it = it->second == name ? names->symbol.erase(it) : std::next(it);
+    names->symbol[bits] = name;
+  }
+  return true;
+}
+
 bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* error) {
   TextReader l;
   Tokenizer tok;

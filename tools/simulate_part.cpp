@@ -576,6 +576,7 @@ bool sim_parts_merge(const std::vector<std::string>& jsons, const std::vector<st
     else if (b.games != a.games) differs = "the number of games";
     else if (b.draw != a.draw) differs = "drawing";
     else if (b.cycle_limit != a.cycle_limit) differs = "the cycle limit";
+    else if (ma[i].win_line != ma[0].win_line) differs = "the names of the win rows (--namen)";
     if (differs) {
       *error = "'" + names[i] + "' belongs to another run than '" + names[0] + "' (" + differs + ")";
       return false;

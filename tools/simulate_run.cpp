@@ -396,7 +396,7 @@ bool sim_project_check(const std::string& dir, std::string* error) {
   return ok;
 }
 
-bool sim_machine_read(const std::string& dir, SimMachine* m) {
+bool sim_machine_read(const std::string& dir, SimMachine* m, const MachineNames* names) {
   uintmax_t len = 0;
   std::string content;
   if (!file_len(dir, "MIRDA\\MIRDA.PDA", &len) || len != sizeof(T_PRJAUT) ||
@@ -416,7 +416,7 @@ bool sim_machine_read(const std::string& dir, SimMachine* m) {
       m->payout_win_ind[b][e] = prj->aussp_gew_wert[b][e].gew_ind;
     }
   for (int r = 0; r < RISIKO_MAX; ++r) m->risk_entries[r] = prj->risiko_zuli_eintr[r];
-  m->win_line = machine_win_lines(*prj, machine_standard_names());
+  m->win_line = machine_win_lines(*prj, names ? *names : machine_standard_names());
   delete prj;
   return true;
 }

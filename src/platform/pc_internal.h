@@ -72,12 +72,15 @@ void int33(PC_REGS* r);
 bool pointer_shown();
 // int 33h AX=0003h with the driver installed: position and buttons, the poll of every
 // pass.
-inline void mouse_position(PC_REGS* r) {
-  idle_poll();
+inline void mouse_answer(PC_REGS* r) {  // the poll counted, the registers filled
   ++g_poll.mouse_polls;
   r->x.bx = uint16_t(g_poll.mouse_buttons);
   r->x.cx = uint16_t(g_poll.mouse_x);
   r->x.dx = uint16_t(g_poll.mouse_y);
+}
+inline void mouse_position(PC_REGS* r) {
+  idle_poll();
+  mouse_answer(r);
 }
 
 // printer.cpp
