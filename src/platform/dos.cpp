@@ -350,19 +350,13 @@ int dos_date_word(const struct tm& t) {
   return (y << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday;
 }
 
-// DOS name of a host entry in 8.3 upper case; false when the name has no such form.
+// DOS name of a host entry in 8.3 upper case; false when the name has no such form (by
+// the rule every service applies to the names it is given, so that what a search lists
+// can be opened).
 bool dos_name(const std::string& n, std::string* out) {
-  if (n.empty() || n[0] == '.') return false;
-  size_t dot = n.find('.');
-  std::string base = n.substr(0, dot), ext = dot == std::string::npos ? "" : n.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos)
-    return false;
+  if (n.empty() || n[0] == '.' || !dos_component_ok(n, false)) return false;
   std::string r;
-  for (char c : n) {
-    unsigned char u = (unsigned char)c;
-    if (u <= ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c)) return false;
-    r += char(std::toupper(u));
-  }
+  for (char c : n) r += char(std::toupper((unsigned char)c));
   *out = r;
   return true;
 }

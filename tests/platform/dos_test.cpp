@@ -738,3 +738,21 @@ TEST_F(Dos, SameSecondRewritesAreSeenOnWholeSecondTimestamps) {
   pc_host_advance_ticks(PC_WATCH_TICKS);
   EXPECT_FALSE(pc_files_changed());
 }
+
+// Every name a search gives can be opened under that name; host names that no DOS name
+// can spell are left out.
+TEST_F(Dos, EveryNameASearchGivesCanBeOpened) {
+  const char* const names[] = {"A\x7f.USD", "G.U\x7f", "\x7f", "\xe1\xff.USD", "\xc3\x84.USD", "F.",
+                               "H!#$%&'(.)-@", "I^_`{}~.USD", "B\x01.USD", "C .USD", "E..USD",
+                               "ABCDEFGHI.USD", "K;L.USD"};
+  for (const char* n : names) write_file(std::string("MIRDA/") + n, "x");
+  std::string listed;
+  PC_FFBLK ff;
+  for (int r = pc_findfirst("MIRDA\\*.*", &ff, 0x10); r == 0; r = pc_findnext(&ff)) {
+    listed += std::string(ff.name) + " ";
+    PC_FILE* f = pc_fopen((std::string("MIRDA\\") + ff.name).c_str(), "rb");
+    EXPECT_NE(f, nullptr) << "listed but not opened: " << ff.name;
+    if (f) pc_fclose(f);
+  }
+  EXPECT_EQ(listed, "F. H!#$%&'(.)-@ I^_`{}~.USD \xc3\x84.USD \xe1\xff.USD ");
+}
