@@ -271,7 +271,8 @@ void time_of_day(int64_t tick, PC_TIME* t) {
   }
   c.tick = tick;
   c.time.second = uint8_t(second);
-  c.time.hundredths = uint8_t(c.rest * 100 / PC_CLOCK_HZ);
+  // The rest is below PC_CLOCK_HZ: times 100 it fits 32 bits.
+  c.time.hundredths = uint8_t(uint32_t(c.rest) * 100u / uint32_t(PC_CLOCK_HZ));
   *t = c.time;
 }
 
