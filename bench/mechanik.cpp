@@ -284,7 +284,7 @@ void BM_MechanicsPass(benchmark::State& state) {
     state.SkipWithError("the system logged reports during the games");
     return;
   }
-  uint64_t cycles = 0;
+  uint64_t cycles = 0, ticks = 0;
   double seconds = 0, full_seconds = 0;
   for (auto _ : state) {
     SimStats mech;
@@ -298,6 +298,7 @@ void BM_MechanicsPass(benchmark::State& state) {
     }
     state.SetIterationTime(mech.wall_seconds);
     cycles += mech.cycles;
+    ticks += mech.ticks;
     seconds += mech.wall_seconds;
     SimStats again;
     if (play(nullptr, &again)) full_seconds += again.wall_seconds;
@@ -307,6 +308,9 @@ void BM_MechanicsPass(benchmark::State& state) {
   // The simulation's own passes in the same runs, for the gap.
   state.counters["sim_ns_per_pass"] = cycles > 0 ? full_seconds * 1e9 / double(cycles) : 0;
   state.counters["passes_per_game"] = double(full.cycles) / double(full.games);
+  // The ceiling in the simulation's own figure: game time over host time.
+  state.counters["x_real_time"] =
+      seconds > 0 ? double(ticks) * double(PC_TICK_CLOCKS) / double(PC_CLOCK_HZ) / seconds : 0;
 }
 BENCHMARK(BM_MechanicsPass)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -68,7 +68,9 @@ done | jq -s -r '
                    .error == null and cycle_rate != null)] | first) as $mp |
   (if $mp then 1e9 / ($mp | cycle_rate) else null end) as $ceil |
   "ceiling: the mechanics of a pass, " +
-    (if $ceil then fmt($ceil) + " ns a cycle"
+    (if $ceil then fmt($ceil) + " ns a cycle" +
+       (if ($mp.counters.x_real_time // 0) > 0 then
+          ", " + si($mp.counters.x_real_time) + " x real time" else "" end)
      else "not measured" + ([$all[] | select(.prog == "mechanik" and
                                   (.name | startswith("BM_MechanicsPass")) and .error) |
                              " (" + .error + ")"] | first // "") end),

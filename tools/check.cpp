@@ -465,7 +465,7 @@ struct PsEntry {
 
 struct PsBlock {
   int header = -1;       // word of the header
-  int loop_ = 0;    // entries in the loop phase
+  int loop_entries = 0;    // entries in the loop phase
   std::vector<std::pair<int, int>> pairs_a, pairs_e;  // literal pairs of loop and end phase
   std::vector<PsEntry> entries;
 };
@@ -537,7 +537,7 @@ void ps_block_check(MachineFiles& m, PsBlock* b) {
       }
       word_ok(i + 2, "the wait");
       if (i + L > PS_DATEN_MAX) break;
-      if (phase == 1) ++b->loop_;
+      if (phase == 1) ++b->loop_entries;
       PsEntry pe{i, phase, prj->ps_daten[i + 2], {}};
       for (int k = i + 3; k + 1 < i + L; k += 2) {
         pe.pairs.push_back(uint16_t(prj->ps_daten[k]));
@@ -607,7 +607,7 @@ void needs_ps(MachineFiles& m, std::map<int, PsBlock>& blocks, int block, int ro
                           block, what_for));
     return;
   }
-  if (round_to > 0 && blocks[block].loop_ == 0)
+  if (round_to > 0 && blocks[block].loop_entries == 0)
     p.add(fmt("ps_daten[%d] (block %d)", f.header, block),
           fmt("the loop phase is repeated (%d extra laps, %s) but has no entries", round_to,
               what_for));
@@ -849,18 +849,18 @@ void check_tables(MachineFiles& m) {
         p.add(fmt("walz_ereig_num[%d][%d]", g, i), fmt("event %u is not in the event list", e));
     }
   // Bits every reel can show on some symbol: only those can be common to the end symbols.
-  uint32_t possible_ = nw > 0 ? 0xFFFFFFFFu : 0;
+  uint32_t possible_bits = nw > 0 ? 0xFFFFFFFFu : 0;
   for (int r = 0; r < nw; ++r) {
     const int b0 = prj->walz_bereich[r][0], stop_count = prj->walz_bereich[r][1] - b0 + 1;
     uint32_t bits_any = 0;
     for (int s = 0; s < stop_count && s < WALZ_POS_MAX; ++s) bits_any |= prj->walz_bkenn[r][s];
-    possible_ &= bits_any;
+    possible_bits &= bits_any;
   }
   for (int k = 0; k < 22; ++k) {
     const int g = prj->walz_usl[k];
     if (!win_ok(g))
       p.add(fmt("walz_usl[%d]", k), fmt("win index %d is outside the win table (0-99)", g));
-    else if (g >= 0 && (possible_ & (1u << (31 - k))) == 0)
+    else if (g >= 0 && (possible_bits & (1u << (31 - k))) == 0)
       p.add(fmt("walz_usl[%d]", k),
             fmt("win index %d for bit %d, which no symbol of some reel carries: the win never "
                 "comes",
@@ -1137,8 +1137,13 @@ void check_manual(MachineFiles& m) {
   const std::string path(m.prj->anleit_pfad, strnlen(m.prj->anleit_pfad, PFAD_LEN));
   CheckContext p{m.out, path};
   std::vector<uint8_t> d;
-  if (file_length(path) < 0 || !file_read(path, &d)) {
+  const long n = file_length(path);
+  if (n < 0) {
     p.add("file", "the manual file is missing");
+    return;
+  }
+  if (!file_read(path, &d)) {
+    p.add("file", fmt("%ld bytes: the manual file cannot be read", n));
     return;
   }
   std::vector<CheckFinding> v;
@@ -1454,11 +1459,11 @@ void check_sounds(MachineFiles& m) {
     }
     std::vector<uint8_t> d;
     PC_PCM pcm;
-    std::string why_;
+    std::string why;
     if (!file_read(file, &d))
       p.add("file", "cannot be read");
-    else if (!pc_host_sound_usable(d.data(), d.size(), &pcm, &why_))
-      p.add("file", "cannot be played: " + why_);
+    else if (!pc_host_sound_usable(d.data(), d.size(), &pcm, &why))
+      p.add("file", "cannot be played: " + why);
   }
 }
 
@@ -1588,7 +1593,7 @@ bool check_directory(const std::string& dir, const std::string& pda,
 int verb_check(const std::vector<std::string>& args) {
   const std::string verb = "check";
   std::string dir = ".", pda;
-  bool simulate_ = true;
+  bool run_simulation = true;
   uint64_t sim_games = CHECK_SIM_GAMES;
   double budget = CHECK_SIM_BUDGET;
   double ratio_min = -1, ratio_max = 100;  // per cent; -1: no smallest ratio
@@ -1599,7 +1604,7 @@ int verb_check(const std::vector<std::string>& args) {
       return 0;
     }
     if (a == "--no-simulate") {
-      simulate_ = false;
+      run_simulation = false;
     } else if (a == "--games") {
       char* end_at = nullptr;
       const unsigned long long v =
@@ -1679,9 +1684,9 @@ int verb_check(const std::vector<std::string>& args) {
   // The simulation plays the directory's machine while the files are checked; a given
   // project other than that machine is not simulated.
   const char* const machine = "MIRDA\\MIRDA.PDA";
-  simulate_ = simulate_ && (pda.empty() || strcasecmp(pda.c_str(), machine) == 0);
+  run_simulation = run_simulation && (pda.empty() || strcasecmp(pda.c_str(), machine) == 0);
   std::string sim_reason;
-  const bool sim_possible = simulate_ && sim_project_check(dir, &sim_reason);
+  const bool sim_possible = run_simulation && sim_project_check(dir, &sim_reason);
   CheckSim sim;
   if (sim_possible) check_sim_start(dir, sim_games, &sim);
   std::vector<CheckFinding> out;
@@ -1689,8 +1694,8 @@ int verb_check(const std::vector<std::string>& args) {
   g_unused.clear();
   check_directory(dir, pda, &out);
   std::string sim_line;
-  bool undecided_ = false;
-  if (simulate_ && !sim_possible) {
+  bool any_undecided = false;
+  if (run_simulation && !sim_possible) {
     sim_line = "simulation: not run, the machine cannot be played (" + sim_reason + ")";
   } else if (sim_possible) {
     CheckSimBounds g;
@@ -1725,7 +1730,7 @@ int verb_check(const std::vector<std::string>& args) {
       // a warning with the games it would take, and never "no findings".
       for (double b : {ratio_max, ratio_min}) {
         if (b < 0 || !(below <= b && upper >= b)) continue;
-        undecided_ = true;
+        any_undecided = true;
         const uint64_t n = check_sim_games_needed(e.games, q.batch_mean_ratio, q.half_width, b / 100);
         sim_line += fmt("\nsimulation: undecided: the 95 %% confidence interval %.2f .. %.2f %% "
                          "still crosses %.4g %% after %llu games; ",
@@ -1748,7 +1753,7 @@ int verb_check(const std::vector<std::string>& args) {
     std::printf("lamps: %d burnt out (mirda-tool service %s --lamps replaces them)\n",
                 g_lamps_off, dir.c_str());
   if (!sim_line.empty()) std::printf("%s\n", sim_line.c_str());
-  if (out.empty() && undecided_) {
+  if (out.empty() && any_undecided) {
     std::printf("undecided: no findings in the files, the payout ratio is not decided\n");
     return 3;
   }

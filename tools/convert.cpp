@@ -75,7 +75,7 @@ struct ConvertOptions {
   int order = -1;   // kop_mode
   int x = -1, y = -1;
   int rect[4] = {-1, -1, -1, -1};
-  bool convert_ = false;
+  bool convert_colours = false;
   bool nearest = false;  // PNG: colours not in the group take the nearest one
 };
 
@@ -296,18 +296,18 @@ int pcx_to_shb(const ConvertOptions& o) {
   if (!pcx_readable(o.in_path, &error)) return tool_error(kVerb, o.in_path + ": " + error), 1;
   if (!pc_prepare(o, pal, &error)) return tool_error(kVerb, error), 1;
   // The import reads qbid_pfad + name + qbid_ext of machine 0's project.
-  static T_PRJAUT source_of;
-  source_of = prjaut;
-  source_of.qbid_pfad[0] = 0;
+  static T_PRJAUT source_prj;
+  source_prj = prjaut;
+  source_prj.qbid_pfad[0] = 0;
   const std::string name = file_name(o.in_path);
   const size_t dot = name.find_last_of('.');
-  std::snprintf(source_of.qbid_ext, sizeof source_of.qbid_ext, "%s",
+  std::snprintf(source_prj.qbid_ext, sizeof source_prj.qbid_ext, "%s",
                 dot == std::string::npos ? "" : name.substr(dot).c_str());
-  autsa.autoprj[0] = &source_of;
+  autsa.autoprj[0] = &source_prj;
   pc_host_set_root(directory_of(o.in_path));
   s_bild_l(0);
   // the key the import waits for: the space bar converts the colours
-  if (o.convert_) pc_host_push_key(0x39, ' ');
+  if (o.convert_colours) pc_host_push_key(0x39, ' ');
   else pc_host_push_key(0x1C, 13);
   if (s_pcx_cop(name.substr(0, dot).c_str()) != 0)
     return tool_error(kVerb, "cannot open the PCX file " + o.in_path), 1;
@@ -504,7 +504,7 @@ int verb_convert(const std::vector<std::string>& args) {
     } else if (a == "--rect") {
       if (!value(&v) || !numbers(v, o.rect, 4)) return tool_error(kVerb, "--rect X1,Y1,X2,Y2"), 2;
     } else if (a == "--wandeln") {
-      o.convert_ = true;
+      o.convert_colours = true;
     } else if (a == "--nearest") {
       o.nearest = true;
     } else if (!a.empty() && a[0] == '-') {

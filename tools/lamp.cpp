@@ -5,6 +5,7 @@
 // ORed over the base picture shows them in the colours 9-15.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,6 +109,8 @@ int verb_lamp(const std::vector<std::string>& args) {
   if (have_plate && (plate < 1 || plate > 7))
     return tool_error(verb, "--plate: a plate is of a dark colour 1-7 (lit 9-15)"), 2;
   const std::string cp = cp437::from_utf8(text);
+  if (std::count(cp.begin(), cp.end(), '?') != std::count(text.begin(), text.end(), '?'))
+    return tool_error(verb, "--plate: the text '" + text + "' has a character that code page 437 cannot show"), 2;
   if (have_plate && art::text_width(cp) > w)
     return tool_error(verb, "--plate: the text '" + text + "' is " + std::to_string(art::text_width(cp)) +
                                 " pixels wide, the plate " + std::to_string(w)),

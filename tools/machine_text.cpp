@@ -1436,9 +1436,9 @@ std::map<int, std::string> machine_win_lines(const T_PRJAUT& prj, const MachineN
 
 // Who pays each row of the win table: the win lines (by their symbols), the payout entries
 // and the risk steps that name it, for a comment beside the row.
-std::map<int, std::string> win_row_users(const T_PRJAUT& prj, const MachineNames& n) {
+std::map<int, std::string> win_row_users(const T_PRJAUT& prj, const std::map<int, std::string>& lines) {
   std::map<int, std::vector<std::string>> users;
-  for (auto& [row, pattern] : machine_win_lines(prj, n)) users[row].push_back(pattern);
+  for (auto& [row, pattern] : lines) users[row].push_back(pattern);
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int e = 0; e < AUSSP_EINTR_MAX && prj.aussp_gew_wert[b][e].bildnum != -1; ++e) {
       const int row = prj.aussp_gew_wert[b][e].gew_ind;
@@ -1461,9 +1461,10 @@ std::map<int, std::string> win_row_users(const T_PRJAUT& prj, const MachineNames
 
 std::string machine_to_text(const T_PRJAUT& prj_in, const MachineNames& n) {
   const NameTable table(n);
-  const std::map<int, std::string> notes = win_row_users(prj_in, n);
   uint32_t gone = 0;
-  const std::string lines = lines_text(prj_in, n, &gone);
+  std::map<int, std::string> patterns;
+  const std::string lines = lines_text(prj_in, n, &gone, &patterns);
+  const std::map<int, std::string> notes = win_row_users(prj_in, patterns);
   // The reel words without the bits the win lines give back.
   static T_PRJAUT without;
   const T_PRJAUT* pp = &prj_in;
@@ -1529,6 +1530,21 @@ bool machine_names_read(const std::string& text, MachineNames* n, std::string* e
   MapNames names(n);
   Tokenizer tok;
   return names_read(text, names, tok, error);
+}
+
+bool machine_symbol_names(const std::string& file, MachineNames* names, std::string* error) {
+  *names = machine_standard_names();
+  if (file.empty()) return true;
+  std::string text, why;
+  MachineNames m;
+  if (!tool_read_file(file, &text)) return *error = "cannot read " + file, false;
+  if (!machine_names_read(text, &m, &why)) return *error = file + ": " + why, false;
+  for (const auto& [bits, name] : m.symbol) {
+    for (auto it = names->symbol.begin(); it != names->symbol.end();)
+      it = it->second == name ? names->symbol.erase(it) : std::next(it);
+    names->symbol[bits] = name;
+  }
+  return true;
 }
 
 bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* error) {

@@ -49,3 +49,10 @@ bool machine_from_text(const std::string& text, T_PRJAUT* prj, std::string* erro
 // Only the [namen] section of a description (to carry the names of an edited text over to
 // a new one). False with a message on a malformed name line.
 bool machine_names_read(const std::string& text, MachineNames* names, std::string* error);
+
+// The symbol names of a machine for the tools that draw and name its reels: the default
+// machine's, with the symbols that the [namen] section of the description in `file`
+// declares over them (a bit pattern declared there takes that name; a standard name
+// declared for other bits leaves its standard ones). An empty `file` gives the default
+// machine's names. False with a message naming the file.
+bool machine_symbol_names(const std::string& file, MachineNames* names, std::string* error);

@@ -70,18 +70,9 @@ int verb_manual_plan(const std::vector<std::string>& args) {
   }
   static T_PRJAUT prj;
   std::memcpy(&prj, d.data(), sizeof prj);
-  MachineNames n = machine_standard_names();
-  if (!names.empty()) {
-    std::string text, error;
-    MachineNames m;
-    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
-    if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
-    for (auto& [b, s] : m.symbol) {
-      for (auto it = n.symbol.begin(); it != n.symbol.end();)
-        it = it->second == s ? n.symbol.erase(it) : std::next(it);
-      n.symbol[b] = s;
-    }
-  }
+  MachineNames n;
+  std::string error;
+  if (!machine_symbol_names(names, &n, &error)) return tool_error(verb, error), 1;
   const std::map<int, std::string> lines = machine_win_lines(prj, n);
   if (lines.empty()) {
     tool_error(verb, "the machine has no win line of one symbol (or any) per reel");

@@ -73,7 +73,7 @@ struct ManualLine {
 
 struct PrintRange {
   std::string from_name, to_name;
-  long long from = 0, upto = 0;
+  long long from = 0, to = 0;
   int source_line = 0;
 };
 
@@ -135,7 +135,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
   std::map<std::string, long long> labels;
   long long version = 1, zeil_len = kDefaultLineLength;
   bool checksum_set = false;
-  long long check_ = 0;
+  long long stored_checksum = 0;
   std::map<std::string, long long> header;
 
   int nr = 0;
@@ -223,7 +223,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
       } else if (w[0] == "pruefsumme" && w.size() == 2 && as_number(w[1], &v) && v >= 0 &&
                  v <= 0xFFFFFFFFLL) {
         checksum_set = true;
-        check_ = v;
+        stored_checksum = v;
       } else if (w[0] == "kopf" && w.size() == 3 && as_number(w[2], &v)) {
         bool found = false;
         for (const HeaderField& f : kHeader) found = found || w[1] == f.name;
@@ -236,7 +236,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
         if (as_number(w[2], &x)) d.from = x;
         else if (is_name(w[2])) d.from_name = w[2];
         else return problem("bad range start '" + w[2] + "'");
-        if (as_number(w[3], &x)) d.upto = x;
+        if (as_number(w[3], &x)) d.to = x;
         else if (is_name(w[3])) d.to_name = w[3];
         else return problem("bad range end '" + w[3] + "'");
         print[size_t(v)] = d;
@@ -263,7 +263,7 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
       line.verweis = labels[line.reference_name];
     }
   for (PrintRange& d : print) {
-    for (auto [name, target] : {std::pair{&d.from_name, &d.from}, std::pair{&d.to_name, &d.upto}})
+    for (auto [name, target] : {std::pair{&d.from_name, &d.from}, std::pair{&d.to_name, &d.to}})
       if (!name->empty()) {
         if (!labels.count(*name)) {
           *error = fmt("line %d: no label '%s'", d.source_line, name->c_str());
@@ -326,10 +326,10 @@ bool anl_from_text(const std::string& text, std::vector<uint8_t>* anl, std::stri
   }
   for (int k = 0; k < 20; ++k) {
     put32(d, 50 + 4 * size_t(k), uint32_t(int32_t(print[size_t(k)].from)));
-    put32(d, 130 + 4 * size_t(k), uint32_t(int32_t(print[size_t(k)].upto)));
+    put32(d, 130 + 4 * size_t(k), uint32_t(int32_t(print[size_t(k)].to)));
   }
   for (uint32_t i = 0; i < n; ++i) put32(d, ANL_ZEIL_OFFSET + 4 * i, offs[i]);
-  put32(d, 2, checksum_set ? uint32_t(check_) : anl_checksum(d));
+  put32(d, 2, checksum_set ? uint32_t(stored_checksum) : anl_checksum(d));
   return true;
 }
 
@@ -389,13 +389,13 @@ bool anl_to_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
   std::set<int64_t> targets;
   for (const Rec& r : recs)
     if (r.verweis != 0xFFFF && r.verweis <= zeil_anz) targets.insert(r.verweis);
-  int32_t from[20], upto[20];
+  int32_t from[20], to[20];
   for (int k = 0; k < 20; ++k) {
     from[k] = int32_t(read_u32(d, 50 + 4 * size_t(k)));
-    upto[k] = int32_t(read_u32(d, 130 + 4 * size_t(k)));
-    if (from[k] != 0 || upto[k] != 0) {
+    to[k] = int32_t(read_u32(d, 130 + 4 * size_t(k)));
+    if (from[k] != 0 || to[k] != 0) {
       if (from[k] >= 0 && from[k] <= zeil_anz) targets.insert(from[k]);
-      if (upto[k] >= 0 && upto[k] <= zeil_anz) targets.insert(upto[k]);
+      if (to[k] >= 0 && to[k] <= zeil_anz) targets.insert(to[k]);
     }
   }
   auto ref = [&](int64_t z) {
@@ -412,8 +412,8 @@ bool anl_to_text(const std::vector<uint8_t>& d, std::string* out, std::string* e
     if (v != header_default(f)) o += fmt("@kopf %s %lld\n", f.name, (long long)v);
   }
   for (int k = 0; k < 20; ++k)
-    if (from[k] != 0 || upto[k] != 0)
-      o += fmt("@druck %d %s %s\n", k, ref(from[k]).c_str(), ref(upto[k]).c_str());
+    if (from[k] != 0 || to[k] != 0)
+      o += fmt("@druck %d %s %s\n", k, ref(from[k]).c_str(), ref(to[k]).c_str());
   for (int32_t i = 0; i <= zeil_anz; ++i) {
     const Rec& r = recs[size_t(i)];
     std::vector<std::string> attr;
@@ -534,9 +534,9 @@ void anl_check(const std::vector<uint8_t>& d, std::vector<CheckFinding>* out) {
   (void)lines_ok;
   for (int k = 1; k <= 4; ++k) {
     const int32_t from = int32_t(read_u32(d, 50 + 4 * size_t(k)));
-    const int32_t upto = int32_t(read_u32(d, 130 + 4 * size_t(k)));
-    if (from < 0 || upto > zeil_anz || from > upto)
+    const int32_t to = int32_t(read_u32(d, 130 + 4 * size_t(k)));
+    if (from < 0 || to > zeil_anz || from > to)
       add(fmt("dru_mark_anf[%d]..dru_mark_end[%d]", k, k),
-          fmt("print range %d-%d is not inside the lines 0-%d", from, upto, zeil_anz));
+          fmt("print range %d-%d is not inside the lines 0-%d", from, to, zeil_anz));
   }
 }

@@ -477,18 +477,8 @@ int verb_reels(const std::vector<std::string>& args) {
   for (char& c : machine)
     if (c == '\\') c = '/';
   const std::string folder = dir + "/" + machine + "/SYMBOLE";
-  MachineNames nm = machine_standard_names();
-  if (!names.empty()) {
-    std::string text;
-    if (!tool_read_file(names, &text)) return tool_error(verb, "cannot read " + names), 1;
-    MachineNames m;
-    if (!machine_names_read(text, &m, &error)) return tool_error(verb, names + ": " + error), 1;
-    for (auto& [b, s] : m.symbol) {
-      for (auto it = nm.symbol.begin(); it != nm.symbol.end();)
-        it = it->second == s ? nm.symbol.erase(it) : std::next(it);
-      nm.symbol[b] = s;
-    }
-  }
+  MachineNames nm;
+  if (!machine_symbol_names(names, &nm, &error)) return tool_error(verb, error), 1;
   std::vector<ReelSymbol> symbol_list;
   for (auto& [b, s] : nm.symbol) symbol_list.push_back({s, b});
   std::vector<art::Canvas> pictures;

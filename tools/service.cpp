@@ -35,9 +35,9 @@ bool file_read(const std::string& dos, std::string* d) {
 }
 
 int lamps_replace(const std::string& dir) {
-  std::string why_;
-  if (!pc_host_lock_dir(dir, &why_)) {
-    tool_error(kVerb, why_);
+  std::string why;
+  if (!pc_host_lock_dir(dir, &why)) {
+    tool_error(kVerb, why);
     return 1;
   }
   pc_host_reset();

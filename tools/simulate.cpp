@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/cp437.h"
+#include "machine_text.h"
 #include "simulate.h"
 #include "tool.h"
 
@@ -30,7 +31,7 @@ const char kHelp[] =
     "usage: mirda-tool simulate [--dir DIR] [--games N] [--workers W] [--seed S]\n"
     "                           [--strategy auto|collect|gamble|random] [--json FILE]\n"
     "                           [--plot FILE.png] [--cycle-limit C] [--draw] [--no-progress]\n"
-    "                           [--shard K/N [--part FILE]]\n"
+    "                           [--namen FILE.TXT] [--shard K/N [--part FILE]]\n"
     "\n"
     "Plays N games (default 100000) of the machine in the game directory DIR (default .)\n"
     "with the game's own loop, phases and mechanics, headless in virtual time, with\n"
@@ -48,6 +49,8 @@ const char kHelp[] =
     "  --cycle-limit C cycles one game may take before it counts as hung (default 1000000)\n"
     "  --draw          draw into the stand-in video memory as in play (slower)\n"
     "  --no-progress   no progress bar on standard error\n"
+    "  --namen FILE    name the win rows' symbols with those a machine description declares\n"
+    "                  in its [namen] (symbol NAME = BITS) besides the default machine's\n"
     "  --shard K/N     play only the games worker K of an N-worker run plays (the same\n"
     "                  start state and share) and write them as a partial result in JSON;\n"
     "                  'mirda-tool merge' makes the report of all N parts, the same as\n"
@@ -61,7 +64,9 @@ const char kMergeHelp[] =
     "order), checks that they belong to one run (the same machine, seed, strategy, games,\n"
     "drawing and N, every shard once), adds their counts up exactly and prints the report\n"
     "that 'mirda-tool simulate --workers N' prints for the same run on one machine. The\n"
-    "speed figures are those of the parts: host time summed, and the slowest shard.\n"
+    "speed figures are those of the parts: host time summed, and the slowest shard. The win\n"
+    "rows are named as the parts name them (simulate --shard ... --namen FILE); parts that\n"
+    "name them differently are refused.\n"
     "\n"
     "  --json FILE     the report as JSON as well\n"
     "  --plot FILE     a PNG: the payout ratio over the games, money won per game\n";
@@ -129,8 +134,8 @@ void abort_frame(char code, const std::string& text, const std::vector<std::stri
 }
 
 void abort_send(const std::string& text, const std::vector<std::string>& log) {
-  const std::string prefix_ = "mirda-tool simulate: ";
-  abort_frame('1', text.rfind(prefix_, 0) == 0 ? text.substr(prefix_.size()) : text, log);
+  const std::string prefix = "mirda-tool simulate: ";
+  abort_frame('1', text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text, log);
 }
 void progress_send(const SimProgress& st, void*) {
   static auto last = std::chrono::steady_clock::time_point{};
@@ -239,6 +244,11 @@ int verb_simulate(const std::vector<std::string>& args) {
     return 0;
   }
   if (!sim_project_check(o.dir, &error)) {
+    tool_error("simulate", error);
+    return 2;
+  }
+  MachineNames names;
+  if (!machine_symbol_names(o.names, &names, &error)) {
     tool_error("simulate", error);
     return 2;
   }
@@ -417,7 +427,7 @@ int verb_simulate(const std::vector<std::string>& args) {
 
   // The machine's figures for the report (the project has been checked).
   SimMachine m;
-  sim_machine_read(o.dir, &m);
+  sim_machine_read(o.dir, &m, &names);
 
   if (o.shard_n) return part_write(total, m, o);
   std::fputs(sim_report_text_with_log(total, m, o).c_str(), stdout);

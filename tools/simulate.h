@@ -15,6 +15,7 @@
 
 #include "data/m_def.h"
 
+struct MachineNames;
 struct T_SPIEL_ZUST;
 
 // ---------------------------------------------------------------------------------------
@@ -42,6 +43,7 @@ struct SimOptions {
   // the partial result (0/0: a whole run).
   int shard_k = 0, shard_n = 0;
   std::string part;            // the partial result's file (empty: standard output)
+  std::string names;           // --namen: a description whose symbol names name the win rows
 };
 
 // Parses the arguments of the verb (without the verb). False with a one-line message in
@@ -237,4 +239,5 @@ bool sim_project_check(const std::string& dir, std::string* error);
 
 // The names and tables of the machine in DIR that the reports list. False when the
 // project cannot be read.
-bool sim_machine_read(const std::string& dir, SimMachine* m);
+// `names` names the win rows' symbols (default: the default machine's names).
+bool sim_machine_read(const std::string& dir, SimMachine* m, const MachineNames* names = nullptr);

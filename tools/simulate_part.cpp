@@ -421,9 +421,9 @@ bool sim_part_read(const std::string& json, SimStats* s, SimMachine* m, SimOptio
   o->games = z.u(&w, "games_of_run", 0);
   o->seed = z.u(&w, "seed", 0);
   if (!strategy_from_name(z.s(&w, "strategy"), &o->strategy) && z.ok()) z.error = "unknown strategy";
-  const JsonValue* draw_on = z.field(&w, "drawing");
-  if (draw_on && draw_on->kind != JsonValue::BOOL && z.ok()) z.error = "'drawing' is not true or false";
-  o->draw = draw_on && draw_on->b;
+  const JsonValue* drawing = z.field(&w, "drawing");
+  if (drawing && drawing->kind != JsonValue::BOOL && z.ok()) z.error = "'drawing' is not true or false";
+  o->draw = drawing && drawing->b;
   o->cycle_limit = z.u(&w, "cycle_limit", 0);
   const JsonValue* mw = z.field(&w, "machine");
   m->name = z.s(mw, "name");
@@ -576,6 +576,7 @@ bool sim_parts_merge(const std::vector<std::string>& jsons, const std::vector<st
     else if (b.games != a.games) differs = "the number of games";
     else if (b.draw != a.draw) differs = "drawing";
     else if (b.cycle_limit != a.cycle_limit) differs = "the cycle limit";
+    else if (ma[i].win_line != ma[0].win_line) differs = "the names of the win rows (--namen)";
     if (differs) {
       *error = "'" + names[i] + "' belongs to another run than '" + names[0] + "' (" + differs + ")";
       return false;

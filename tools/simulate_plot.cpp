@@ -119,9 +119,9 @@ bool sim_plot_write(const std::string& path, const SimStats& s, std::string* err
     lo -= 0.01;
     hi += 0.01;
   }
-  const double rand_ = (hi - lo) * 0.1;
-  lo = std::max(0.0, lo - rand_);
-  hi += rand_;
+  const double margin = (hi - lo) * 0.1;
+  lo = std::max(0.0, lo - margin);
+  hi += margin;
   auto ypos = [&](double r) {
     const double t = (r - lo) / (hi - lo);
     return oy + bh - int(std::lround(std::clamp(t, 0.0, 1.0) * bh));

@@ -396,7 +396,7 @@ bool sim_project_check(const std::string& dir, std::string* error) {
   return ok;
 }
 
-bool sim_machine_read(const std::string& dir, SimMachine* m) {
+bool sim_machine_read(const std::string& dir, SimMachine* m, const MachineNames* names) {
   uintmax_t len = 0;
   std::string content;
   if (!file_len(dir, "MIRDA\\MIRDA.PDA", &len) || len != sizeof(T_PRJAUT) ||
@@ -416,7 +416,7 @@ bool sim_machine_read(const std::string& dir, SimMachine* m) {
       m->payout_win_ind[b][e] = prj->aussp_gew_wert[b][e].gew_ind;
     }
   for (int r = 0; r < RISIKO_MAX; ++r) m->risk_entries[r] = prj->risiko_zuli_eintr[r];
-  m->win_line = machine_win_lines(*prj, machine_standard_names());
+  m->win_line = machine_win_lines(*prj, names ? *names : machine_standard_names());
   delete prj;
   return true;
 }
@@ -464,7 +464,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
   uint32_t spiel_anz = autsa.autouser[A]->spiel_anz;
 
   // The open game.
-  bool open_count = false;
+  bool game_open = false;
   bool special = false, special_before = false;
   uint64_t cycle = 0, paid = 0;
   uint32_t tick0 = 0;
@@ -478,7 +478,7 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
   const bool have_calls = system_calls_read(&calls0);
   const auto t0 = std::chrono::steady_clock::now();
 
-  auto game_close_ = [&]() {
+  auto close_game = [&]() {
     const T_DYNUSER* u = autsa.autouser[A];
     const uint64_t won_now = diff16(u->geld_gew, prev.won_now);
     const uint64_t norm = diff16(u->sondersp_norm_gew, prev.norm);
@@ -600,9 +600,9 @@ int sim_run(const SimRun& l, SimStats* s, SimMachine* m, std::string* error) {
     if (usr->spiel_anz != spiel_anz) {
       // A game starts: the one before it is complete.
       spiel_anz = usr->spiel_anz;
-      if (open_count) game_close_();
+      if (game_open) close_game();
       if (s->games >= l.games) break;
-      open_count = true;
+      game_open = true;
       special = usr->sondersp_akt > 0;
       cycle = 0;
       paid = 0;

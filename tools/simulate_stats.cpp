@@ -742,6 +742,9 @@ bool sim_options_read(const std::vector<std::string>& args, SimOptions* o, std::
     } else if (a == "--part") {
       if (!value(&v)) return false;
       o->part = v;
+    } else if (a == "--namen") {
+      if (!value(&v)) return false;
+      o->names = v;
     } else if (a == "--draw") {
       o->draw = true;
     } else if (a == "--no-progress") {

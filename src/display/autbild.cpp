@@ -34,9 +34,40 @@ int such_h_ret(int autnum, int bildnum) {
 
 int16_t begrenz(int v, int lo, int hi) { return int16_t(v < lo ? lo : (v > hi ? hi : v)); }
 
+int anzeigen(int autnum, int bildnum, int x_off, int y_off, int mode);
+
 }  // namespace
 
 int aut_bild_anz(int autnum, int bildnum, int x_off, int y_off, int mode) {
+  // The common cases: locking, a locked slot, and showing, removing or drawing the
+  // picture a slot of storage mode 1 or 2 holds (no fetch, no background, no release).
+  if (autnum >= 0 && autnum < AUT_MAX && bildnum >= 0 && bildnum < BILD_MAX &&
+      autsa.autosatz[autnum] != nullptr) {
+    T_BIAUT* satz = autsa.autosatz[autnum];
+    T_BISA* bs = &satz->bildsatz[bildnum];
+    if (mode == ABA_SPERR || mode == ABA_ENTSP) {
+      bs->anz_sperr = int16_t(mode);
+      return 0;
+    }
+    if (bs->anz_sperr == ABA_SPERR) return 0;
+    T_BILD* bz = bs->bilddaten;
+    if ((mode == ABA_EIN || mode == ABA_AUS || mode == ABA_ZEICH) &&
+        (bs->bsp == 1 || bs->bsp == 2) && bz != nullptr &&
+        !(autnum == 0 && bildnum < H_RET_MAX && h_ret_dat[bildnum].handle != -1) &&
+        !(mode == ABA_AUS && bz->pl_anz > 1)) {
+      if (mode != ABA_AUS && pc_sound_on) klang_bild(autnum, bildnum);
+      s_bild_schreib(bz, x_off + satz->x_off + bs->x_off, y_off + satz->y_off + bs->y_off,
+                     mode + bs->mode);
+      return 0;
+    }
+  }
+  return anzeigen(autnum, bildnum, x_off, y_off, mode);
+}
+
+namespace {
+
+// Every display kind: what aut_bild_anz does, in the order of its steps.
+[[gnu::noinline]] int anzeigen(int autnum, int bildnum, int x_off, int y_off, int mode) {
   if (autnum < 0 || autnum >= AUT_MAX || autsa.autosatz[autnum] == nullptr || bildnum < 0 ||
       bildnum >= BILD_MAX) {
     s_fehl(2,
@@ -160,3 +191,5 @@ int aut_bild_anz(int autnum, int bildnum, int x_off, int y_off, int mode) {
   }
   return 0;
 }
+
+}  // namespace

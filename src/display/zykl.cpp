@@ -24,7 +24,32 @@ int bereich_fehler(int bildnum) {
 
 }  // namespace
 
+namespace {
+
+int eintr(int autnum, int bildnum, int x_off, int y_off, int mode, int zyk_blk);
+
+}  // namespace
+
 int zykl_eintr(int autnum, int bildnum, int x_off, int y_off, int mode, int zyk_blk) {
+  // The common case: a one-shot entry of one image of the set, with room in the list (7.).
+  if (bildnum >= 0 && bildnum < BILD_MAX && mode != 2 &&
+      !((mode == 0 || mode == 1) && zyk_blk > bildnum) && zykopl.bi_akt < ZYKOPL_BI_MAX) {
+    const unsigned n = zykopl.bi_akt;
+    zykopl.bi_num[n] = uint16_t(bildnum);
+    zykopl.bi_kop[n] = uint16_t(mode);
+    zykopl.bi_x_off[n] = uint16_t(x_off);
+    zykopl.bi_y_off[n] = uint16_t(y_off);
+    zykopl.bi_akt = uint16_t(n + 1);
+    return 0;
+  }
+  return eintr(autnum, bildnum, x_off, y_off, mode, zyk_blk);
+}
+
+namespace {
+
+// Every entry: what zykl_eintr does, in the order of its steps.
+[[gnu::noinline]] int eintr(int autnum, int bildnum, int x_off, int y_off, int mode,
+                            int zyk_blk) {
   // 1. Image number of the image set.
   if (bildnum < 0 || bildnum >= BILD_MAX) return bereich_fehler(bildnum);
 
@@ -129,6 +154,8 @@ int zykl_eintr(int autnum, int bildnum, int x_off, int y_off, int mode, int zyk_
   zykopl.bi_akt = uint16_t(n + 1);
   return 0;
 }
+
+}  // namespace
 
 int zykl_bearb(int autnum) {
   // 1. Blink switches.

@@ -131,7 +131,8 @@ int walz_lauf(int autnum) {
   if (dyn->phasen_zyk == 0) walz_beginn(autnum, prj, dyn);
 
   bool laeuft = false;
-  for (int r = 0; r < walz_anzahl(prj); ++r) {
+  const int walzen = walz_anzahl(prj);
+  for (int r = 0; r < walzen; ++r) {
     uint16_t p = dyn->walz_phase[r];
     // A phase list without its end entry ends after its tenth entry.
     if (p >= WALZ_PHASE_MAX) continue;
@@ -146,54 +147,57 @@ int walz_lauf(int autnum) {
     }
 
     bool baus = true;
-    // Key group 0 opens: the window decides between stop and end position.
-    if (flags & WF_G0_AUF) {
-      if (dyn->walz_tast_akt[0] == 0) {
-        dyn->walz_tast_akt[0] = 1;
-        tasten_lampe(autnum, usr, 0, true);
-        gruppe_schalten(prj, 0, 1);
-      } else if (in_gruppe(prj, 0, dyn->ereig)) {
-        dyn->walz_zyk_z[r] = uint16_t(d - 1);
-        dyn->walz_tast_akt[0] = 2;
-      }
-    }
-    // Key group 0 closes: without the key the reel ends on its stop position.
-    if ((flags & WF_G0_ZU) && dyn->walz_tast_akt[0] != 0) {
-      tasten_lampe(autnum, usr, 0, false);
-      gruppe_schalten(prj, 0, 0);
-      bool weiter = dyn->walz_tast_akt[0] == 2 ||
-                    (usr->start_auto == 1 &&
-                     (walz_kennung(prj, r, dyn->walz_stop[r]) & BK_AUTO_WEITER));
-      if (!weiter) {
-        aut_bild_anz(autnum, dyn->walz_end[r], 0, 0, ABA_FREI);
-        dyn->walz_end[r] = dyn->walz_stop[r];
-        dyn->walz_zyk_z[r] = uint16_t(d - 1);
-        baus = false;
-      }
-      dyn->walz_tast_akt[0] = 0;
-    }
-    // Key group 1 opens: a key stops the spinning reel early.
-    if (flags & WF_G1_AUF) {
-      if (dyn->walz_tast_akt[1] == 0) {
-        dyn->walz_tast_akt[1] = 1;
-        tasten_lampe(autnum, usr, 1, true);
-        gruppe_schalten(prj, 1, 1);
-      } else if (dyn->walz_tast_akt[1] == 1 && in_gruppe(prj, 1, dyn->ereig)) {
-        dyn->walz_tast_akt[1] = 2;
-        if (walz_end_kennung(prj, dyn) & BK_NACHLAUF) {
-          dyn->walz_zyk_z[r] = uint16_t(d - 1 - prj->walz_zyk_tast[r]);
-        } else {
+    // The key groups' windows.
+    if (flags & (WF_G0_AUF | WF_G0_ZU | WF_G1_AUF | WF_G1_ZU)) {
+      // Key group 0 opens: the window decides between stop and end position.
+      if (flags & WF_G0_AUF) {
+        if (dyn->walz_tast_akt[0] == 0) {
+          dyn->walz_tast_akt[0] = 1;
+          tasten_lampe(autnum, usr, 0, true);
+          gruppe_schalten(prj, 0, 1);
+        } else if (in_gruppe(prj, 0, dyn->ereig)) {
           dyn->walz_zyk_z[r] = uint16_t(d - 1);
+          dyn->walz_tast_akt[0] = 2;
         }
+      }
+      // Key group 0 closes: without the key the reel ends on its stop position.
+      if ((flags & WF_G0_ZU) && dyn->walz_tast_akt[0] != 0) {
+        tasten_lampe(autnum, usr, 0, false);
+        gruppe_schalten(prj, 0, 0);
+        bool weiter = dyn->walz_tast_akt[0] == 2 ||
+                      (usr->start_auto == 1 &&
+                       (walz_kennung(prj, r, dyn->walz_stop[r]) & BK_AUTO_WEITER));
+        if (!weiter) {
+          aut_bild_anz(autnum, dyn->walz_end[r], 0, 0, ABA_FREI);
+          dyn->walz_end[r] = dyn->walz_stop[r];
+          dyn->walz_zyk_z[r] = uint16_t(d - 1);
+          baus = false;
+        }
+        dyn->walz_tast_akt[0] = 0;
+      }
+      // Key group 1 opens: a key stops the spinning reel early.
+      if (flags & WF_G1_AUF) {
+        if (dyn->walz_tast_akt[1] == 0) {
+          dyn->walz_tast_akt[1] = 1;
+          tasten_lampe(autnum, usr, 1, true);
+          gruppe_schalten(prj, 1, 1);
+        } else if (dyn->walz_tast_akt[1] == 1 && in_gruppe(prj, 1, dyn->ereig)) {
+          dyn->walz_tast_akt[1] = 2;
+          if (walz_end_kennung(prj, dyn) & BK_NACHLAUF) {
+            dyn->walz_zyk_z[r] = uint16_t(d - 1 - prj->walz_zyk_tast[r]);
+          } else {
+            dyn->walz_zyk_z[r] = uint16_t(d - 1);
+          }
+          tasten_lampe(autnum, usr, 1, false);
+          gruppe_schalten(prj, 1, 0);
+        }
+      }
+      // Key group 1 closes.
+      if ((flags & WF_G1_ZU) && dyn->walz_tast_akt[1] != 0) {
+        dyn->walz_tast_akt[1] = 0;
         tasten_lampe(autnum, usr, 1, false);
         gruppe_schalten(prj, 1, 0);
       }
-    }
-    // Key group 1 closes.
-    if ((flags & WF_G1_ZU) && dyn->walz_tast_akt[1] != 0) {
-      dyn->walz_tast_akt[1] = 0;
-      tasten_lampe(autnum, usr, 1, false);
-      gruppe_schalten(prj, 1, 0);
     }
 
     if (baus) {

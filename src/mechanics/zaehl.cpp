@@ -161,14 +161,26 @@ void zaehl_set(int autnum, int zaehler, int mode, int wert) {
   dyn->zahl_zyk_diff[zaehler] = uint16_t(intervall < 0 ? 0 : intervall);
 }
 
-int zaehl_bearb(int autnum) {
-  const T_PRJAUT* prj = autsa.autoprj[autnum];
-  T_DYNAUT* dyn = autsa.autodyn[autnum];
+namespace {
 
-  // No counter is counting (most passes): nothing below would change.
+int zaehl_schritt(int autnum);
+
+}  // namespace
+
+int zaehl_bearb(int autnum) {
+  // No counter is counting (most passes): nothing would change.
+  const T_DYNAUT* dyn = autsa.autodyn[autnum];
   uint16_t zaehlen = 0;
   for (int z = 0; z < ZAHL_MAX; ++z) zaehlen |= dyn->zahl_phase[z];
-  if (zaehlen == 0) return 0;
+  return zaehlen == 0 ? 0 : zaehl_schritt(autnum);
+}
+
+namespace {
+
+// The step of the counters that count.
+[[gnu::noinline]] int zaehl_schritt(int autnum) {
+  const T_PRJAUT* prj = autsa.autoprj[autnum];
+  T_DYNAUT* dyn = autsa.autodyn[autnum];
 
   int anz = prj->zahl_anz_akt;
   if (anz > ZAHL_MAX) anz = ZAHL_MAX;
@@ -234,3 +246,5 @@ int zaehl_bearb(int autnum) {
   }
   return 0;
 }
+
+}  // namespace

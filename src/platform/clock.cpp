@@ -58,7 +58,7 @@ void set_epoch_base(int64_t epoch) {
 
 // Whether polls that do not wait call the pump: kept with the pump and its mode.
 void pump_setting_changed() {
-  pcint::g_poll.pump_on_polls = g_pump != nullptr && !g_pump_waits_only;
+  pcint::g_poll.poll_limit = g_pump != nullptr && !g_pump_waits_only ? 0 : PC_IDLE_POLLS;
 }
 
 void call_pump(int64_t deadline, bool wait) {
@@ -111,17 +111,33 @@ void pump_nowait() {
   if (!g_pump_waits_only) call_pump(now(), false);
 }
 
+}  // namespace pcint
+
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void close_overdue() {
+  std::fprintf(stderr, "mirda: the program did not end after the close request\n");
+  pc_exit(3);
+}
+
+// Virtual time passes until `deadline`: the wait of wait_until without a host sleep, and
+// the one of a clock read that waits for its next tick.
+[[gnu::always_inline]] inline void wait_virtual(int64_t deadline) {
+  if (deadline > g_vclock) g_vclock = deadline;
+  pcint::printer_idle(g_vclock);
+  call_pump(g_vclock, true);
+  // A program that keeps running long after a close request in virtual time would
+  // otherwise spin for ever: end it.
+  if (pcint::g_poll.close && g_vclock - g_close_time > 600 * PC_CLOCK_HZ) close_overdue();
+}
+
+}  // namespace
+
+namespace pcint {
+
 void wait_until(int64_t deadline) {
   if (!g_realtime) {
-    if (deadline > g_vclock) g_vclock = deadline;
-    printer_idle(g_vclock);
-    call_pump(g_vclock, true);
-    // A program that keeps running long after a close request in virtual time would
-    // otherwise spin for ever: end it.
-    if (g_poll.close && g_vclock - g_close_time > 600 * PC_CLOCK_HZ) {
-      std::fprintf(stderr, "mirda: the program did not end after the close request\n");
-      pc_exit(3);
-    }
+    wait_virtual(deadline);
     return;
   }
   printer_idle(now());
@@ -205,7 +221,11 @@ void pc_gettime(PC_TIME* t) {
     if (g_poll.close) check_close();
     // Wait for the next tick edge: machine time where (g_base_rem + t) reaches the
     // next multiple of a tick.
-    wait_until((tick + 1) * PC_TICK_CLOCKS - g_base_rem);
+    const int64_t edge = (tick + 1) * PC_TICK_CLOCKS - g_base_rem;
+    if (g_realtime)
+      wait_until(edge);
+    else
+      wait_virtual(edge);
     tick = tick_of(now());
   }
   g_poll.polled = false;
@@ -251,7 +271,8 @@ void time_of_day(int64_t tick, PC_TIME* t) {
   }
   c.tick = tick;
   c.time.second = uint8_t(second);
-  c.time.hundredths = uint8_t(c.rest * 100 / PC_CLOCK_HZ);
+  // The rest is below PC_CLOCK_HZ: times 100 it fits 32 bits.
+  c.time.hundredths = uint8_t(uint32_t(c.rest) * 100u / uint32_t(PC_CLOCK_HZ));
   *t = c.time;
 }
 

@@ -350,19 +350,13 @@ int dos_date_word(const struct tm& t) {
   return (y << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday;
 }
 
-// DOS name of a host entry in 8.3 upper case; false when the name has no such form.
+// DOS name of a host entry in 8.3 upper case; false when the name has no such form (by
+// the rule every service applies to the names it is given, so that what a search lists
+// can be opened).
 bool dos_name(const std::string& n, std::string* out) {
-  if (n.empty() || n[0] == '.') return false;
-  size_t dot = n.find('.');
-  std::string base = n.substr(0, dot), ext = dot == std::string::npos ? "" : n.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos)
-    return false;
+  if (n.empty() || n[0] == '.' || !dos_component_ok(n, false)) return false;
   std::string r;
-  for (char c : n) {
-    unsigned char u = (unsigned char)c;
-    if (u <= ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c)) return false;
-    r += char(std::toupper(u));
-  }
+  for (char c : n) r += char(std::toupper((unsigned char)c));
   *out = r;
   return true;
 }
@@ -620,6 +614,7 @@ constexpr size_t kListings = 8;
 Listing g_listings[kListings];
 uint32_t g_next_search = 1;
 uint64_t g_dir_listings = 0;
+uint64_t g_dir_syncs = 0;  // directories synced after a change of their names
 
 // Lists the matching entries of the pattern's directory: one pass over the directory,
 // one status call per matching entry (relative to the open directory); a link is
@@ -646,17 +641,28 @@ bool list_dir(const std::string& pattern, int attrib, std::vector<Entry>* list) 
     return false;
   }
   ++g_dir_listings;
+  // The matching names, each DOS name once: where names differ only in case, the entry
+  // that opening the DOS name reaches (the name written so, else the first in byte
+  // order), so that what the listing shows is what is opened.
+  std::map<std::string, std::string> chosen;  // DOS name -> host name
   while (dirent* e = readdir(d)) {
     std::string dn;
     if (!dos_name(e->d_name, &dn)) continue;
     if (!dos_match(name, dn)) continue;
+    auto it = chosen.find(dn);
+    if (it == chosen.end())
+      chosen.emplace(dn, e->d_name);
+    else if (it->second != dn && (dn == e->d_name || std::string(e->d_name) < it->second))
+      it->second = e->d_name;
+  }
+  for (const auto& [dn, host] : chosen) {
     struct stat st;
-    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (fstatat(dfd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(st.st_mode)) {
       Walk lw;
       std::string target;
       int budget = kLinksMax;
-      if (!lw.copy(here) || !follow(lw, e->d_name, &budget, &target, &st)) continue;
+      if (!lw.copy(here) || !follow(lw, host, &budget, &target, &st)) continue;
     }
     bool isdir = S_ISDIR(st.st_mode);
     if (isdir && !(attrib & 0x10)) continue;
@@ -668,7 +674,6 @@ bool list_dir(const std::string& pattern, int attrib, std::vector<Entry>* list) 
                      uint16_t(dos_date_word(lt))});
   }
   closedir(d);
-  std::sort(list->begin(), list->end(), [](const Entry& x, const Entry& y) { return x.name < y.name; });
   return true;
 }
 
@@ -850,6 +855,15 @@ bool write_all(int fd, const char* p, size_t n) {
   return true;
 }
 
+// Makes a change of the names in the directory of handle `dfd` last: an O_PATH handle
+// cannot be synced itself, so the directory is opened for reading from it and synced.
+void sync_dir(int dfd) {
+  const int fd = openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  if (fsync(fd) == 0) ++g_dir_syncs;
+  close(fd);
+}
+
 void writer_closed(PC_FILE* f) {
   auto it = g_writing.find({f->dev, f->ino});
   if (it != g_writing.end() && --it->second <= 0) g_writing.erase(it);
@@ -979,7 +993,7 @@ bool append_by_replacing(const char* dos_path, const std::string& bytes, const c
   if (old >= 0) close(old);
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
-  if (ok) fsync(dfd);
+  if (ok) sync_dir(dfd);
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
   file_changed(named, true);
@@ -1000,7 +1014,7 @@ bool replace_beneath(const char* dos_path, const std::string& bytes) {
   bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
   if (fd >= 0 && close(fd) != 0) ok = false;
   if (ok) ok = renameat(dfd, temp.c_str(), dfd, name.c_str()) == 0;
-  if (ok) fsync(dfd);
+  if (ok) sync_dir(dfd);
   if (!ok && fd >= 0) unlinkat(dfd, temp.c_str(), 0);
   close(dfd);
   file_changed(named, true);
@@ -1123,6 +1137,32 @@ void pc_host_set_watch(bool on) {
   g_watch_last = pc_ticks();
 }
 
+namespace {
+
+int open_for_reading(const char* path, std::string* named);
+
+// Whether the file of a cache entry read within the timestamp granularity of a change
+// (its status cannot show a change made since in the same second) still holds what was
+// read: read again and compared. The entry is no longer young once its change lies that
+// far back.
+bool still_as_read(const char* path, Cached* c) {
+  std::string named;
+  const int fd = open_for_reading(path, &named);
+  if (fd < 0) return false;
+  std::string data;
+  struct stat st;
+  const bool same = read_fd(fd, &data, &st, kCacheFileMax) && named == c->named && data == *c->data;
+  close(fd);
+  if (!same) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  c->st = st;
+  c->young = changed_lately(st, now);
+  return true;
+}
+
+}  // namespace
+
 bool pc_files_changed() {
   if (!g_watch) return false;
   const uint32_t now = pc_ticks();
@@ -1131,7 +1171,8 @@ bool pc_files_changed() {
   bool changed = false;
   for (auto it = g_cache.begin(); it != g_cache.end();) {
     struct stat st;
-    if (!stat_named(it->second.named, &st) || !same_file(st, it->second.st)) {
+    if (!stat_named(it->second.named, &st) || !same_file(st, it->second.st) ||
+        (it->second.young && !still_as_read(it->first.c_str(), &it->second))) {
       if (!changed) g_previous.clear();
       g_previous[it->first] = it->second.data;
       g_cache_bytes -= it->second.data->size();
@@ -1159,6 +1200,7 @@ bool pc_file_keep_previous(const char* path) {
 }
 
 uint64_t pc_host_dir_listings() { return g_dir_listings; }
+uint64_t pc_host_dir_syncs() { return g_dir_syncs; }
 
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses) {
   if (hits) *hits = g_stats.hits;
@@ -1436,7 +1478,7 @@ int pc_rename(const char* from, const char* to) {
   cache_clear();
   int r = -1;
   if (dt >= 0 && renameat(df, pf.back().c_str(), dt, pt.back().c_str()) == 0) {
-    fsync(dt);
+    sync_dir(dt);
     r = 0;
   }
   if (df >= 0) close(df);
@@ -1515,7 +1557,7 @@ int pc_fclose_replace(PC_FILE* f, bool commit) {
       unlinkat(f->dir, f->temp.c_str(), 0);
       result = EOF;
     } else {
-      fsync(f->dir);
+      sync_dir(f->dir);
     }
   }
   if (f->dir >= 0) close(f->dir);

@@ -21,9 +21,13 @@ struct PollState {
   bool close = false;           // a close request is pending (clock.cpp)
   bool polled = false;          // an idle poll since the last clock read (clock.cpp)
   int idle = 0;                 // idle polls since the last clock read (clock.cpp)
-  bool pump_on_polls = false;   // a host pump is set that polls call too (clock.cpp)
+  // Idle polls after which a poll does more than count itself: PC_IDLE_POLLS, or 0 while
+  // a host pump is set that polls call too (clock.cpp).
+  int poll_limit = PC_IDLE_POLLS;
   bool mouse = true;            // a mouse driver is installed (mouse.cpp)
-  int mouse_x = 320, mouse_y = 240, mouse_buttons = 0;  // (mouse.cpp)
+  // Buttons, position (mouse.cpp): in the order of BX, CX, DX, which a poll fills from
+  // them.
+  int16_t mouse_buttons = 0, mouse_x = 320, mouse_y = 240;
   uint32_t mouse_polls = 0;     // position polls served (mouse.cpp)
 };
 extern PollState g_poll;
@@ -35,7 +39,7 @@ void idle_poll_rest();            // the part of an idle poll beyond counting it
 // A keyboard/mouse poll with nothing pending.
 inline void idle_poll() {
   g_poll.polled = true;
-  if (++g_poll.idle >= PC_IDLE_POLLS || g_poll.pump_on_polls) idle_poll_rest();
+  if (++g_poll.idle >= g_poll.poll_limit) idle_poll_rest();
 }
 void clock_read_seen();           // a clock read happened (resets the idle count)
 void note_poll();                 // an idle keyboard/mouse poll or a 3DAh read
@@ -70,12 +74,15 @@ void int33(PC_REGS* r);
 bool pointer_shown();
 // int 33h AX=0003h with the driver installed: position and buttons, the poll of every
 // pass.
-inline void mouse_position(PC_REGS* r) {
-  idle_poll();
+inline void mouse_answer(PC_REGS* r) {  // the poll counted, the registers filled
   ++g_poll.mouse_polls;
   r->x.bx = uint16_t(g_poll.mouse_buttons);
   r->x.cx = uint16_t(g_poll.mouse_x);
   r->x.dx = uint16_t(g_poll.mouse_y);
+}
+inline void mouse_position(PC_REGS* r) {
+  idle_poll();
+  mouse_answer(r);
 }
 
 // printer.cpp

@@ -49,6 +49,9 @@ void pc_host_file_changed(const std::string& host_path);
 void pc_host_file_cache_counts(uint64_t* hits, uint64_t* misses);
 // Directories listed by the directory search since the process started (one per search).
 uint64_t pc_host_dir_listings();
+// Directories synced after a file was put in place, renamed or replaced in them (since
+// the process started).
+uint64_t pc_host_dir_syncs();
 
 // ---------------------------------------------------------------------------------------
 // Keyboard and mouse

@@ -20,7 +20,7 @@ class Autbild : public Machine {
     s_bild_schreib(bz, 0, 0, 0);
     s_bild_loesch(bz);
   }
-  bool einfarbig(int farbe, int x, int y, int b, int h) {
+  bool single_colour(int farbe, int x, int y, int b, int h) {
     for (uint8_t c : screen(x * 8, y, (x + b) * 8 - 1, y + h - 1))
       if (c != farbe) return false;
     return true;
@@ -29,19 +29,19 @@ class Autbild : public Machine {
 
 // Kind 0 for each storage mode: what is drawn and whether the slot keeps its image.
 TEST_F(Autbild, ShowKeepsOrReleasesByStorageMode) {
-  struct Fall { int bsp; bool behalten; };
-  const Fall faelle[] = {{0, false}, {1, true}, {3, false}, {10, false}, {11, true},
+  struct Case { int bsp; bool kept; };
+  const Case cases[] = {{0, false}, {1, true}, {3, false}, {10, false}, {11, true},
                          {12, true}, {13, false}};
   int num = 20;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     char name[9];
     std::snprintf(name, sizeof name, "B%d", f.bsp);
     datei(voll(f.bsp % 15 + 1, 4 * (num - 20), 50, 3, 4), name);
     slot(1, num, f.bsp, name);
     SCOPED_TRACE(f.bsp);
     EXPECT_EQ(aut_bild_anz(1, num, 0, 0, ABA_EIN), 0);
-    EXPECT_TRUE(einfarbig(f.bsp % 15 + 1, 4 * (num - 20), 50, 3, 4));
-    EXPECT_EQ(autsa.autosatz[1]->bildsatz[num].bilddaten != nullptr, f.behalten);
+    EXPECT_TRUE(single_colour(f.bsp % 15 + 1, 4 * (num - 20), 50, 3, 4));
+    EXPECT_EQ(autsa.autosatz[1]->bildsatz[num].bilddaten != nullptr, f.kept);
     ++num;
   }
   EXPECT_EQ(log(), "");
@@ -55,9 +55,9 @@ TEST_F(Autbild, OffsetsAddUp) {
   autsa.autosatz[1]->y_off = 100;
   ASSERT_EQ(aut_bild_anz(1, 30, 2, -40, ABA_EIN), 0);
   // column 1 + 5 + 3 + 2 = 11, line 2 + 100 + 10 - 40 = 72
-  EXPECT_TRUE(einfarbig(9, 11, 72, 1, 2));
-  EXPECT_TRUE(einfarbig(0, 10, 72, 1, 2));
-  EXPECT_TRUE(einfarbig(0, 11, 74, 1, 1));
+  EXPECT_TRUE(single_colour(9, 11, 72, 1, 2));
+  EXPECT_TRUE(single_colour(0, 10, 72, 1, 2));
+  EXPECT_TRUE(single_colour(0, 11, 74, 1, 1));
 }
 
 // Showing a background-saving slot twice keeps the first save; removing it restores the
@@ -68,7 +68,7 @@ TEST_F(Autbild, BackgroundSavedOnceAndRestored) {
   datei(voll(12, 9, 42, 2, 5), "HG");
   slot(1, 40, 10, "HG");
   ASSERT_EQ(aut_bild_anz(1, 40, 0, 0, ABA_EIN), 0);
-  EXPECT_TRUE(einfarbig(12, 9, 42, 2, 5));
+  EXPECT_TRUE(single_colour(12, 9, 42, 2, 5));
   EXPECT_EQ(h_ret_dat[0].handle, 0);
   EXPECT_EQ(h_ret_dat[0].autnum, 1);
   EXPECT_EQ(h_ret_dat[0].bildnum, 40);
@@ -93,7 +93,7 @@ TEST_F(Autbild, LargeBackgroundSaveOnDisk) {
   ASSERT_EQ(aut_bild_anz(1, 42, 0, 0, ABA_EIN), 0);
   EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, H_RET_PLATTE);
   EXPECT_TRUE(std::filesystem::exists(host("HALLE\\HRET0.SHB")));
-  EXPECT_TRUE(einfarbig(15, 10, 100, 40, 150));
+  EXPECT_TRUE(single_colour(15, 10, 100, 40, 150));
   EXPECT_EQ(autsa.autosatz[1]->bildsatz[42].bilddaten, nullptr);  // bsp 13: released
   // While the save is held, its slot of machine 0 is not a machine image.
   autsa.autosatz[0]->bildsatz[0].bsp = 1;
@@ -113,7 +113,7 @@ TEST_F(Autbild, BackgroundSaveFollowsCallOffsets) {
   datei(voll(9, 20, 60, 2, 4), "VERS");
   slot(1, 43, 11, "VERS", 0, 1, 2);
   ASSERT_EQ(aut_bild_anz(1, 43, 3, 10, ABA_EIN), 0);
-  EXPECT_TRUE(einfarbig(9, 24, 72, 2, 4));
+  EXPECT_TRUE(single_colour(9, 24, 72, 2, 4));
   ASSERT_EQ(aut_bild_anz(1, 43, 3, 10, ABA_AUS), 0);
   EXPECT_EQ(screen(150, 50, 260, 100), vorher);
 }
@@ -134,10 +134,10 @@ TEST_F(Autbild, PreloadThenShowWithoutFile) {
   slot(1, 50, 3, "VOR");
   ASSERT_EQ(aut_bild_anz(1, 50, 0, 0, ABA_LADEN), 0);
   EXPECT_NE(autsa.autosatz[1]->bildsatz[50].bilddaten, nullptr);
-  EXPECT_TRUE(einfarbig(0, 20, 100, 2, 2));  // preloading draws nothing
+  EXPECT_TRUE(single_colour(0, 20, 100, 2, 2));  // preloading draws nothing
   std::filesystem::remove(host("BILDER\\VOR.SHB"));
   ASSERT_EQ(aut_bild_anz(1, 50, 0, 0, ABA_EIN), 0);
-  EXPECT_TRUE(einfarbig(11, 20, 100, 2, 2));
+  EXPECT_TRUE(single_colour(11, 20, 100, 2, 2));
   EXPECT_EQ(autsa.autosatz[1]->bildsatz[50].bilddaten, nullptr);
   // Now the file is needed and missing.
   EXPECT_EQ(aut_bild_anz(1, 50, 0, 0, ABA_EIN), 1);
@@ -146,14 +146,14 @@ TEST_F(Autbild, PreloadThenShowWithoutFile) {
 
 // Kind 4 releases only the slots that are released after drawing.
 TEST_F(Autbild, ReleaseOnlyForReleasedModes) {
-  struct Fall { int bsp; bool behalten; };
-  const Fall faelle[] = {{1, true}, {2, true}, {3, false}, {11, true}, {12, true}, {13, false}};
+  struct Case { int bsp; bool kept; };
+  const Case cases[] = {{1, true}, {2, true}, {3, false}, {11, true}, {12, true}, {13, false}};
   int num = 60;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     T_BISA& s = slot(1, num, f.bsp, "X");
     s.bilddaten = voll(1, 0, 0, 1, 1);
     EXPECT_EQ(aut_bild_anz(1, num, 0, 0, ABA_FREI), 0);
-    EXPECT_EQ(s.bilddaten != nullptr, f.behalten) << f.bsp;
+    EXPECT_EQ(s.bilddaten != nullptr, f.kept) << f.bsp;
     s_bild_loesch(s.bilddaten);
     s.bilddaten = nullptr;
     ++num;
@@ -182,7 +182,7 @@ TEST_F(Autbild, RemovingMultiPlaneImageIsReported) {
   slot(1, 71, 1, "MP");
   ASSERT_EQ(aut_bild_anz(1, 71, 0, 0, ABA_EIN), 0);
   ASSERT_EQ(aut_bild_anz(1, 71, 0, 0, ABA_AUS), 0);
-  EXPECT_TRUE(einfarbig(0, 5, 5, 1, 2));
+  EXPECT_TRUE(single_colour(0, 5, 5, 1, 2));
   EXPECT_EQ(log_count("Das Bild 71 (Automat 1)|soll mit der Kennung ABA_AUS"), 1);
 }
 
@@ -215,7 +215,7 @@ TEST_F(Autbild, LockAndUnlock) {
   EXPECT_EQ(aut_bild_anz(1, 90, 0, 0, ABA_SPERR), 0);
   EXPECT_EQ(s.anz_sperr, 5);
   for (int kind = 0; kind <= 4; ++kind) EXPECT_EQ(aut_bild_anz(1, 90, 0, 0, kind), 0);
-  EXPECT_TRUE(einfarbig(10, 40, 300, 2, 2));
+  EXPECT_TRUE(single_colour(10, 40, 300, 2, 2));
   EXPECT_NE(s.bilddaten, nullptr);
   // Even a slot that would be an error is quiet while locked.
   slot(1, 91, -1, "");
@@ -225,7 +225,7 @@ TEST_F(Autbild, LockAndUnlock) {
   EXPECT_EQ(aut_bild_anz(1, 90, 0, 0, ABA_ENTSP), 0);
   EXPECT_EQ(s.anz_sperr, 6);
   ASSERT_EQ(aut_bild_anz(1, 90, 0, 0, ABA_AUS), 0);
-  EXPECT_TRUE(einfarbig(0, 40, 300, 2, 2));
+  EXPECT_TRUE(single_colour(0, 40, 300, 2, 2));
 }
 
 // All ten saves in use: the showing is reported and drawn all the same.
@@ -235,7 +235,7 @@ TEST_F(Autbild, NoFreeBackgroundSave) {
   datei(voll(14, 50, 400, 1, 1), "VOLL");
   slot(1, 95, 11, "VOLL");
   EXPECT_EQ(aut_bild_anz(1, 95, 0, 0, ABA_EIN), 0);
-  EXPECT_TRUE(einfarbig(14, 50, 400, 1, 1));
+  EXPECT_TRUE(single_colour(14, 50, 400, 1, 1));
   EXPECT_EQ(log_count("Der Bildhintergrund für Automat 1|Bild 95 konnte nicht gerettet"), 1);
   for (int i = 0; i < H_RET_MAX; ++i) s_h_ret(h[i], 0, 0, 0, 0);
 }

@@ -31,7 +31,7 @@ class Bilali : public Machine {
   }
   void ende(int a) { prj_[1]->bilali[a].num = -2; }
   // An image file: one plane (plane 1, colour 2) of one column and line at column x.
-  void bilddatei(const char* name, int x, int y = 0) {
+  void picture_file(const char* name, int x, int y = 0) {
     datei(bild(2, x, y, 1, 1, [](int, int, int) { return 0xFF; }), name);
   }
   T_BISA& bs(int num) { return autsa.autosatz[1]->bildsatz[num]; }
@@ -116,10 +116,10 @@ TEST_F(Bilali, WalkEndsAtListLength) {
 
 // Pictures of modes 0-2 are loaded, mode 0 shown once and released, attributes copied.
 TEST_F(Bilali, LoadsSharesAndShowsOnce) {
-  bilddatei("NULL", 3);
-  bilddatei("EINS", 4);
-  bilddatei("ZWEI", 5);
-  bilddatei("DREI", 6);
+  picture_file("NULL", 3);
+  picture_file("EINS", 4);
+  picture_file("ZWEI", 5);
+  picture_file("DREI", 6);
   eintrag(0, 0, 0, "NULL");
   eintrag(1, 1, 1, "EINS", -1, 2, 7, 8);
   eintrag(2, 2, 2, "ZWEI");
@@ -151,8 +151,8 @@ TEST_F(Bilali, LoadsSharesAndShowsOnce) {
 // first is released (the far heap ends where a single entry leaves it), unless another
 // slot shares it.
 TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
-  bilddatei("ALT", 3);
-  bilddatei("NEU", 4);
+  picture_file("ALT", 3);
+  picture_file("NEU", 4);
   eintrag(0, 7, 2, "NEU");
   ende(1);
   ASSERT_EQ(init_bilali(1), 0);
@@ -160,16 +160,16 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   bs(7).bilddaten = nullptr;
   const uint32_t frei = pc_farcoreleft();
   ASSERT_EQ(init_bilali(1), 0);
-  const uint32_t einzeln = frei - pc_farcoreleft();
+  const uint32_t single = frei - pc_farcoreleft();
   s_bild_loesch(bs(7).bilddaten);
   bs(7).bilddaten = nullptr;
 
-  const uint32_t frei2 = pc_farcoreleft();
+  const uint32_t free2 = pc_farcoreleft();
   eintrag(0, 7, 2, "ALT");
   eintrag(1, 7, 2, "NEU");
   ende(2);
   ASSERT_EQ(init_bilali(1), 0);
-  EXPECT_EQ(frei2 - pc_farcoreleft(), einzeln);
+  EXPECT_EQ(free2 - pc_farcoreleft(), single);
   ASSERT_NE(bs(7).bilddaten, nullptr);
   EXPECT_EQ(bs(7).bilddaten->x, 4);  // the picture of the second entry
 
@@ -188,8 +188,8 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
 // storage mode 0 is still shown (read on demand).
 TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
   autsa.projek = 1;
-  bilddatei("NULL", 3);
-  bilddatei("EINS", 4);
+  picture_file("NULL", 3);
+  picture_file("EINS", 4);
   eintrag(0, 0, 0, "NULL");
   eintrag(1, 1, 1, "EINS");
   ende(2);
@@ -203,7 +203,7 @@ TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
 
 // Configuration errors are reported, the entry is left out, the walk goes on.
 TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
-  bilddatei("GUT", 9);
+  picture_file("GUT", 9);
   eintrag(0, 0, 2, "GUT");
   eintrag(1, 1, 1, "FEHLT");      // file missing
   eintrag(2, 2, 2, "", 1);        // shares the picture of the failed entry
@@ -246,12 +246,12 @@ TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
 // another slot still draws. Each case's lists end with slots 0 and 1 sharing (or trying
 // to share) one picture; then every slot is shown twice.
 TEST_F(Bilali, SharedPicturesStaySound) {
-  struct Fall {
+  struct Case {
     const char* was;
     std::vector<std::array<int, 3>> liste;  // num, bsp, verw (name "A" when verw is -1)
     bool geteilt;                           // slots 0 and 1 still share one picture
   };
-  const std::vector<Fall> faelle = {
+  const std::vector<Case> cases = {
       {"plain share", {{0, 2, -1}, {1, 2, 0}}, true},
       {"the shared slot entered again with mode 3", {{0, 2, -1}, {1, 2, 0}, {1, 3, -1}}, false},
       {"the source entered again with mode 3", {{0, 2, -1}, {1, 2, 0}, {0, 3, -1}}, false},
@@ -264,8 +264,8 @@ TEST_F(Bilali, SharedPicturesStaySound) {
       {"a failed share into an empty slot", {{0, 2, -1}, {1, 1, 0}}, true},
       {"a failed share, then the slot's own mode 3", {{0, 2, -1}, {1, 1, 0}, {1, 3, -1}}, false},
   };
-  bilddatei("A", 3);
-  for (const Fall& f : faelle) {
+  picture_file("A", 3);
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     // Fresh image set for each case.
     for (T_BISA& s : autsa.autosatz[1]->bildsatz) {
@@ -286,7 +286,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
             << "slot " << n << " (bsp " << bs(n).bsp << ") releases the picture of slot " << k;
     }
     EXPECT_EQ(bs(0).bilddaten != nullptr && bs(0).bilddaten == bs(1).bilddaten, f.geteilt);
-    for (int runde = 0; runde < 2; ++runde)
+    for (int round = 0; round < 2; ++round)
       for (int n = 0; n < 3; ++n)
         if (bs(n).bsp >= 0) aut_bild_anz(1, n, 0, 0, ABA_EIN);
     std::set<T_BILD*> frei;
@@ -300,7 +300,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
 
 // A name filling all nine bytes is cut to eight characters, never read past the field.
 TEST_F(Bilali, UnterminatedName) {
-  bilddatei("ABCDEFGH", 2);
+  picture_file("ABCDEFGH", 2);
   T_BILALI& e = eintrag(0, 0, 1, "");
   std::memcpy(e.name, "ABCDEFGHI", 9);
   ende(1);

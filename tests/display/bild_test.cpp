@@ -6,14 +6,14 @@
 #include "data/globals.h"
 #include "display/bild.h"
 #include "graphics/vga.h"
-#include "hilfe.h"
+#include "display_fixture.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 
 namespace {
 
 // Byte k of line l of plane p, by the documented layouts.
-uint8_t bild_byte(const T_BILD* bz, int p, int l, int k) {
+uint8_t picture_byte(const T_BILD* bz, int p, int l, int k) {
   if (bz->sp_mode == 1) return bild_pl_zeig(bz, p)[l * bz->b + k];
   int r = 0;
   for (int q = 0; q < p; ++q)
@@ -22,7 +22,7 @@ uint8_t bild_byte(const T_BILD* bz, int p, int l, int k) {
   if (bz->kop_mode == 0) return d[(l * bz->pl_anz + r) * bz->b + k];
   return d[(r * bz->h + l) * bz->b + k];
 }
-void bild_byte_setzen(T_BILD* bz, int p, int l, int k, uint8_t v) {
+void picture_byte_set(T_BILD* bz, int p, int l, int k, uint8_t v) {
   if (bz->sp_mode == 1) {
     bild_pl_zeig(bz, p)[l * bz->b + k] = v;
     return;
@@ -37,21 +37,21 @@ void bild_byte_setzen(T_BILD* bz, int p, int l, int k, uint8_t v) {
     d[(r * bz->h + l) * bz->b + k] = v;
 }
 
-void bild_fuellen(T_BILD* bz, uint32_t saat) {
-  uint32_t z = saat;
+void picture_fill(T_BILD* bz, uint32_t seed) {
+  uint32_t z = seed;
   for (int p = 0; p < 4; ++p) {
     if (!(bz->pl_mask & (1 << p))) continue;
     for (int l = 0; l < bz->h; ++l)
       for (int k = 0; k < bz->b; ++k) {
         z = z * 1664525u + 1013904223u;
-        bild_byte_setzen(bz, p, l, k, uint8_t(z >> 24));
+        picture_byte_set(bz, p, l, k, uint8_t(z >> 24));
       }
   }
 }
 
 // The screen after drawing bz at column zx, line zy in raster mode `mode`.
-SCHIRM erwartet(const SCHIRM& vor, const T_BILD* bz, int zx, int zy, int mode) {
-  SCHIRM s = vor;
+Screen expected(const Screen& before, const T_BILD* bz, int zx, int zy, int mode) {
+  Screen s = before;
   for (int p = 0; p < 4; ++p) {
     if (!(bz->pl_mask & (1 << p))) continue;
     for (int l = 0; l < bz->h; ++l)
@@ -59,15 +59,15 @@ SCHIRM erwartet(const SCHIRM& vor, const T_BILD* bz, int zx, int zy, int mode) {
         const int x = zx + k, y = zy + l;
         if (x < 0 || x >= 80 || y < 0 || y >= 480) continue;
         uint8_t& z = s.pl[p][y * 80 + x];
-        const uint8_t q = bild_byte(bz, p, l, k);
+        const uint8_t q = picture_byte(bz, p, l, k);
         z = mode == 0 ? q : mode == 1 ? 0 : mode == 2 ? uint8_t(z | q) : uint8_t(z & ~q);
       }
   }
   return s;
 }
 
-SCHIRM leerer_schirm() {
-  SCHIRM s;
+Screen empty_screen() {
+  Screen s;
   for (auto& p : s.pl) p.assign(80 * 480, 0);
   return s;
 }
@@ -80,10 +80,10 @@ std::vector<uint8_t> bytes(const void* p, size_t n) {
 const std::string MSG_NULL(
     "Fehler in Routine s_bild_schreib|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437.c_str());
 
-class Bild : public Anzeige {
+class Bild : public DisplayTest {
  protected:
   void SetUp() override {
-    Anzeige::SetUp();
+    DisplayTest::SetUp();
     std::strcpy(prjaut.bild_pfad, "MIRDA\\BILDER\\");
     std::strcpy(prjaut.bild_ext, ".SHB");
     autsa.autoprj[0] = &prjaut;
@@ -100,7 +100,7 @@ TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
     unsigned pl_m;
     int x1, y1, x2, y2;
     int x, b, h, sp_mode;
-  } faelle[] = {
+  } cases[] = {
       {15, 0, 0, 639, 479, 0, 80, 480, 1},  {15, 0, 0, 640, 479, 0, 80, 480, 1},
       {15, 5, 3, 8, 3, 0, 1, 1, 0},         {15, 5, 3, 9, 4, 0, 2, 2, 0},
       {15, 8, 0, 15, 9, 1, 1, 10, 0},       {15, 17, 0, 31, 0, 2, 2, 1, 0},
@@ -110,7 +110,7 @@ TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
       // Exactly 32000 bytes stay in one block, 32001 do not (lines below the screen).
       {1, 0, 0, 15, 15978, 0, 2, 15979, 0}, {1, 0, 0, 23, 10652, 0, 3, 10653, 1},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     const uint32_t frei = pc_farcoreleft();
     T_BILD* bz = s_bild_les(0, f.pl_m, f.x1, f.y1, f.x2, f.y2);
     ASSERT_NE(bz, nullptr);
@@ -132,34 +132,34 @@ TEST_F(Bild, ReadTakesColumnsLinesAndStorageByTheRules) {
     s_bild_loesch(bz);
     EXPECT_EQ(pc_farcoreleft(), frei);
   }
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, ReadAndDrawRoundTripInBothOrdersAndStorageModes) {
-  const unsigned masken[] = {15, 5, 8, 6};
+  const unsigned masks[] = {15, 5, 8, 6};
   for (unsigned kop = 0; kop < 2; ++kop)
-    for (unsigned maske : masken)
-      for (int gross = 0; gross < 2; ++gross) {
-        muster_malen(kop * 10 + maske + unsigned(gross));
-        const SCHIRM vor = schirm_lesen();
-        const int x1 = 19, y1 = 33, x2 = gross ? 620 : 100, y2 = gross ? 470 : 60;
+    for (unsigned maske : masks)
+      for (int large = 0; large < 2; ++large) {
+        paint_pattern(kop * 10 + maske + unsigned(large));
+        const Screen before = screen_read();
+        const int x1 = 19, y1 = 33, x2 = large ? 620 : 100, y2 = large ? 470 : 60;
         T_BILD* bz = s_bild_les(kop, maske, x1, y1, x2, y2);
         ASSERT_NE(bz, nullptr);
-        ASSERT_EQ(bz->sp_mode, gross ? 1 : 0);
+        ASSERT_EQ(bz->sp_mode, large ? 1 : 0);
         for (int p = 0; p < 4; ++p) {
           if (!(maske & (1u << p))) continue;
           for (int l = 0; l < bz->h; ++l)
             for (int k = 0; k < bz->b; ++k)
-              ASSERT_EQ(bild_byte(bz, p, l, k), vor.byte(p, bz->x + k, bz->y + l))
+              ASSERT_EQ(picture_byte(bz, p, l, k), before.byte(p, bz->x + k, bz->y + l))
                   << "kop " << kop << " mask " << maske << " p" << p << " l" << l << " k" << k;
         }
-        const SCHIRM leer = leerer_schirm();
-        schirm_schreiben(leer);
+        const Screen leer = empty_screen();
+        screen_write(leer);
         EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-        EXPECT_TRUE(schirm_lesen() == erwartet(leer, bz, bz->x, bz->y, 0));
+        EXPECT_TRUE(screen_read() == expected(leer, bz, bz->x, bz->y, 0));
         s_bild_loesch(bz);
       }
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, ReadBeyondTheScreenGivesZerosAlsoInReusedMemory) {
@@ -167,67 +167,67 @@ TEST_F(Bild, ReadBeyondTheScreenGivesZerosAlsoInReusedMemory) {
   // data before.
   const struct {
     int x1, y1, x2, y2;
-  } faelle[] = {{600, 470, 700, 490}, {-10, -5, 30, 8}, {0, 100, 639, 130}, {630, -3, 900, 2}};
+  } cases[] = {{600, 470, 700, 490}, {-10, -5, 30, 8}, {0, 100, 639, 130}, {630, -3, 900, 2}};
   for (unsigned kop = 0; kop < 2; ++kop)
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
       T_BILD* alt = bild_neu(0, 15, 0, 0, 80, 100);
       ASSERT_NE(alt, nullptr);
       for (int p = 0; p < 4; ++p)
         if (uint8_t* d = bild_pl_zeig(alt, p)) std::memset(d, 0xA5, alt->sp_mode ? 8000 : 32000);
       s_bild_loesch(alt);
-      muster_malen(kop + unsigned(f.x1 + 20));
-      const SCHIRM vor = schirm_lesen();
+      paint_pattern(kop + unsigned(f.x1 + 20));
+      const Screen before = screen_read();
       T_BILD* bz = s_bild_les(kop, 15, f.x1, f.y1, f.x2, f.y2);
       ASSERT_NE(bz, nullptr);
       for (int p = 0; p < 4; ++p)
         for (int l = 0; l < bz->h; ++l)
           for (int k = 0; k < bz->b; ++k) {
             const int x = bz->x + k, y = bz->y + l;
-            const bool drin = x >= 0 && x < 80 && y >= 0 && y < 480;
-            ASSERT_EQ(bild_byte(bz, p, l, k), drin ? vor.byte(p, x, y) : 0)
+            const bool inside = x >= 0 && x < 80 && y >= 0 && y < 480;
+            ASSERT_EQ(picture_byte(bz, p, l, k), inside ? before.byte(p, x, y) : 0)
                 << "kop " << kop << " rect " << f.x1 << "," << f.y1 << " p" << p << " l" << l
                 << " k" << k;
           }
       s_bild_loesch(bz);
     }
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, RasterModesChangeOnlyThePresentPlanes) {
-  const unsigned masken[] = {4, 15, 9};
-  for (unsigned maske : masken)
+  const unsigned masks[] = {4, 15, 9};
+  for (unsigned maske : masks)
     for (int mode = 0; mode < 4; ++mode) {
       T_BILD* bz = bild_neu(mode % 2, maske, 30, 200, 7, 13);
       ASSERT_NE(bz, nullptr);
-      bild_fuellen(bz, maske * 4 + unsigned(mode));
-      muster_malen(unsigned(mode) + 40);
-      const SCHIRM vor = schirm_lesen();
+      picture_fill(bz, maske * 4 + unsigned(mode));
+      paint_pattern(unsigned(mode) + 40);
+      const Screen before = screen_read();
       EXPECT_EQ(s_bild_schreib(bz, 2, -5, mode), 0);
-      const SCHIRM nach = schirm_lesen();
-      EXPECT_TRUE(nach == erwartet(vor, bz, 32, 195, mode)) << "mask " << maske << " mode " << mode;
+      const Screen nach = screen_read();
+      EXPECT_TRUE(nach == expected(before, bz, 32, 195, mode)) << "mask " << maske << " mode " << mode;
       for (int p = 0; p < 4; ++p)
         if (!(maske & (1u << p))) {
-          EXPECT_EQ(nach.pl[p], vor.pl[p]);
+          EXPECT_EQ(nach.pl[p], before.pl[p]);
         }
       s_bild_loesch(bz);
     }
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, OrThenAndNotTakesExactlyTheImageBitsOff) {
   T_BILD* bz = bild_neu(0, 15, 10, 10, 20, 30);
-  bild_fuellen(bz, 77);
-  muster_malen(5);
-  const SCHIRM vor = schirm_lesen();
+  picture_fill(bz, 77);
+  paint_pattern(5);
+  const Screen before = screen_read();
   s_bild_schreib(bz, 0, 0, 2);
   s_bild_schreib(bz, 0, 0, 3);
-  const SCHIRM nach = schirm_lesen();
+  const Screen nach = screen_read();
   for (int p = 0; p < 4; ++p)
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 80; ++x) {
-        const bool drin = x >= 10 && x < 30 && y >= 10 && y < 40;
-        const uint8_t q = drin ? bild_byte(bz, p, y - 10, x - 10) : 0;
-        ASSERT_EQ(nach.byte(p, x, y), uint8_t(vor.byte(p, x, y) & ~q));
+        const bool inside = x >= 10 && x < 30 && y >= 10 && y < 40;
+        const uint8_t q = inside ? picture_byte(bz, p, y - 10, x - 10) : 0;
+        ASSERT_EQ(nach.byte(p, x, y), uint8_t(before.byte(p, x, y) & ~q));
       }
   s_bild_loesch(bz);
 }
@@ -236,18 +236,18 @@ TEST_F(Bild, RightAndBottomEdgesAreClippedInBothOrdersAndStorageModes) {
   const struct {
     int b, h, x, y;
     int sp_mode;
-  } faelle[] = {{12, 20, 75, 470, 0}, {90, 100, 10, 400, 1}, {12, 20, 79, 10, 0},
+  } cases[] = {{12, 20, 75, 470, 0}, {90, 100, 10, 400, 1}, {12, 20, 79, 10, 0},
                 {90, 100, 0, 479, 1}};
-  for (const auto& f : faelle)
+  for (const auto& f : cases)
     for (unsigned kop = 0; kop < 2; ++kop) {
       T_BILD* bz = bild_neu(kop, 15, f.x, f.y, f.b, f.h);
       ASSERT_NE(bz, nullptr);
       ASSERT_EQ(bz->sp_mode, f.sp_mode);
-      bild_fuellen(bz, unsigned(f.b + f.x) + kop);
-      muster_malen(2);
-      const SCHIRM vor = schirm_lesen();
+      picture_fill(bz, unsigned(f.b + f.x) + kop);
+      paint_pattern(2);
+      const Screen before = screen_read();
       EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-      EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, f.x, f.y, 0))
+      EXPECT_TRUE(screen_read() == expected(before, bz, f.x, f.y, 0))
           << f.b << "x" << f.h << " at " << f.x << "," << f.y << " kop " << kop;
       s_bild_loesch(bz);
     }
@@ -255,40 +255,40 @@ TEST_F(Bild, RightAndBottomEdgesAreClippedInBothOrdersAndStorageModes) {
 
 TEST_F(Bild, LeftAndTopEdgesAreCutOff) {
   T_BILD* bz = bild_neu(1, 7, 2, 3, 10, 12);
-  bild_fuellen(bz, 9);
-  muster_malen(8);
-  const SCHIRM vor = schirm_lesen();
+  picture_fill(bz, 9);
+  paint_pattern(8);
+  const Screen before = screen_read();
   EXPECT_EQ(s_bild_schreib(bz, -6, -8, 0), 0);
-  EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, -4, -5, 0));
+  EXPECT_TRUE(screen_read() == expected(before, bz, -4, -5, 0));
   s_bild_loesch(bz);
 }
 
 TEST_F(Bild, DestinationOffTheScreenAndNullAreReportedAndDrawNothing) {
   T_BILD* bz = bild_neu(0, 15, 70, 400, 4, 4);
-  bild_fuellen(bz, 3);
-  muster_malen(1);
-  const SCHIRM vor = schirm_lesen();
+  picture_fill(bz, 3);
+  paint_pattern(1);
+  const Screen before = screen_read();
   const struct { int dx, dy; } aus[] = {{10, 0}, {0, 80}, {200, 200}};
   for (const auto& a : aus) {
-    meldungen.clear();
+    reports.clear();
     EXPECT_EQ(s_bild_schreib(bz, a.dx, a.dy, 0), 1);
-    erwarte_meldung(1, MSG_NULL);
+    expect_report(1, MSG_NULL);
   }
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_schreib(nullptr, 0, 0, 0), 1);
-  erwarte_meldung(1, MSG_NULL);
-  EXPECT_TRUE(schirm_lesen() == vor);
+  expect_report(1, MSG_NULL);
+  EXPECT_TRUE(screen_read() == before);
   // Unknown raster mode or data order: nothing drawn, no report.
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 4), 0);
   bz->kop_mode = 2;
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-  erwarte_keine_meldung();
-  EXPECT_TRUE(schirm_lesen() == vor);
+  expect_no_report();
+  EXPECT_TRUE(screen_read() == before);
   // Column 79 and line 479 are still on the screen.
   bz->kop_mode = 0;
   EXPECT_EQ(s_bild_schreib(bz, 9, 79, 0), 0);
-  EXPECT_TRUE(schirm_lesen() == erwartet(vor, bz, 79, 479, 0));
+  EXPECT_TRUE(screen_read() == expected(before, bz, 79, 479, 0));
   s_bild_loesch(bz);
 }
 
@@ -296,7 +296,7 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
   T_BILD* bz = bild_neu(0, 0xA, 3, 4, 80, 250);
   ASSERT_NE(bz, nullptr);
   ASSERT_EQ(bz->sp_mode, 1);
-  bild_fuellen(bz, 11);
+  picture_fill(bz, 11);
   ASSERT_EQ(s_bild_speich(bz, "ZWEI", 1), 0);
   const size_t plane = 80 * 250;
   std::vector<uint8_t> soll = bytes(bz, 42);
@@ -325,11 +325,11 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
   s_bild_loesch(neu);
   EXPECT_EQ(pc_farcoreleft(), frei);
   s_bild_loesch(bz);
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
-  muster_malen(21);
+  paint_pattern(21);
   T_BILD* bz = s_bild_les(1, 15, 64, 100, 200, 150);
   ASSERT_NE(bz, nullptr);
   ASSERT_EQ(bz->sp_mode, 0);
@@ -340,10 +340,10 @@ TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
   ASSERT_NE(neu, nullptr);
   EXPECT_EQ(neu->kop_mode, 1);
   EXPECT_EQ(bytes(neu, n), bytes(bz, n));
-  const SCHIRM leer = leerer_schirm();
-  schirm_schreiben(leer);
+  const Screen leer = empty_screen();
+  screen_write(leer);
   s_bild_schreib(neu, 0, 0, 0);
-  EXPECT_TRUE(schirm_lesen() == erwartet(leer, bz, bz->x, bz->y, 0));
+  EXPECT_TRUE(screen_read() == expected(leer, bz, bz->x, bz->y, 0));
   s_bild_loesch(neu);
   s_bild_loesch(bz);
 }
@@ -356,9 +356,9 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
   kopf.b = 10;
   kopf.h = 10;
   kopf.vers = 0x1234;
-  std::vector<uint8_t> inhalt = bytes(&kopf, 42);
-  inhalt.resize(42 + 77, 0xEE);
-  datei_schreiben("BILD5.SHB", inhalt);
+  std::vector<uint8_t> content = bytes(&kopf, 42);
+  content.resize(42 + 77, 0xEE);
+  file_write("BILD5.SHB", content);
   const uint32_t frei = pc_farcoreleft();
   T_BILD* bz = s_bild_lad("BILD5.SHB", -1);
   ASSERT_NE(bz, nullptr);
@@ -366,12 +366,12 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
   EXPECT_EQ(pc_farcoreleft(), frei - 42);
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
   EXPECT_EQ(s_bild_speich(bz, "LEER.SHB", -1), 0);
-  EXPECT_TRUE(gibt_es("LEER.SHB"));
+  EXPECT_TRUE(exists("LEER.SHB"));
   EXPECT_TRUE(datei("LEER.SHB").empty());
   s_bild_loesch(bz);
   EXPECT_EQ(pc_farcoreleft(), frei);
   EXPECT_EQ(s_bild_loesch(nullptr), 0);
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
@@ -386,61 +386,61 @@ TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
       for (int p = 0; p < 4; ++p) k.dat_pl[p] = (mask >> p) & 1 ? 0x12340000u : 0;
     return k;
   };
-  auto datei_von = [](const T_BILD& k, size_t daten) {
+  auto file_of = [](const T_BILD& k, size_t daten) {
     std::vector<uint8_t> v = bytes(&k, 42);
     v.resize(42 + daten, 0x5A);
     return v;
   };
   const struct {
     const char* was;
-    std::vector<uint8_t> inhalt;
-  } faelle[] = {
+    std::vector<uint8_t> content;
+  } cases[] = {
       {"header cut short", std::vector<uint8_t>(20, 0)},
-      {"data cut short", datei_von(kopf_von(0, 15, 4, 10, 10), 399)},
-      {"plane cut short", datei_von(kopf_von(1, 5, 2, 80, 300), 80 * 300 * 2 - 1)},
-      {"data longer than the header says", datei_von(kopf_von(0, 1, 1, 10, 10), 101)},
-      {"plane count does not match the mask", datei_von(kopf_von(0, 15, 1, 10, 10), 100)},
-      {"size beyond 16 bits", datei_von(kopf_von(0, 1, 1, 300, 300), 90000)},
-      {"plane beyond 16 bits", datei_von(kopf_von(1, 3, 2, 256, 256), 2 * 65536)},
-      {"negative height", datei_von(kopf_von(0, 1, 1, 10, -10), 0)},
-      {"negative width and height", datei_von(kopf_von(0, 1, 1, -10, -10), 100)},
+      {"data cut short", file_of(kopf_von(0, 15, 4, 10, 10), 399)},
+      {"plane cut short", file_of(kopf_von(1, 5, 2, 80, 300), 80 * 300 * 2 - 1)},
+      {"data longer than the header says", file_of(kopf_von(0, 1, 1, 10, 10), 101)},
+      {"plane count does not match the mask", file_of(kopf_von(0, 15, 1, 10, 10), 100)},
+      {"size beyond 16 bits", file_of(kopf_von(0, 1, 1, 300, 300), 90000)},
+      {"plane beyond 16 bits", file_of(kopf_von(1, 3, 2, 256, 256), 2 * 65536)},
+      {"negative height", file_of(kopf_von(0, 1, 1, 10, -10), 0)},
+      {"negative width and height", file_of(kopf_von(0, 1, 1, -10, -10), 100)},
       {"plane slots do not match the mask",
        [&] {
          T_BILD k = kopf_von(1, 3, 2, 10, 10);
          k.dat_pl[1] = 0;
-         return datei_von(k, 200);
+         return file_of(k, 200);
        }()},
   };
-  for (const auto& f : faelle) {
-    datei_schreiben("MIRDA\\BILDER\\KAPUTT.SHB", f.inhalt);
-    meldungen.clear();
+  for (const auto& f : cases) {
+    file_write("MIRDA\\BILDER\\KAPUTT.SHB", f.content);
+    reports.clear();
     const uint32_t frei = pc_farcoreleft();
     EXPECT_EQ(s_bild_lad("KAPUTT", 1), nullptr) << f.was;
     EXPECT_EQ(pc_farcoreleft(), frei) << f.was;
-    erwarte_meldung(1,
+    expect_report(1,
                     "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\KAPUTT.SHB|kann "
                     "nicht gelesen werden !|1|Abbruch"_cp437);
   }
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_lad("FEHLT", 1), nullptr);
-  erwarte_meldung(1,
+  expect_report(1,
                   "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\FEHLT.SHB|kann "
                   "nicht geöffnet werden !|1|Abbruch"_cp437);
 }
 
 TEST_F(Bild, LoadWithoutMemoryReleasesWhatItTook) {
   T_BILD* bz = bild_neu(0, 0xB, 0, 0, 80, 300);  // sp_mode 1, three planes
-  bild_fuellen(bz, 4);
+  picture_fill(bz, 4);
   ASSERT_EQ(s_bild_speich(bz, "DREI", 0), 0);
   s_bild_loesch(bz);
   const uint32_t plane = 80 * 300;
   // Enough for the header block only, then for header block and one further plane.
   for (uint32_t frei : {uint32_t(100), 42 + plane, 42 + 2 * plane}) {
     pc_host_set_free_memory(frei);
-    meldungen.clear();
+    reports.clear();
     EXPECT_EQ(s_bild_lad("DREI", 0), nullptr);
     EXPECT_EQ(pc_farcoreleft(), frei);
-    erwarte_meldung(1, "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+    expect_report(1, "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
   }
   pc_host_set_free_memory(42 + 3 * plane);
   T_BILD* neu = s_bild_lad("DREI", 0);
@@ -453,31 +453,31 @@ TEST_F(Bild, LoadWithoutMemoryReleasesWhatItTook) {
 TEST_F(Bild, ReadWithoutMemoryReleasesWhatItTook) {
   for (uint32_t frei : {uint32_t(40), uint32_t(42 + 80 * 480), uint32_t(42 + 3 * 80 * 480)}) {
     pc_host_set_free_memory(frei);
-    meldungen.clear();
+    reports.clear();
     EXPECT_EQ(s_bild_les(0, 15, 0, 0, 639, 479), nullptr);
     EXPECT_EQ(pc_farcoreleft(), frei);
-    erwarte_meldung(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+    expect_report(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
   }
   // A rectangle whose end lies before its start cannot be held either.
   pc_host_set_free_memory(600000);
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_les(0, 15, 100, 10, 50, 20), nullptr);
-  erwarte_meldung(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
+  expect_report(1, "Fehler in Routine s_bild_les|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
 }
 
 TEST_F(Bild, SaveRefusals) {
   EXPECT_EQ(s_bild_speich(nullptr, "X", 0), 1);
-  erwarte_meldung(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
+  expect_report(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
   T_BILD* bz = bild_neu(0, 1, 0, 0, 2, 2);
   autsa.autoprj[0] = nullptr;
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_speich(bz, "X.SHB", -1), 1);
-  erwarte_meldung(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
-  EXPECT_FALSE(gibt_es("X.SHB"));
+  expect_report(1, "Fehler in Routine s_bild_speich|1|Zeiger auf die Bilddaten ist NULL !|1|Abbruch"_cp437);
+  EXPECT_FALSE(exists("X.SHB"));
   autsa.autoprj[0] = &prjaut;
-  meldungen.clear();
+  reports.clear();
   EXPECT_EQ(s_bild_speich(bz, "NICHTDA\\X.SHB", -1), 1);
-  erwarte_meldung(1,
+  expect_report(1,
                   "Fehler in Routine s_bild_speich|2|Eine neue Datei NICHTDA\\X.SHB|kann nicht "
                   "erzeugt werden !|1|Abbruch"_cp437);
   s_bild_loesch(bz);
@@ -496,30 +496,30 @@ TEST_F(Bild, FilesWithOtherPointerValuesLoadAlike) {
   k.h = 2;
   k.dat_pl[0] = 0x5A3C0010u;
   k.dat_pl[3] = 0x7B000000u;
-  std::vector<uint8_t> inhalt = bytes(&k, 42);
-  for (uint8_t v : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}) inhalt.push_back(v);
-  datei_schreiben("ALT.SHB", inhalt);
+  std::vector<uint8_t> content = bytes(&k, 42);
+  for (uint8_t v : {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}) content.push_back(v);
+  file_write("ALT.SHB", content);
   T_BILD* bz = s_bild_lad("ALT.SHB", -1);
   ASSERT_NE(bz, nullptr);
   EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 6), std::vector<uint8_t>({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(bytes(bild_pl_zeig(bz, 3), 6), std::vector<uint8_t>({11, 12, 13, 14, 15, 16}));
-  const SCHIRM leer = leerer_schirm();
-  schirm_schreiben(leer);
+  const Screen leer = empty_screen();
+  screen_write(leer);
   s_bild_schreib(bz, 0, 0, 0);
-  const SCHIRM nach = schirm_lesen();
+  const Screen nach = screen_read();
   EXPECT_EQ(nach.byte(0, 4, 6), 1);
   EXPECT_EQ(nach.byte(0, 6, 7), 6);
   EXPECT_EQ(nach.byte(3, 5, 6), 12);
   EXPECT_EQ(nach.byte(1, 5, 6), 0);
   s_bild_loesch(bz);
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 namespace {
 
 // The read map register and the four latches (through write mode 1 into the last offset
 // of video memory, which lies below the screen area). Leaves drawing switched on.
-std::vector<uint8_t> lesezustand() {
+std::vector<uint8_t> read_state() {
   pc_host_set_drawing(true);
   std::vector<uint8_t> z;
   pc_outp(0x3CE, 4);
@@ -539,7 +539,7 @@ std::vector<uint8_t> lesezustand() {
 }
 
 // The header fields but the plane slots, whose values name the blocks.
-std::vector<uint8_t> kopf_ohne_slots(const T_BILD* bz) {
+std::vector<uint8_t> header_without_slots(const T_BILD* bz) {
   std::vector<uint8_t> k = bytes(bz, 42);
   std::fill(k.begin() + 18, k.begin() + 34, 0);
   return k;
@@ -554,43 +554,43 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
   const struct {
     unsigned kop, pl_m;
     int b, h;
-  } faelle[] = {{0, 0xD, 20, 30}, {1, 0x6, 7, 5}, {0, 0xB, 80, 300}};
-  for (const auto& f : faelle) {
+  } cases[] = {{0, 0xD, 20, 30}, {1, 0x6, 7, 5}, {0, 0xB, 80, 300}};
+  for (const auto& f : cases) {
     SCOPED_TRACE(testing::Message() << "planes " << f.pl_m << " width " << f.b);
-    T_BILD* urbild = bild_neu(f.kop, f.pl_m, 2, 3, f.b, f.h);
-    ASSERT_NE(urbild, nullptr);
-    bild_fuellen(urbild, f.pl_m);
-    ASSERT_EQ(s_bild_speich(urbild, "URBILD", 1), 0);
-    const std::vector<uint8_t> datei_inhalt = datei("MIRDA\\BILDER\\URBILD.SHB");
+    T_BILD* original = bild_neu(f.kop, f.pl_m, 2, 3, f.b, f.h);
+    ASSERT_NE(original, nullptr);
+    picture_fill(original, f.pl_m);
+    ASSERT_EQ(s_bild_speich(original, "URBILD", 1), 0);
+    const std::vector<uint8_t> file_content = datei("MIRDA\\BILDER\\URBILD.SHB");
     const size_t plane = size_t(f.b) * size_t(f.h);
 
-    for (int nutzung = 0; nutzung < 3; ++nutzung) {
+    for (int usage = 0; usage < 3; ++usage) {
       pc_host_set_drawing(false);
       const uint32_t frei = pc_farcoreleft();
       T_BILD* bz = s_bild_lad("URBILD", 1);
       ASSERT_NE(bz, nullptr);
-      EXPECT_EQ(kopf_ohne_slots(bz), kopf_ohne_slots(urbild));
+      EXPECT_EQ(header_without_slots(bz), header_without_slots(original));
       EXPECT_EQ(frei - pc_farcoreleft(),
-                uint32_t(42 + plane * (urbild->sp_mode == 0 ? urbild->pl_anz : 1)) +
-                    (urbild->sp_mode == 1 ? uint32_t(plane) * (urbild->pl_anz - 1u) : 0u));
+                uint32_t(42 + plane * (original->sp_mode == 0 ? original->pl_anz : 1)) +
+                    (original->sp_mode == 1 ? uint32_t(plane) * (original->pl_anz - 1u) : 0u));
       EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);  // nothing drawn: nothing needed
-      if (nutzung == 0) {
+      if (usage == 0) {
         for (int p = 0; p < 4; ++p) {
           if (!(f.pl_m & (1u << p))) continue;
           for (int l = 0; l < f.h; ++l)
             for (int k = 0; k < f.b; ++k)
-              ASSERT_EQ(bild_byte(bz, p, l, k), bild_byte(urbild, p, l, k));
+              ASSERT_EQ(picture_byte(bz, p, l, k), picture_byte(original, p, l, k));
         }
-      } else if (nutzung == 1) {
+      } else if (usage == 1) {
         pc_host_set_drawing(true);
-        const SCHIRM leer = leerer_schirm();
-        schirm_schreiben(leer);
+        const Screen leer = empty_screen();
+        screen_write(leer);
         EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-        EXPECT_TRUE(schirm_lesen() == erwartet(leer, urbild, 2, 3, 0));
+        EXPECT_TRUE(screen_read() == expected(leer, original, 2, 3, 0));
       } else {
         ASSERT_EQ(s_bild_speich(bz, "NOCHMAL", 1), 0);
         // The same file but for the plane slots' values, which name the blocks.
-        std::vector<uint8_t> neu = datei("MIRDA\\BILDER\\NOCHMAL.SHB"), alt = datei_inhalt;
+        std::vector<uint8_t> neu = datei("MIRDA\\BILDER\\NOCHMAL.SHB"), alt = file_content;
         ASSERT_EQ(neu.size(), alt.size());
         std::fill(neu.begin() + 18, neu.begin() + 34, 0);
         std::fill(alt.begin() + 18, alt.begin() + 34, 0);
@@ -599,65 +599,65 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
       s_bild_loesch(bz);
       EXPECT_EQ(pc_farcoreleft(), frei);
     }
-    s_bild_loesch(urbild);
+    s_bild_loesch(original);
   }
   pc_host_set_drawing(true);
-  erwarte_keine_meldung();
+  expect_no_report();
 }
 
 TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
-  T_BILD* urbild = bild_neu(0, 0x3, 0, 0, 4, 4);
-  bild_fuellen(urbild, 3);
-  ASSERT_EQ(s_bild_speich(urbild, "WEG", 1), 0);
-  const std::vector<uint8_t> inhalt = datei("MIRDA\\BILDER\\WEG.SHB");
-  std::vector<uint8_t> anderer_kopf = inhalt;
-  anderer_kopf[14] = 2;  // width 2, 2 x 4 x 2 bytes of data
-  anderer_kopf.resize(42 + 16);
+  T_BILD* original = bild_neu(0, 0x3, 0, 0, 4, 4);
+  picture_fill(original, 3);
+  ASSERT_EQ(s_bild_speich(original, "WEG", 1), 0);
+  const std::vector<uint8_t> content = datei("MIRDA\\BILDER\\WEG.SHB");
+  std::vector<uint8_t> other_header = content;
+  other_header[14] = 2;  // width 2, 2 x 4 x 2 bytes of data
+  other_header.resize(42 + 16);
   const struct {
     const char* was;
     std::vector<uint8_t> neu;  // empty: the file removed
-  } faelle[] = {
+  } cases[] = {
       {"removed", {}},
-      {"cut short", std::vector<uint8_t>(inhalt.begin(), inhalt.end() - 1)},
-      {"another header", anderer_kopf},
+      {"cut short", std::vector<uint8_t>(content.begin(), content.end() - 1)},
+      {"another header", other_header},
   };
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     SCOPED_TRACE(f.was);
-    datei_schreiben("MIRDA\\BILDER\\WEG.SHB", inhalt);
+    file_write("MIRDA\\BILDER\\WEG.SHB", content);
     pc_host_set_drawing(false);
     T_BILD* bz = s_bild_lad("WEG", 1);
     ASSERT_NE(bz, nullptr);
     if (f.neu.empty())
       pc_remove("MIRDA\\BILDER\\WEG.SHB");
     else
-      datei_schreiben("MIRDA\\BILDER\\WEG.SHB", f.neu);
+      file_write("MIRDA\\BILDER\\WEG.SHB", f.neu);
     pc_host_file_changed(pfad("MIRDA\\BILDER\\WEG.SHB"));
-    meldungen.clear();
+    reports.clear();
     EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 32), std::vector<uint8_t>(32, 0));
-    erwarte_meldung(1,
+    expect_report(1,
                     "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\WEG.SHB|kann "
                     "nicht gelesen werden !|1|Abbruch"_cp437);
     // Read once: later uses do not report again.
-    meldungen.clear();
+    reports.clear();
     bild_pl_zeig(bz, 0);
-    erwarte_keine_meldung();
+    expect_no_report();
     s_bild_loesch(bz);
   }
   // An image released before its data was read leaves nothing behind: the next image in
   // the same memory is its own (nothing is read for it from the file, which is gone).
-  datei_schreiben("MIRDA\\BILDER\\WEG.SHB", inhalt);
+  file_write("MIRDA\\BILDER\\WEG.SHB", content);
   T_BILD* alt = s_bild_lad("WEG", 1);
   s_bild_loesch(alt);
   pc_remove("MIRDA\\BILDER\\WEG.SHB");
   pc_host_set_drawing(true);
-  meldungen.clear();
+  reports.clear();
   T_BILD* neu = bild_neu(0, 0x3, 0, 0, 4, 4);
   // (The allocator gives the same block back, but under the address sanitizer.)
-  bild_fuellen(neu, 9);
+  picture_fill(neu, 9);
   EXPECT_EQ(s_bild_schreib(neu, 0, 0, 0), 0);
-  erwarte_keine_meldung();
+  expect_no_report();
   s_bild_loesch(neu);
-  s_bild_loesch(urbild);
+  s_bild_loesch(original);
 }
 
 // Taken from the screen for a save that is only put back: while nothing is drawn the
@@ -667,11 +667,11 @@ TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
 TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
   const struct {
     int x1, y1, x2, y2;
-  } faelle[] = {{13, 50, 300, 120}, {0, 0, 640, 479}, {-20, -5, 40, 7}, {600, 470, 700, 500},
+  } cases[] = {{13, 50, 300, 120}, {0, 0, 640, 479}, {-20, -5, 40, 7}, {600, 470, 700, 500},
                 {8, 490, 100, 520}};
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     SCOPED_TRACE(testing::Message() << f.x1 << "," << f.y1 << " " << f.x2 << "," << f.y2);
-    muster_malen(uint32_t(f.x1 + 77));
+    paint_pattern(uint32_t(f.x1 + 77));
     // The latches loaded elsewhere before each read.
     pc_vram_read(7);
     vga_read_map(2);
@@ -679,8 +679,8 @@ TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
     uint32_t frei = pc_farcoreleft();
     T_BILD* a = s_bild_les(0, 15, f.x1, f.y1, f.x2, f.y2);
     ASSERT_NE(a, nullptr);
-    const uint32_t genommen = frei - pc_farcoreleft();
-    const std::vector<uint8_t> nach_a = lesezustand();
+    const uint32_t taken = frei - pc_farcoreleft();
+    const std::vector<uint8_t> after_a = read_state();
 
     pc_vram_read(7);
     vga_read_map(2);
@@ -688,9 +688,9 @@ TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
     frei = pc_farcoreleft();
     T_BILD* b = bild_les_ohne_zeichnen(0, 15, f.x1, f.y1, f.x2, f.y2);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(frei - pc_farcoreleft(), genommen);
-    EXPECT_EQ(lesezustand(), nach_a);
-    EXPECT_EQ(kopf_ohne_slots(b), kopf_ohne_slots(a));
+    EXPECT_EQ(frei - pc_farcoreleft(), taken);
+    EXPECT_EQ(read_state(), after_a);
+    EXPECT_EQ(header_without_slots(b), header_without_slots(a));
 
     bild_neuaufbau = 0;
     if (b->y < 480)
@@ -711,7 +711,7 @@ TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
     bild_neuaufbau = 0;
   }
   // While something is drawn it is s_bild_les.
-  muster_malen(5);
+  paint_pattern(5);
   T_BILD* a = s_bild_les(1, 15, 24, 30, 200, 60);
   T_BILD* b = bild_les_ohne_zeichnen(1, 15, 24, 30, 200, 60);
   const size_t n = 42 + size_t(a->b) * size_t(a->h) * 4;
@@ -719,5 +719,5 @@ TEST_F(Bild, ReadForASaveWhileNothingIsDrawnLeavesTheBytes) {
   s_bild_loesch(b);
   s_bild_loesch(a);
   EXPECT_EQ(bild_neuaufbau, 0);
-  erwarte_keine_meldung();
+  expect_no_report();
 }

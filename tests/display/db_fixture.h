@@ -128,12 +128,12 @@ class Machine : public PcFixture {
   // Address of plane p, line l, column c in either layout.
   static uint8_t* byte(T_BILD* bz, int p, int l, int c) {
     if (bz->sp_mode == 1) return bild_pl_zeig(bz, p) + l * bz->b + c;
-    int vor = 0;  // present planes below p
+    int before = 0;  // present planes below p
     for (int q = 0; q < p; ++q)
-      if (bz->pl_mask & (1u << q)) ++vor;
+      if (bz->pl_mask & (1u << q)) ++before;
     uint8_t* d = bild_pl_zeig(bz, 0);
-    if (bz->kop_mode == 0) return d + (l * bz->pl_anz + vor) * bz->b + c;
-    return d + (vor * bz->h + l) * bz->b + c;
+    if (bz->kop_mode == 0) return d + (l * bz->pl_anz + before) * bz->b + c;
+    return d + (before * bz->h + l) * bz->b + c;
   }
 
   // Writes the image as file `name` of machine aut and releases it.

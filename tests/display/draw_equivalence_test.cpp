@@ -13,7 +13,7 @@
 #include "display/bild.h"
 #include "display/font.h"
 #include "graphics/vga.h"
-#include "hilfe.h"
+#include "display_fixture.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "ui/anleit.h"
@@ -37,12 +37,12 @@ void ref_read_map(uint8_t p) {
   pc_enable();
 }
 
-bool ref_auf_schirm(int x, int y) {
+bool ref_on_screen(int x, int y) {
   return x >= 0 && y >= 0 && x < b_breite * 8 && y < b_hoehe;
 }
 
 void ref_setpix(int x, int y, unsigned char farbe) {
-  if (!ref_auf_schirm(x, y)) return;
+  if (!ref_on_screen(x, y)) return;
   const uint16_t off = uint16_t(y * b_breite + x / 8);
   const uint8_t maske = uint8_t(0x80 >> (x % 8));
   uint8_t byte[4];
@@ -59,7 +59,7 @@ void ref_setpix(int x, int y, unsigned char farbe) {
 }
 
 unsigned char ref_getpix(int x, int y) {
-  if (!ref_auf_schirm(x, y)) return 0;
+  if (!ref_on_screen(x, y)) return 0;
   const uint16_t off = uint16_t(y * b_breite + x / 8);
   const uint8_t maske = uint8_t(0x80 >> (x % 8));
   unsigned char farbe = 0;
@@ -70,7 +70,7 @@ unsigned char ref_getpix(int x, int y) {
   return farbe;
 }
 
-void ref_linie(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
+void ref_line(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
   const int sx = x1 >= x0 ? 1 : -1;
   const int sy = y1 >= y0 ? 1 : -1;
   const int dx = x1 >= x0 ? x1 - x0 : x0 - x1;
@@ -90,13 +90,13 @@ void ref_linie(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
   }
 }
 
-void ref_rechteck(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
+void ref_rectangle(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
   if (mode > 0) {
     for (int i = 0; i < mode; ++i) {
-      ref_linie(x1 + i, y1 + i, x2 - i, y1 + i, farbe, 0);
-      ref_linie(x2 - i, y1 + i, x2 - i, y2 - i, farbe, 0);
-      ref_linie(x2 - i, y2 - i, x1 + i, y2 - i, farbe, 0);
-      ref_linie(x1 + i, y2 - i, x1 + i, y1 + i, farbe, 0);
+      ref_line(x1 + i, y1 + i, x2 - i, y1 + i, farbe, 0);
+      ref_line(x2 - i, y1 + i, x2 - i, y2 - i, farbe, 0);
+      ref_line(x2 - i, y2 - i, x1 + i, y2 - i, farbe, 0);
+      ref_line(x1 + i, y2 - i, x1 + i, y1 + i, farbe, 0);
     }
   } else {
     for (int x = x1; x <= x2; ++x)
@@ -183,7 +183,7 @@ int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigne
 
 // Start of line l of plane p (the r-th present one) of an image, and the step between
 // lines, as the image layouts define them.
-const uint8_t* ref_zeile(const T_BILD* bz, int p, int r, int l) {
+const uint8_t* ref_text_line(const T_BILD* bz, int p, int r, int l) {
   const int32_t b = bz->b;
   if (bz->sp_mode == 1) return bild_pl_zeig(bz, p) + l * b;
   const uint8_t* dat = bild_pl_zeig(bz, 0);
@@ -193,7 +193,7 @@ const uint8_t* ref_zeile(const T_BILD* bz, int p, int r, int l) {
 
 // The OR and AND-NOT blits line by line through 256-byte blocks (modes 2 and 3; the
 // image is valid and inside the 16-bit destination).
-void ref_bild_schreib(const T_BILD* bz, int x_off, int y_off, int mode) {
+void ref_picture_write(const T_BILD* bz, int x_off, int y_off, int mode) {
   const int16_t ziel_x = int16_t(bz->x + x_off);
   const int16_t ziel_y = int16_t(bz->y + y_off);
   if (ziel_x >= b_breite || ziel_y >= b_hoehe || !pc_vram_shown()) return;
@@ -217,7 +217,7 @@ void ref_bild_schreib(const T_BILD* bz, int x_off, int y_off, int mode) {
     for (int l = 0; l < zeilen; ++l) {
       const uint32_t ziel = ziel0 + uint32_t(l) * uint32_t(b_breite);
       if (ziel + uint32_t(breite) > 0x10000u) break;
-      const uint8_t* src = ref_zeile(bz, p, r, q_y + l) + q_x;
+      const uint8_t* src = ref_text_line(bz, p, r, q_y + l) + q_x;
       for (int n = 0; n < breite;) {
         const int stueck = breite - n < 256 ? breite - n : 256;
         const uint16_t adr = uint16_t(ziel + uint32_t(n));
@@ -234,13 +234,13 @@ void ref_bild_schreib(const T_BILD* bz, int x_off, int y_off, int mode) {
 // ---------------------------------------------------------------------------------------
 // The adapter's state: graphics controller registers, drawing on or off.
 
-struct ZUSTAND {
+struct State {
   const char* name;
   uint8_t gc0, gc1, gc2, gc3, gc5, gc7, gc8;
   bool zeichnen;
 };
 
-const ZUSTAND kZustaende[] = {
+const State kStates[] = {
     {"plain", 0x0A, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xFF, true},
     {"plain, drawing off", 0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0xFF, false},
     {"xor", 0x00, 0x00, 0x00, 0x18, 0x00, 0x0F, 0xFF, true},
@@ -259,25 +259,25 @@ void gc(uint8_t i, uint8_t v) {
   pc_outp(0x3CF, v);
 }
 
-uint8_t gc_lesen(uint8_t i) {
+uint8_t gc_read(uint8_t i) {
   pc_outp(0x3CE, i);
   return pc_inp(0x3CF);
 }
 
 // Everything a drawing routine can change.
-struct ABBILD {
+struct Snapshot {
   std::vector<uint8_t> pl[4];  // the planes, offsets 0..65534
   uint8_t latch[4];
   uint8_t seq_index, map_mask, gc_index, gc_reg[9];
-  bool operator==(const ABBILD&) const = default;
+  bool operator==(const Snapshot&) const = default;
 };
 
 // Random planes (all 64 KiB), latches loaded at a random offset, the state's registers,
 // and index registers left pointing elsewhere.
-void vorbereiten(const ZUSTAND& z, uint32_t saat) {
+void prepare(const State& z, uint32_t seed) {
   pc_host_set_drawing(true);
   for (uint8_t i = 0; i < 9; ++i) gc(i, i == 7 ? 0x0F : i == 8 ? 0xFF : 0);
-  uint32_t r = saat * 2654435761u + 99u;
+  uint32_t r = seed * 2654435761u + 99u;
   std::vector<uint8_t> b(65536);
   for (int p = 0; p < 4; ++p) {
     for (auto& v : b) {
@@ -304,14 +304,14 @@ void vorbereiten(const ZUSTAND& z, uint32_t saat) {
   pc_host_set_drawing(z.zeichnen);
 }
 
-ABBILD abbilden() {
-  ABBILD a;
+Snapshot snapshot() {
+  Snapshot a;
   pc_host_set_drawing(true);
   a.seq_index = pc_inp(0x3C4);
   pc_outp(0x3C4, 2);
   a.map_mask = pc_inp(0x3C5);
   a.gc_index = pc_inp(0x3CE);
-  for (uint8_t i = 0; i < 9; ++i) a.gc_reg[i] = gc_lesen(i);
+  for (uint8_t i = 0; i < 9; ++i) a.gc_reg[i] = gc_read(i);
   // The latches through write mode 1 into the last offset, then the planes read plainly.
   gc(5, 0x01);
   pc_outp(0x3C5, 0x0F);
@@ -330,14 +330,14 @@ ABBILD abbilden() {
 
 // Runs `alt` and `neu` from the same start in every state; true when all agree.
 template <typename ALT, typename NEU>
-void vergleichen(const std::string& was, uint32_t saat, ALT alt, NEU neu) {
-  for (const ZUSTAND& z : kZustaende) {
-    vorbereiten(z, saat);
+void compare(const std::string& was, uint32_t seed, ALT alt, NEU neu) {
+  for (const State& z : kStates) {
+    prepare(z, seed);
     alt();
-    const ABBILD a = abbilden();
-    vorbereiten(z, saat);
+    const Snapshot a = snapshot();
+    prepare(z, seed);
     neu();
-    const ABBILD b = abbilden();
+    const Snapshot b = snapshot();
     if (a == b) continue;
     std::string wo;
     for (int p = 0; p < 4 && wo.empty(); ++p)
@@ -353,7 +353,7 @@ void vergleichen(const std::string& was, uint32_t saat, ALT alt, NEU neu) {
   }
 }
 
-struct ZUFALL {
+struct Random {
   uint32_t z;
   int operator()(int lo, int hi) {  // lo..hi
     z = z * 1103515245u + 12345u;
@@ -361,45 +361,45 @@ struct ZUFALL {
   }
 };
 
-class Gleich : public Anzeige {};
+class DrawEquivalence : public DisplayTest {};
 
-TEST_F(Gleich, PixelsSetAndRead) {
-  ZUFALL zf{11};
+TEST_F(DrawEquivalence, PixelsSetAndRead) {
+  Random rnd{11};
   for (int k = 0; k < 60; ++k) {
-    const int x = zf(-3, 642), y = zf(-3, 482);
-    const auto f = static_cast<unsigned char>(zf(0, 255));
+    const int x = rnd(-3, 642), y = rnd(-3, 482);
+    const auto f = static_cast<unsigned char>(rnd(0, 255));
     const std::string was = "setpix " + std::to_string(x) + "," + std::to_string(y);
-    vergleichen(was, uint32_t(k), [&] { ref_setpix(x, y, f); }, [&] { setpix(x, y, f); });
+    compare(was, uint32_t(k), [&] { ref_setpix(x, y, f); }, [&] { setpix(x, y, f); });
     unsigned char alt = 0, neu = 0;
-    vergleichen("getpix", uint32_t(k), [&] { alt = ref_getpix(x, y); }, [&] { neu = getpix(x, y); });
+    compare("getpix", uint32_t(k), [&] { alt = ref_getpix(x, y); }, [&] { neu = getpix(x, y); });
     EXPECT_EQ(alt, neu) << was;
   }
 }
 
-TEST_F(Gleich, Lines) {
-  ZUFALL zf{23};
+TEST_F(DrawEquivalence, Lines) {
+  Random rnd{23};
   for (int k = 0; k < 80; ++k) {
-    int x0 = zf(-20, 660), y0 = zf(-20, 500);
-    int x1 = zf(0, 3) == 0 ? x0 : x0 + zf(-90, 90);
-    int y1 = zf(0, 2) == 0 ? y0 : y0 + zf(-90, 90);
+    int x0 = rnd(-20, 660), y0 = rnd(-20, 500);
+    int x1 = rnd(0, 3) == 0 ? x0 : x0 + rnd(-90, 90);
+    int y1 = rnd(0, 2) == 0 ? y0 : y0 + rnd(-90, 90);
     if (k % 5 == 0) y1 = y0;  // straight lines most of all: the frames are made of them
     if (k < 4) {              // whole lines off the top left and bottom right
       x0 = k < 2 ? -50 : 600;
       x1 = k < 2 ? 700 : 800;
       y0 = y1 = k % 2 ? -1 : 479;
     }
-    const int mode = zf(0, 4) == 0 ? 1 : 0;
-    const auto f = static_cast<unsigned char>(zf(0, 15));
+    const int mode = rnd(0, 4) == 0 ? 1 : 0;
+    const auto f = static_cast<unsigned char>(rnd(0, 15));
     const std::string was = "line " + std::to_string(x0) + "," + std::to_string(y0) + " -> " +
                             std::to_string(x1) + "," + std::to_string(y1) + " mode " +
                             std::to_string(mode);
-    vergleichen(was, uint32_t(k), [&] { ref_linie(x0, y0, x1, y1, f, mode); },
+    compare(was, uint32_t(k), [&] { ref_line(x0, y0, x1, y1, f, mode); },
                 [&] { s_linie(x0, y0, x1, y1, f, mode); });
   }
 }
 
-TEST_F(Gleich, RectanglesFilledAndFramed) {
-  struct { int x1, y1, x2, y2, mode; } feste[] = {
+TEST_F(DrawEquivalence, RectanglesFilledAndFramed) {
+  struct { int x1, y1, x2, y2, mode; } fixed[] = {
       {0, 0, 639, 479, 0},     // the whole screen
       {-5, -5, 700, 600, 0},   // beyond it on every side
       {17, 3, 17, 3, 0},       // one pixel
@@ -416,33 +416,33 @@ TEST_F(Gleich, RectanglesFilledAndFramed) {
       {10, 10, 40, 30, -1},    // negative mode fills
   };
   int k = 0;
-  for (const auto& r : feste)
+  for (const auto& r : fixed)
     for (const unsigned char f : {5, 10}) {
       const std::string was = "rectangle " + std::to_string(r.x1) + "," + std::to_string(r.y1) +
                               " " + std::to_string(r.x2) + "," + std::to_string(r.y2) +
                               " mode " + std::to_string(r.mode) + " colour " +
                               std::to_string(f);
-      vergleichen(was, uint32_t(++k), [&] { ref_rechteck(r.x1, r.y1, r.x2, r.y2, f, r.mode); },
+      compare(was, uint32_t(++k), [&] { ref_rectangle(r.x1, r.y1, r.x2, r.y2, f, r.mode); },
                   [&] { s_rechteck(r.x1, r.y1, r.x2, r.y2, f, r.mode); });
     }
-  ZUFALL zf{37};
+  Random rnd{37};
   for (int n = 0; n < 64; ++n) {
-    const int x1 = zf(-30, 650), y1 = zf(-30, 490);
-    const int x2 = x1 + zf(-2, 120), y2 = y1 + zf(-2, 60);
-    const int mode = zf(0, 2) == 0 ? zf(1, 3) : 0;
+    const int x1 = rnd(-30, 650), y1 = rnd(-30, 490);
+    const int x2 = x1 + rnd(-2, 120), y2 = y1 + rnd(-2, 60);
+    const int mode = rnd(0, 2) == 0 ? rnd(1, 3) : 0;
     const auto f = static_cast<unsigned char>(n % 16 + (n & 16 ? 0xA0 : 0));
     const std::string was = "rectangle " + std::to_string(x1) + "," + std::to_string(y1) + " " +
                             std::to_string(x2) + "," + std::to_string(y2) + " mode " +
                             std::to_string(mode);
-    vergleichen(was, uint32_t(++k), [&] { ref_rechteck(x1, y1, x2, y2, f, mode); },
+    compare(was, uint32_t(++k), [&] { ref_rectangle(x1, y1, x2, y2, f, mode); },
                 [&] { s_rechteck(x1, y1, x2, y2, f, mode); });
   }
 }
 
-class GleichText : public Anzeige {
+class DrawEquivalenceText : public DisplayTest {
  protected:
   void SetUp() override {
-    Anzeige::SetUp();
+    DisplayTest::SetUp();
     // 32 characters a line, 4 lines of them: characters 128 and above have no glyph.
     font_z = bild_neu(0, 1, 0, 0, 32, 64);
     uint8_t* d = bild_pl_zeig(font_z, 0);
@@ -451,19 +451,19 @@ class GleichText : public Anzeige {
   void TearDown() override {
     s_bild_loesch(font_z);
     font_z = nullptr;
-    Anzeige::TearDown();
+    DisplayTest::TearDown();
   }
 };
 
-TEST_F(GleichText, ManualCharactersAndLines) {
-  ZUFALL zf{41};
+TEST_F(DrawEquivalenceText, ManualCharactersAndLines) {
+  Random rnd{41};
   for (int k = 0; k < 40; ++k) {
-    const int x = zf(-3, 82), y = zf(-2, 470);
-    const auto c = static_cast<unsigned char>(zf(0, 140));
-    const auto plane = static_cast<unsigned char>(zf(0, 15));
-    const auto inv = static_cast<unsigned char>(zf(0, 1));
+    const int x = rnd(-3, 82), y = rnd(-2, 470);
+    const auto c = static_cast<unsigned char>(rnd(0, 140));
+    const auto plane = static_cast<unsigned char>(rnd(0, 15));
+    const auto inv = static_cast<unsigned char>(rnd(0, 1));
     int alt = 0, neu = 0;
-    vergleichen("character " + std::to_string(c) + " at " + std::to_string(x) + "," +
+    compare("character " + std::to_string(c) + " at " + std::to_string(x) + "," +
                     std::to_string(y),
                 uint32_t(k), [&] { alt = ref_printchar_pl(c, x, y, plane, inv); },
                 [&] { neu = PrintChar_pl(c, x, y, plane, inv); });
@@ -472,15 +472,15 @@ TEST_F(GleichText, ManualCharactersAndLines) {
   // Lines: characters with and without glyphs, off the right edge, a text shorter than
   // the line (the rest blank), longer than a run of 128.
   for (int k = 0; k < 24; ++k) {
-    const int len = k == 0 ? 200 : zf(1, 90);
-    const int x = zf(-5, 70), y = zf(0, 464);
+    const int len = k == 0 ? 200 : rnd(1, 90);
+    const int x = rnd(-5, 70), y = rnd(0, 464);
     std::string text;
-    const int n = zf(0, 2) == 0 ? zf(0, len) : len;
-    for (int i = 0; i < n; ++i) text += char(zf(1, 150));
+    const int n = rnd(0, 2) == 0 ? rnd(0, len) : len;
+    for (int i = 0; i < n; ++i) text += char(rnd(1, 150));
     if (!text.empty() && text[0] == '$') text[0] = 'x';
-    const auto plane = static_cast<unsigned char>(zf(1, 15));
-    const auto inv = static_cast<unsigned char>(zf(0, 1));
-    vergleichen("line of " + std::to_string(len) + " at " + std::to_string(x), uint32_t(k),
+    const auto plane = static_cast<unsigned char>(rnd(1, 15));
+    const auto inv = static_cast<unsigned char>(rnd(0, 1));
+    compare("line of " + std::to_string(len) + " at " + std::to_string(x), uint32_t(k),
                 [&] {
                   for (int j = 0; j < len; ++j) {
                     const char ch = j < int(text.size()) ? text[j] : ' ';
@@ -493,17 +493,17 @@ TEST_F(GleichText, ManualCharactersAndLines) {
   }
 }
 
-TEST_F(GleichText, TextCharacters) {
-  ZUFALL zf{47};
+TEST_F(DrawEquivalenceText, TextCharacters) {
+  Random rnd{47};
   for (int k = 0; k < 48; ++k) {
     // Aligned and unaligned columns, the last column (no right byte), the bottom lines.
-    const int x = k < 4 ? 632 + k * 2 : zf(-2, 641);
-    const int y = k % 6 == 0 ? zf(465, 479) : zf(-1, 480);
-    const auto c = static_cast<unsigned char>(zf(0, 140));
-    const auto vg = static_cast<unsigned char>(zf(0, 15));
-    const auto hg = static_cast<unsigned char>(zf(0, 2) == 0 ? 0xFF : zf(0, 15));
+    const int x = k < 4 ? 632 + k * 2 : rnd(-2, 641);
+    const int y = k % 6 == 0 ? rnd(465, 479) : rnd(-1, 480);
+    const auto c = static_cast<unsigned char>(rnd(0, 140));
+    const auto vg = static_cast<unsigned char>(rnd(0, 15));
+    const auto hg = static_cast<unsigned char>(rnd(0, 2) == 0 ? 0xFF : rnd(0, 15));
     int alt = 0, neu = 0;
-    vergleichen("text character " + std::to_string(c) + " at " + std::to_string(x) + "," +
+    compare("text character " + std::to_string(c) + " at " + std::to_string(x) + "," +
                     std::to_string(y) + " hg " + std::to_string(hg),
                 uint32_t(k), [&] { alt = ref_printchar(c, x, y, vg, hg); },
                 [&] { neu = PrintChar(c, x, y, vg, hg); });
@@ -511,20 +511,20 @@ TEST_F(GleichText, TextCharacters) {
   }
 }
 
-TEST_F(GleichText, TextLines) {
+TEST_F(DrawEquivalenceText, TextLines) {
   txt_anz = 1;
-  ZUFALL zf{59};
+  Random rnd{59};
   for (int k = 0; k < 40; ++k) {
     // Aligned and unaligned starts, left of the screen, running off the right edge (the
     // last column without its right byte), the bottom lines, characters without a glyph.
-    const int x = k < 3 ? 600 + k * 3 : zf(-30, 620);
-    const int y = k % 5 == 0 ? zf(466, 479) : zf(-1, 470);
+    const int x = k < 3 ? 600 + k * 3 : rnd(-30, 620);
+    const int y = k % 5 == 0 ? rnd(466, 479) : rnd(-1, 470);
     std::string text;
-    const int n = k == 0 ? 120 : zf(1, 30);
-    for (int i = 0; i < n; ++i) text += char(zf(0, 6) == 0 ? zf(128, 255) : zf(32, 127));
-    const auto vg = static_cast<unsigned char>(zf(0, 15));
-    const auto hg = static_cast<unsigned char>(zf(0, 2) == 0 ? 0xFF : zf(0, 15));
-    vergleichen("text line at " + std::to_string(x) + "," + std::to_string(y) + " hg " +
+    const int n = k == 0 ? 120 : rnd(1, 30);
+    for (int i = 0; i < n; ++i) text += char(rnd(0, 6) == 0 ? rnd(128, 255) : rnd(32, 127));
+    const auto vg = static_cast<unsigned char>(rnd(0, 15));
+    const auto hg = static_cast<unsigned char>(rnd(0, 2) == 0 ? 0xFF : rnd(0, 15));
+    compare("text line at " + std::to_string(x) + "," + std::to_string(y) + " hg " +
                     std::to_string(hg),
                 uint32_t(k),
                 [&] {
@@ -535,15 +535,15 @@ TEST_F(GleichText, TextLines) {
   }
 }
 
-TEST_F(Gleich, ImagesOredAndCleared) {
-  ZUFALL zf{53};
+TEST_F(DrawEquivalence, ImagesOredAndCleared) {
+  Random rnd{53};
   for (int k = 0; k < 40; ++k) {
-    const int b = k == 0 ? 80 : zf(1, 30), h = k == 0 ? 480 : zf(1, 40);
-    const unsigned kop = unsigned(zf(0, 1));
-    const unsigned maske = unsigned(zf(1, 15));
-    T_BILD* bz = bild_neu(kop, maske, zf(-10, 76), zf(-30, 476), b, h);
+    const int b = k == 0 ? 80 : rnd(1, 30), h = k == 0 ? 480 : rnd(1, 40);
+    const unsigned kop = unsigned(rnd(0, 1));
+    const unsigned maske = unsigned(rnd(1, 15));
+    T_BILD* bz = bild_neu(kop, maske, rnd(-10, 76), rnd(-30, 476), b, h);
     ASSERT_NE(bz, nullptr);
-    ZUFALL daten{uint32_t(k) + 7};
+    Random daten{uint32_t(k) + 7};
     for (int p = 0; p < 4; ++p) {
       if (bz->sp_mode == 0 && p > 0) break;
       uint8_t* d = bild_pl_zeig(bz, p);
@@ -551,11 +551,11 @@ TEST_F(Gleich, ImagesOredAndCleared) {
       const int32_t n = bz->sp_mode == 0 ? int32_t(b) * h * bz->pl_anz : int32_t(b) * h;
       for (int32_t i = 0; i < n; ++i) d[i] = uint8_t(daten(0, 255));
     }
-    const int mode = zf(2, 3);
-    const int dx = zf(-3, 3), dy = zf(-3, 3);
-    vergleichen("image " + std::to_string(b) + "x" + std::to_string(h) + " mode " +
+    const int mode = rnd(2, 3);
+    const int dx = rnd(-3, 3), dy = rnd(-3, 3);
+    compare("image " + std::to_string(b) + "x" + std::to_string(h) + " mode " +
                     std::to_string(mode),
-                uint32_t(k), [&] { ref_bild_schreib(bz, dx, dy, mode); },
+                uint32_t(k), [&] { ref_picture_write(bz, dx, dy, mode); },
                 [&] { EXPECT_EQ(s_bild_schreib(bz, dx, dy, mode), 0); });
     s_bild_loesch(bz);
   }

@@ -13,10 +13,10 @@ namespace {
 
 // When the editor waits for a key with none left, the pump ends the session: left button
 // up, right button down, Escape.
-bool g_ende_gesendet = false;
+bool g_end_sent = false;
 void pump(int64_t, bool) {
-  if (g_ende_gesendet || pc_host_keys_waiting() > 0) return;
-  g_ende_gesendet = true;
+  if (g_end_sent || pc_host_keys_waiting() > 0) return;
+  g_end_sent = true;
   pc_host_mouse_button(0, false);
   pc_host_mouse_button(1, true);
   uint8_t scan, ch;
@@ -54,19 +54,19 @@ class Paledit : public Machine {
     SetDac(0, 16, dacaut[1].buf[g]);
   }
   // Clicks a pixel of colour `farbe` and types `tasten`, then the session ends.
-  void sitzung(int farbe, const std::string& tasten) {
+  void session(int farbe, const std::string& tasten) {
     setpix(100, 100, uint8_t(farbe));
     pc_host_mouse_move(100, 100);
     pc_host_mouse_button(1, false);
     pc_host_mouse_button(0, true);
-    g_ende_gesendet = false;
+    g_end_sent = false;
     for (char c : tasten) {
       uint8_t scan, ch;
       ASSERT_TRUE(pc_host_key_for_char(uint8_t(c), &scan, &ch)) << c;
       ASSERT_TRUE(pc_host_push_key(scan, ch));
     }
     farb_aend();
-    EXPECT_TRUE(g_ende_gesendet);
+    EXPECT_TRUE(g_end_sent);
   }
   DACREG dac(int k) {
     DACREG d;
@@ -84,7 +84,7 @@ TEST_F(Paledit, ComponentsWrapToZero) {
   d.b.Gruen = 0;
   d.b.Blau = 10;
   SetDac(5, 1, &d);
-  sitzung(5, "rRgbbG");
+  session(5, "rRgbbG");
   const DACREG e = dac(5);
   EXPECT_EQ(e.b.Rot, 0);
   EXPECT_EQ(e.b.Gruen, 0);
@@ -94,24 +94,24 @@ TEST_F(Paledit, ComponentsWrapToZero) {
 }
 
 TEST_F(Paledit, CopyGroupThreeToFour) {
-  T_DACBUF drei = *dacaut[1].buf[3], fuenf = *dacaut[1].buf[5];
+  T_DACBUF three = *dacaut[1].buf[3], five = *dacaut[1].buf[5];
   gruppe(3);
-  sitzung(1, "q>z");
+  session(1, "q>z");
   EXPECT_EQ(dacaut[1].grup, 4);
-  EXPECT_EQ(std::memcmp(dacaut[1].buf[4], &drei, 48), 0);
-  EXPECT_EQ(std::memcmp(dacaut[1].buf[3], &drei, 48), 0);
-  EXPECT_EQ(std::memcmp(dacaut[1].buf[5], &fuenf, 48), 0);
+  EXPECT_EQ(std::memcmp(dacaut[1].buf[4], &three, 48), 0);
+  EXPECT_EQ(std::memcmp(dacaut[1].buf[3], &three, 48), 0);
+  EXPECT_EQ(std::memcmp(dacaut[1].buf[5], &five, 48), 0);
 }
 
 TEST_F(Paledit, PagingWrapsAround) {
   gruppe(0);
-  sitzung(1, "<");
+  session(1, "<");
   EXPECT_EQ(dacaut[1].grup, 49);
   const DACREG d0 = dac(0);
   EXPECT_EQ(std::memcmp(&d0, &dacaut[1].buf[49]->reg[0], 3), 0);
-  sitzung(1, ">y");
+  session(1, ">y");
   EXPECT_EQ(dacaut[1].grup, 1);
-  sitzung(1, "0");
+  session(1, "0");
   EXPECT_EQ(dacaut[1].grup, 0);
 }
 
@@ -119,11 +119,11 @@ TEST_F(Paledit, PagingWrapsAround) {
 TEST_F(Paledit, EditsSurvivePagingAndBlanking) {
   gruppe(2);
   const int rot = dac(7).b.Rot;
-  sitzung(7, "r>l<");
+  session(7, "r>l<");
   EXPECT_EQ(dacaut[1].grup, 2);
   EXPECT_EQ(dacaut[1].buf[2]->reg[7].b.Rot, (rot + 1) % 64);
-  const T_DACBUF schwarz{};
-  EXPECT_EQ(std::memcmp(dacaut[1].buf[3], &schwarz, 48), 0);
+  const T_DACBUF black{};
+  EXPECT_EQ(std::memcmp(dacaut[1].buf[3], &black, 48), 0);
   EXPECT_EQ(dac(7).b.Rot, (rot + 1) % 64);
 }
 
@@ -152,10 +152,10 @@ TEST_F(Paledit, RowTextReadsOnItsColourInTheGroupOnScreen) {
   b.reg[15] = DACREG{{{63, 63, 63}}};
   b.reg[0] = DACREG{{{0, 0, 0}}};
   SetDac(0, 16, &b);
-  struct Fall {
+  struct Case {
     int zeile, text;
-  } faelle[] = {{4, 0}, {11, 6}, {9, 6}};  // black on bright red, the first white on dark red
-  for (const Fall& f : faelle) {
+  } cases[] = {{4, 0}, {11, 6}, {9, 6}};  // black on bright red, the first white on dark red
+  for (const Case& f : cases) {
     PrintDac(b.reg[f.zeile], uint8_t(f.zeile), uint8_t(f.zeile));
     EXPECT_EQ(pc_host_pixel_colour(24, 150 + 16 * f.zeile + 8), f.text) << "row " << f.zeile;
   }

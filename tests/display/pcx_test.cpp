@@ -11,7 +11,7 @@ class Pcx : public Machine {
  protected:
   // Writes PCX\<name>.PCX: a header with ver_auf, bp_zeile, then the data bytes.
   void pcx(const char* name, int ver_auf, int bp_zeile, const std::vector<uint8_t>& daten,
-           size_t kopf_laenge = sizeof(PCX_HEAD)) {
+           size_t header_length = sizeof(PCX_HEAD)) {
     PCX_HEAD k{};
     k.id = 10;
     k.vers = 5;
@@ -21,7 +21,7 @@ class Pcx : public Machine {
     k.ver_auf = int16_t(ver_auf);
     k.bp_zeile = int16_t(bp_zeile);
     std::ofstream f(host(std::string("PCX\\") + name + ".PCX"), std::ios::binary);
-    f.write(reinterpret_cast<const char*>(&k), std::streamsize(kopf_laenge));
+    f.write(reinterpret_cast<const char*>(&k), std::streamsize(header_length));
     f.write(reinterpret_cast<const char*>(daten.data()), std::streamsize(daten.size()));
   }
   // Pushes a key for the wait at the end of the decoding.
@@ -95,13 +95,13 @@ TEST_F(Pcx, LinesBeyondTheScreenAreNotWritten) {
 
 // Hostile header values never lead to writes outside the screen area.
 TEST_F(Pcx, HostileHeaders) {
-  struct Fall { int ver_auf, bp_zeile, ergebnis; };
-  const Fall faelle[] = {{-5, 80, 0}, {32767, 1, 0}, {32767, 32767, 0}, {480, -80, 1},
+  struct Case { int ver_auf, bp_zeile, ergebnis; };
+  const Case cases[] = {{-5, 80, 0}, {32767, 1, 0}, {32767, 32767, 0}, {480, -80, 1},
                          {480, 0, 1}};
   std::vector<uint8_t> d;
   for (int i = 0; i < 3000; ++i) d.insert(d.end(), {0xFF, uint8_t(i)});
   int k = 0;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     const std::string name = "H" + std::to_string(k++);
     pcx(name.c_str(), f.ver_auf, f.bp_zeile, d);
     if (f.ergebnis == 0) taste('x');

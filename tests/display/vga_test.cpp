@@ -5,18 +5,18 @@
 #include <utility>
 
 #include "graphics/vga.h"
-#include "hilfe.h"
+#include "display_fixture.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 
-using Punkte = std::set<std::pair<int, int>>;
+using Points = std::set<std::pair<int, int>>;
 
 namespace {
 
 // Every pixel of colour != 0 in the rectangle 0..w-1, 0..h-1 (or the whole screen).
-Punkte gesetzte(int w = 640, int h = 480) {
-  SCHIRM s = schirm_lesen();
-  Punkte p;
+Points set_points(int w = 640, int h = 480) {
+  Screen s = screen_read();
+  Points p;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (s.farbe(x, y) != 0) p.insert({x, y});
@@ -58,21 +58,24 @@ TEST(Setgraphik, SwitchesToMode12AndBackToTheModeFound) {
   EXPECT_EQ(pc_host_video_mode(), 0x03);
 }
 
-TEST_F(Anzeige, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
-  muster_malen();
-  SCHIRM vorher = schirm_lesen();
-  const struct { int x, y; unsigned farbe; } faelle[] = {
+// Pixels, lines and rectangles drawn in mode 12.
+class Vga : public DisplayTest {};
+
+TEST_F(Vga, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
+  paint_pattern();
+  Screen vorher = screen_read();
+  const struct { int x, y; unsigned farbe; } cases[] = {
       {0, 0, 0x1F}, {7, 0, 0xF0}, {8, 1, 9}, {333, 222, 0x36}, {639, 479, 6}, {5, 100, 0}};
-  for (const auto& f : faelle) {
+  for (const auto& f : cases) {
     setpix(f.x, f.y, static_cast<unsigned char>(f.farbe));
     EXPECT_EQ(getpix(f.x, f.y), f.farbe & 15) << f.x << "," << f.y;
   }
-  SCHIRM nachher = schirm_lesen();
+  Screen nachher = screen_read();
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
-      bool gesetzt = false;
-      for (const auto& f : faelle) gesetzt |= f.x == x && f.y == y;
-      if (!gesetzt) {
+      bool set_count = false;
+      for (const auto& f : cases) set_count |= f.x == x && f.y == y;
+      if (!set_count) {
         ASSERT_EQ(nachher.farbe(x, y), vorher.farbe(x, y)) << x << "," << y;
       } else {
         EXPECT_EQ(pc_host_pixel_colour(x, y), nachher.farbe(x, y));
@@ -80,21 +83,21 @@ TEST_F(Anzeige, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
     }
 }
 
-TEST_F(Anzeige, PixelsOffTheScreenAreIgnored) {
-  SCHIRM vorher = schirm_lesen();
+TEST_F(Vga, PixelsOffTheScreenAreIgnored) {
+  Screen vorher = screen_read();
   setpix(640, 0, 15);
   setpix(-1, 5, 15);
   setpix(0, 480, 15);
   setpix(3, -1, 15);
-  EXPECT_EQ(schirm_lesen(), vorher);
+  EXPECT_EQ(screen_read(), vorher);
   EXPECT_EQ(getpix(640, 0), 0);
 }
 
-TEST_F(Anzeige, LinePixelForPixel) {
+TEST_F(Vga, LinePixelForPixel) {
   const struct {
     int x0, y0, x1, y1;
-    Punkte punkte;
-  } faelle[] = {
+    Points points;
+  } cases[] = {
       {0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}}},
       {0, 0, 1, 5, {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {1, 3}, {1, 4}, {1, 5}}},
       {0, 0, 0, 0, {{0, 0}}},
@@ -102,30 +105,30 @@ TEST_F(Anzeige, LinePixelForPixel) {
       {3, 3, 0, 0, {{3, 3}, {2, 3}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0}}},
       {0, 4, 2, 0, {{0, 4}, {0, 3}, {0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 0}}},
   };
-  for (const auto& f : faelle) {
-    SCHIRM leer;
+  for (const auto& f : cases) {
+    Screen leer;
     for (auto& p : leer.pl) p.assign(80 * 480, 0);
-    schirm_schreiben(leer);
+    screen_write(leer);
     s_linie(f.x0, f.y0, f.x1, f.y1, 12, 0);
-    EXPECT_EQ(gesetzte(16, 16), f.punkte) << f.x0 << "," << f.y0 << " -> " << f.x1 << "," << f.y1;
-    SCHIRM s = schirm_lesen();
-    for (const auto& pt : f.punkte) EXPECT_EQ(s.farbe(pt.first, pt.second), 12);
+    EXPECT_EQ(set_points(16, 16), f.points) << f.x0 << "," << f.y0 << " -> " << f.x1 << "," << f.y1;
+    Screen s = screen_read();
+    for (const auto& pt : f.points) EXPECT_EQ(s.farbe(pt.first, pt.second), 12);
   }
 }
 
-TEST_F(Anzeige, LineIsFourConnectedWithDxPlusDyPlusOnePixels) {
+TEST_F(Vga, LineIsFourConnectedWithDxPlusDyPlusOnePixels) {
   uint32_t z = 7;
-  auto zufall = [&](int n) {
+  auto random = [&](int n) {
     z = z * 1103515245u + 12345u;
     return int((z >> 16) % uint32_t(n));
   };
   for (int n = 0; n < 40; ++n) {
-    SCHIRM leer;
+    Screen leer;
     for (auto& p : leer.pl) p.assign(80 * 480, 0);
-    schirm_schreiben(leer);
-    const int x0 = zufall(200), y0 = zufall(200), x1 = zufall(200), y1 = zufall(200);
+    screen_write(leer);
+    const int x0 = random(200), y0 = random(200), x1 = random(200), y1 = random(200);
     s_linie(x0, y0, x1, y1, 3, 0);
-    Punkte p = gesetzte(200, 200);
+    Points p = set_points(200, 200);
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     EXPECT_EQ(int(p.size()), dx + dy + 1);
     EXPECT_TRUE(p.count({x0, y0}) && p.count({x1, y1}));
@@ -138,28 +141,28 @@ TEST_F(Anzeige, LineIsFourConnectedWithDxPlusDyPlusOnePixels) {
   }
 }
 
-TEST_F(Anzeige, InvertingALineTwiceGivesThePixelsBack) {
-  muster_malen(3);
-  SCHIRM vorher = schirm_lesen();
+TEST_F(Vga, InvertingALineTwiceGivesThePixelsBack) {
+  paint_pattern(3);
+  Screen vorher = screen_read();
   s_linie(10, 20, 300, 90, 0, 1);
-  SCHIRM einmal = schirm_lesen();
-  EXPECT_EQ(einmal.farbe(10, 20), 15 - vorher.farbe(10, 20));
-  EXPECT_EQ(einmal.farbe(300, 90), 15 - vorher.farbe(300, 90));
+  Screen once = screen_read();
+  EXPECT_EQ(once.farbe(10, 20), 15 - vorher.farbe(10, 20));
+  EXPECT_EQ(once.farbe(300, 90), 15 - vorher.farbe(300, 90));
   s_linie(10, 20, 300, 90, 0, 1);
-  EXPECT_EQ(schirm_lesen(), vorher);
+  EXPECT_EQ(screen_read(), vorher);
 }
 
-TEST_F(Anzeige, RectangleFramesAndFill) {
+TEST_F(Vga, RectangleFramesAndFill) {
   s_rechteck(10, 10, 20, 16, 5, 2);
-  SCHIRM s = schirm_lesen();
+  Screen s = screen_read();
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 30; ++x) {
-      const bool aussen = x >= 10 && x <= 20 && y >= 10 && y <= 16 &&
+      const bool outside = x >= 10 && x <= 20 && y >= 10 && y <= 16 &&
                           (x <= 11 || x >= 19 || y <= 11 || y >= 15);
-      EXPECT_EQ(s.farbe(x, y), aussen ? 5 : 0) << x << "," << y;
+      EXPECT_EQ(s.farbe(x, y), outside ? 5 : 0) << x << "," << y;
     }
   s_rechteck(100, 50, 103, 52, 9, 0);
-  s = schirm_lesen();
+  s = screen_read();
   for (int y = 45; y < 58; ++y)
     for (int x = 95; x < 110; ++x)
       EXPECT_EQ(s.farbe(x, y), (x >= 100 && x <= 103 && y >= 50 && y <= 52) ? 9 : 0);

@@ -59,10 +59,10 @@ TEST_F(Zykl, StopBlinkInTheMiddle) {
   ASSERT_EQ(zykl_eintr(1, 11, 0, 0, 2, 0), 0);
   EXPECT_FALSE(an(11, 0, 20));
   ASSERT_EQ(zykopl.blk_akt, 3);
-  const int erwartet[] = {10, 12, 13};
+  const int expected[] = {10, 12, 13};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(zykopl.blk_num[i], erwartet[i]);
-    EXPECT_EQ(zykopl.blk_ein[i], erwartet[i]);
+    EXPECT_EQ(zykopl.blk_num[i], expected[i]);
+    EXPECT_EQ(zykopl.blk_ein[i], expected[i]);
   }
   // Stopping an image that does not blink changes nothing.
   EXPECT_EQ(zykl_eintr(1, 99, 0, 0, 2, -1), 0);
@@ -80,17 +80,17 @@ TEST_F(Zykl, BlinkListFull) {
 // A random show and its take-off concern the same image, whatever was drawn.
 TEST_F(Zykl, RandomShowAndTakeOff) {
   for (int n = 40; n <= 45; ++n) lampe(n);
-  for (int runde = 0; runde < 5; ++runde) {
+  for (int round = 0; round < 5; ++round) {
     ASSERT_EQ(zykl_eintr(1, 40, 0, 0, 0, 45), 0);
     ASSERT_EQ(bzu_anz[0].anf_bild, 40);
     ASSERT_EQ(bzu_anz[0].end_bild, 45);
-    const int gezogen = bzu_anz[0].zuf_bild;
-    ASSERT_GE(gezogen, 40);
-    ASSERT_LE(gezogen, 45);
+    const int drawn = bzu_anz[0].zuf_bild;
+    ASSERT_GE(drawn, 40);
+    ASSERT_LE(drawn, 45);
     zykl_bearb(1);
-    for (int n = 40; n <= 45; ++n) EXPECT_EQ(an(n), n == gezogen);
+    for (int n = 40; n <= 45; ++n) EXPECT_EQ(an(n), n == drawn);
     ASSERT_EQ(zykl_eintr(1, 40, 0, 0, 1, 45), 0);
-    EXPECT_EQ(zykopl.bi_num[0], gezogen);
+    EXPECT_EQ(zykopl.bi_num[0], drawn);
     EXPECT_EQ(bzu_anz[0].anf_bild, -1);
     EXPECT_EQ(bzu_anz[0].zuf_bild, -1);
     zykl_bearb(1);
@@ -145,12 +145,12 @@ TEST_F(Zykl, ImageNumbersOutsideTheSet) {
 class Basaus : public Machine {
  protected:
   void liste(std::initializer_list<uint16_t> w, int bloecke) {
-    leeren();
+    clear();
     int i = 0;
     for (uint16_t v : w) prj_[1]->bas_daten[i++] = v;
     prj_[1]->bas_block_anz = uint16_t(bloecke);
   }
-  void leeren() {
+  void clear() {
     for (int i = 0; i < BAS_DATEN_MAX; ++i) prj_[1]->bas_daten[i] = 0;
   }
 };
@@ -216,7 +216,7 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
   EXPECT_EQ(bas_aus(1, 1, 0), 0);
   EXPECT_EQ(zykopl.bi_akt, 0);
   // A length word promising more entries than the list holds stops at its end.
-  leeren();
+  clear();
   prj_[1]->bas_daten[BAS_DATEN_MAX - 9] = 0x201;
   prj_[1]->bas_daten[BAS_DATEN_MAX - 8] = 0x400;
   prj_[1]->bas_daten[BAS_DATEN_MAX - 7] = 2 + 5 * 40;
@@ -249,7 +249,7 @@ TEST_F(Basaus, FollowsTheListChangedInPlace) {
 
 // The search through the list as it lies, written out: the position of the sequence
 // marker, -1 for a block not found, -2 for a sequence not found.
-int such_in_liste(const T_PRJAUT* prj, int block, int sequenz) {
+int search_in_list(const T_PRJAUT* prj, int block, int sequenz) {
   int i = 0;
   unsigned bloecke = 0;
   for (;; ++i) {
@@ -273,48 +273,48 @@ int such_in_liste(const T_PRJAUT* prj, int block, int sequenz) {
 // changed in place between calls.
 TEST_F(Basaus, FindsWhatTheListSearchFinds) {
   uint32_t r = 12345;
-  const auto zufall = [&r](uint32_t n) {
+  const auto random = [&r](uint32_t n) {
     r = r * 1664525u + 1013904223u;
     return (r >> 8) % n;
   };
-  int gefunden = 0, ohne_block = 0, ohne_sequenz = 0;
-  for (int runde = 0; runde < 60; ++runde) {
-    if (runde % 3 == 0) leeren();
-    int i = int(zufall(BAS_DATEN_MAX));
+  int gefunden = 0, without_block = 0, without_sequence = 0;
+  for (int round = 0; round < 60; ++round) {
+    if (round % 3 == 0) clear();
+    int i = int(random(BAS_DATEN_MAX));
     for (int k = 0; k < 40 && i < BAS_DATEN_MAX; ++k) {
-      const uint32_t art = zufall(8);
+      const uint32_t art = random(8);
       if (art < 3) {
-        const uint32_t num = zufall(5) == 0 ? 60 + zufall(200) : 1 + zufall(12);
+        const uint32_t num = random(5) == 0 ? 60 + random(200) : 1 + random(12);
         prj_[1]->bas_daten[i++] = uint16_t(0x200 | num);
       } else {
         prj_[1]->bas_daten[i++] = 0x400;
-        const int n = int(zufall(4));
+        const int n = int(random(4));
         if (i < BAS_DATEN_MAX) prj_[1]->bas_daten[i++] = uint16_t(2 + 5 * n);
         for (int e = 0; e < n && i + 5 <= BAS_DATEN_MAX; ++e, i += 5) {
           prj_[1]->bas_daten[i] = uint16_t(i % BILD_MAX);
           for (int j = 1; j < 5; ++j) prj_[1]->bas_daten[i + j] = 0;
         }
       }
-      if (zufall(3) == 0) i = int(zufall(BAS_DATEN_MAX));
+      if (random(3) == 0) i = int(random(BAS_DATEN_MAX));
     }
-    prj_[1]->bas_block_anz = uint16_t(zufall(30));
+    prj_[1]->bas_block_anz = uint16_t(random(30));
     for (int block : {-1, 0, 1, 2, 3, 5, 8, 12, 63, 64, 65, 100, 259, 0x1FF, 0x10000}) {
       for (int sequenz : {-1, 0, 1, 2, 4, 9}) {
         zykopl.bi_akt = 0;
         zykopl.blk_akt = 0;
-        const int erwartet = such_in_liste(prj_[1], block, sequenz);
+        const int expected = search_in_list(prj_[1], block, sequenz);
         const int ergebnis = bas_aus(1, block, sequenz);
-        SCOPED_TRACE(testing::Message() << "round " << runde << " block " << block
+        SCOPED_TRACE(testing::Message() << "round " << round << " block " << block
                                         << " sequence " << sequenz);
-        ASSERT_EQ(ergebnis, erwartet >= 0 ? 0 : 1);
-        if (erwartet == -1) ++ohne_block;
-        if (erwartet == -2) ++ohne_sequenz;
-        if (erwartet < 0) continue;
+        ASSERT_EQ(ergebnis, expected >= 0 ? 0 : 1);
+        if (expected == -1) ++without_block;
+        if (expected == -2) ++without_sequence;
+        if (expected < 0) continue;
         ++gefunden;
         // The first entry, when it is a plain one-shot image, shows where it was read.
-        const int e = erwartet + 2;
+        const int e = expected + 2;
         const auto d = [this](int k) -> uint16_t { return prj_[1]->bas_daten[k]; };
-        if (e + 5 <= BAS_DATEN_MAX && uint16_t(d(erwartet + 1) - 2) / 5u > 0 &&
+        if (e + 5 <= BAS_DATEN_MAX && uint16_t(d(expected + 1) - 2) / 5u > 0 &&
             d(e) < BILD_MAX && d(e + 3) == 0 && d(e + 4) == 0) {
           ASSERT_GE(zykopl.bi_akt, 1);
           EXPECT_EQ(zykopl.bi_num[0], d(e));
@@ -324,8 +324,8 @@ TEST_F(Basaus, FindsWhatTheListSearchFinds) {
   }
   // The lists gave every outcome.
   EXPECT_GT(gefunden, 100);
-  EXPECT_GT(ohne_block, 100);
-  EXPECT_GT(ohne_sequenz, 100);
+  EXPECT_GT(without_block, 100);
+  EXPECT_GT(without_sequence, 100);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // and the loop's entry.
 #include "spiel_fix.h"
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 class Anzeige : public Spiel {
@@ -262,4 +262,4 @@ TEST_F(Anzeige, EnteringTheLoop) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest

@@ -23,7 +23,7 @@
 #include "platform/pc_host.h"
 #include "platform/pc_probe.h"
 #include "platform/pc_watch.h"
-#include "spielverz.h"
+#include "player.h"
 #include "support/pc_fixture.h"
 #include "support/system_state.h"
 
@@ -31,7 +31,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 constexpr int kPicture = 190;  // the base picture, drawn whenever the machine picture is built
@@ -91,8 +91,8 @@ void compare_(const char* wann, const std::string& datei) {
 }
 
 void pumpe(int64_t deadline, bool wait) {
-  spieler_pumpe(deadline, wait);
-  if (spieler_pos() < spieler_schritte().size() || !dyn1() || !usr1() || modal()) return;
+  player_pump(deadline, wait);
+  if (player_pos() < player_steps().size() || !dyn1() || !usr1() || modal()) return;
   switch (g_stufe) {
     case 0:  // the machine plays with credit: the picture is changed from outside
       if (dyn1()->spiel_zyk < 20 || usr1()->muenzsp_akt == 0) return;
@@ -167,7 +167,7 @@ std::string bild_pfad(int k) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
-  if (!spielverz_bauen(dir)) _exit(3);
+  if (!build_game_dir(dir)) _exit(3);
   g_dir = dir;
   g_file = host_file(dir, bild_pfad(kPicture));
   g_projekt = host_file(dir, std::string(autp_pfad[1], strnlen(autp_pfad[1], PFAD_LEN)));
@@ -178,10 +178,10 @@ std::string bild_pfad(int k) {
   pcfix::reset_platform(dir);
   pc_host_set_watch(folgen);
   pc_host_set_notify(note_message);
-  spieler_start({{[] { return modal(); }, "Enter"},
+  player_start({{[] { return modal(); }, "Enter"},
                  {[] { return modal(); }, "Enter"},
                  {[] { return modal(); }, "Enter"},
-                 {[] { return im_spiel(PHASE_GUTHABEN); }, "1"}},
+                 {[] { return in_game(PHASE_GUTHABEN); }, "1"}},
                 400000);
   pc_host_set_pump(pumpe);
   char a0[] = "mirda";
@@ -229,4 +229,4 @@ TEST_F(Beobacht, WithoutFollowingTheOldPictureStays) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest

@@ -18,7 +18,7 @@
 #include "data/records.h"
 #include "files/userdat.h"
 #include "host/host.h"
-#include "spielverz.h"
+#include "player.h"
 #include "support/pc_fixture.h"
 #include "support/system_state.h"
 
@@ -26,7 +26,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 // A run ended by a close request ends inside whatever wait was running; the working
@@ -43,10 +43,10 @@ const char kMarke[] = "/LAUF.ENDE";
 // The run of the program in this (forked) process, in a game directory already built;
 // ends the process.
 [[noreturn]] void program_run_without_build(const std::string& dir,
-                                          std::vector<SpielerSchritt> schritte) {
+                                          std::vector<PlayerStep> steps) {
   lauf_ohne_leckpruefung();
   pcfix::reset_platform(dir);
-  spieler_start(std::move(schritte), 400000);
+  player_start(std::move(steps), 400000);
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
   const int status = mirda_main(1, argv);
@@ -54,42 +54,42 @@ const char kMarke[] = "/LAUF.ENDE";
   _exit(0);
 }
 
-[[noreturn]] void program_run(const std::string& dir, std::vector<SpielerSchritt> schritte) {
-  if (!spielverz_bauen(dir)) _exit(3);
-  program_run_without_build(dir, std::move(schritte));
+[[noreturn]] void program_run(const std::string& dir, std::vector<PlayerStep> steps) {
+  if (!build_game_dir(dir)) _exit(3);
+  program_run_without_build(dir, std::move(steps));
 }
 
 bool taste_frei(int e) { return autsa.autoprj[1] && autsa.autoprj[1]->ergli[e].sperr == 1; }
 
 // Money in, four games with automatic start, then automatic start off and four games
 // with the start/stop key pressed while the reels run, cash-out, end question.
-std::vector<SpielerSchritt> game_with_payout() {
+std::vector<PlayerStep> game_with_payout() {
   static uint32_t pressed_in = 0;
   pressed_in = 0;
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "1"},
       {[] { return true; }, "1"},
       {[] { return true; }, "5"},
       {[] {
-         return im_spiel(PHASE_START) && usr1()->spiel_anz >= 4 && dyn1()->spiel_zyk < 20 &&
+         return in_game(PHASE_START) && usr1()->spiel_anz >= 4 && dyn1()->spiel_zyk < 20 &&
                 taste_frei(EREIG_START);
        },
        " "},  // automatic start off
   };
   for (int i = 0; i < 4; ++i)
     s.push_back({[] {
-                   if (!(im_spiel(PHASE_WALZEN) && taste_frei(EREIG_START) &&
+                   if (!(in_game(PHASE_WALZEN) && taste_frei(EREIG_START) &&
                          usr1()->spiel_anz > pressed_in))
                      return false;
                    pressed_in = usr1()->spiel_anz;
                    return true;
                  },
                  " "});
-  s.push_back({[] { return im_spiel(PHASE_START) && taste_frei(EREIG_AUSZAHL); }, "a"});
-  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"});
+  s.push_back({[] { return in_game(PHASE_START) && taste_frei(EREIG_AUSZAHL); }, "a"});
+  s.push_back({[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"});
   s.push_back({[] { return modal(); }, "Enter"});  // "Ja"
   s.push_back({[] { return modal(); }, "Enter"});  // the current name DEMO
   return s;
@@ -192,7 +192,7 @@ TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
 // close request.
 [[noreturn]] void headless_run(const std::string& dir, const std::string& script) {
   lauf_ohne_leckpruefung();
-  if (!spielverz_bauen(dir)) _exit(3);
+  if (!build_game_dir(dir)) _exit(3);
   pcfix::write_host_file(dir + "/lauf.txt", script);
   std::string d = dir, s = dir + "/lauf.txt";
   char a0[] = "mirda", a1[] = "--headless", a2[] = "--dir", a4[] = "--script";
@@ -227,11 +227,11 @@ TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
 // once the machine waits for its next game.
 [[noreturn]] void close_run(const std::string& dir, const std::string& vorher,
                                 std::vector<const char*> laden, const char* coin) {
-  if (!spielverz_bauen(dir)) _exit(3);
+  if (!build_game_dir(dir)) _exit(3);
   if (!vorher.empty()) pcfix::write_host_file(dir + "/MIRDA/SPIELDAT/DEMO.USD", vorher);
-  std::vector<SpielerSchritt> s = {{[] { return modal(); }, "Enter"}};
+  std::vector<PlayerStep> s = {{[] { return modal(); }, "Enter"}};
   for (const char* t : laden) s.push_back({[] { return modal(); }, t});
-  s.push_back({[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, coin});
+  s.push_back({[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, coin});
   s.push_back({[] { return dyn1() && usr1() && usr1()->spiel_anz >= 2 && !modal(); }, nullptr});
   program_run_without_build(dir, std::move(s));
 }
@@ -262,12 +262,12 @@ TEST_F(Lauf, CloseSavesTheLoadedGameFile) {
 
 TEST_F(Lauf, CloseFromTheEndQuestion) {
   // The close request arrives while the end question waits for its answer.
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},
       {[] { return modal(); }, "Enter"},
       {[] { return modal(); }, "Enter"},  // new file
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 3; }, "q"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 3; }, "q"},
       {[] { return modal(); }, nullptr},
   };
   EXPECT_EXIT(program_run(dir_, std::move(s)), testing::ExitedWithCode(0), "");
@@ -284,7 +284,7 @@ TEST_F(Lauf, CloseFromDialogs) {
   // (opened with its key) waits: the run ends at once and saves the new game file.
   struct Case {
     const char* was;
-    std::vector<SpielerSchritt> schritte;
+    std::vector<PlayerStep> steps;
     int geld;
   };
   std::vector<Case> cases;
@@ -294,14 +294,14 @@ TEST_F(Lauf, CloseFromDialogs) {
   cases.push_back({"online manual",
                     {{[] { return modal(); }, "Enter"},
                      {[] { return modal(); }, "Esc"},
-                     {[] { return im_spiel(PHASE_GUTHABEN); }, "2"},
-                     {[] { return im_spiel(PHASE_START); }, "h"},
+                     {[] { return in_game(PHASE_GUTHABEN); }, "2"},
+                     {[] { return in_game(PHASE_START); }, "h"},
                      {[] { return modal(); }, nullptr}},
                     20});
   for (Case& f : cases) {
     SCOPED_TRACE(f.was);
     const std::string dir = pcfix::make_temp_dir();
-    EXPECT_EXIT(program_run(dir, std::move(f.schritte)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(program_run(dir, std::move(f.steps)), testing::ExitedWithCode(0), "");
     bool ok = false;
     T_DYNUSER u = game_file_read(dir, &ok);
     EXPECT_TRUE(ok);
@@ -316,11 +316,11 @@ TEST_F(Lauf, CloseFromDialogs) {
 TEST_F(Lauf, EndWithoutSavingStaysUnsaved) {
   // "(N)ein" to the save question ends without saving; a close request that comes
   // during the rest of the end does not save either.
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},
       {[] { return modal(); }, "Esc"},  // no game file loaded
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "1"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Esc"},      // file dialog cancelled
       {[] { return modal(); }, "n"},      // end without saving
@@ -365,11 +365,11 @@ TEST_F(Lauf, CloseWithTheManualOpenKeepsItsPlace) {
 TEST_F(Lauf, SavingWithTheKeyboardOnly) {
   // At the end, the file dialog "Spieldatei speichern" without the mouse: the name field
   // has the keys, "a" is a letter of the name and one Enter saves.
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},
       {[] { return modal(); }, "Esc"},  // no game file loaded
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "1"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "1"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
   };
   for (const char* k : {"Backspace", "Backspace", "Backspace", "Backspace", "a", "n", "N", "a", "Enter",
@@ -384,4 +384,4 @@ TEST_F(Lauf, SavingWithTheKeyboardOnly) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest

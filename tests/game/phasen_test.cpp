@@ -4,7 +4,7 @@
 
 #include "mechanics/m_vm.h"
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 TEST_F(Spiel, GameStartWithExactlyThePrice) {
@@ -417,4 +417,4 @@ TEST_F(Spiel, StartUpShowLoadCancelledPlaysOnTheBuiltInRecord) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest

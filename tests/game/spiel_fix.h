@@ -29,7 +29,7 @@
 #include "base/fehler.h"
 #include "support/pc_fixture.h"
 
-namespace spieltest {
+namespace gametest {
 
 inline std::vector<uint8_t> file_read(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -194,4 +194,4 @@ class Spiel : public PcFixture {
   T_SPIEL_ZUST zs_{};
 };
 
-}  // namespace spieltest
+}  // namespace gametest

@@ -5,7 +5,7 @@
 
 #include "mechanics/m_vm.h"
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -65,7 +65,7 @@ TEST_F(Spiel, MouseSearchOneEventPerPress) {
   struct Step {
     int x, y, knopf, erwartet;
   };
-  const Step schritte[] = {
+  const Step steps[] = {
       {50, 50, 1, 1},              // disabled record 0 skipped
       {50, 50, 1, EREIG_KEINS},    // held: no second event
       {60, 60, 1, EREIG_KEINS},    // held and moved: still none
@@ -79,7 +79,7 @@ TEST_F(Spiel, MouseSearchOneEventPerPress) {
       {300, 300, 1, EREIG_KEINS},  // no left-button area there
   };
   int i = 0;
-  for (const Step& s : schritte) {
+  for (const Step& s : steps) {
     SCOPED_TRACE(i++);
     m_xpos = static_cast<int16_t>(s.x);
     m_ypos = static_cast<int16_t>(s.y);
@@ -529,9 +529,9 @@ TEST_F(Spiel, AutomaticSavingOverwritesNoOtherFile) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest
 
-namespace spieltest {
+namespace gametest {
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -563,4 +563,4 @@ TEST_F(Spiel, CloseBeforeTheGameSavesNothing) {
 }
 
 }  // namespace
-}  // namespace spieltest
+}  // namespace gametest

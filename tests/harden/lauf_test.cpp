@@ -28,7 +28,7 @@
 #include "data/globals.h"
 #include "data/records.h"
 #include "files/userdat.h"
-#include "game/spielverz.h"
+#include "game/player.h"
 #include "host/game_dir.h"
 #include "host/host.h"
 #include "support/pc_fixture.h"
@@ -41,11 +41,11 @@
 
 namespace {
 
-using spieltest::dyn1;
-using spieltest::im_spiel;
-using spieltest::modal;
-using spieltest::SpielerSchritt;
-using spieltest::usr1;
+using gametest::dyn1;
+using gametest::in_game;
+using gametest::modal;
+using gametest::PlayerStep;
+using gametest::usr1;
 
 // A run ended by a close request leaves the memory of the wait it ended in; the leak
 // check is off in these children.
@@ -86,11 +86,11 @@ void ende_merken(int status) {
   std::ofstream(g_ende) << status << (stopp ? " Stopp" : " regulaer");
 }
 
-[[noreturn]] void programm_lauf(const std::string& dir, std::vector<SpielerSchritt> schritte) {
+[[noreturn]] void programm_lauf(const std::string& dir, std::vector<PlayerStep> steps) {
   ohne_leckpruefung();
   pcfix::reset_platform(dir);
   pc_host_set_exit_hook(ende_merken);
-  spieltest::spieler_start(std::move(schritte), 400000);
+  gametest::player_start(std::move(steps), 400000);
   char a0[] = "mirda";
   char* argv[] = {a0, nullptr};
   const int status = mirda_main(1, argv);
@@ -151,12 +151,12 @@ void platte_voll() {
 
 // Loads DEMO, inserts a coin, plays a game, asks to end and to save (the save fails:
 // "Abbruch" plays on), plays two more games, then the window is closed.
-std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
+std::vector<PlayerStep> spielen_speichern_weiterspielen() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // load DEMO
-      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, "q"},
+      {[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 1; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] {
          if (!modal()) return false;
@@ -168,7 +168,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
       {[] { return modal(); }, "Enter"},  // save before the end? "Abbruch": play on
       // A report in a box (printing the manual to a file without ANLEIT.SAV): its
       // background cannot go to disk.
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "h"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 2; }, "h"},
       {[] { return modal(); }, "b"},      // print selection: a predefined range
       {[] { return modal(); }, "d"},      // print
       {[] { return modal(); }, "Enter"},  // output settings: Ok (to a file)
@@ -176,7 +176,7 @@ std::vector<SpielerSchritt> spielen_speichern_weiterspielen() {
       {[] { return modal(); }, "Enter"},  // the report
       {[] { return modal(); }, "Enter"},  // close the manual
       {[] {
-         if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
+         if (!(in_game(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
          std::ofstream(g_marke) << uint32_t(usr1()->spiel_anz);  // a copy: the field is packed
          return true;
        },
@@ -254,12 +254,12 @@ TEST_F(HartLauf, MissingGameDirectory) {
   // data is written.
   ASSERT_TRUE(verz_bauen(dir_));
   pcfix::remove_tree(dir_ + "/MIRDA/SPIELDAT");
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // load DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
-      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
+      {[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 2; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // DEMO: cannot be created
       {[] { return modal(); }, "Enter"},  // the box that says so
@@ -285,18 +285,18 @@ TEST_F(HartLauf, MissingPrintDirectory) {
   // opened; the manual and the game go on.
   ASSERT_TRUE(verz_bauen(dir_));
   pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Esc"},    // no game file loaded
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "h"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "h"},
       {[] { return modal(); }, "b"},      // print selection: a predefined range
       {[] { return modal(); }, "d"},      // print
       {[] { return modal(); }, "Enter"},  // output settings: Ok (to a file)
       {[] { return modal(); }, "Enter"},  // file name DEMO
       {[] { return modal(); }, "Enter"},  // the report
       {[] { return modal(); }, "Enter"},  // close the manual
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, nullptr},
+      {[] { return in_game(PHASE_GUTHABEN); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 1; }, nullptr},
   };
   EXPECT_EXIT(programm_lauf(dir_, std::move(s)), testing::ExitedWithCode(0), "");
   bool ok = false;
@@ -477,12 +477,12 @@ TEST_F(HartLauf, BoxOnAFullDiskOrWithoutInodesPlaysOn) {
     ASSERT_TRUE(verz_bauen(dir_));
     pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
     ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
-    std::vector<SpielerSchritt> s = {
+    std::vector<PlayerStep> s = {
         {[] { return modal(); }, "Enter"},  // program information
         {[] { return modal(); }, "Enter"},  // load DEMO
-        {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
+        {[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, "5"},
         {[] {
-           if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 1)) return false;
+           if (!(in_game(PHASE_START) && usr1()->spiel_anz >= 1)) return false;
            if (!fuellen(g_verz, g_inodes)) _exit(7);
            return true;
          },
@@ -494,7 +494,7 @@ TEST_F(HartLauf, BoxOnAFullDiskOrWithoutInodesPlaysOn) {
         {[] { return modal(); }, "Enter"},  // the report, in a box
         {[] { return modal(); }, "Enter"},  // close the manual
         {[] {
-           if (!(im_spiel(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
+           if (!(in_game(PHASE_START) && usr1()->spiel_anz >= 3)) return false;
            std::ofstream(g_marke) << uint32_t(usr1()->spiel_anz);
            // Room again for the end.
            pcfix::remove_tree(g_verz + "/FUELL");
@@ -525,11 +525,11 @@ TEST_F(HartLauf, MachineDirectoryGoneWhileABoxWaitsForTheClose) {
   pcfix::remove_tree(dir_ + "/ANLEIT.SAV");
   ASSERT_TRUE(pcfix::write_host_file(dir_ + "/MIRDA/SPIELDAT/DEMO.USD", als_text(gueltige_spieldatei())));
   const ino_t conf_vorher = inode(dir_ + "/RAVEDE/RAVEDE.PRC");
-  std::vector<SpielerSchritt> s = {
+  std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // load DEMO
-      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1; }, "h"},
+      {[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 1; }, "h"},
       {[] { return modal(); }, "b"},
       {[] { return modal(); }, "d"},
       {[] { return modal(); }, "Enter"},
@@ -693,7 +693,7 @@ namespace {
 // steps; and what is put under its old name then (a directory prepared beside it, moved
 // there: `g_neu`, empty for none).
 std::string g_alt_name, g_neu_name, g_neu;
-std::vector<SpielerSchritt> g_umbenannt_schritte;
+std::vector<PlayerStep> g_umbenannt_schritte;
 
 bool umbenennen() {
   if (::rename(g_alt_name.c_str(), g_neu_name.c_str()) != 0) _exit(7);
@@ -702,7 +702,7 @@ bool umbenennen() {
 }
 
 int umbenannt_programm(int argc, char** argv) {
-  spieltest::spieler_start(std::move(g_umbenannt_schritte), 400000);
+  gametest::player_start(std::move(g_umbenannt_schritte), 400000);
   return mirda_main(argc, argv);
 }
 
@@ -715,11 +715,11 @@ int umbenannt_programm(int argc, char** argv) {
   g_umbenannt_schritte = {
       {[] { return modal(); }, "Enter"},
       {[] { return modal(); }, "Enter"},
-      {[] { return im_spiel(PHASE_GUTHABEN) || im_spiel(PHASE_START); }, "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 1 && umbenennen(); }, "h"},
+      {[] { return in_game(PHASE_GUTHABEN) || in_game(PHASE_START); }, "5"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 1 && umbenennen(); }, "h"},
       {[] { return modal(); }, "Esc"},
-      {[] { return im_spiel(PHASE_START); }, "Space"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= 2; }, nullptr},
+      {[] { return in_game(PHASE_START); }, "Space"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= 2; }, nullptr},
   };
   std::string a[] = {"mirda", "--headless", "--dir", dir};
   char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), nullptr};

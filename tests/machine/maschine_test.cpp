@@ -311,7 +311,7 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
     for (int e = 0; e < AUSSP_EINTR_MAX && prj->aussp_gew_wert[b][e].bildnum != -1; ++e)
       for (int stop : {-1, 30}) {
         SCOPED_TRACE(testing::Message() << "block " << b << " entry " << e << " stop " << stop);
-        mechtest::naechste_zufall(uint16_t(e * 997 + b * 31 + (stop > 0 ? 5 : 0)));
+        mechtest::next_random(uint16_t(e * 997 + b * 31 + (stop > 0 ? 5 : 0)));
         aussp_set(A, b, e);
         int cycles = 0;
         std::set<int> an = play(*this, A, dyn, stop, &cycles);

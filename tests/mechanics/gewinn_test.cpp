@@ -22,41 +22,41 @@ class Gewinn : public Mech {
     usr->sondersp_bis = 999;
     for (int z = 0; z < 2; ++z)
       for (int m = 0; m < 10; ++m) prj->zahl_zyk_werte[z][m][0] = 1;
-    zelle(0, 0) = T_GWERM{3, 100, 1, 0x2009, 0};
-    zelle(0, 1) = T_GWERM{30, 100, 1, 0x2009, 0};
-    zelle(0, 2) = T_GWERM{30, 100, 1, 0x2009, 0};
-    zelle(0, 3) = T_GWERM{30, 100, 2, 0x2009, 0};
+    cell(0, 0) = T_GWERM{3, 100, 1, 0x2009, 0};
+    cell(0, 1) = T_GWERM{30, 100, 1, 0x2009, 0};
+    cell(0, 2) = T_GWERM{30, 100, 1, 0x2009, 0};
+    cell(0, 3) = T_GWERM{30, 100, 2, 0x2009, 0};
     for (int k = 0; k < 4; ++k) {
-      zelle(2, k) = T_GWERM{3, 0, 0, 0x8000, 0};
-      zelle(3, k) = T_GWERM{3, 0, 0, 0x4002, 6};
-      zelle(4, k) = T_GWERM{0, 5, 1, 0, 0};
-      zelle(5, k) = T_GWERM{0, 0, 0, 0x4001, 2};
+      cell(2, k) = T_GWERM{3, 0, 0, 0x8000, 0};
+      cell(3, k) = T_GWERM{3, 0, 0, 0x4002, 6};
+      cell(4, k) = T_GWERM{0, 5, 1, 0, 0};
+      cell(5, k) = T_GWERM{0, 0, 0, 0x4001, 2};
     }
     // Payout block 0: one entry that always wins, prize image 20, win index 4.
     prj->aussp_gew_wert[0][0] = T_AUSSP_ZL{20, 1000, 4};
     prj->aussp_gew_wert[0][1] = T_AUSSP_ZL{-1, 0, 0};
     prj->aussp_uml[0] = 10;
   }
-  T_GWERM& zelle(int zeile, int spalte) { return prj->gwerm[zeile][spalte]; }
+  T_GWERM& cell(int zeile, int spalte) { return prj->gwerm[zeile][spalte]; }
   // What the game loop does in phases 3 and 4: the counter counts, then the evaluation
   // goes on.
-  void zaehler_fertig(int z) {
+  void counter_done(int z) {
     dyn->zahl_phase[z] = 1;
     for (int i = 0; i < 1000 && dyn->zahl_phase[z] != 0; ++i) zaehl_bearb(A);
-    pass_ende();
+    pass_end();
   }
 };
 
 // Display sequence, money, special games, then phase 2: one crediting per call.
 TEST_F(Gewinn, OrderOfCrediting) {
   EXPECT_EQ(gewinn_ausw(A, 0), 0);
-  EXPECT_EQ(pass_ende(), (std::vector<Eintrag>{{250, 0, 0, 0}}));  // block 9 sequence 0
+  EXPECT_EQ(pass_end(), (std::vector<Entry>{{250, 0, 0, 0}}));  // block 9 sequence 0
   EXPECT_EQ(+dyn->phase, 3);
   EXPECT_EQ(+usr->muenzsp_akt, 3);
   EXPECT_EQ(+dyn->zahl_phase[1], 0);  // the loop sets the counter going
   EXPECT_EQ(+dyn->gew_erz, 1);
   EXPECT_EQ(+dyn->sond_gew1, 1);
-  zaehler_fertig(1);
+  counter_done(1);
   dyn->phasen_zyk = 7;
   gewinn_ausw(A, -1);
   EXPECT_EQ(+dyn->phase, 4);
@@ -68,26 +68,26 @@ TEST_F(Gewinn, OrderOfCrediting) {
   // The series starts with this win: it does not count as a win within the series.
   EXPECT_EQ(+dyn->sond_erst, 1);
   EXPECT_EQ(+dyn->sond_gew1, 0);
-  zaehler_fertig(0);
+  counter_done(0);
   gewinn_ausw(A, -1);
   EXPECT_EQ(+dyn->phase, 2);
   EXPECT_EQ(+usr->muenzsp_akt, 3);
-  EXPECT_TRUE(pass_ende().empty());
+  EXPECT_TRUE(pass_end().empty());
 }
 
 // The column follows the special-game state at each call.
 TEST_F(Gewinn, ColumnBySpecialGames) {
-  struct Fall {
+  struct Case {
     uint16_t akt, art;
     int spalte;
     uint16_t geld;
     uint16_t norm, mult;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {0, 0, 0, 3, 100, 0},  {1, 1, 1, 30, 100, 0}, {9, 1, 1, 30, 100, 0},
       {10, 1, 2, 30, 100, 0}, {3, 2, 3, 30, 0, 100},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << f.akt << "/" << f.art);
     usr->sondersp_akt = f.akt;
     usr->sondersp_art = f.art;
@@ -184,7 +184,7 @@ class Aussp : public Mech {
 };
 
 TEST_F(Aussp, PayoutBlockZeroStopsOnTheDrawnPrize) {
-  naechste_zufall(900);  // the per-mille draw 900 falls into entry 2 (running total 914)
+  next_random(900);  // the per-mille draw 900 falls into entry 2 (running total 914)
   dyn->ps_set_var[4] = 77;
   aussp_set(A, 0, -1);
   EXPECT_EQ(+dyn->ps_set_block, 0);
@@ -206,19 +206,19 @@ TEST_F(Aussp, PayoutBlockZeroStopsOnTheDrawnPrize) {
 }
 
 TEST_F(Aussp, ClimbingPayouts) {
-  struct Fall {
+  struct Case {
     int art, gewinn;
     uint16_t block, e_bild, e_kop, var0;
   };
   // The prize of block 2 entry 8 depends on the machine: the end phase stops when the
   // climbing light takes off the image just below it.
   const uint16_t b28 = uint16_t(+prjaut.aussp_gew_wert[2][8].bildnum);
-  const Fall faelle[] = {
+  const Case cases[] = {
       {1, 0, 1, 2, 0, 2},
       {1, 3, 1, 4, 1, 5},
       {2, 8, 2, uint16_t(b28 - 1), 1, b28},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << f.art << "," << f.gewinn);
     aussp_set(A, f.art, f.gewinn);
     EXPECT_EQ(+dyn->ps_set_block, f.block);
@@ -243,7 +243,7 @@ TEST_F(Aussp, RandomLoopStop) {
   ASSERT_EQ(+prjaut.aussp_gew_wert[1][9].bildnum, -1);  // block 1 has nine entries
   for (auto [r, bild] : {std::pair{9, 0xFFFF}, std::pair{3, int(prjaut.aussp_gew_wert[1][3].bildnum)},
                          std::pair{10 + 0, int(prjaut.aussp_gew_wert[1][0].bildnum)}}) {
-    naechste_zufall(uint16_t(r));
+    next_random(uint16_t(r));
     aussp_set(A, 1, 0);
     EXPECT_EQ(+dyn->ps_set_a_stop_bild, bild) << r;
     EXPECT_EQ(+dyn->ps_set_a_stop_kop, 0);
@@ -251,13 +251,13 @@ TEST_F(Aussp, RandomLoopStop) {
 }
 
 TEST_F(Aussp, FixedSequences) {
-  struct Fall {
+  struct Case {
     int seq;
-    uint16_t schleife, var1, var2;
+    uint16_t loop, var1, var2;
   };
-  const Fall faelle[] = {{4, 0, 2, 1}, {5, 0, 2, 6}, {6, 0, 3, 99}, {7, 5, 3, 99},
+  const Case cases[] = {{4, 0, 2, 1}, {5, 0, 2, 6}, {6, 0, 3, 99}, {7, 5, 3, 99},
                          {8, 6, 3, 99}, {9, 8, 4, 99}, {11, 42, 98, 99}};
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.seq);
     for (int e : {10, 11, 12}) prj->ergli[e].sperr = 1;
     dyn->ps_set_schleife = 42;
@@ -268,7 +268,7 @@ TEST_F(Aussp, FixedSequences) {
     aussp_set(A, 5, f.seq);
     EXPECT_EQ(+dyn->ps_set_block, f.seq);
     EXPECT_EQ(+dyn->ps_set_phase, 0x4000);
-    EXPECT_EQ(+dyn->ps_set_schleife, f.schleife);
+    EXPECT_EQ(+dyn->ps_set_schleife, f.loop);
     EXPECT_EQ(+dyn->ps_set_var[1], f.var1);
     EXPECT_EQ(+dyn->ps_set_var[2], f.var2);
     EXPECT_EQ(+dyn->ps_set_a_stop_bild, 0);
@@ -281,11 +281,11 @@ TEST_F(Aussp, FixedSequences) {
 
 // The speech-bubble wait grows from zyk_werte[2] to zyk_werte[3] over 100 games.
 TEST_F(Aussp, SpeechBubbleWait) {
-  for (auto [spiele, warte] : {std::pair{0u, 10}, std::pair{5u, 13}, std::pair{99u, 69},
+  for (auto [games, warte] : {std::pair{0u, 10}, std::pair{5u, 13}, std::pair{99u, 69},
                                std::pair{100u, 70}, std::pair{250u, 70}}) {
-    usr->g_spiel_anz = spiele;
+    usr->g_spiel_anz = games;
     aussp_set(A, 5, 10);
-    EXPECT_EQ(+dyn->ps_set_var[1], warte) << spiele;
+    EXPECT_EQ(+dyn->ps_set_var[1], warte) << games;
     EXPECT_EQ(+dyn->ps_set_var[2], 1);
   }
   // Shrinking as well.
@@ -315,21 +315,21 @@ TEST_F(Aussp, UnknownPayoutBlock) {
 // Every payout and fixed sequence of the supplied machine plays to its end without a
 // report, and a payout's stop keys are off again afterwards.
 TEST_F(Aussp, SuppliedSequencesPlay) {
-  struct Anf {
+  struct Request {
     int art, gewinn;
   };
-  const Anf anf[] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, 4}, {5, 5},
+  const Request requests[] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, 4}, {5, 5},
                      {5, 6},  {5, 7},  {5, 8},  {5, 9},  {5, 10}};
-  for (const Anf& a : anf) {
+  for (const Request& a : requests) {
     SCOPED_TRACE(testing::Message() << a.art << "," << a.gewinn);
     aussp_set(A, a.art, a.gewinn);
-    int zyklen = 0;
-    while (zyklen < 5000 && paus_spiel(A) == 1) {
-      ++zyklen;
-      pass_ende();
+    int cycles = 0;
+    while (cycles < 5000 && paus_spiel(A) == 1) {
+      ++cycles;
+      pass_end();
     }
-    EXPECT_LT(zyklen, 5000);
-    EXPECT_GT(zyklen, 0);
+    EXPECT_LT(cycles, 5000);
+    EXPECT_GT(cycles, 0);
     for (int e : {10, 11, 12}) EXPECT_EQ(+prj->ergli[e].sperr, 0);
   }
   EXPECT_EQ(log(), "");

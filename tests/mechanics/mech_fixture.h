@@ -31,20 +31,20 @@
 namespace mechtest {
 
 // One one-shot entry of the cycle copy list.
-struct Eintrag {
+struct Entry {
   int bild;
   int kop;
   int x;
   int y;
-  bool operator==(const Eintrag&) const = default;
+  bool operator==(const Entry&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Eintrag& e) {
+inline std::ostream& operator<<(std::ostream& os, const Entry& e) {
   return os << "{" << e.bild << "," << e.kop << "," << e.x << "," << e.y << "}";
 }
 
 // Sets the random generator so that its next output is `r` (0-32767).
-inline void naechste_zufall(uint16_t r) {
+inline void next_random(uint16_t r) {
   // 22695477 * inv == 1 (mod 2^32)
   uint32_t inv = 1;
   for (int i = 0; i < 5; ++i) inv *= 2u - 22695477u * inv;
@@ -112,8 +112,8 @@ class Mech : public PcFixture {
   }
 
   // The one-shot entries the pass has made; empties the list as the end of a pass does.
-  std::vector<Eintrag> pass_ende() {
-    std::vector<Eintrag> v;
+  std::vector<Entry> pass_end() {
+    std::vector<Entry> v;
     for (int i = 0; i < zykopl.bi_akt; ++i)
       v.push_back({zykopl.bi_num[i], zykopl.bi_kop[i], zykopl.bi_x_off[i], zykopl.bi_y_off[i]});
     zykopl.bi_akt = 0;

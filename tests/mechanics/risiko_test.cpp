@@ -46,57 +46,57 @@ class Risiko : public Mech {
     }
   }
   int16_t T(int k) const { return dyn->risiko_akt_zyk_werte[k]; }
-  void T_setzen(int k, int16_t v) { dyn->risiko_akt_zyk_werte[k] = v; }
-  std::vector<Eintrag> start(int l, int stufe) {
+  void set_timer(int k, int16_t v) { dyn->risiko_akt_zyk_werte[k] = v; }
+  std::vector<Entry> start(int l, int stufe) {
     dyn->risiko_phase = 1;
     dyn->risiko_art = int16_t(l);
     dyn->risiko_start = int16_t(stufe);
     dyn->ereig = -1;
     letzt = risiko_bearb(A);
-    return pass_ende();
+    return pass_end();
   }
   // One cycle with event `ereig`; the counters run as at the end of a game-loop pass.
-  std::vector<Eintrag> zyklus(int ereig = -1) {
+  std::vector<Entry> cycle(int ereig = -1) {
     dyn->ereig = int16_t(ereig);
     letzt = risiko_bearb(A);
     zaehl_bearb(A);
-    return pass_ende();
+    return pass_end();
   }
   // A gamble key with the input lock run down, the coin falling as given.
-  std::vector<Eintrag> setzen(bool gewinnt) {
-    T_setzen(4, 0);
-    naechste_zufall(gewinnt ? 1 : 0);
-    return zyklus(10);
+  std::vector<Entry> gamble(bool wins) {
+    set_timer(4, 0);
+    next_random(wins ? 1 : 0);
+    return cycle(10);
   }
   int letzt = -1;
 };
 
 TEST_F(Risiko, Start) {
-  for (uint16_t autom : {0, 1}) {
-    SCOPED_TRACE(autom);
-    usr->risiko_auto = autom;
+  for (uint16_t automatic : {0, 1}) {
+    SCOPED_TRACE(automatic);
+    usr->risiko_auto = automatic;
     auto e = start(0, 4);
     EXPECT_EQ(letzt, 2);
     EXPECT_EQ(+dyn->risiko_phase, 2);
     EXPECT_EQ(+dyn->risiko_gewinn, 4);
     // Risk lamp sequence 1 (3 with automatic gamble), the current step, the next lamp.
-    EXPECT_EQ(e, (std::vector<Eintrag>{{autom ? 263 : 261, 0, 0, 0}, {105, 0, 0, 0}, {6, 0, 0, 0}}));
+    EXPECT_EQ(e, (std::vector<Entry>{{automatic ? 263 : 261, 0, 0, 0}, {105, 0, 0, 0}, {6, 0, 0, 0}}));
     for (int ev : {10, 11, 13}) EXPECT_EQ(+prj->ergli[ev].sperr, 1);
     EXPECT_EQ(+prj->ergli[12].sperr, 0);
-    const int16_t erwartet[8] = {40, 90, 0, 6, 4, 20, 20, 20};
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(T(k), erwartet[k]) << k;
+    const int16_t expected[8] = {40, 90, 0, 6, 4, 20, 20, 20};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(T(k), expected[k]) << k;
   }
 }
 
 TEST_F(Risiko, GambleWonAndLost) {
   start(0, 4);
-  EXPECT_EQ(setzen(true), (std::vector<Eintrag>{{106, 0, 0, 0}, {7, 0, 0, 0}, {1, 1, 0, 0}}));
+  EXPECT_EQ(gamble(true), (std::vector<Entry>{{106, 0, 0, 0}, {7, 0, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 2);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
   EXPECT_EQ(+dyn->risiko_akt_stuf, 1);
   EXPECT_EQ(+dyn->risiko_akt_sond, 3);
   EXPECT_EQ(T(4), 4);  // the input lock runs again after each step
-  EXPECT_EQ(setzen(false), (std::vector<Eintrag>{{47, 0, 0, 0}, {1, 0, 0, 0}}));
+  EXPECT_EQ(gamble(false), (std::vector<Entry>{{47, 0, 0, 0}, {1, 0, 0, 0}}));
   EXPECT_EQ(letzt, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, -1);  // entry 0's win index
   EXPECT_EQ(+dyn->sprech_mode, 4);
@@ -110,23 +110,23 @@ TEST_F(Risiko, InputLock) {
   start(0, 4);
   for (int c = 1; c <= 3; ++c) {
     uint32_t z = zufall_zustand();
-    zyklus(11);
+    cycle(11);
     EXPECT_EQ(letzt, 2);
     EXPECT_EQ(zufall_zustand(), z) << "no gamble in cycle " << c;
   }
-  naechste_zufall(1);
-  zyklus(11);
+  next_random(1);
+  cycle(11);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
 }
 
 TEST_F(Risiko, TimeOutCollects) {
   start(0, 4);
   for (int c = 1; c < 90; ++c) {
-    zyklus();
+    cycle();
     ASSERT_EQ(letzt, 2) << c;
   }
   // The 90th cycle after the start collects the current step.
-  EXPECT_EQ(zyklus(), (std::vector<Eintrag>{{6, 1, 0, 0}, {5, 0, 0, 0}, {1, 1, 0, 0}}));
+  EXPECT_EQ(cycle(), (std::vector<Entry>{{6, 1, 0, 0}, {5, 0, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, 53);
   EXPECT_EQ(+dyn->sprech_mode, 3);
@@ -138,9 +138,9 @@ TEST_F(Risiko, Alternation) {
   start(0, 4);
   std::string muster;
   for (int c = 1; c <= 24; ++c) {
-    auto e = zyklus();
-    if (e == std::vector<Eintrag>{{1, 0, 0, 0}, {6, 1, 0, 0}}) muster += 'Z';
-    else if (e == std::vector<Eintrag>{{6, 0, 0, 0}, {1, 1, 0, 0}}) muster += 'N';
+    auto e = cycle();
+    if (e == std::vector<Entry>{{1, 0, 0, 0}, {6, 1, 0, 0}}) muster += 'Z';
+    else if (e == std::vector<Entry>{{6, 0, 0, 0}, {1, 1, 0, 0}}) muster += 'N';
     else if (e.empty()) muster += '.';
     else muster += '?';
   }
@@ -153,7 +153,7 @@ TEST_F(Risiko, TimeOutsThatNeverCome) {
     SCOPED_TRACE(t1);
     timers(0, {{40, 40}, {t1, t1}, {6, 6}, {6, 6}, {t4, t4}});
     start(0, 4);
-    for (int c = 0; c < 300; ++c) zyklus();
+    for (int c = 0; c < 300; ++c) cycle();
     EXPECT_EQ(letzt, 2);
   }
 }
@@ -163,50 +163,50 @@ TEST_F(Risiko, SplitOrCollect) {
   // Step 6 splits: the special games of its last step (6 - 3) are credited T6 cycles
   // later, and T7 cycles after the counter has finished the ladder continues at step 5.
   start(0, 6);
-  T_setzen(4, 0);
-  EXPECT_EQ(zyklus(13), (std::vector<Eintrag>{{8, 1, 0, 0}, {1, 1, 0, 0}}));
+  set_timer(4, 0);
+  EXPECT_EQ(cycle(13), (std::vector<Entry>{{8, 1, 0, 0}, {1, 1, 0, 0}}));
   EXPECT_EQ(letzt, 3);
   EXPECT_EQ(+dyn->risiko_akt_teil, 1);
   int c = 0;
   while (usr->sondersp_akt == 0 && c < 100) {
-    zyklus();
+    cycle();
     ++c;
   }
   EXPECT_EQ(c, 20);
   EXPECT_EQ(+usr->sondersp_akt, 3);
   EXPECT_EQ(+usr->sondersp_art, 1);
-  std::vector<Eintrag> e;
+  std::vector<Entry> e;
   c = 0;
   while (letzt == 3 && c < 100) {
-    e = zyklus();
+    e = cycle();
     ++c;
   }
   // One cycle to pass T6, one while the counter still counts, then the 20 of T7.
   EXPECT_EQ(c, 1 + 1 + 20);
   EXPECT_EQ(letzt, 2);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
-  EXPECT_EQ(e, (std::vector<Eintrag>{{7, 0, 0, 0}}));  // the step just left is the next lamp
+  EXPECT_EQ(e, (std::vector<Entry>{{7, 0, 0, 0}}));  // the step just left is the next lamp
   EXPECT_EQ(+dyn->zahl_ist[0], 3);
   // At step 5 the one split allowed is used up: the split key collects.
-  T_setzen(4, 0);
-  zyklus(13);
+  set_timer(4, 0);
+  cycle(13);
   EXPECT_EQ(letzt, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, 54);
   EXPECT_EQ(+usr->risiko_gew[0][6][5], 1);
 }
 
 TEST_F(Risiko, SplitKeyCollectsWhereNoSplitIsAllowed) {
-  struct Fall {
+  struct Case {
     int stufe;
     int16_t teil;
   };
   // teil_bearb 0 collects; so does a split on the bottom step, which has no step below.
-  for (const Fall& f : {Fall{3, 0}, Fall{0, 2}}) {
+  for (const Case& f : {Case{3, 0}, Case{0, 2}}) {
     SCOPED_TRACE(f.stufe);
     prj->risiko_zuli[0][f.stufe].teil_bearb = f.teil;
     start(0, f.stufe);
-    T_setzen(4, 0);
-    zyklus(13);
+    set_timer(4, 0);
+    cycle(13);
     EXPECT_EQ(letzt, 4);
     EXPECT_EQ(+dyn->risiko_gewinn, +prj->risiko_zuli[0][f.stufe].gew_ind);
   }
@@ -218,58 +218,58 @@ TEST_F(Risiko, SplitDuringMultipliedGames) {
   usr->sondersp_art = 2;
   zaehl_set(A, 0, 0, 0);
   start(0, 7);
-  T_setzen(4, 0);
-  zyklus(13);
-  for (int c = 0; c < 25; ++c) zyklus();
+  set_timer(4, 0);
+  cycle(13);
+  for (int c = 0; c < 25; ++c) cycle();
   EXPECT_EQ(+usr->sondersp_akt, 4 + 6);
   EXPECT_EQ(+usr->sondersp_mult_gew, 6);
 }
 
 TEST_F(Risiko, WinsThatEndTheGame) {
-  struct Fall {
+  struct Case {
     const char* name;
     int start;
     int stuf_anz, sond_anz;
-    int gewinne;
-    int ende_stufe;
+    int wins;
+    int end_step;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"top reached", 8, 9, 50, 1, 9},
       {"steps per game", 1, 2, 50, 2, 3},
       {"special games per game", 4, 9, 5, 1, 5},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
     prj->risiko_stuf_anz[0] = int16_t(f.stuf_anz);
     prj->risiko_sond_anz[0] = int16_t(f.sond_anz);
     start(0, f.start);
-    std::vector<Eintrag> e;
-    for (int k = 0; k < f.gewinne; ++k) {
+    std::vector<Entry> e;
+    for (int k = 0; k < f.wins; ++k) {
       EXPECT_EQ(letzt, 2);
-      e = setzen(true);
+      e = gamble(true);
     }
     EXPECT_EQ(letzt, 4);
     EXPECT_EQ(+dyn->sprech_mode, 3);
-    EXPECT_EQ(+dyn->risiko_gewinn, 49 + f.ende_stufe);
-    EXPECT_EQ(+usr->risiko_gew[0][f.start][f.ende_stufe], 1);
+    EXPECT_EQ(+dyn->risiko_gewinn, 49 + f.end_step);
+    EXPECT_EQ(+usr->risiko_gew[0][f.start][f.end_step], 1);
     // The new step's images, its lamp, the zero lamp off.
-    EXPECT_EQ(e, (std::vector<Eintrag>{{101 + f.ende_stufe, 0, 0, 0},
-                                       {1 + f.ende_stufe, 0, 0, 0},
+    EXPECT_EQ(e, (std::vector<Entry>{{101 + f.end_step, 0, 0, 0},
+                                       {1 + f.end_step, 0, 0, 0},
                                        {1, 1, 0, 0}}));
   }
 }
 
 TEST_F(Risiko, AutomaticGamble) {
-  struct Fall {
+  struct Case {
     const char* name;
     int l, stufe;
     int16_t autr;
     uint16_t sondersp, risiko_sondersp;
     int ereig;
     int t0;
-    bool setzt;
+    bool climbs;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"ladder 1 below its threshold", 1, 5, 2, 0, 0, -1, 0, true},
       {"ladder 1 at its threshold", 1, 6, 2, 0, 0, -1, 0, false},
       {"ladder 0 below its threshold", 0, 5, 2, 0, 0, -1, 0, true},
@@ -284,27 +284,27 @@ TEST_F(Risiko, AutomaticGamble) {
   usr->risiko_auto = 1;
   usr->risiko_links = 5;
   usr->risiko_rechts = 6;
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
     prj->risiko_zuli[f.l][f.stufe].autr_bearb = f.autr;
     usr->sondersp_akt = f.sondersp;
     usr->risiko_sondersp = f.risiko_sondersp;
     timers(f.l, {{f.t0, f.t0}, {90, 90}, {6, 6}, {6, 6}, {0, 0}});
     start(f.l, f.stufe);
-    naechste_zufall(1);
-    zyklus(f.ereig);
-    EXPECT_EQ(+dyn->risiko_gewinn, f.setzt ? f.stufe + 1 : f.stufe);
+    next_random(1);
+    cycle(f.ereig);
+    EXPECT_EQ(+dyn->risiko_gewinn, f.climbs ? f.stufe + 1 : f.stufe);
   }
 }
 
 // Requests the ladder cannot play end at once with a result, so the game goes on.
 TEST_F(Risiko, RequestsWithoutAStepAbove) {
-  struct Fall {
+  struct Case {
     int l, stufe;
     int gewinn;
   };
-  const Fall faelle[] = {{0, 9, 58}, {0, 12, -1}, {0, -1, -1}, {7, 2, -1}, {3, 0, -1}};
-  for (const Fall& f : faelle) {
+  const Case cases[] = {{0, 9, 58}, {0, 12, -1}, {0, -1, -1}, {7, 2, -1}, {3, 0, -1}};
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << f.l << "/" << f.stufe);
     dyn->sprech_mode = 0;
     auto e = start(f.l, f.stufe);
@@ -314,7 +314,7 @@ TEST_F(Risiko, RequestsWithoutAStepAbove) {
     EXPECT_EQ(+prj->ergli[10].sperr, 0);
     EXPECT_EQ(+dyn->sprech_mode, f.gewinn == -1 ? 0 : 3);
     // Called on, it goes idle.
-    zyklus();
+    cycle();
     EXPECT_EQ(letzt, 0);
   }
 }
@@ -326,11 +326,11 @@ TEST_F(Risiko, SplitTimersOfZero) {
   start(0, 6);
   EXPECT_EQ(T(6), 1);
   EXPECT_EQ(T(7), 1);
-  T_setzen(4, 0);
-  zyklus(13);
+  set_timer(4, 0);
+  cycle(13);
   int c = 0;
   while (letzt == 3 && c < 100) {
-    zyklus();
+    cycle();
     ++c;
   }
   EXPECT_EQ(letzt, 2);
@@ -340,17 +340,17 @@ TEST_F(Risiko, SplitTimersOfZero) {
 
 TEST_F(Risiko, FinishedLadderGoesIdle) {
   start(0, 4);
-  setzen(false);
+  gamble(false);
   ASSERT_EQ(letzt, 4);
   for (int c = 1; c < 20; ++c) {
-    zyklus();
+    cycle();
     ASSERT_EQ(letzt, 4) << c;
   }
-  zyklus();
+  cycle();
   EXPECT_EQ(letzt, 0);
   for (int ev : {10, 11, 13}) EXPECT_EQ(+prj->ergli[ev].sperr, 0);
   // Idle: nothing happens.
-  EXPECT_TRUE(zyklus().empty());
+  EXPECT_TRUE(cycle().empty());
   EXPECT_EQ(letzt, 0);
 }
 
@@ -365,23 +365,23 @@ namespace {
 TEST_F(Mech, SuppliedLaddersEnd) {
   *prj = prjaut;
   usr->sondersp_bis = 999;
-  for (int spiel = 0; spiel < 30; ++spiel) {
-    SCOPED_TRACE(spiel);
-    int l = spiel % 3;
-    usr->risiko_auto = uint16_t(spiel % 2);
+  for (int game = 0; game < 30; ++game) {
+    SCOPED_TRACE(game);
+    int l = game % 3;
+    usr->risiko_auto = uint16_t(game % 2);
     usr->risiko_links = usr->risiko_rechts = 20;
     dyn->risiko_phase = 1;
     dyn->risiko_art = int16_t(l);
-    dyn->risiko_start = int16_t(1 + spiel % 7);
+    dyn->risiko_start = int16_t(1 + game % 7);
     int c = 0;
     int r;
     do {
       dyn->ereig = -1;
-      if (spiel % 3 == 1 && c % 9 == 8) dyn->ereig = 10;
-      if (spiel % 5 == 2 && c % 13 == 12) dyn->ereig = 13;
+      if (game % 3 == 1 && c % 9 == 8) dyn->ereig = 10;
+      if (game % 5 == 2 && c % 13 == 12) dyn->ereig = 13;
       r = risiko_bearb(A);
       zaehl_bearb(A);
-      pass_ende();
+      pass_end();
       ++c;
     } while (r != 4 && c < 5000);
     ASSERT_EQ(r, 4);

@@ -48,34 +48,34 @@ class Walze : public Mech {
       for (int j = 0; j < 3; ++j) prj->walz_zyk_prj[r][p][j] = phasen[p][j];
   }
   // The supplied kind-1 reel with fixed durations.
-  void walze0() {
+  void reel0() {
     walze(0, 1, 101, 124, {125, 126, 127},
           {{1, 1, 0x01}, {20, 20, 0x02}, {30, 30, 0x24}, {60, 60, 0x82}, {1, 1, 0x08},
            {0, 0, ENDE}});
   }
-  struct Lauf {
-    int zyklen = 0;                  // calls until walz_lauf returned 0 (that call included)
-    std::vector<std::vector<Eintrag>> bilder;  // entries per call
+  struct Run {
+    int cycles = 0;                  // calls until walz_lauf returned 0 (that call included)
+    std::vector<std::vector<Entry>> bilder;  // entries per call
   };
   // Runs the reels; `tasten` maps a call number (0 = first) to the event of that cycle.
-  Lauf laufen(std::map<int, int> tasten = {}, int max = 1000) {
-    Lauf l;
+  Run run(std::map<int, int> tasten = {}, int max = 1000) {
+    Run l;
     for (int c = 0; c < max; ++c) {
       dyn->phasen_zyk = uint16_t(c);
       auto it = tasten.find(c);
       dyn->ereig = int16_t(it == tasten.end() ? -1 : it->second);
       int r = walz_lauf(A);
-      l.bilder.push_back(pass_ende());
+      l.bilder.push_back(pass_end());
       if (r == 0) {
-        l.zyklen = c + 1;
+        l.cycles = c + 1;
         return l;
       }
     }
     ADD_FAILURE() << "the reels never stopped";
     return l;
   }
-  static bool hat(const std::vector<Eintrag>& v, int bild) {
-    for (const Eintrag& e : v)
+  static bool has(const std::vector<Entry>& v, int bild) {
+    for (const Entry& e : v)
       if (e.bild == bild) return true;
     return false;
   }
@@ -83,7 +83,7 @@ class Walze : public Mech {
 
 // Without a key the kind-1 reel ends on its stop symbol, without spinning again.
 TEST_F(Walze, KindOneWithoutKey) {
-  walze0();
+  reel0();
   dyn->walz_start[0] = 110;
   // The end image is in memory (a slot released after display): it is released when
   // the reel stays on its stop position. Draw the positions once to know it.
@@ -98,8 +98,8 @@ TEST_F(Walze, KindOneWithoutKey) {
   s.bilddaten = bild_neu(0, 1, 0, 0, 1, 1);
   ASSERT_NE(s.bilddaten, nullptr);
   dyn->walz_lauf_z[0] = 0;
-  pass_ende();
-  Lauf l = laufen();
+  pass_end();
+  Run l = run();
   ASSERT_EQ(+dyn->walz_stop[0] != end, true);
   uint16_t stop = dyn->walz_stop[0];
   EXPECT_GE(stop, 101);
@@ -107,15 +107,15 @@ TEST_F(Walze, KindOneWithoutKey) {
   EXPECT_EQ(+dyn->walz_end[0], stop);
   // 1 + 1 (start) + 21 (spin) + 31 (stop window) + 2 (close) + 2 (end) cycles, then the
   // final call.
-  EXPECT_EQ(l.zyklen, 1 + 1 + 21 + 31 + 2 + 2 + 1);
+  EXPECT_EQ(l.cycles, 1 + 1 + 21 + 31 + 2 + 2 + 1);
   // Stop symbol and key lamp (block 0, sequence 1) when the window opens.
-  EXPECT_TRUE(hat(l.bilder[23], stop));
-  EXPECT_TRUE(hat(l.bilder[23], 201));
+  EXPECT_TRUE(has(l.bilder[23], stop));
+  EXPECT_TRUE(has(l.bilder[23], 201));
   EXPECT_EQ(+prj->ergli[12].sperr, 0);
   // The window closes at the first cycle of the spin phase: lamp off, no spinning image.
-  EXPECT_TRUE(hat(l.bilder[54], 200));
+  EXPECT_TRUE(has(l.bilder[54], 200));
   for (size_t c = 54; c < l.bilder.size(); ++c)
-    for (int b : {125, 126, 127}) EXPECT_FALSE(hat(l.bilder[c], b)) << c;
+    for (int b : {125, 126, 127}) EXPECT_FALSE(has(l.bilder[c], b)) << c;
   // The stop symbol is already shown: the end phase enters nothing.
   for (size_t c = 55; c < l.bilder.size(); ++c) EXPECT_TRUE(l.bilder[c].empty()) << c;
   EXPECT_EQ(+satz->bildsatz[end].bilddaten, nullptr);
@@ -125,43 +125,43 @@ TEST_F(Walze, KindOneWithoutKey) {
 }
 
 TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
-  struct Fall {
+  struct Case {
     const char* name;
     bool taste;
     uint16_t start_auto;
     uint32_t bkenn;
     bool weiter;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {"key in the window", true, 0, 0, true},
       {"automatic start, bit 7", false, 1, 0x80, true},
       {"automatic start, no bit 7", false, 1, 0, false},
       {"bit 7, automatic start off", false, 0, 0x80, false},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
     SetUp();
-    walze0();
+    reel0();
     usr->start_auto = f.start_auto;
     for (int k = 0; k < 24; ++k) prj->walz_bkenn[0][k] = f.bkenn;
     std::map<int, int> tasten;
     if (f.taste) tasten[40] = 12;
-    Lauf l = laufen(tasten);
+    Run l = run(tasten);
     EXPECT_EQ(+dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
     // Key lamps: sequences 1/0, or 3/2 while automatic start is on.
     int an = f.start_auto ? 203 : 201;
     int aus = f.start_auto ? 202 : 200;
-    EXPECT_TRUE(hat(l.bilder[23], an));
+    EXPECT_TRUE(has(l.bilder[23], an));
     if (f.weiter) {
       // The cycle after the 60 spinning cycles of phase 3.
-      int spin_ende = (f.taste ? 41 : 53) + 61;
+      int spin_end = (f.taste ? 41 : 53) + 61;
       // Spinning again for 60 cycles, then the end symbol.
-      EXPECT_TRUE(hat(l.bilder[spin_ende - 1], 125) || hat(l.bilder[spin_ende - 1], 126) ||
-                  hat(l.bilder[spin_ende - 1], 127));
-      EXPECT_TRUE(hat(l.bilder[spin_ende + 1], dyn->walz_end[0]));
-      EXPECT_TRUE(hat(l.bilder[spin_ende - 60], aus));
+      EXPECT_TRUE(has(l.bilder[spin_end - 1], 125) || has(l.bilder[spin_end - 1], 126) ||
+                  has(l.bilder[spin_end - 1], 127));
+      EXPECT_TRUE(has(l.bilder[spin_end + 1], dyn->walz_end[0]));
+      EXPECT_TRUE(has(l.bilder[spin_end - 60], aus));
       EXPECT_EQ(+dyn->walz_start[0], +dyn->walz_end[0]);
-      EXPECT_EQ(l.zyklen, spin_ende + 4);
+      EXPECT_EQ(l.cycles, spin_end + 4);
     }
     TearDown();
   }
@@ -169,11 +169,11 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
 
 // Group 1 stops the first spinning reel in its window; bit 6 on all end symbols delays.
 TEST_F(Walze, GroupOneKey) {
-  struct Fall {
+  struct Case {
     uint32_t bkenn;
-    int nachlauf;  // extra cycles of reel 1
+    int after_run;  // extra cycles of reel 1
   };
-  for (const Fall& f : {Fall{0, 0}, Fall{0x40, 8}}) {
+  for (const Case& f : {Case{0, 0}, Case{0x40, 8}}) {
     SCOPED_TRACE(f.bkenn);
     SetUp();
     for (int r = 1; r <= 2; ++r) {
@@ -188,17 +188,17 @@ TEST_F(Walze, GroupOneKey) {
     prj->walz_zyk_tast[2] = 3;
     // Reel 1 opens the group-1 window in call 13; the key comes in call 15. Reel 1's
     // closing phase shuts the window, reel 2's window phase opens it again.
-    Lauf l = laufen({{15, 12}});
-    // Reel 1 shows its end symbol f.nachlauf cycles after the key, reel 2 after its 20.
-    auto end_zyklus = [&](int r) {
+    Run l = run({{15, 12}});
+    // Reel 1 shows its end symbol f.after_run cycles after the key, reel 2 after its 20.
+    auto end_cycle = [&](int r) {
       for (size_t c = 0; c < l.bilder.size(); ++c)
-        if (hat(l.bilder[c], dyn->walz_end[r])) return int(c);
+        if (has(l.bilder[c], dyn->walz_end[r])) return int(c);
       return -1;
     };
-    EXPECT_EQ(end_zyklus(1), 15 + f.nachlauf + 2);
-    EXPECT_EQ(end_zyklus(2), 13 + 20 + 1);
-    EXPECT_TRUE(hat(l.bilder[13], 211));  // group-1 lamp on
-    EXPECT_TRUE(hat(l.bilder[15], 210));  // and off with the key
+    EXPECT_EQ(end_cycle(1), 15 + f.after_run + 2);
+    EXPECT_EQ(end_cycle(2), 13 + 20 + 1);
+    EXPECT_TRUE(has(l.bilder[13], 211));  // group-1 lamp on
+    EXPECT_TRUE(has(l.bilder[15], 210));  // and off with the key
     EXPECT_EQ(+dyn->walz_tast_akt[1], 0);
     EXPECT_EQ(+prj->ergli[12].sperr, 0);
     TearDown();
@@ -210,12 +210,12 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
   prj->walz_usl[2] = 17;  // bit 29
   prj->walz_usl[6] = 5;   // bit 25
   prj->walz_usl[21] = 9;  // bit 10
-  struct Fall {
+  struct Case {
     uint32_t m;
     int gewinn;
-    int sprech;
+    int speech;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {(1u << 29) | (1u << 25) | (1u << 6), 17, 0},
       {(1u << 31) | (1u << 25), 5, 0},  // a bit without a win index does not stop the search
       {1u << 6, -1, 0},
@@ -223,10 +223,10 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
       {(1u << 9) | (1u << 8), -1, 2},
       {1u << 8, -1, 2},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.m);
     EXPECT_EQ(walz_gew_ind(A, f.m), f.gewinn);
-    EXPECT_EQ(walz_sprech_mode(f.m), f.sprech);
+    EXPECT_EQ(walz_sprech_mode(f.m), f.speech);
   }
   // Through a run: the AND of every reel's end symbol.
   for (int r = 0; r < 3; ++r) {
@@ -234,12 +234,12 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
     prj->walz_bkenn[r][0] = prj->walz_bkenn[r][1] = (1u << 29) | (1u << 25) | (1u << 9);
   }
   prj->walz_bkenn[1][0] = prj->walz_bkenn[1][1] = (1u << 25) | (1u << 9) | (1u << 8);
-  Lauf l = laufen();
-  EXPECT_EQ(l.zyklen, 1);  // a reel whose only phase is the end entry finishes at once
+  Run l = run();
+  EXPECT_EQ(l.cycles, 1);  // a reel whose only phase is the end entry finishes at once
   EXPECT_EQ(+dyn->walz_gewinn, 5);
   EXPECT_EQ(+dyn->sprech_mode, 1);
   prj->walz_usl[6] = -1;
-  laufen();
+  run();
   EXPECT_EQ(+dyn->walz_gewinn, 0xFFFF);
 }
 
@@ -247,13 +247,13 @@ TEST_F(Walze, SpinningImagesAndEmptyPhases) {
   walze(0, 2, 100, 100, {125, 126, 127}, {{0, 0, 0x01}, {5, 5, 0x02}, {0, 0, 0x08}, {0, 0, ENDE}});
   dyn->walz_lauf_z[0] = 0;
   dyn->walz_start[0] = 100;
-  Lauf l = laufen();
-  std::vector<int> gezeigt;
+  Run l = run();
+  std::vector<int> shown;
   for (const auto& v : l.bilder)
-    for (const Eintrag& e : v) gezeigt.push_back(e.bild);
+    for (const Entry& e : v) shown.push_back(e.bild);
   // Phases of 0 cycles show nothing; the spin goes 1, 2, 0, 1, 2 from index 0.
-  EXPECT_EQ(gezeigt, (std::vector<int>{126, 127, 125, 126, 127}));
-  EXPECT_EQ(l.zyklen, 1 + 6 + 1 + 1);
+  EXPECT_EQ(shown, (std::vector<int>{126, 127, 125, 126, 127}));
+  EXPECT_EQ(l.cycles, 1 + 6 + 1 + 1);
   EXPECT_EQ(+dyn->walz_lauf_z[0], 2);
 }
 
@@ -295,11 +295,11 @@ TEST_F(Walze, DataOutsideTheLimits) {
   walze(1, 2, 130, 131, {126}, {{1, 1, 0x30}, {0, 0, ENDE}});
   prj->walz_ereig_num[0][0] = 40;
   prj->walz_ereig_num[1][0] = 0xFFFF;
-  Lauf l = laufen();
+  Run l = run();
   EXPECT_EQ(+dyn->walz_stop[0], 120);
   EXPECT_EQ(+dyn->walz_end[0], 120);
   // Ten phases of one cycle each, then the list counts as ended.
-  EXPECT_EQ(l.zyklen, 10 * 2 + 1);
+  EXPECT_EQ(l.cycles, 10 * 2 + 1);
 }
 
 // An end symbol beyond the 50 identifier words of its reel has no identifier bits.
@@ -323,7 +323,7 @@ namespace {
 
 // Images that the display sequences of `block` enter (the reel key lamps of blocks 0
 // and 1 come into the cycle copy list beside the reel images).
-std::set<int> bilder_des_blocks(const T_PRJAUT& p, int block) {
+std::set<int> block_pictures(const T_PRJAUT& p, int block) {
   std::set<int> bilder;
   int i = 0;
   while (i < BAS_DATEN_MAX && !((p.bas_daten[i] & 0x0200) && (p.bas_daten[i] & 0x01FF) == block)) ++i;
@@ -343,8 +343,8 @@ std::set<int> bilder_des_blocks(const T_PRJAUT& p, int block) {
 // the reel key, and every shown image belongs to its reel or to the reel key lamps.
 TEST_F(Mech, SuppliedReelsRun) {
   *prj = prjaut;
-  std::set<int> tastenlampen = bilder_des_blocks(prjaut, 0);
-  for (int b : bilder_des_blocks(prjaut, 1)) tastenlampen.insert(b);
+  std::set<int> key_lamps = block_pictures(prjaut, 0);
+  for (int b : block_pictures(prjaut, 1)) key_lamps.insert(b);
   for (int lauf = 0; lauf < 6; ++lauf) {
     SCOPED_TRACE(lauf);
     usr->start_auto = uint16_t(lauf % 2);
@@ -358,14 +358,14 @@ TEST_F(Mech, SuppliedReelsRun) {
       r = walz_lauf(A);
       for (int i = 0; i < zykopl.bi_akt; ++i) {
         int b = zykopl.bi_num[i];
-        bool walzenbild = tastenlampen.count(b) > 0;
+        bool reel_picture = key_lamps.count(b) > 0;
         for (int w = 0; w < prj->walz_anz_akt; ++w) {
-          walzenbild |= b >= prj->walz_bereich[w][0] && b <= prj->walz_bereich[w][1];
-          for (int k = 0; k < prj->walz_lauf_akt[w]; ++k) walzenbild |= b == prj->walz_lauf_num[w][k];
+          reel_picture |= b >= prj->walz_bereich[w][0] && b <= prj->walz_bereich[w][1];
+          for (int k = 0; k < prj->walz_lauf_akt[w]; ++k) reel_picture |= b == prj->walz_lauf_num[w][k];
         }
-        EXPECT_TRUE(walzenbild) << b;
+        EXPECT_TRUE(reel_picture) << b;
       }
-      pass_ende();
+      pass_end();
       ++c;
     } while (r == 1 && c < 1000);
     EXPECT_LT(c, 300);

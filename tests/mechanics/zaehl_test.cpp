@@ -12,9 +12,9 @@ class Zaehl : public Mech {
     prj->zahl_anz_akt = 2;
     prj->zahl_anz_zahl[0] = 3;
     prj->zahl_anz_zahl[1] = 4;
-    const uint16_t erst1[4] = {80, 80, 80, 90};
+    const uint16_t first1[4] = {80, 80, 80, 90};
     for (int a = 0; a < 4; ++a) {
-      prj->zahl_erst_bnr[1][a] = erst1[a];
+      prj->zahl_erst_bnr[1][a] = first1[a];
       prj->zahl_x_pos[1][a] = uint16_t(a);
       prj->zahl_y_pos[1][a] = 7;
     }
@@ -29,11 +29,11 @@ class Zaehl : public Mech {
     prj->zahl_zyk_werte[z][mode][2] = int16_t(intervall);
   }
   // Shows the stored credit at once (mode 0) and clears the list.
-  void zeige_guthaben(uint16_t wert) {
+  void show_credit(uint16_t wert) {
     usr->muenzsp_akt = wert;
     zaehl_set(A, 1, 0, 0);
     zaehl_bearb(A);
-    pass_ende();
+    pass_end();
   }
   // Shown values of counter z, one per cycle, until it is idle (at most n cycles).
   std::vector<int> zaehlen(int z, int n = 200) {
@@ -41,7 +41,7 @@ class Zaehl : public Mech {
     for (int i = 0; i < n && dyn->zahl_phase[z] != 0; ++i) {
       uint16_t vorher = dyn->zahl_ist[z];
       zaehl_bearb(A);
-      pass_ende();
+      pass_end();
       if (dyn->zahl_ist[z] != vorher) v.push_back(dyn->zahl_ist[z]);
     }
     return v;
@@ -49,24 +49,24 @@ class Zaehl : public Mech {
 };
 
 TEST_F(Zaehl, SteppingSequences) {
-  struct Fall {
+  struct Case {
     uint16_t ist;
     int mode;
     int wert;
-    std::vector<int> folge;
+    std::vector<int> sequence;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {5, 2, 22, {15, 25, 26, 27}},                   // credit 22 units: up to 27
       {27, 5, 0, {17, 7, 6, 5, 4, 3, 2, 1, 0}},        // take out everything
       {3, 2, 10, {13}},                               // exactly one step
       {10, 4, 4, {9, 8, 7, 6}},                        // step larger than the distance
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << "from " << f.ist << " mode " << f.mode);
     modus(1, f.mode, 10, 0, 0);
-    zeige_guthaben(f.ist);
+    show_credit(f.ist);
     zaehl_set(A, 1, f.mode, f.wert);
-    EXPECT_EQ(zaehlen(1), f.folge);
+    EXPECT_EQ(zaehlen(1), f.sequence);
     EXPECT_EQ(+dyn->zahl_phase[1], 0);
     EXPECT_EQ(+dyn->zahl_ist[1], +usr->muenzsp_akt);
   }
@@ -75,13 +75,13 @@ TEST_F(Zaehl, SteppingSequences) {
 // One step every interval + 1 cycles; the countdown goes on across requests.
 TEST_F(Zaehl, IntervalRhythm) {
   modus(1, 2, 1, 0, 2);
-  zeige_guthaben(0);
+  show_credit(0);
   zaehl_set(A, 1, 2, 3);
   std::string muster;
   for (int i = 0; i < 9; ++i) {
     uint16_t vorher = dyn->zahl_ist[1];
     zaehl_bearb(A);
-    pass_ende();
+    pass_end();
     muster += dyn->zahl_ist[1] != vorher ? '+' : '.';
   }
   EXPECT_EQ(muster, "+..+..+..");
@@ -97,63 +97,63 @@ TEST_F(Zaehl, IntervalRhythm) {
 }
 
 TEST_F(Zaehl, DigitImagesOnlyWhenChanged) {
-  zeige_guthaben(0);
+  show_credit(0);
   usr->muenzsp_akt = 123;
   zaehl_set(A, 1, 0, 0);
   zaehl_bearb(A);
   // Mode 0 clears the remembered images: every position is entered again.
-  EXPECT_EQ(pass_ende(), (std::vector<Eintrag>{{80, 0, 0, 7}, {81, 0, 1, 7}, {82, 0, 2, 7},
+  EXPECT_EQ(pass_end(), (std::vector<Entry>{{80, 0, 0, 7}, {81, 0, 1, 7}, {82, 0, 2, 7},
                                                 {93, 0, 3, 7}}));
   // Counting 123 -> 125 changes only the last digit.
   modus(1, 2, 1, 0, 0);
   zaehl_set(A, 1, 2, 2);
   zaehl_bearb(A);
-  EXPECT_EQ(pass_ende(), (std::vector<Eintrag>{{94, 0, 3, 7}}));
+  EXPECT_EQ(pass_end(), (std::vector<Entry>{{94, 0, 3, 7}}));
   // Higher digits than the counter has are dropped.
   usr->muenzsp_akt = 12345;
   zaehl_set(A, 1, 0, 0);
   zaehl_bearb(A);
-  EXPECT_EQ(pass_ende(), (std::vector<Eintrag>{{82, 0, 0, 7}, {83, 0, 1, 7}, {84, 0, 2, 7},
+  EXPECT_EQ(pass_end(), (std::vector<Entry>{{82, 0, 0, 7}, {83, 0, 1, 7}, {84, 0, 2, 7},
                                                 {95, 0, 3, 7}}));
 }
 
 TEST_F(Zaehl, CoinsAndGamePrice) {
   modus(1, 3, 10, 0, 0);
   modus(1, 1, 1, 60, 0);
-  struct Fall {
-    uint16_t guthaben;
+  struct Case {
+    uint16_t credit;
     int mode;
     int wert;
-    uint16_t danach;
+    uint16_t after;
     uint16_t eingew;
   };
-  const Fall faelle[] = {
+  const Case cases[] = {
       {299, 3, 50, 349, 50},  // the limit is tested before the coin
       {300, 3, 50, 300, 0},   // at the limit the coin is refused
       {3, 1, 99, 0, 0},       // a game costs spiel_kosten, whatever wert says
       {2, 1, 3, 2, 0},        // below the price nothing is paid
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << f.guthaben << " mode " << f.mode);
-    zeige_guthaben(f.guthaben);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(testing::Message() << f.credit << " mode " << f.mode);
+    show_credit(f.credit);
     usr->geld_eingew = usr->g_geld_eingew = dyn->g_geld_eingew = 0;
     dyn->zahl_schritt[1] = 77;
     zaehl_set(A, 1, f.mode, f.wert);
-    EXPECT_EQ(+usr->muenzsp_akt, f.danach);
-    EXPECT_EQ(+dyn->zahl_soll[1], f.danach);
+    EXPECT_EQ(+usr->muenzsp_akt, f.after);
+    EXPECT_EQ(+dyn->zahl_soll[1], f.after);
     EXPECT_EQ(+usr->geld_eingew, f.eingew);
     EXPECT_EQ(+usr->g_geld_eingew, f.eingew);
     EXPECT_EQ(+dyn->g_geld_eingew, f.eingew);
-    bool geaendert = f.danach != f.guthaben;
-    EXPECT_EQ(+dyn->zahl_phase[1], geaendert ? 1 : 0);
+    bool changed = f.after != f.credit;
+    EXPECT_EQ(+dyn->zahl_phase[1], changed ? 1 : 0);
     // A refused request leaves even the timing values alone.
-    EXPECT_EQ(+dyn->zahl_schritt[1], geaendert ? prj->zahl_zyk_werte[1][f.mode][0] : 77);
+    EXPECT_EQ(+dyn->zahl_schritt[1], changed ? prj->zahl_zyk_werte[1][f.mode][0] : 77);
   }
 }
 
 TEST_F(Zaehl, MoneyWonAndStartValues) {
   modus(1, 2, 5, 33, 1);
-  zeige_guthaben(10);
+  show_credit(10);
   dyn->zahl_zyk_start[1] = 44;
   zaehl_set(A, 1, 2, 30);
   EXPECT_EQ(+usr->muenzsp_akt, 40);
@@ -169,10 +169,10 @@ TEST_F(Zaehl, MoneyWonAndStartValues) {
 
 TEST_F(Zaehl, TakeOutNeverMoreThanTheCredit) {
   modus(1, 4, 10, 50, 0);
-  zeige_guthaben(250);
+  show_credit(250);
   zaehl_set(A, 1, 4, 100);
   EXPECT_EQ(+usr->muenzsp_akt, 150);
-  zeige_guthaben(60);
+  show_credit(60);
   zaehl_set(A, 1, 4, 100);
   EXPECT_EQ(+usr->muenzsp_akt, 0);
   EXPECT_EQ(zaehlen(1), (std::vector<int>{50, 40, 30, 20, 10, 0}));
@@ -265,7 +265,7 @@ TEST_F(Zaehl, OtherCountersAndModes) {
 TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   // A step size of 0 counts as 1.
   modus(1, 2, 0, 0, 0);
-  zeige_guthaben(0);
+  show_credit(0);
   zaehl_set(A, 1, 2, 3);
   EXPECT_EQ(zaehlen(1), (std::vector<int>{1, 2, 3}));
   // A counter the project does not show reaches its target at once, without images.
@@ -274,17 +274,17 @@ TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   zaehl_bearb(A);
   EXPECT_EQ(+dyn->zahl_phase[1], 0);
   EXPECT_EQ(+dyn->zahl_ist[1], 53);
-  EXPECT_TRUE(pass_ende().empty());
+  EXPECT_TRUE(pass_end().empty());
   // A negative interval counts as none.
   prj->zahl_anz_akt = 2;
   modus(1, 2, 1, 0, -1);
-  zeige_guthaben(0);
+  show_credit(0);
   zaehl_set(A, 1, 2, 2);
   EXPECT_EQ(+dyn->zahl_zyk_diff[1], 0);
   EXPECT_EQ(zaehlen(1), (std::vector<int>{1, 2}));
   // Near the top of the 16-bit range the step still stops on the target.
   modus(1, 2, 10, 0, 0);
-  zeige_guthaben(65530);
+  show_credit(65530);
   zaehl_set(A, 1, 2, 5);
   EXPECT_EQ(zaehlen(1), (std::vector<int>{65531, 65532, 65533, 65534, 65535}));
 }

@@ -197,19 +197,19 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address space limit does not go with the sanitizer's shadow memory";
 #endif
-  struct Fall {
+  struct Case {
     const char* was;
     off_t groesse;        // the print file before the job
-    rlim_t datei_grenze;  // largest file the process may write (RLIM_INFINITY: no limit)
-    bool gedruckt;
-    bool beiseite;        // the old file went aside as LPT1.ALT
-  } faelle[] = {
+    rlim_t file_limit;  // largest file the process may write (RLIM_INFINITY: no limit)
+    bool printed;
+    bool aside;        // the old file went aside as LPT1.ALT
+  } cases[] = {
       {"60 MB print file", off_t(60) << 20, RLIM_INFINITY, true, false},
       {"64 MB print file", off_t(64) << 20, RLIM_INFINITY, true, true},
       {"no room for the job", 1000, 1003, false, false},
   };
   const std::string prn = host_path("LPT1.PRN"), alt = host_path("LPT1.ALT");
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     ::unlink(prn.c_str());
     ::unlink(alt.c_str());
@@ -229,30 +229,30 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
       getrusage(RUSAGE_SELF, &ru);
       // The address space in use now and 48 MB more: not room for the file's text.
       FILE* vm = std::fopen("/proc/self/statm", "r");
-      unsigned long seiten = 0;
-      if (!vm || std::fscanf(vm, "%lu", &seiten) != 1) _exit(7);
+      unsigned long pages = 0;
+      if (!vm || std::fscanf(vm, "%lu", &pages) != 1) _exit(7);
       std::fclose(vm);
-      const rlim_t as = rlim_t(seiten) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
+      const rlim_t as = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(48) << 20);
       struct rlimit ra{as, as};
       setrlimit(RLIMIT_AS, &ra);
       signal(SIGXFSZ, SIG_IGN);
-      struct rlimit fs{f.datei_grenze, f.datei_grenze};
+      struct rlimit fs{f.file_limit, f.file_limit};
       setrlimit(RLIMIT_FSIZE, &fs);
       g_told.clear();
       pc_host_set_notify(tell);
       for (char c : std::string("Auftrag\n")) lpt(0, 0, uint8_t(c));
       lpt(1, 0);
-      _exit(g_told == (f.gedruckt ? "Gedruckt nach LPT1.PRN|" : "Druck nach LPT1.PRN fehlgeschlagen|") ? 0 : 1);
+      _exit(g_told == (f.printed ? "Gedruckt nach LPT1.PRN|" : "Druck nach LPT1.PRN fehlgeschlagen|") ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     struct stat st;
     ASSERT_EQ(::stat(prn.c_str(), &st), 0);
-    const off_t neu = f.beiseite ? 0 : f.groesse;
-    EXPECT_EQ(st.st_size, neu + (f.gedruckt ? 8 : 0));
-    EXPECT_EQ(::stat(alt.c_str(), &st) == 0 && st.st_size == f.groesse, f.beiseite);
-    if (f.gedruckt) {
+    const off_t neu = f.aside ? 0 : f.groesse;
+    EXPECT_EQ(st.st_size, neu + (f.printed ? 8 : 0));
+    EXPECT_EQ(::stat(alt.c_str(), &st) == 0 && st.st_size == f.groesse, f.aside);
+    if (f.printed) {
       int fd = ::open(prn.c_str(), O_RDONLY);
       char ende[8];
       ASSERT_EQ(::pread(fd, ende, 8, neu), 8);
@@ -415,32 +415,32 @@ TEST_F(Settings, PrintEncodingAndAFifoInPlaceOfTheFile) {
 TEST_F(Settings, SavingNeverWritesThroughALink) {
   const std::string outside = pcfix::make_temp_dir();
   const std::string victim = outside + "/victim";
-  struct Fall {
+  struct Case {
     const char* was;
     const char* name;  // in the game directory
-    bool hart;
-    bool gespeichert;
-  } faelle[] = {
+    bool hard;
+    bool saved;
+  } cases[] = {
       {"hard link named mirda.ini.neu", "mirda.ini.neu", true, true},
       {"symbolic link named mirda.ini.neu", "mirda.ini.neu", false, true},
       {"symbolic link named mirda.ini", "mirda.ini", false, false},
   };
-  for (const Fall& f : faelle) {
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     ASSERT_TRUE(pcfix::write_host_file(victim, "unberuehrt\n"));
     ::unlink(host_path("mirda.ini").c_str());
     ::unlink(host_path("mirda.ini.neu").c_str());
     if (std::string(f.name) != "mirda.ini") write_file("mirda.ini", "scale = 2\n");
-    ASSERT_EQ(f.hart ? link(victim.c_str(), host_path(f.name).c_str())
+    ASSERT_EQ(f.hard ? link(victim.c_str(), host_path(f.name).c_str())
                      : symlink(victim.c_str(), host_path(f.name).c_str()),
               0);
     std::string err;
-    EXPECT_EQ(pc_host_save_setting("scale", "3", &err), f.gespeichert) << err;
+    EXPECT_EQ(pc_host_save_setting("scale", "3", &err), f.saved) << err;
     EXPECT_EQ(pcfix::read_host_file(victim), "unberuehrt\n");
     struct stat st;
     ASSERT_EQ(lstat(host_path("mirda.ini").c_str(), &st), 0);
-    EXPECT_EQ(S_ISREG(st.st_mode), f.gespeichert);
-    if (f.gespeichert) {
+    EXPECT_EQ(S_ISREG(st.st_mode), f.saved);
+    if (f.saved) {
       EXPECT_NE(read_file("mirda.ini").find("scale = 3"), std::string::npos);
     }
   }

@@ -15,6 +15,7 @@
 
 #include "host/script.h"
 #include "platform/pc_probe.h"
+#include "platform/pc_watch.h"
 #include "support/pc_fixture.h"
 
 class Dos : public PcFixture {};
@@ -183,7 +184,7 @@ TEST_F(Dos, ASearchListsItsDirectoryOnce) {
   write_file("MIRDA/SOUNDS/ANDERS.TXT", "y");
   const uint64_t vorher = pc_host_dir_listings();
   PC_FFBLK a, b;
-  int anz_a = 0, anz_b = 0;
+  int count_a = 0, count_b = 0;
   std::string letzte;
   int ra = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &a, 0);
   int rb = pc_findfirst("MIRDA\\SOUNDS\\*.TXT", &b, 0);
@@ -191,18 +192,18 @@ TEST_F(Dos, ASearchListsItsDirectoryOnce) {
     if (ra == 0) {
       EXPECT_LT(letzte, std::string(a.name));
       letzte = a.name;
-      ++anz_a;
-      if (anz_a == 10) write_file("MIRDA/SOUNDS/S9999.VOC", "neu");
+      ++count_a;
+      if (count_a == 10) write_file("MIRDA/SOUNDS/S9999.VOC", "neu");
       ra = pc_findnext(&a);
     }
     if (rb == 0) {
       EXPECT_STREQ(b.name, "ANDERS.TXT");
-      ++anz_b;
+      ++count_b;
       rb = pc_findnext(&b);
     }
   }
-  EXPECT_EQ(anz_a, 500);
-  EXPECT_EQ(anz_b, 1);
+  EXPECT_EQ(count_a, 500);
+  EXPECT_EQ(count_b, 1);
   EXPECT_EQ(pc_host_dir_listings() - vorher, 2u);
 }
 
@@ -214,22 +215,22 @@ TEST_F(Dos, ADirectorySwappedForALinkMidSaveLeadsNowhereElse) {
   const std::string outside = pcfix::make_temp_dir();
   pcfix::write_host_file(outside + "/B.USD", "fremd");
   mkdirs("MIRDA/SPIELDAT");
-  const std::string echt = host_path("MIRDA/SPIELDAT"), weg = host_path("MIRDA/SPIELDAT.ALT");
+  const std::string real = host_path("MIRDA/SPIELDAT"), away = host_path("MIRDA/SPIELDAT.ALT");
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     for (;;) {
-      if (rename(echt.c_str(), weg.c_str()) != 0) continue;
-      if (symlink(outside.c_str(), echt.c_str()) == 0) unlink(echt.c_str());
-      rename(weg.c_str(), echt.c_str());
+      if (rename(real.c_str(), away.c_str()) != 0) continue;
+      if (symlink(outside.c_str(), real.c_str()) == 0) unlink(real.c_str());
+      rename(away.c_str(), real.c_str());
     }
   }
-  int gespeichert = 0;
+  int saved = 0;
   for (int i = 0; i < 3000; ++i) {
     PC_FILE* f = pc_fopen_replace("MIRDA\\SPIELDAT\\A.USD");
     if (f) {
       pc_fputs("satz", f);
-      gespeichert += pc_fclose_replace(f, true) == 0;
+      saved += pc_fclose_replace(f, true) == 0;
     }
     pc_rename("MIRDA\\SPIELDAT\\A.USD", "MIRDA\\SPIELDAT\\B.USD");
     pc_remove("MIRDA\\SPIELDAT\\B.USD");
@@ -239,13 +240,13 @@ TEST_F(Dos, ADirectorySwappedForALinkMidSaveLeadsNowhereElse) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  EXPECT_GT(gespeichert, 0);
+  EXPECT_GT(saved, 0);
   std::string liste;
-  DIR* dir_aussen = opendir(outside.c_str());
-  ASSERT_NE(dir_aussen, nullptr);
-  while (dirent* e = readdir(dir_aussen))
+  DIR* dir_outside = opendir(outside.c_str());
+  ASSERT_NE(dir_outside, nullptr);
+  while (dirent* e = readdir(dir_outside))
     if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) liste += std::string(e->d_name) + " ";
-  closedir(dir_aussen);
+  closedir(dir_outside);
   EXPECT_EQ(liste, "B.USD ");
   EXPECT_EQ(pcfix::read_host_file(outside + "/B.USD"), "fremd");
   pcfix::remove_tree(outside);
@@ -283,7 +284,7 @@ TEST_F(Dos, FarHeapCountsAgainstTheFreeMemoryFigure) {
 namespace {
 
 // A DOS file's contents as a read sees them ("<none>" when it cannot be opened).
-std::string inhalt(const char* p) {
+std::string content(const char* p) {
   PC_FILE* f = pc_fopen(p, "rb");
   if (!f) return std::string("<none>");
   std::string s;
@@ -308,13 +309,13 @@ TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
   // A file changed within the timestamp granularity of its read (whole seconds on some
   // file systems) could change again unseen: it is read again, not served from memory.
   write_file("RAVEDE/X.TXT", "eins");
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(0), uint64_t(2)));
   // Older than that when read: served from memory.
   ::usleep(2100 * 1000);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(3)));
 
   // Another program rewrites it with the same length and the same modification time.
@@ -323,37 +324,37 @@ TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
   write_file("RAVEDE/X.TXT", "zwei");
   struct timespec ts[2] = {vorher.st_atim, vorher.st_mtim};
   utimensat(AT_FDCWD, host_path("RAVEDE/X.TXT").c_str(), ts, 0);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei");
 
   // The layer's own writes, with the cache trusted (no check at all).
   pc_host_set_file_cache_trusted(true);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei");
   PC_FILE* w = pc_fopen("ravede\\x.txt", "ab");
   ASSERT_NE(w, nullptr);
   pc_fputs("+", w);
   pc_fflush(w);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei+") << "read while a writer is open";
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei+") << "read while a writer is open";
   pc_fclose(w);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei+");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei+");
   w = pc_fopen_replace("RAVEDE\\X.TXT");
   pc_fputs("drei", w);
   ASSERT_EQ(pc_fclose_replace(w, true), 0);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "drei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "drei");
   ASSERT_EQ(pc_rename("RAVEDE\\X.TXT", "RAVEDE\\Y.TXT"), 0);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "<none>");
-  EXPECT_EQ(inhalt("RAVEDE\\Y.TXT"), "drei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "<none>");
+  EXPECT_EQ(content("RAVEDE\\Y.TXT"), "drei");
   ASSERT_EQ(pc_remove("RAVEDE\\Y.TXT"), 0);
-  EXPECT_EQ(inhalt("RAVEDE\\Y.TXT"), "<none>");
+  EXPECT_EQ(content("RAVEDE\\Y.TXT"), "<none>");
   pc_host_set_file_cache_trusted(false);
 
   // Confinement holds for a cached path: its directory becomes a link out.
   const std::string outside = pcfix::make_temp_dir();
   pcfix::write_host_file(outside + "/X.TXT", "geheim");
   write_file("MIRDA/X.TXT", "innen");
-  EXPECT_EQ(inhalt("MIRDA\\X.TXT"), "innen");
+  EXPECT_EQ(content("MIRDA\\X.TXT"), "innen");
   ASSERT_EQ(rename(host_path("MIRDA").c_str(), host_path("MIRDA.ALT").c_str()), 0);
   ASSERT_EQ(symlink(outside.c_str(), host_path("MIRDA").c_str()), 0);
-  EXPECT_EQ(inhalt("MIRDA\\X.TXT"), "<none>");
+  EXPECT_EQ(content("MIRDA\\X.TXT"), "<none>");
   pcfix::remove_tree(outside);
 }
 
@@ -362,7 +363,7 @@ TEST_F(Dos, FileCacheServesRepeatedReadsAndSeesEveryChange) {
 // change, whether reported or made through the layer; while one file is open for
 // writing, the others are still served from memory and that one is read from the disk.
 TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
-  auto neu_setzen = [&] {
+  auto set_anew = [&] {
     pc_host_set_file_cache_kept(true);
     pc_host_reset();
     pc_host_set_root(dir);
@@ -371,10 +372,10 @@ TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
   write_file("RAVEDE/X.TXT", "eins");
   pc_host_set_file_cache_kept(true);
   pc_host_set_file_cache_trusted(true);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
-  EXPECT_EQ(inhalt("RAVEDE\\NEU.TXT"), "<none>");
-  neu_setzen();
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
+  EXPECT_EQ(content("RAVEDE\\NEU.TXT"), "<none>");
+  set_anew();
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "eins");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(0))) << "served after the reset";
 
   // Rewritten from outside with the same length and time stamps, and reported.
@@ -384,58 +385,58 @@ TEST_F(Dos, KeptFileCacheSurvivesResetsAndSeesEveryChange) {
   struct timespec ts[2] = {vorher.st_atim, vorher.st_mtim};
   utimensat(AT_FDCWD, host_path("RAVEDE/X.TXT").c_str(), ts, 0);
   pc_host_file_changed(host_path("RAVEDE/X.TXT"));
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei");
   // Made from outside in another case after it was looked up and missed, and reported.
   write_file("RAVEDE/neu.txt", "neu");
   pc_host_file_changed(host_path("RAVEDE/neu.txt"));
-  EXPECT_EQ(inhalt("RAVEDE\\NEU.TXT"), "neu");
+  EXPECT_EQ(content("RAVEDE\\NEU.TXT"), "neu");
 
   // A log open for writing: other files still come from memory, the log from the disk.
-  neu_setzen();
+  set_anew();
   PC_FILE* log = pc_fopen("RAVEDE\\LOG.TXT", "at");
   ASSERT_NE(log, nullptr);
   ASSERT_EQ(symlink("LOG.TXT", host_path("RAVEDE/LOGLINK.TXT").c_str()), 0);
   pc_host_file_changed(host_path("RAVEDE/LOGLINK.TXT"));
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "zwei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "zwei");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(1), uint64_t(0)));
   for (const char* z : {"a", "b"}) {
     pc_fputs(z, log);
     pc_fflush(log);
   }
-  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "ab");
-  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "ab");
+  EXPECT_EQ(content("RAVEDE\\LOG.TXT"), "ab");
+  EXPECT_EQ(content("RAVEDE\\LOGLINK.TXT"), "ab");
   pc_fputs("c", log);
   pc_fflush(log);
-  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
-  EXPECT_EQ(inhalt("RAVEDE\\LOGLINK.TXT"), "abc") << "the same file under another name";
+  EXPECT_EQ(content("RAVEDE\\LOG.TXT"), "abc");
+  EXPECT_EQ(content("RAVEDE\\LOGLINK.TXT"), "abc") << "the same file under another name";
   pc_fclose(log);
-  EXPECT_EQ(inhalt("RAVEDE\\LOG.TXT"), "abc");
+  EXPECT_EQ(content("RAVEDE\\LOG.TXT"), "abc");
 
   // The layer's own changes: a file made where a lookup missed, a file rewritten, one
   // replaced, one removed.
-  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "<none>");
+  EXPECT_EQ(content("RAVEDE\\ANDER.TXT"), "<none>");
   PC_FILE* w = pc_fopen("ravede\\ander.txt", "wb");
   ASSERT_NE(w, nullptr);
   pc_fputs("anders", w);
   pc_fclose(w);
-  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "anders");
+  EXPECT_EQ(content("RAVEDE\\ANDER.TXT"), "anders");
   w = pc_fopen("RAVEDE\\X.TXT", "wb");
   pc_fputs("drei", w);
   pc_fclose(w);
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "drei");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "drei");
   w = pc_fopen_replace("RAVEDE\\X.TXT");
   pc_fputs("vier", w);
   ASSERT_EQ(pc_fclose_replace(w, true), 0);
-  EXPECT_EQ(inhalt("ravede\\x.txt"), "vier");
+  EXPECT_EQ(content("ravede\\x.txt"), "vier");
   ASSERT_EQ(pc_remove("RAVEDE\\ANDER.TXT"), 0);
-  EXPECT_EQ(inhalt("RAVEDE\\ANDER.TXT"), "<none>");
+  EXPECT_EQ(content("RAVEDE\\ANDER.TXT"), "<none>");
 
   // Not kept: the reset drops the cache and the trust again.
   pc_host_set_file_cache_kept(false);
   pc_host_reset();
   pc_host_set_root(dir);
   write_file("RAVEDE/X.TXT", "fuenf");
-  EXPECT_EQ(inhalt("RAVEDE\\X.TXT"), "fuenf");
+  EXPECT_EQ(content("RAVEDE\\X.TXT"), "fuenf");
   EXPECT_EQ(counts(), std::make_pair(uint64_t(0), uint64_t(1)));
 }
 
@@ -448,7 +449,7 @@ TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
     write_file(f, "original");
   write_file("mirda.ini", "scale = 2\n");
   ::usleep(2100 * 1000);  // old enough to be served from memory once read
-  EXPECT_EQ(inhalt("MIRDA\\VORHER.TXT"), "original");
+  EXPECT_EQ(content("MIRDA\\VORHER.TXT"), "original");
   const std::string renamed = dir + ".renamed";
   ASSERT_EQ(::rename(dir.c_str(), renamed.c_str()), 0);
   for (const char* d : {"", "/MIRDA", "/MIRDA/SPIELDAT"}) ASSERT_EQ(::mkdir((dir + d).c_str(), 0777), 0);
@@ -464,8 +465,8 @@ TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
     std::function<std::string()> run;  // what the program and the renamed directory show
     const char* want;
   } cases[] = {
-      {"a file read before", [] { return inhalt("MIRDA\\VORHER.TXT"); }, "original"},
-      {"a file read for the first time", [] { return inhalt("mirda\\spaeter.txt"); }, "original"},
+      {"a file read before", [] { return content("MIRDA\\VORHER.TXT"); }, "original"},
+      {"a file read for the first time", [] { return content("mirda\\spaeter.txt"); }, "original"},
       {"a search",
        [] {
          std::string all;
@@ -537,7 +538,7 @@ TEST_F(Dos, ARenamedGameDirectoryKeepsEveryAccessInIt) {
 // A file served from memory reads, seeks and ends as a stdio file does.
 TEST_F(Dos, CachedFileReadsLikeAFile) {
   write_file("A.BIN", "0123456789");
-  for (int runde = 0; runde < 2; ++runde) {  // the first read from disk, then from memory
+  for (int round = 0; round < 2; ++round) {  // the first read from disk, then from memory
     PC_FILE* f = pc_fopen("A.BIN", "rb");
     ASSERT_NE(f, nullptr);
     char b[8] = {};
@@ -606,4 +607,152 @@ TEST_F(Dos, NamesThatAreNot83AreRefusedByEveryService) {
   PC_FFBLK ff;
   EXPECT_EQ(pc_findfirst("MIRDA\\*.SHD", &ff, 0), 0);
   EXPECT_NE(pc_findfirst("MIRDA\\*.SHDX", &ff, 0), 0);
+}
+
+// Every change that puts a name in place (a record replaced, a file renamed, the settings
+// written) syncs the directory that holds it, so that the new name outlasts a power cut.
+TEST_F(Dos, APutInPlaceSyncsItsDirectory) {
+  write_file("MIRDA/MIRDA.SHD", "old");
+  write_file("RAVEDE/A.TXT", "a");
+  struct Change {
+    const char* what;
+    std::function<bool()> run;
+  } changes[] = {
+      {"record in a directory below", [] {
+         PC_FILE* f = pc_fopen_replace("MIRDA\\MIRDA.SHD");
+         return f && pc_fputs("new", f) >= 0 && pc_fclose_replace(f, true) == 0;
+       }},
+      {"record in the game directory", [] {
+         PC_FILE* f = pc_fopen_replace("TOP.DAT");
+         return f && pc_fputs("new", f) >= 0 && pc_fclose_replace(f, true) == 0;
+       }},
+      {"rename", [] { return pc_rename("RAVEDE\\A.TXT", "RAVEDE\\B.TXT") == 0; }},
+      {"settings", [] {
+         std::string error;
+         return pc_host_save_setting("volume", "40", &error);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = pc_host_dir_syncs();
+    ASSERT_TRUE(c.run());
+    EXPECT_EQ(pc_host_dir_syncs() - before, 1u);
+  }
+  EXPECT_EQ(read_file("MIRDA/MIRDA.SHD"), "new");
+  EXPECT_EQ(read_file("RAVEDE/B.TXT"), "a");
+}
+
+// Names that differ only in case are one DOS name: a search gives it once, with the size
+// of the file that opening it reads (the name written so, else the first in byte order).
+TEST_F(Dos, NamesDifferingInCaseAreListedOnceAsTheFileOpened) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, contents
+  } cases[] = {
+      {"upper, lower and mixed", {{"DEMO.USD", "1"}, {"demo.usd", "22"}, {"Demo.Usd", "333"}}},
+      {"lower and mixed", {{"demo.usd", "22"}, {"Demo.Usd", "333"}}},
+      {"lower only", {{"demo.usd", "22"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pcfix::remove_tree(host_path("MIRDA/SPIELDAT"));
+    mkdirs("MIRDA/SPIELDAT/Sub");
+    mkdirs("MIRDA/SPIELDAT/SUB");
+    for (const auto& [name, bytes] : c.files) write_file("MIRDA/SPIELDAT/" + name, bytes);
+    pc_host_drop_file_cache();
+    std::string listed;
+    uint32_t size = 0;
+    PC_FFBLK ff;
+    for (int r = pc_findfirst("MIRDA\\SPIELDAT\\*.*", &ff, 0x10); r == 0; r = pc_findnext(&ff)) {
+      listed += std::string(ff.name) + " ";
+      if (std::string(ff.name) == "DEMO.USD") size = ff.size;
+    }
+    EXPECT_EQ(listed, "DEMO.USD SUB ");
+    PC_FILE* f = pc_fopen("MIRDA\\SPIELDAT\\DEMO.USD", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[8];
+    EXPECT_EQ(pc_fread(buf, 1, sizeof buf, f), size);
+    pc_fclose(f);
+  }
+}
+
+// On a file system that keeps whole seconds (ext4 with 128-byte inodes), a file rewritten
+// in place at the same size within the second of its read shows the same status: it is
+// read again when next opened, and the watch sees the change (also a second one made
+// within the same second).
+TEST_F(Dos, SameSecondRewritesAreSeenOnWholeSecondTimestamps) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
+  const std::string img = dir + "/coarse.img", mnt = dir + "/coarse";
+  if (::system(("truncate -s 16M '" + img + "' && mkfs.ext4 -q -F -I 128 '" + img +
+                "' >/dev/null 2>&1 && mkdir -p '" + mnt + "' && mount -o loop '" + img + "' '" + mnt +
+                "' 2>/dev/null")
+                   .c_str()) != 0)
+    GTEST_SKIP() << "an ext4 image cannot be mounted here";
+  struct Unmount {
+    std::string game, mnt;
+    ~Unmount() {
+      pc_host_set_root(game);  // lets go of the mounted directory's handle
+      if (::system(("umount '" + mnt + "' || umount -l '" + mnt + "'").c_str()) != 0) {}
+    }
+  } unmount{dir, mnt};
+  pc_host_set_root(mnt);
+  pc_host_set_watch(true);
+  const std::string file = mnt + "/P.SHB";
+  pcfix::write_host_file(file, "aaaa");
+  auto in_place = [&file](const char* bytes) {
+    const int fd = open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, bytes, 4, 0), 4);
+    close(fd);
+  };
+  auto contents = [] {
+    PC_FILE* f = pc_fopen("P.SHB", "rb");
+    if (!f) return std::string("(none)");
+    char buf[8];
+    const size_t n = pc_fread(buf, 1, sizeof buf, f);
+    pc_fclose(f);
+    return std::string(buf, n);
+  };
+  struct stat before, after;
+  ASSERT_EQ(contents(), "aaaa");
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  in_place("bbbb");
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  if (before.st_mtim.tv_sec != after.st_mtim.tv_sec || before.st_mtim.tv_nsec != after.st_mtim.tv_nsec)
+    GTEST_SKIP() << "the second ended between the writes";
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_TRUE(pc_files_changed()) << "the watch saw no change";
+  EXPECT_EQ(contents(), "bbbb");
+  in_place("cccc");
+  bool seen = false;
+  for (int i = 0; i < 3 && !seen; ++i) {
+    pc_host_advance_ticks(PC_WATCH_TICKS);
+    seen = pc_files_changed();
+  }
+  EXPECT_TRUE(seen) << "the watch saw no second change";
+  EXPECT_EQ(contents(), "cccc");
+  // Once the change lies further back than the timestamps' grain, the status suffices.
+  usleep(2'100'000);
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_FALSE(pc_files_changed());
+  pc_host_advance_ticks(PC_WATCH_TICKS);
+  EXPECT_FALSE(pc_files_changed());
+}
+
+// Every name a search gives can be opened under that name; host names that no DOS name
+// can spell are left out.
+TEST_F(Dos, EveryNameASearchGivesCanBeOpened) {
+  const char* const names[] = {"A\x7f.USD", "G.U\x7f", "\x7f", "\xe1\xff.USD", "\xc3\x84.USD", "F.",
+                               "H!#$%&'(.)-@", "I^_`{}~.USD", "B\x01.USD", "C .USD", "E..USD",
+                               "ABCDEFGHI.USD", "K;L.USD"};
+  for (const char* n : names) write_file(std::string("MIRDA/") + n, "x");
+  std::string listed;
+  PC_FFBLK ff;
+  for (int r = pc_findfirst("MIRDA\\*.*", &ff, 0x10); r == 0; r = pc_findnext(&ff)) {
+    listed += std::string(ff.name) + " ";
+    PC_FILE* f = pc_fopen((std::string("MIRDA\\") + ff.name).c_str(), "rb");
+    EXPECT_NE(f, nullptr) << "listed but not opened: " << ff.name;
+    if (f) pc_fclose(f);
+  }
+  EXPECT_EQ(listed, "F. H!#$%&'(.)-@ I^_`{}~.USD \xc3\x84.USD \xe1\xff.USD ");
 }

@@ -126,54 +126,54 @@ TEST_F(Time, TimeOfDayFollowsTheTicksAcrossMidnight) {
   pc_host_set_epoch(PC_FIXTURE_EPOCH - vorher);
   const int64_t start = int64_t(86400 - 5) * PC_CLOCK_HZ - pc_host_clock() % (86400 * PC_CLOCK_HZ);
   const int64_t basis = start / PC_TICK_CLOCKS, rest = start % PC_TICK_CLOCKS;
-  auto erwartet = [&] {
+  auto expected = [&] {
     const int64_t tick = (rest + pc_host_clock()) / PC_TICK_CLOCKS;
     const int64_t clk = ((basis + tick) * PC_TICK_CLOCKS) % (int64_t(86400) * PC_CLOCK_HZ);
     const int64_t s = clk / PC_CLOCK_HZ;
     return int((s * 100) + (clk % PC_CLOCK_HZ) * 100 / PC_CLOCK_HZ);
   };
-  bool mitternacht = false;
+  bool midnight = false;
   for (int i = 0; i < 600; ++i) {
     if (i >= 300 && i % 50 == 0) ticks(uint32_t(i / 7));
-    const int jetzt = hundredths_stamp();
-    ASSERT_EQ(jetzt, erwartet()) << "read " << i;
-    if (i < 300 && jetzt < 100) mitternacht = true;
+    const int now = hundredths_stamp();
+    ASSERT_EQ(now, expected()) << "read " << i;
+    if (i < 300 && now < 100) midnight = true;
     key_waiting();
   }
-  EXPECT_TRUE(mitternacht);
+  EXPECT_TRUE(midnight);
 }
 
 namespace {
-int g_pump_warte = 0, g_pump_sonst = 0;
-void zaehl_pumpe(int64_t, bool wait) { ++(wait ? g_pump_warte : g_pump_sonst); }
+int g_pump_wait = 0, g_pump_other = 0;
+void counting_pump(int64_t, bool wait) { ++(wait ? g_pump_wait : g_pump_other); }
 }  // namespace
 
 TEST_F(Time, APumpForWaitsOnlyIsCalledWhenTimeMovesAndTimeRunsAlike) {
   // The same polling loop with a pump for every poll and with one for waits only: the
   // same ticks at the same polls, the waits seen alike, no call for a poll.
-  std::vector<uint32_t> spur[2];
+  std::vector<uint32_t> trace[2];
   int warte[2] = {0, 0};
-  for (int nur = 0; nur < 2; ++nur) {
+  for (int waits_only = 0; waits_only < 2; ++waits_only) {
     pc_host_reset();
-    pc_host_set_pump(zaehl_pumpe);
-    pc_host_set_pump_waits_only(nur == 1);
-    g_pump_warte = g_pump_sonst = 0;
+    pc_host_set_pump(counting_pump);
+    pc_host_set_pump_waits_only(waits_only == 1);
+    g_pump_wait = g_pump_other = 0;
     PC_REGS r{};
     for (int i = 0; i < 300; ++i) {
       key_waiting();
       r.x.ax = 3;
       pc_int86(0x33, &r);
       if (i % 3 == 0) hundredths_stamp();
-      spur[nur].push_back(pc_ticks());
+      trace[waits_only].push_back(pc_ticks());
     }
-    warte[nur] = g_pump_warte;
-    if (nur == 1) {
-      EXPECT_EQ(g_pump_sonst, 0);
+    warte[waits_only] = g_pump_wait;
+    if (waits_only == 1) {
+      EXPECT_EQ(g_pump_other, 0);
     } else {
-      EXPECT_GT(g_pump_sonst, 0);
+      EXPECT_GT(g_pump_other, 0);
     }
   }
-  EXPECT_EQ(spur[0], spur[1]);
+  EXPECT_EQ(trace[0], trace[1]);
   EXPECT_EQ(warte[0], warte[1]);
   EXPECT_GT(warte[1], 0);
 }

@@ -229,11 +229,11 @@ TEST_F(Vga, TextOutputInMode12IsDrawnLikeTheBiosTeletype) {
 TEST_F(Vga, LogicalFunctionInWriteModes0To3) {
   set_mode(0x12);
   auto gc = [](uint8_t i, uint8_t v) { pc_outp(0x3CE, i); pc_outp(0x3CF, v); };
-  struct Fall {
-    int modus, funktion;
-    uint8_t wert, bitmaske;
-    uint8_t gerade, ungerade;  // planes 0/2 and 1/3 afterwards
-  } faelle[] = {
+  struct Case {
+    int modus, function;
+    uint8_t value, mask;
+    uint8_t even, odd;  // planes 0/2 and 1/3 afterwards
+  } cases[] = {
       {0, 0, 0xAA, 0xF0, 0xAC, 0xAC}, {0, 1, 0xAA, 0xF0, 0x8C, 0x8C},
       {0, 2, 0xAA, 0xF0, 0xEC, 0xEC}, {0, 3, 0xAA, 0xF0, 0x6C, 0x6C},
       {2, 0, 0x05, 0xF0, 0xFC, 0x0C}, {2, 1, 0x05, 0xF0, 0xCC, 0x0C},
@@ -241,8 +241,8 @@ TEST_F(Vga, LogicalFunctionInWriteModes0To3) {
       {3, 0, 0xF0, 0xFF, 0xFC, 0x0C}, {3, 1, 0xF0, 0xFF, 0xCC, 0x0C},
       {3, 2, 0xF0, 0xFF, 0xFC, 0xCC}, {3, 3, 0xF0, 0xFF, 0x3C, 0xCC},
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(testing::Message() << "mode " << f.modus << " function " << f.funktion);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << f.modus << " function " << f.function);
     gc(5, 0);
     gc(3, 0);
     gc(1, 0);
@@ -251,16 +251,16 @@ TEST_F(Vga, LogicalFunctionInWriteModes0To3) {
     pc_vram_write(200, 0xCC);
     (void)pc_vram_read(200);  // the latches
     gc(0, 0x05);              // set/reset
-    gc(3, uint8_t(f.funktion << 3));
+    gc(3, uint8_t(f.function << 3));
     gc(5, uint8_t(f.modus));
-    gc(8, f.bitmaske);
-    pc_vram_write(200, f.wert);
+    gc(8, f.mask);
+    pc_vram_write(200, f.value);
     gc(5, 0);
     gc(3, 0);
     gc(8, 0xFF);
     for (uint8_t p = 0; p < 4; ++p) {
       read_map(p);
-      EXPECT_EQ(pc_vram_read(200), p % 2 == 0 ? f.gerade : f.ungerade) << "plane " << int(p);
+      EXPECT_EQ(pc_vram_read(200), p % 2 == 0 ? f.even : f.odd) << "plane " << int(p);
     }
   }
 }

@@ -75,6 +75,51 @@ TEST_P(SimGolden, ShardsAndMergeAsBefore) {
   EXPECT_EQ(json, golden::file(golden::golden_path(f) + ".json")) << f.name;
 }
 
+// A description's own symbol names name the win rows, in the report of a run and in that
+// of merged shards, and change nothing else; shards named differently are no one run.
+TEST(SimOwnNames, WinRowsNamedWithTheDescriptionsSymbols) {
+  if (std::getenv("MIRDA_GOLDEN_UPDATE")) GTEST_SKIP();
+  const golden::Case& f = golden::kCases[1];  // four workers
+  const std::string tmp = pcfix::make_temp_dir();
+  const std::string names = tmp + "/namen.txt";
+  {
+    std::ofstream t(names, std::ios::binary);
+    t << "[namen]\nsymbol erdbeer = 0x00800000   # the cherry's bits, drawn as a strawberry\n";
+  }
+  std::string expected = golden::file(golden::golden_path(f) + ".txt");
+  int renamed = 0;
+  for (size_t p; (p = expected.find("kirsche")) != std::string::npos; ++renamed)
+    expected.replace(p, 7, "erdbeer");
+  ASSERT_GT(renamed, 0);
+
+  const std::string opts = golden::options(f) + " --namen '" + names + "'";
+  const golden::ToolRun r = golden::tool("simulate " + opts + " --workers " + std::to_string(f.worker));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(golden::without_speed_text(r.out), expected);
+
+  std::string parts;
+  for (int k = 1; k <= f.worker; ++k) {
+    const std::string part = tmp + "/p" + std::to_string(k) + ".json";
+    const golden::ToolRun s = golden::tool("simulate " + opts + " --shard " + std::to_string(k) + "/" +
+                                           std::to_string(f.worker) + " --part '" + part + "'");
+    ASSERT_EQ(s.status, 0) << s.err;
+    parts += " '" + part + "'";
+  }
+  const golden::ToolRun m = golden::tool("merge" + parts);
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(golden::without_speed_text(m.out), expected);
+
+  // Shard 1 again without the names.
+  const golden::ToolRun s = golden::tool("simulate " + golden::options(f) + " --shard 1/" +
+                                         std::to_string(f.worker) + " --part '" + tmp + "/p1.json'");
+  ASSERT_EQ(s.status, 0) << s.err;
+  const golden::ToolRun mixed = golden::tool("merge" + parts);
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_NE(mixed.err.find("(the names of the win rows (--namen))"), std::string::npos) << mixed.err;
+  EXPECT_TRUE(mixed.out.empty());
+  pcfix::remove_tree(tmp);
+}
+
 // Parts that do not make one run are refused with one line and status 2.
 TEST(SimMerge, PartsThatDoNotBelongTogether) {
   const std::string tmp = pcfix::make_temp_dir();

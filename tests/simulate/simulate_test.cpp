@@ -536,7 +536,13 @@ TEST_F(SimDir, BadInputOneLineStatus2) {
       "simulate --dir '" + good + "' --strategy cautious",
       "simulate --dir '" + good + "' --wrokers 2",
       "simulate --dir '" + good + "' --games 5 --json '" + empty_ + "/fehlt/r.json'",
+      "simulate --dir '" + good + "' --games 5 --namen '" + empty_ + "/fehlt.txt'",
+      "simulate --dir '" + good + "' --games 5 --namen '" + empty_ + "/falsch.txt'",
   };
+  {
+    std::ofstream t(empty_ + "/falsch.txt", std::ios::binary);
+    t << "[namen]\nsymbol 7up = 0x00800000\n";
+  }
   for (const std::string& f : cases) {
     const Aufruf a = tool(f);
     EXPECT_EQ(a.status, 2) << f;

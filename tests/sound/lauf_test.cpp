@@ -23,7 +23,7 @@
 #include "app/spiel.h"
 #include "data/globals.h"
 #include "data/records.h"
-#include "game/spielverz.h"
+#include "game/player.h"
 #include "host/game_dir.h"
 #include "host/png.h"
 #include "platform/pc.h"
@@ -36,11 +36,11 @@
 
 namespace {
 
-using spieltest::dyn1;
-using spieltest::im_spiel;
-using spieltest::modal;
-using spieltest::SpielerSchritt;
-using spieltest::usr1;
+using gametest::dyn1;
+using gametest::in_game;
+using gametest::modal;
+using gametest::PlayerStep;
+using gametest::usr1;
 
 int64_t probe(int64_t clocks) { return int64_t((__int128)clocks * PC_SOUND_RATE / PC_CLOCK_HZ); }
 
@@ -91,27 +91,27 @@ void pumpe(int64_t deadline, bool wait) {
     g_next_picture += 150;
   }
   g_letzte = pc_host_clock();
-  g_pos_before = spieltest::spieler_pos();
-  spieltest::spieler_pumpe(deadline, wait);
+  g_pos_before = gametest::player_pos();
+  gametest::player_pump(deadline, wait);
   // A coin key given now is read by the pass at this time.
-  if (spieltest::spieler_pos() != g_pos_before && spieltest::spieler_schritte()[g_pos_before].taste &&
-      std::strcmp(spieltest::spieler_schritte()[g_pos_before].taste, "5") == 0)
+  if (gametest::player_pos() != g_pos_before && gametest::player_steps()[g_pos_before].key &&
+      std::strcmp(gametest::player_steps()[g_pos_before].key, "5") == 0)
     g_events << "E18 " << g_letzte << '\n';
 }
 
 // Money in, three games with automatic start, cash-out, the end question.
-std::vector<SpielerSchritt> three_games() {
+std::vector<PlayerStep> three_games() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
       {[] {
          g_games = usr1() ? usr1()->spiel_anz : 0;
-         return im_spiel(PHASE_GUTHABEN);
+         return in_game(PHASE_GUTHABEN);
        },
        "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->spiel_anz >= g_games + 3u; }, "a"},
-      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return in_game(PHASE_START) && usr1()->spiel_anz >= g_games + 3u; }, "a"},
+      {[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // the current name DEMO
   };
@@ -121,13 +121,13 @@ std::vector<SpielerSchritt> three_games() {
 // out at once, the end question.
 int64_t g_idle_from = -1;  // machine time the idle minutes began
 constexpr int64_t kIdleTicks = int64_t(5) * 60 * PC_CLOCK_HZ;
-std::vector<SpielerSchritt> idle_then_cash_out() {
+std::vector<PlayerStep> idle_then_cash_out() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
       {[] {
-         if (!im_spiel(PHASE_GUTHABEN)) return false;
+         if (!in_game(PHASE_GUTHABEN)) return false;
          if (g_idle_from < 0) {
            g_idle_from = pc_host_clock();
            g_events << "LEER " << g_idle_from << '\n';
@@ -135,8 +135,8 @@ std::vector<SpielerSchritt> idle_then_cash_out() {
          return pc_host_clock() >= g_idle_from + kIdleTicks;
        },
        "5"},
-      {[] { return im_spiel(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
-      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return in_game(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // the current name DEMO
   };
@@ -146,14 +146,14 @@ std::vector<SpielerSchritt> idle_then_cash_out() {
 // noted as DIALOG), is closed again; cash-out and the end question.
 int64_t g_dreht_ab = -1;  // machine time reel 0 began to spin
 int64_t g_dialog = -1;    // machine time the key of the dialog was given
-std::vector<SpielerSchritt> dialog_over_reels() {
+std::vector<PlayerStep> dialog_over_reels() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
-      {[] { return im_spiel(PHASE_GUTHABEN); }, "5"},
+      {[] { return in_game(PHASE_GUTHABEN); }, "5"},
       {[] {
-         const bool d = im_spiel(PHASE_WALZEN) && dreht(0, dyn1()->walz_akt[0]);
+         const bool d = in_game(PHASE_WALZEN) && dreht(0, dyn1()->walz_akt[0]);
          if (!d) g_dreht_ab = -1;
          else if (g_dreht_ab < 0) g_dreht_ab = pc_host_clock();
          if (d && pc_host_clock() >= g_dreht_ab + 20 * PC_TICK_CLOCKS) {
@@ -165,8 +165,8 @@ std::vector<SpielerSchritt> dialog_over_reels() {
        },
        "p"},
       {[] { return modal() && pc_host_clock() >= g_dialog + 10 * PC_TICK_CLOCKS; }, "Enter"},
-      {[] { return im_spiel(PHASE_START) && dyn1()->zahl_phase[1] == 0; }, "a"},
-      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return in_game(PHASE_START) && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // the current name DEMO
   };
@@ -174,19 +174,19 @@ std::vector<SpielerSchritt> dialog_over_reels() {
 
 // Automatic coins switched on while the machine waits for money (F2 has no task here),
 // then the cash-out and the end question: no coin key is pressed.
-std::vector<SpielerSchritt> coin_automatic() {
+std::vector<PlayerStep> coin_automatic() {
   return {
       {[] { return modal(); }, "Enter"},  // program information
       {[] { return modal(); }, "Enter"},  // game file to load: DEMO
       {[] { return modal(); }, "Enter"},  // "... wird neu erzeugt !"
       {[] {
-         if (!im_spiel(PHASE_GUTHABEN)) return false;
+         if (!in_game(PHASE_GUTHABEN)) return false;
          usr1()->auto_geldeinw = 1;
          return true;
        },
        "F2"},
-      {[] { return im_spiel(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
-      {[] { return im_spiel(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
+      {[] { return in_game(PHASE_START) && usr1()->muenzsp_akt >= 50 && dyn1()->zahl_phase[1] == 0; }, "a"},
+      {[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"},
       {[] { return modal(); }, "Enter"},  // "Ja"
       {[] { return modal(); }, "Enter"},  // the current name DEMO
   };
@@ -206,12 +206,12 @@ bool verz_bauen(const std::string& dir) {
 void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
 [[noreturn]] void lauf(const std::string& dir, bool sound_dir, bool bilder,
-                       std::vector<SpielerSchritt> (*player)() = three_games) {
+                       std::vector<PlayerStep> (*player)() = three_games) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
   pcfix::reset_platform(dir);
-  spieltest::spieler_start(player(), 200000);
+  gametest::player_start(player(), 200000);
   pc_host_set_pump(pumpe);
   if (bilder) {
     g_pictures = dir + "/BILDER.TEST";
@@ -398,10 +398,10 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
   int64_t leer = -1;
-  std::vector<int64_t> schritte;
+  std::vector<int64_t> steps;
   for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) {
     if (was == "LEER") leer = t;
-    if (was == "AUSZAHLEN") schritte.push_back(t);
+    if (was == "AUSZAHLEN") steps.push_back(t);
   }
   ASSERT_GE(leer, 0);
   const int64_t bis = leer + kIdleTicks;
@@ -428,12 +428,12 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
 
   // The cash-out: its coin starts within a tick of the first step down, and one more
   // drops at every step (5 DM, less a game perhaps: at least five steps of 1 DM).
-  ASSERT_FALSE(schritte.empty());
+  ASSERT_FALSE(steps.empty());
   std::vector<int64_t> coins;
   for (const auto& [pfad, t] : heard)
     if (pfad.find("Z1M5.VOC") != std::string::npos) coins.push_back(t);
   ASSERT_FALSE(coins.empty());
-  EXPECT_LE(std::llabs(coins.front() - schritte.front()), PC_TICK_CLOCKS);
+  EXPECT_LE(std::llabs(coins.front() - steps.front()), PC_TICK_CLOCKS);
   EXPECT_GE(coins.size(), 5u);
   for (size_t i = 1; i < coins.size(); ++i) EXPECT_LE(coins[i] - coins[i - 1], 2 * PC_TICK_CLOCKS);
 }

@@ -26,82 +26,82 @@
 namespace systest {
 namespace {
 
-struct Bereich {
+struct Region {
   void* adr;
   size_t len;
-  std::vector<unsigned char> anfang;  // the bytes at program start
+  std::vector<unsigned char> at_start;  // the bytes at program start
 };
 
-std::vector<Bereich>& bereiche() {
-  static std::vector<Bereich> b;
+std::vector<Region>& regions() {
+  static std::vector<Region> b;
   return b;
 }
 
 template <class T>
-void merke(T& var) {
-  Bereich b{&var, sizeof var, {}};
-  b.anfang.assign(reinterpret_cast<unsigned char*>(&var), reinterpret_cast<unsigned char*>(&var) + sizeof var);
-  bereiche().push_back(std::move(b));
+void keep(T& var) {
+  Region b{&var, sizeof var, {}};
+  b.at_start.assign(reinterpret_cast<unsigned char*>(&var), reinterpret_cast<unsigned char*>(&var) + sizeof var);
+  regions().push_back(std::move(b));
 }
 
 // Takes the picture of the start values when the program is loaded, before any code of
 // the system runs (its globals are initialised data, set before any initialiser runs).
-bool anfang_merken() {
-  merke(prjaut);
-  merke(dynaut);
-  merke(autouser);
-  merke(dacaut);
-  merke(autsa);
-  merke(prg_conf);
-  merke(zykopl);
-  merke(bzu_anz);
-  merke(h_ret_dat);
-  merke(autp_pfad);
-  merke(prgc_dat);
-  merke(fehl_dat);
-  merke(prot_dat);
-  merke(prot_fp);
-  merke(ausg_steu);
-  merke(font_z);
-  merke(font_art);
-  merke(txt_anz);
-  merke(fehlaus);
-  merke(bi_trans_ueb);
-  merke(maus_vorh);
-  merke(m_xpos);
-  merke(m_ypos);
-  merke(m_butt);
-  merke(ascii);
-  merke(scan);
-  merke(ems_sp);
-  merke(reg);
-  merke(anleit_kopf_rt);
-  merke(ps_blz_rt);
-  merke(anleit_fp_rt);
-  merke(s_fehl_reg);
-  merke(wf_daten);
-  merke(dn_ereig);
-  merke(dn_df0);
-  merke(dn_df1);
-  merke(ed_ereig);
-  merke(ausg_ereig);
-  merke(pi_ereig);
-  merke(hl_ereig);
-  merke(m_pointer1);
-  merke(m_pointer2);
-  merke(vidram);
-  merke(b_breite);
-  merke(b_hoehe);
-  merke(MaxX);
-  merke(MaxY);
-  merke(b_koor);
-  merke(Pages);
-  merke(s_fehl_leise);
-  merke(bild_neuaufbau);
+bool take_start_values() {
+  keep(prjaut);
+  keep(dynaut);
+  keep(autouser);
+  keep(dacaut);
+  keep(autsa);
+  keep(prg_conf);
+  keep(zykopl);
+  keep(bzu_anz);
+  keep(h_ret_dat);
+  keep(autp_pfad);
+  keep(prgc_dat);
+  keep(fehl_dat);
+  keep(prot_dat);
+  keep(prot_fp);
+  keep(ausg_steu);
+  keep(font_z);
+  keep(font_art);
+  keep(txt_anz);
+  keep(fehlaus);
+  keep(bi_trans_ueb);
+  keep(maus_vorh);
+  keep(m_xpos);
+  keep(m_ypos);
+  keep(m_butt);
+  keep(ascii);
+  keep(scan);
+  keep(ems_sp);
+  keep(reg);
+  keep(anleit_kopf_rt);
+  keep(ps_blz_rt);
+  keep(anleit_fp_rt);
+  keep(s_fehl_reg);
+  keep(wf_daten);
+  keep(dn_ereig);
+  keep(dn_df0);
+  keep(dn_df1);
+  keep(ed_ereig);
+  keep(ausg_ereig);
+  keep(pi_ereig);
+  keep(hl_ereig);
+  keep(m_pointer1);
+  keep(m_pointer2);
+  keep(vidram);
+  keep(b_breite);
+  keep(b_hoehe);
+  keep(MaxX);
+  keep(MaxY);
+  keep(b_koor);
+  keep(Pages);
+  keep(s_fehl_leise);
+  keep(bild_neuaufbau);
   return true;
 }
 
-[[maybe_unused]] const bool anfang = anfang_merken();
+[[maybe_unused]] const bool g_start_taken = take_start_values();
 
 }  // namespace
 
@@ -114,7 +114,7 @@ void reset_system() {
   }
   if (font_z) s_bild_loesch(font_z);
   font_z = nullptr;
-  for (Bereich& b : bereiche()) std::memcpy(b.adr, b.anfang.data(), b.len);
+  for (Region& b : regions()) std::memcpy(b.adr, b.at_start.data(), b.len);
   zufall_setze_zustand(1);
   // The state of the units' own.
   spiel_anfang();

@@ -115,6 +115,8 @@ TEST_F(LampTest, WhatCannotMakeALampIsRefused) {
       {{"22", "--base", "190", "--rect", "156,390,52,24", "--plate", "6", "Sonderspiel"}, 1,
        "is 88 pixels wide, the plate 52"},
       {{"22", "--base", "190", "--rect", "630,470,20,20"}, 2, "does not lie on the screen"},
+      {{"22", "--base", "190", "--rect", "156,390,52,24", "--plate", "6", "\u20AC 5"}, 2,
+       "has a character that code page 437 cannot show"},
       {{"22", "--rect", "156,390,52,24"}, 2, "usage: mirda-tool lamp"},
   };
   const std::map<std::string, std::string> files = {

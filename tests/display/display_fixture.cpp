@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hilfe.h"
+#include "display_fixture.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,25 +15,25 @@
 #include "support/system_state.h"
 #include "base/fehler.h"
 
-std::vector<MELDUNG> meldungen;
+std::vector<Report> reports;
 
 namespace {
 
 // The reports of the routines under test are collected here instead of going to the log
 // and the message box.
-void melden(int level, const char* ausgabe) { meldungen.push_back({level, ausgabe}); }
+void report(int level, const char* ausgabe) { reports.push_back({level, ausgabe}); }
 
 }  // namespace
 
-int SCHIRM::farbe(int x, int y) const {
+int Screen::farbe(int x, int y) const {
   int f = 0;
   for (int p = 0; p < 4; ++p)
     if (pl[p][y * 80 + x / 8] & (0x80 >> (x % 8))) f |= 1 << p;
   return f;
 }
 
-SCHIRM schirm_lesen() {
-  SCHIRM s;
+Screen screen_read() {
+  Screen s;
   for (int p = 0; p < 4; ++p) {
     s.pl[p].resize(80 * 480);
     pc_outp(0x3CE, 4);
@@ -43,7 +43,7 @@ SCHIRM schirm_lesen() {
   return s;
 }
 
-void schirm_schreiben(const SCHIRM& s) {
+void screen_write(const Screen& s) {
   for (int p = 0; p < 4; ++p) {
     pc_outp(0x3C4, 2);
     pc_outp(0x3C5, uint8_t(1 << p));
@@ -53,9 +53,9 @@ void schirm_schreiben(const SCHIRM& s) {
   pc_outp(0x3C5, 0x0F);
 }
 
-void muster_malen(uint32_t saat) {
-  SCHIRM s;
-  uint32_t z = saat * 2654435761u + 12345u;
+void paint_pattern(uint32_t seed) {
+  Screen s;
+  uint32_t z = seed * 2654435761u + 12345u;
   for (int p = 0; p < 4; ++p) {
     s.pl[p].resize(80 * 480);
     for (auto& b : s.pl[p]) {
@@ -63,56 +63,56 @@ void muster_malen(uint32_t saat) {
       b = uint8_t(z >> 24);
     }
   }
-  schirm_schreiben(s);
+  screen_write(s);
 }
 
 std::string utf8(const std::string& s) { return cp437::to_utf8(s.c_str()); }
 
-void Anzeige::SetUp() {
-  char vorlage[] = "/tmp/mirda_anzeige_XXXXXX";
-  ASSERT_NE(mkdtemp(vorlage), nullptr);
-  wurzel = vorlage;
+void DisplayTest::SetUp() {
+  char templ[] = "/tmp/mirda_anzeige_XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  root = templ;
   systest::reset_system();
   pc_host_reset();
-  pc_host_set_root(wurzel);
-  meldungen.clear();
-  s_fehl_empfaenger(melden);
+  pc_host_set_root(root);
+  reports.clear();
+  s_fehl_empfaenger(report);
   ASSERT_EQ(setgraphik(1), 0);
 }
 
-void Anzeige::TearDown() {
+void DisplayTest::TearDown() {
   std::error_code ec;
-  std::filesystem::remove_all(wurzel, ec);
+  std::filesystem::remove_all(root, ec);
 }
 
-std::string Anzeige::pfad(const std::string& dos) const {
+std::string DisplayTest::pfad(const std::string& dos) const {
   std::string h = dos;
   for (auto& c : h)
     if (c == '\\') c = '/';
-  return wurzel + "/" + h;
+  return root + "/" + h;
 }
 
-std::vector<uint8_t> Anzeige::datei(const std::string& dos) const {
+std::vector<uint8_t> DisplayTest::datei(const std::string& dos) const {
   std::ifstream f(pfad(dos), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-void Anzeige::datei_schreiben(const std::string& dos, const std::vector<uint8_t>& inhalt) const {
+void DisplayTest::file_write(const std::string& dos, const std::vector<uint8_t>& content) const {
   std::filesystem::create_directories(std::filesystem::path(pfad(dos)).parent_path());
   std::ofstream f(pfad(dos), std::ios::binary);
-  f.write(reinterpret_cast<const char*>(inhalt.data()), std::streamsize(inhalt.size()));
+  f.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
 }
 
-bool Anzeige::gibt_es(const std::string& dos) const {
+bool DisplayTest::exists(const std::string& dos) const {
   return std::filesystem::exists(pfad(dos));
 }
 
-void Anzeige::erwarte_meldung(int art, const std::string& text) {
-  ASSERT_FALSE(meldungen.empty()) << "no report, expected " << utf8(text);
-  EXPECT_EQ(meldungen.back().art, art);
-  EXPECT_EQ(utf8(meldungen.back().text), utf8(text));
+void DisplayTest::expect_report(int art, const std::string& text) {
+  ASSERT_FALSE(reports.empty()) << "no report, expected " << utf8(text);
+  EXPECT_EQ(reports.back().art, art);
+  EXPECT_EQ(utf8(reports.back().text), utf8(text));
 }
 
-void Anzeige::erwarte_keine_meldung() {
-  for (const auto& m : meldungen) ADD_FAILURE() << "unexpected report: " << utf8(m.text);
+void DisplayTest::expect_no_report() {
+  for (const auto& m : reports) ADD_FAILURE() << "unexpected report: " << utf8(m.text);
 }

@@ -24,30 +24,30 @@
 #include "support/musterverz.h"
 #include "support/pc_fixture.h"
 
-namespace spieltest {
+namespace gametest {
 
-inline bool spielverz_bauen(const std::string& dir) {
+inline bool build_game_dir(const std::string& dir) {
   pcfix::reset_platform(dir);
   return musterverz::schreiben(dir, prjaut, musterverz::KLEIN);
 }
 
 // The player: a list of steps, each a condition on the running program and the key to
 // give when it holds. Between steps nothing is typed. A run that has not come to its end
-// by `grenze_ticks` is closed (and so shows as a failure in the files it leaves).
-struct SpielerSchritt {
-  std::function<bool()> bedingung;
-  const char* taste;  // script key name; nullptr: a close request
+// by `limit_ticks` is closed (and so shows as a failure in the files it leaves).
+struct PlayerStep {
+  std::function<bool()> when;
+  const char* key;  // script key name; nullptr: a close request
 };
 
-inline std::vector<SpielerSchritt>& spieler_schritte() {
-  static std::vector<SpielerSchritt> s;
+inline std::vector<PlayerStep>& player_steps() {
+  static std::vector<PlayerStep> s;
   return s;
 }
-inline size_t& spieler_pos() {
+inline size_t& player_pos() {
   static size_t p = 0;
   return p;
 }
-inline uint32_t& spieler_grenze() {
+inline uint32_t& player_limit() {
   static uint32_t g = 0;
   return g;
 }
@@ -60,35 +60,35 @@ inline bool modal() {
   return m.show_count >= 0;
 }
 
-inline void spieler_pumpe(int64_t, bool) {
-  if (pc_ticks() > spieler_grenze()) {
+inline void player_pump(int64_t, bool) {
+  if (pc_ticks() > player_limit()) {
     pc_host_request_close();
     return;
   }
   if (pc_host_keys_waiting() > 0) return;
-  auto& s = spieler_schritte();
-  size_t& p = spieler_pos();
-  if (p >= s.size() || !s[p].bedingung()) return;
+  auto& s = player_steps();
+  size_t& p = player_pos();
+  if (p >= s.size() || !s[p].when()) return;
   uint8_t sc = 0, ch = 0;
-  if (s[p].taste == nullptr)
+  if (s[p].key == nullptr)
     pc_host_request_close();
-  else if (pc_host_key_by_name(s[p].taste, &sc, &ch))
+  else if (pc_host_key_by_name(s[p].key, &sc, &ch))
     pc_host_push_key(sc, ch);
   ++p;
 }
 
-inline void spieler_start(std::vector<SpielerSchritt> schritte, uint32_t grenze_ticks) {
-  spieler_schritte() = std::move(schritte);
-  spieler_pos() = 0;
-  spieler_grenze() = grenze_ticks;
-  pc_host_set_pump(spieler_pumpe);
+inline void player_start(std::vector<PlayerStep> steps, uint32_t limit_ticks) {
+  player_steps() = std::move(steps);
+  player_pos() = 0;
+  player_limit() = limit_ticks;
+  pc_host_set_pump(player_pump);
 }
 
 // State of the played machine (null before it is set up).
 inline T_DYNAUT* dyn1() { return autsa.autodyn[1]; }
 inline T_DYNUSER* usr1() { return autsa.autouser[1]; }
-inline bool im_spiel(int phase) {
+inline bool in_game(int phase) {
   return dyn1() && usr1() && !modal() && dyn1()->phase == phase;
 }
 
-}  // namespace spieltest
+}  // namespace gametest

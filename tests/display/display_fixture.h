@@ -14,16 +14,16 @@
 struct T_BILD;
 
 // One report that reached s_fehl: its kind and the formatted message string.
-struct MELDUNG {
+struct Report {
   int art;
   std::string text;  // CP437 bytes
 };
-extern std::vector<MELDUNG> meldungen;
+extern std::vector<Report> reports;
 
 // The four planes of the screen area (80 x 480 bytes each).
-struct SCHIRM {
+struct Screen {
   std::vector<uint8_t> pl[4];
-  bool operator==(const SCHIRM& o) const {
+  bool operator==(const Screen& o) const {
     for (int p = 0; p < 4; ++p)
       if (pl[p] != o.pl[p]) return false;
     return true;
@@ -32,30 +32,30 @@ struct SCHIRM {
   int farbe(int x, int y) const;
 };
 
-SCHIRM schirm_lesen();
+Screen screen_read();
 // Writes bytes into the planes selected by `maske` without going through the system.
-void schirm_schreiben(const SCHIRM& s);
+void screen_write(const Screen& s);
 // A pattern in every plane that differs per plane, column and line.
-void muster_malen(uint32_t saat = 1);
+void paint_pattern(uint32_t seed = 1);
 
 // Text of a CP437 byte string for messages.
 std::string utf8(const std::string& cp437);
 
-class Anzeige : public ::testing::Test {
+class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string wurzel;  // host path of the game directory
+  std::string root;  // host path of the game directory
   // Host path of a DOS path inside the game directory.
   std::string pfad(const std::string& dos) const;
   std::vector<uint8_t> datei(const std::string& dos) const;
-  void datei_schreiben(const std::string& dos, const std::vector<uint8_t>& inhalt) const;
-  bool gibt_es(const std::string& dos) const;
+  void file_write(const std::string& dos, const std::vector<uint8_t>& content) const;
+  bool exists(const std::string& dos) const;
   // The reports so far, and whether the last one is `text` (CP437) with kind `art`.
-  void erwarte_meldung(int art, const std::string& text);
+  void expect_report(int art, const std::string& text);
   template <cp437::Utf8Literal L>
-  void erwarte_meldung(int art, cp437::Literal<L> text) {
-    erwarte_meldung(art, std::string(text.c_str()));
+  void expect_report(int art, cp437::Literal<L> text) {
+    expect_report(art, std::string(text.c_str()));
   }
-  void erwarte_keine_meldung();
+  void expect_no_report();
 };

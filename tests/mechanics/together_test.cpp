@@ -8,7 +8,7 @@
 namespace mechtest {
 namespace {
 
-class Zusammen : public Mech {
+class Together : public Mech {
  protected:
   void SetUp() override {
     Mech::SetUp();
@@ -18,23 +18,23 @@ class Zusammen : public Mech {
       dyn->walz_start[r] = dyn->walz_end[r] = dyn->walz_akt[r] = prj->walz_bereich[r][0];
     zaehl_set(A, 0, 0, 0);
     zaehl_set(A, 1, 0, 0);
-    zyklus();
+    cycle();
   }
   // The end of a pass: counters, then the list is played out.
-  void zyklus() {
+  void cycle() {
     zaehl_bearb(A);
-    pass_ende();
-    ++zyklen;
+    pass_end();
+    ++cycles;
   }
   // A key now and then, when its event is enabled.
-  void ereignis() {
+  void event() {
     dyn->ereig = -1;
     int e = int(zufall_zustand() >> 8) % 97;
     if ((e == 10 || e == 11 || e == 12 || e == 13) && prj->ergli[e].sperr == 1)
       dyn->ereig = int16_t(e);
   }
   // One game: pay, reels, the whole evaluation. false when a stage did not end.
-  bool spiel() {
+  bool game() {
     if (usr->muenzsp_akt < prj->spiel_kosten) zaehl_set(A, 1, 3, 50);
     zaehl_set(A, 1, 1, 3);
     dyn->gew_ind = -1;
@@ -43,9 +43,9 @@ class Zusammen : public Mech {
     for (int c = 0;; ++c) {
       if (c > 2000) return false;
       dyn->phasen_zyk = uint16_t(c);
-      ereignis();
+      event();
       int r = walz_lauf(A);
-      zyklus();
+      cycle();
       if (r == 0) break;
     }
     gewinn_ausw(A, int16_t(dyn->walz_gewinn));
@@ -58,16 +58,16 @@ class Zusammen : public Mech {
         case 4: {
           int z = dyn->phase == 3 ? 1 : 0;
           dyn->zahl_phase[z] = 1;
-          while (dyn->zahl_phase[z] != 0 && c++ < 20000) zyklus();
+          while (dyn->zahl_phase[z] != 0 && c++ < 20000) cycle();
           gewinn_ausw(A, -1);
           break;
         }
         case 5:
           for (;;) {
             if (c++ > 20000) return false;
-            ereignis();
+            event();
             int r = paus_spiel(A);
-            zyklus();
+            cycle();
             if (r == 0) break;
           }
           gewinn_ausw(A, int16_t(dyn->aussp_gewinn));
@@ -75,9 +75,9 @@ class Zusammen : public Mech {
         case 6:
           for (;;) {
             if (c++ > 20000) return false;
-            ereignis();
+            event();
             risiko_bearb(A);
-            zyklus();
+            cycle();
             if (dyn->risiko_phase == 4) break;
           }
           gewinn_ausw(A, dyn->risiko_gewinn);
@@ -87,26 +87,26 @@ class Zusammen : public Mech {
       }
     }
     // End of the game: the counters settle, a special game is used up.
-    for (int c = 0; c < 20000 && (dyn->zahl_phase[0] || dyn->zahl_phase[1]); ++c) zyklus();
+    for (int c = 0; c < 20000 && (dyn->zahl_phase[0] || dyn->zahl_phase[1]); ++c) cycle();
     if (dyn->sond_erst == 0) zaehl_set(A, 0, 3, 0);
     dyn->sond_erst = 0;
     return true;
   }
-  long zyklen = 0;
+  long cycles = 0;
   int phasen[100] = {};
 };
 
-TEST_F(Zusammen, ManyGamesOnTheSuppliedMachine) {
+TEST_F(Together, ManyGamesOnTheSuppliedMachine) {
   usr->risiko_auto = 1;
   usr->risiko_links = usr->risiko_rechts = 30;
   for (int s = 0; s < 1500; ++s) {
-    ASSERT_TRUE(spiel()) << "game " << s << " did not end, phase " << dyn->phase;
+    ASSERT_TRUE(game()) << "game " << s << " did not end, phase " << dyn->phase;
     ASSERT_EQ(+dyn->zahl_ist[1], +usr->muenzsp_akt) << "game " << s;
     ASSERT_LE(+usr->sondersp_akt, +usr->sondersp_bis);
     if (usr->muenzsp_akt > 250) zaehl_set(A, 1, 4, 100);
   }
   EXPECT_EQ(log(), "");
-  RecordProperty("cycles", std::to_string(zyklen));
+  RecordProperty("cycles", std::to_string(cycles));
   RecordProperty("money_steps", phasen[3]);
   RecordProperty("special_steps", phasen[4]);
   RecordProperty("payouts", phasen[5]);
