@@ -1137,8 +1137,13 @@ void check_manual(MachineFiles& m) {
   const std::string path(m.prj->anleit_pfad, strnlen(m.prj->anleit_pfad, PFAD_LEN));
   CheckContext p{m.out, path};
   std::vector<uint8_t> d;
-  if (file_length(path) < 0 || !file_read(path, &d)) {
+  const long n = file_length(path);
+  if (n < 0) {
     p.add("file", "the manual file is missing");
+    return;
+  }
+  if (!file_read(path, &d)) {
+    p.add("file", fmt("%ld bytes: the manual file cannot be read", n));
     return;
   }
   std::vector<CheckFinding> v;

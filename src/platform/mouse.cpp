@@ -10,9 +10,9 @@ namespace {
 
 // What a position poll reads, kept in the poll record (pc_int86 serves that poll).
 bool& g_present = pcint::g_poll.mouse;
-int& g_x = pcint::g_poll.mouse_x;
-int& g_y = pcint::g_poll.mouse_y;
-int& g_buttons = pcint::g_poll.mouse_buttons;
+int16_t& g_x = pcint::g_poll.mouse_x;
+int16_t& g_y = pcint::g_poll.mouse_y;
+int16_t& g_buttons = pcint::g_poll.mouse_buttons;
 uint32_t& g_polls = pcint::g_poll.mouse_polls;
 int g_show = -1;
 int g_hot_x = 0, g_hot_y = 0;

@@ -25,7 +25,9 @@ struct PollState {
   // a host pump is set that polls call too (clock.cpp).
   int poll_limit = PC_IDLE_POLLS;
   bool mouse = true;            // a mouse driver is installed (mouse.cpp)
-  int mouse_x = 320, mouse_y = 240, mouse_buttons = 0;  // (mouse.cpp)
+  // Buttons, position (mouse.cpp): in the order of BX, CX, DX, which a poll fills from
+  // them.
+  int16_t mouse_buttons = 0, mouse_x = 320, mouse_y = 240;
   uint32_t mouse_polls = 0;     // position polls served (mouse.cpp)
 };
 extern PollState g_poll;

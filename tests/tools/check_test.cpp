@@ -8,6 +8,8 @@
 #include <functional>
 #include <set>
 
+#include <unistd.h>
+
 #include "check_simulate.h"
 #include "tools/tool_run.h"
 
@@ -365,6 +367,30 @@ TEST_F(CheckTest, DamagedFilesAreExplained) {
 
 // The hall's background-save slots 0-9 name the files of saves put on disk: a name used
 // twice (case does not count) and a missing name are findings.
+// A file far larger than its format allows (sparse, 40 GB) is named as one that cannot be
+// read, with its size where that helps; nothing of it is read.
+TEST_F(CheckTest, HugeFilesAreNamedAsUnreadable) {
+  struct Case {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"MIRDA/MIRDA.ANL", "42949672960 bytes: the manual file cannot be read"},
+      {"MIRDA/BILDER/t101.SHB", "the file cannot be opened"},
+      {"MIRDA/MIRDA.PDA", "42949672960 bytes, a project file has"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string host = dir + "/" + c.file;
+    const std::string keep = pcfix::read_host_file(host);
+    ASSERT_EQ(::truncate(host.c_str(), off_t(40) << 30), 0);
+    std::string dos = c.file;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    const std::vector<std::string> v = new_findings();
+    EXPECT_TRUE(has(v, dos + ": ", c.says)) << all(v);
+    ASSERT_TRUE(pcfix::write_host_file(host, keep));
+  }
+}
+
 TEST_F(CheckTest, SaveSlotsOfTheHallNeedNamesOfTheirOwn) {
   const std::string hall = dir + "/RAVEDE/RAVEDE.PDA";
   T_PRJAUT h{};
