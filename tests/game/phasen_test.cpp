@@ -165,7 +165,7 @@ TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
 // ---------------------------------------------------------------------------------------
 // Speech bubble and burnt-out lamps.
 
-class Blase : public Spiel {
+class SpeechBubble : public Spiel {
  protected:
   void SetUp() override {
     Spiel::SetUp();
@@ -182,7 +182,7 @@ class Blase : public Spiel {
   int16_t sperre(int b) { return autsa.autosatz[A]->bildsatz[b].anz_sperr; }
 };
 
-TEST_F(Blase, LampBurnsOut) {
+TEST_F(SpeechBubble, LampBurnsOut) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 7;
   dyn()->lamp_durch[1] = -1;
@@ -202,7 +202,7 @@ TEST_F(Blase, LampBurnsOut) {
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
-TEST_F(Blase, EnterClosesTheBubble) {
+TEST_F(SpeechBubble, EnterClosesTheBubble) {
   dyn()->sprech_mode = 6;
   new_phase(PHASE_BLASE);
   pass();
@@ -222,7 +222,7 @@ TEST_F(Blase, EnterClosesTheBubble) {
   EXPECT_EQ(+prj()->ergli[0].sperr, 1);
 }
 
-TEST_F(Blase, CashOutKeyClosesTheBubbleAndActs) {
+TEST_F(SpeechBubble, CashOutKeyClosesTheBubbleAndActs) {
   // The cash-out key during the bubble: the bubble ends in that pass, the request stands
   // and is paid at the next game start. A click is no key: the bubble's area stays 19's.
   guthaben(30);
@@ -238,7 +238,7 @@ TEST_F(Blase, CashOutKeyClosesTheBubbleAndActs) {
   EXPECT_EQ(+dyn()->phase, PHASE_AUSZAHL);
 }
 
-TEST_F(Blase, LampAlreadyBurntOrListFull) {
+TEST_F(SpeechBubble, LampAlreadyBurntOrListFull) {
   dyn()->sprech_mode = 5;
   dyn()->lamp_durch[0] = 42;
   dyn()->lamp_durch[1] = -1;
@@ -260,7 +260,7 @@ TEST_F(Blase, LampAlreadyBurntOrListFull) {
   EXPECT_NE(log_text().find("Die Liste lamp_durch[..] ist voll !"), std::string::npos);
 }
 
-TEST_F(Blase, RandomBubbleAndBubblesSwitchedOff) {
+TEST_F(SpeechBubble, RandomBubbleAndBubblesSwitchedOff) {
   dyn()->sprech_mode = 0;
   new_phase(PHASE_BLASE);
   pass();

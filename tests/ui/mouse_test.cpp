@@ -28,7 +28,7 @@ T_EREIGDIA element(int16_t sperr, uint16_t art, int x1, int y1, int x2, int y2, 
   return e;
 }
 
-class MausTest : public ::testing::Test {
+class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override { ui_env_setup(); }
 };
@@ -46,7 +46,7 @@ void tabelle() {
 
 }  // namespace
 
-TEST_F(MausTest, KeysAndClicksChooseTheFirstMatchingElement) {
+TEST_F(MouseTest, KeysAndClicksChooseTheFirstMatchingElement) {
   tabelle();
   struct Case {
     const char* name;
@@ -76,7 +76,7 @@ TEST_F(MausTest, KeysAndClicksChooseTheFirstMatchingElement) {
   }
 }
 
-TEST_F(MausTest, ClicksThatChooseNothingAreIgnored) {
+TEST_F(MouseTest, ClicksThatChooseNothingAreIgnored) {
   tabelle();
   // Outside every element, right click on a left-click element, both buttons on 1, a
   // click on the locked element only: none of them chooses; then the key J does.
@@ -89,14 +89,14 @@ TEST_F(MausTest, ClicksThatChooseNothingAreIgnored) {
   EXPECT_GE(ui_tick(), 20u);
 }
 
-TEST_F(MausTest, OffsetsMoveTheRectangles) {
+TEST_F(MouseTest, OffsetsMoveTheRectangles) {
   tabelle();
   ui_click(100 + 40, 100 + 30, 1);
   // Without the offsets 140,130 lies outside element 1; with them it is its top-left.
   EXPECT_EQ(s_mt_ab(5, g_tab, 40, 30), 1);
 }
 
-TEST_F(MausTest, HeldButtonRepeatsAfterNineTicksThenEveryTick) {
+TEST_F(MouseTest, HeldButtonRepeatsAfterNineTicksThenEveryTick) {
   T_EREIGDIA tab[2] = {element(1, 0x11, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
   ui_plan({ui_move(120, 110, 1), ui_press(0, 2)});
   std::vector<uint32_t> times;
@@ -125,7 +125,7 @@ TEST_F(MausTest, HeldButtonRepeatsAfterNineTicksThenEveryTick) {
   EXPECT_GE(ui_tick(), t2 + 40);
 }
 
-TEST_F(MausTest, HeldButtonOffTheElementIgnoresKeys) {
+TEST_F(MouseTest, HeldButtonOffTheElementIgnoresKeys) {
   T_EREIGDIA tab[2] = {element(1, 0x10, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
   ui_plan({ui_move(120, 110, 1), ui_press(0, 2)});
   EXPECT_EQ(s_mt_ab(2, tab, 0, 0), 1);
@@ -136,7 +136,7 @@ TEST_F(MausTest, HeldButtonOffTheElementIgnoresKeys) {
   EXPECT_GE(ui_tick(), t + 25);
 }
 
-TEST_F(MausTest, DriverTestAndPositionRoutines) {
+TEST_F(MouseTest, DriverTestAndPositionRoutines) {
   EXPECT_EQ(s_maus_test(), 1);
   s_maus_move(321, 123);
   int16_t x = 0, y = 0;
@@ -160,7 +160,7 @@ TEST_F(MausTest, DriverTestAndPositionRoutines) {
   EXPECT_EQ(s_maus_test(), 0);
 }
 
-TEST_F(MausTest, PointerShapesAreTheCrossWithItsHotSpot) {
+TEST_F(MouseTest, PointerShapesAreTheCrossWithItsHotSpot) {
   // The cross: column 8 on lines 0-4 and 8-12, line 6 over columns 1-6 and 10-15.
   auto in_cross = [](int line, int column) {
     if (column == 8 && ((line >= 0 && line <= 4) || (line >= 8 && line <= 12))) return true;
@@ -196,7 +196,7 @@ TEST_F(MausTest, PointerShapesAreTheCrossWithItsHotSpot) {
   EXPECT_GE(ui_tick(), 5u);
 }
 
-TEST_F(MausTest, APressOutsideEveryElementChoosesNothingWhenDraggedIn) {
+TEST_F(MouseTest, APressOutsideEveryElementChoosesNothingWhenDraggedIn) {
   T_EREIGDIA tab[2] = {element(1, 0x10, 0, 0, 9, 9, 'x'), element(1, 0x01, 100, 100, 149, 119)};
   const uint32_t t = ui_tick();
   ui_plan({ui_move(300, 300, t + 1), ui_press(0, t + 2), ui_move(120, 110, t + 4),

@@ -52,7 +52,7 @@ double kontrast(int a, int b) {
   return (la + 0.05) / (lb + 0.05);
 }
 
-TEST(MaschineFarben, TextPairsHaveEnoughContrast) {
+TEST(MachineColours, TextPairsHaveEnoughContrast) {
   for (const mirda::FarbPaar& p : mirda::kTextPaare)
     EXPECT_GE(kontrast(p.vg, p.hg), 4.5) << int(p.vg) << " on " << int(p.hg) << ": " << p.wo;
   // The pairs the system draws, on the colours the hall pictures put under them.
@@ -71,7 +71,7 @@ TEST(MaschineFarben, TextPairsHaveEnoughContrast) {
   for (int n = 1; n < 8; ++n) EXPECT_GT(leuchtdichte(n + 8), leuchtdichte(n)) << n;
 }
 
-TEST(MaschineFarben, GroupsOneAndTwoAreBlackTheOthersDarker) {
+TEST(MachineColours, GroupsOneAndTwoAreBlackTheOthersDarker) {
   for (int f = 0; f < 16; ++f)
     for (int a = 0; a < 3; ++a) {
       EXPECT_EQ(mirda::farbwert(0, f, a), mirda::kFarben[f][a]);
@@ -89,7 +89,7 @@ bool in_picture_list_of(int b) {
   return b >= 0 && b < BILD_MAX && P.bilali[b].num == b && P.bilali[b].bsp >= 0;
 }
 
-TEST(MaschineDaten, FixedFactsHold) {
+TEST(MachineData, FixedFactsHold) {
   // image list
   for (int k : {196, 197, 198, 199, 202, 204, 206, 209, 210, 211, 212}) {
     EXPECT_EQ(+P.bilali[k].bsp, 2) << k;
@@ -170,7 +170,7 @@ TEST(MaschineDaten, FixedFactsHold) {
 
 // Each payout block's weights add up to 1000 and the block ends with image -1; every image
 // any table names is in the image list.
-TEST(MaschineDaten, PayoutWeightsAndNamedImages) {
+TEST(MachineData, PayoutWeightsAndNamedImages) {
   for (int b = 0; b < AUSSP_MAX; ++b) {
     int summe = 0, n = 0;
     while (n < AUSSP_EINTR_MAX && P.aussp_gew_wert[b][n].bildnum != -1) {
@@ -201,7 +201,7 @@ TEST(MaschineDaten, PayoutWeightsAndNamedImages) {
 
 // Every win the machine can reach leads somewhere that exists: ladders with a step above
 // the start, payout blocks with entries, win displays that are in display block 9.
-TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
+TEST(MachineData, EveryReachableWinHasItsFollowUp) {
   std::set<int> zeilen;
   for (int k = 0; k < WALZ_USL_MAX; ++k)
     if (P.walz_usl[k] >= 0) zeilen.insert(P.walz_usl[k]);
@@ -262,7 +262,7 @@ TEST(MaschineDaten, EveryReachableWinHasItsFollowUp) {
 
 // No display sequence enters more one-shot entries than a pass can take with the other
 // entries of the same pass (counters, the other blocks of the phase).
-TEST(MaschineDaten, DisplaySequencesFitIntoAPass) {
+TEST(MachineData, DisplaySequencesFitIntoAPass) {
   static uint16_t bas[BAS_DATEN_MAX];
   std::memcpy(bas, P.bas_daten, sizeof bas);
   int sequences = 0;
@@ -282,7 +282,7 @@ TEST(MaschineDaten, DisplaySequencesFitIntoAPass) {
 // The payout programs played out: for every prize of every payout block the light ends
 // on that prize alone, with or without a stop key, and nothing is reported.
 
-class MaschineAussp : public mechtest::Mech {};
+class MachineAussp : public mechtest::Mech {};
 
 // Plays the requested sequence to its end; returns the images left lit.
 std::set<int> play(mechtest::Mech& m, int autnum, T_DYNAUT* dyn, int stop_cycle,
@@ -305,7 +305,7 @@ std::set<int> play(mechtest::Mech& m, int autnum, T_DYNAUT* dyn, int stop_cycle,
   return an;
 }
 
-TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
+TEST_F(MachineAussp, EveryPrizeEndsLitAlone) {
   *prj = prjaut;
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int e = 0; e < AUSSP_EINTR_MAX && prj->aussp_gew_wert[b][e].bildnum != -1; ++e)
@@ -345,7 +345,7 @@ TEST_F(MaschineAussp, EveryPrizeEndsLitAlone) {
   EXPECT_EQ(log(), "");
 }
 
-TEST_F(MaschineAussp, BubbleAndNoWinStayLongEnoughToRead) {
+TEST_F(MachineAussp, BubbleAndNoWinStayLongEnoughToRead) {
   // The built default machine (build/game): a speech bubble shows at least 2.5 s (18.2
   // cycles a second) from a new player's first game on, "Leider nichts" at least 1.5 s.
   const std::string d = pcfix::read_host_file(std::string(MIRDA_BINARY_DIR) + "/game/MIRDA/MIRDA.PDA");
@@ -379,7 +379,7 @@ std::string werkzeug() {
   return (std::filesystem::path(pfad).parent_path() / "mirda-tool").string();
 }
 
-class MaschineVerzeichnis : public ::testing::Test {
+class MachineDirectory : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new std::string(pcfix::make_temp_dir());
@@ -405,9 +405,9 @@ class MaschineVerzeichnis : public ::testing::Test {
   static std::string* dir_;
   T_PRJAUT hall_{};
 };
-std::string* MaschineVerzeichnis::dir_ = nullptr;
+std::string* MachineDirectory::dir_ = nullptr;
 
-TEST_F(MaschineVerzeichnis, EveryImageOfTheListExistsAndLoads) {
+TEST_F(MachineDirectory, EveryImageOfTheListExistsAndLoads) {
   int geladen = 0;
   for (int k = 0; k < BILD_MAX; ++k) {
     const T_BILALI& e = prjaut.bilali[k];
@@ -425,7 +425,7 @@ TEST_F(MaschineVerzeichnis, EveryImageOfTheListExistsAndLoads) {
   EXPECT_GT(geladen, 150);
 }
 
-TEST_F(MaschineVerzeichnis, HallPicturesHaveTheirSizes) {
+TEST_F(MachineDirectory, HallPicturesHaveTheirSizes) {
   struct Soll {
     int num, b, h, y;
   };
@@ -444,7 +444,7 @@ TEST_F(MaschineVerzeichnis, HallPicturesHaveTheirSizes) {
   }
 }
 
-TEST_F(MaschineVerzeichnis, ColourFilesHoldFiftyGroups) {
+TEST_F(MachineDirectory, ColourFilesHoldFiftyGroups) {
   for (const char* f : {"MIRDA/MIRDA.SHF", "RAVEDE/RAVEDE.SHF"}) {
     const std::string d = datei(f);
     ASSERT_EQ(d.size(), 2u + 50 * 48) << f;
@@ -456,7 +456,7 @@ TEST_F(MaschineVerzeichnis, ColourFilesHoldFiftyGroups) {
 
 // MIRDA.PDA is the built-in project but for the event list, whose plates and coins have
 // their own rectangles with the left-click bit; the keys are those of the built-in list.
-TEST_F(MaschineVerzeichnis, MachineProjectDiffersOnlyInItsHotRectangles) {
+TEST_F(MachineDirectory, MachineProjectDiffersOnlyInItsHotRectangles) {
   const std::string d = datei("MIRDA/MIRDA.PDA");
   ASSERT_EQ(d.size(), sizeof(T_PRJAUT));
   static T_PRJAUT m;
@@ -541,7 +541,7 @@ int colour_at(const T_BILD* bz, int x, int y) {
 // Under every element that draws text, the dialog pictures have the colour the text
 // colours were chosen for: check-mark boxes, value fields, lists and edit fields, the
 // manual's page (planes 0 and 1 clear), the title and text areas of the message box.
-TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
+TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
   struct Dialog {
     int bild;
     const T_EREIGDIA* e;
@@ -609,7 +609,7 @@ TEST_F(MaschineVerzeichnis, DialogPicturesCarryTheirElementsAtTheirRectangles) {
 
 // The manual: every statistics kind 0-8, emphasised headings, references inside the
 // manual, and the print ranges 1-4.
-TEST_F(MaschineVerzeichnis, ManualHasContentsStatisticsAndPrintRanges) {
+TEST_F(MachineDirectory, ManualHasContentsStatisticsAndPrintRanges) {
   const std::string d = datei("MIRDA/MIRDA.ANL");
   ASSERT_GT(d.size(), sizeof(ANLEIT_KOPF));
   ASSERT_LT(d.size(), 65536u);

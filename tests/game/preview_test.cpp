@@ -190,7 +190,7 @@ std::string bild_pfad(int k) {
   _exit(0);
 }
 
-class Beobacht : public ::testing::Test {
+class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -201,7 +201,7 @@ class Beobacht : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Beobacht, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWithANotice) {
+TEST_F(Preview, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWithANotice) {
   EXPECT_EXIT(lauf(dir_, true), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string e = pcfix::read_host_file(dir_ + "/ERGEBNIS", &ok);
@@ -219,7 +219,7 @@ TEST_F(Beobacht, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWith
   EXPECT_NE(e.find("spiel=1\n"), std::string::npos) << e;
 }
 
-TEST_F(Beobacht, WithoutFollowingTheOldPictureStays) {
+TEST_F(Preview, WithoutFollowingTheOldPictureStays) {
   EXPECT_EXIT(lauf(dir_, false), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string e = pcfix::read_host_file(dir_ + "/ERGEBNIS", &ok);

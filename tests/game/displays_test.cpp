@@ -7,7 +7,7 @@
 namespace gametest {
 namespace {
 
-class Anzeige : public Spiel {
+class GameDisplays : public Spiel {
  protected:
   void SetUp() override {
     Spiel::SetUp();
@@ -23,7 +23,7 @@ class Anzeige : public Spiel {
   }
 };
 
-TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
+TEST_F(GameDisplays, SpecialGameLampByKindAndPhase) {
   struct Case {
     int art, schalt;
     Folge kind_count, lampe;
@@ -50,7 +50,7 @@ TEST_F(Anzeige, SpecialGameLampByKindAndPhase) {
 std::string g_titel;
 void titel(const std::string& utf8) { g_titel += utf8 + "|"; }
 
-TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
+TEST_F(GameDisplays, AutomaticModeLampsFollowTheKeys) {
   // The lamps show each switch, the window title says it.
   g_titel.clear();
   pc_host_set_notify(titel);
@@ -71,7 +71,7 @@ TEST_F(Anzeige, AutomaticModeLampsFollowTheKeys) {
                      "Risikoautomatik aus|");
 }
 
-TEST_F(Anzeige, MoneyDisplaysAtGameStartAndPayout) {
+TEST_F(GameDisplays, MoneyDisplaysAtGameStartAndPayout) {
   struct Case {
     int guthaben;
     Folge geld, coin_in;
@@ -94,7 +94,7 @@ TEST_F(Anzeige, MoneyDisplaysAtGameStartAndPayout) {
   EXPECT_EQ(shown(10), Folge{3});
 }
 
-TEST_F(Anzeige, EndOfTheEvaluationAndOfTheGame) {
+TEST_F(GameDisplays, EndOfTheEvaluationAndOfTheGame) {
   dyn()->apn_phase = PHASE_AUSW_ENDE;
   for (int risiko : {0, 1}) {
     usr()->risiko_auto = static_cast<uint16_t>(risiko);
@@ -127,7 +127,7 @@ TEST_F(Anzeige, EndOfTheEvaluationAndOfTheGame) {
   }
 }
 
-TEST_F(Anzeige, SpeechBubbleOnAndOff) {
+TEST_F(GameDisplays, SpeechBubbleOnAndOff) {
   usr()->sprechblasen = 1;
   dyn()->sprech_mode = 6;
   dyn()->apn_phase = PHASE_BLASE;
@@ -139,7 +139,7 @@ TEST_F(Anzeige, SpeechBubbleOnAndOff) {
   EXPECT_EQ(+dyn()->phase, PHASE_SPIELENDE);
 }
 
-TEST_F(Anzeige, StartUpShowInFourStages) {
+TEST_F(GameDisplays, StartUpShowInFourStages) {
   tast_gr_bearb(A, 1, 0);
   dyn()->phase = PHASE_VORSPIEL;
   dyn()->phasen_stat = 0;
@@ -156,7 +156,7 @@ TEST_F(Anzeige, StartUpShowInFourStages) {
   EXPECT_EQ(shown(2), Folge{1});
 }
 
-TEST_F(Anzeige, StartUpShowAlsoShowsTheLoadedAutomaticModesOff) {
+TEST_F(GameDisplays, StartUpShowAlsoShowsTheLoadedAutomaticModesOff) {
   // A game file with both automatic modes off: after the show the lamps say off, also
   // when the start-up show (or the built-in record) had them lit.
   T_DYNUSER saved = autouser;
@@ -178,7 +178,7 @@ TEST_F(Anzeige, StartUpShowAlsoShowsTheLoadedAutomaticModesOff) {
   EXPECT_EQ(shown(2), Folge{0});
 }
 
-TEST_F(Anzeige, ReelKeyWindowOfAnEarlierRunIsClosed) {
+TEST_F(GameDisplays, ReelKeyWindowOfAnEarlierRunIsClosed) {
   // The dynamic data of a run closed while reel 0's key window was open (and one whose
   // group-1 key had been taken): the first game opens the window and lights its lamp.
   dyn()->walz_tast_akt[0] = 1;
@@ -199,7 +199,7 @@ TEST_F(Anzeige, ReelKeyWindowOfAnEarlierRunIsClosed) {
   EXPECT_EQ(+dyn()->walz_end[0], +dyn()->walz_stop[0]);
 }
 
-TEST_F(Anzeige, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
+TEST_F(GameDisplays, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   // The dynamic data of a run closed in the middle of a sequence's start phase: the next
   // run's start-up show still begins with its first stage and plays all four.
   dyn()->ps_akt_phase = 0x4000;
@@ -226,7 +226,7 @@ TEST_F(Anzeige, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   EXPECT_EQ(log_text().find("paus_spiel"), std::string::npos) << log_text();
 }
 
-TEST_F(Anzeige, EnteringTheLoop) {
+TEST_F(GameDisplays, EnteringTheLoop) {
   autouser.spiel_anz = 9;
   autouser.g_geld_gew = 4;
   autouser.muenzsp_akt = 12;  // a credit the built-in record kept keeps

@@ -263,7 +263,7 @@ std::string without_times(std::string b, const std::vector<std::pair<size_t, siz
   return b;
 }
 
-class TonLauf : public ::testing::Test {
+class SoundRun : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -282,7 +282,7 @@ class TonLauf : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
+TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
   ASSERT_TRUE(verz_bauen(dir_));
   const std::string sound_dir = dir_ + "/MIRDA/SOUNDS";
   std::filesystem::remove_all(sound_dir);
@@ -332,7 +332,7 @@ TEST_F(TonLauf, SoundsStartAtTheTicksOfTheirTriggers) {
   }
 }
 
-TEST_F(TonLauf, SoundOnAndOffGiveTheSameFilesAndPictures) {
+TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
   const std::string aus = dir_ + "/aus", an = dir_ + "/an";
   ASSERT_TRUE(verz_bauen(aus));
   ASSERT_TRUE(verz_bauen(an));
@@ -371,7 +371,7 @@ TEST_F(TonLauf, SoundOnAndOffGiveTheSameFilesAndPictures) {
   EXPECT_GE(bilder, 5);
 }
 
-TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
+TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   ASSERT_TRUE(verz_bauen(dir_));
   const char kaputt[] = "Creative Voice File\x1A\x1A\0\x0A\x01\x29\x11\x01\xFF\xFF\xFF";
   schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
@@ -391,7 +391,7 @@ TEST_F(TonLauf, DamagedSoundFileIsLoggedAndPlayGoesOn) {
 // The default machine as a player hears it: an idle machine is quiet (its attract shows
 // flash lamps that make no sound), and the cash-out is heard as the credit counts down,
 // a coin for every step, from the first step on.
-TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
+TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   ASSERT_TRUE(verz_bauen(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, idle_then_cash_out), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
@@ -440,7 +440,7 @@ TEST_F(TonLauf, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
 
 // A dialog opening over spinning reels: their loops are no longer kept going and fade
 // out; the largest step from sample to sample then is no larger than the whirr's own.
-TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
+TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
   ASSERT_TRUE(verz_bauen(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, dialog_over_reels), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
@@ -468,7 +468,7 @@ TEST_F(TonLauf, DialogOverSpinningReelsFadesThem) {
 }
 
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
-TEST_F(TonLauf, AutomaticCoinIsHeard) {
+TEST_F(SoundRun, AutomaticCoinIsHeard) {
   ASSERT_TRUE(verz_bauen(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");

@@ -34,7 +34,7 @@ int klang_programm(int, char**) {
   return 0;
 }
 
-class Kopflos : public ::testing::Test {
+class Headless : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = pcfix::make_temp_dir();
@@ -59,7 +59,7 @@ class Kopflos : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Kopflos, AudioFileInMachineTime) {
+TEST_F(Headless, AudioFileInMachineTime) {
   pcfix::write_host_file(dir_ + "/mirda.ini", "volume = 50\n");
   const std::string wav = dir_ + "/lauf.wav";
   ASSERT_EQ(run({"--headless", "--dir", dir_, "--script", dir_ + "/s.txt", "--audio", wav}, klang_programm), 0);
@@ -77,7 +77,7 @@ TEST_F(Kopflos, AudioFileInMachineTime) {
   for (size_t i = size_t(s + 200); i < w.samples.size(); ++i) ASSERT_EQ(w.samples[i], 0) << i;
 }
 
-TEST_F(Kopflos, SoundOffWritesSilenceAndAudioNeedsHeadless) {
+TEST_F(Headless, SoundOffWritesSilenceAndAudioNeedsHeadless) {
   pcfix::write_host_file(dir_ + "/mirda.ini", "sound = off\n");
   const std::string wav = dir_ + "/lauf.wav";
   ASSERT_EQ(run({"--headless", "--dir", dir_, "--script", dir_ + "/s.txt", "--audio", wav}, klang_programm), 0);

@@ -90,7 +90,7 @@ Result once(const std::string& template_dir) {
   return e;
 }
 
-TEST(ZweiLaeufe, SecondRunInTheSameProcessLeavesTheSameFiles) {
+TEST(TwoRuns, SecondRunInTheSameProcessLeavesTheSameFiles) {
   const std::string template_dir = std::string(MIRDA_BINARY_DIR) + "/game";
   if (!std::filesystem::exists(template_dir + "/MIRDA/MIRDA.PDA"))
     GTEST_SKIP() << "the default game directory is built by the game_dir target";

@@ -130,7 +130,7 @@ TEST_F(Ems, DriverErrorBeforeGraphicsIsShownAsTextLinesWithAKeyWait) {
 // ---------------------------------------------------------------------------------------
 // Memory preparation.
 
-class Vorb : public Ems {
+class SpeichVorb : public Ems {
  protected:
   void SetUp() override {
     Ems::SetUp();
@@ -140,7 +140,7 @@ class Vorb : public Ems {
 
 const char* const kKeinEms = "\nEs wird kein EMS-Speicher genutzt !\n(Bitte Taste betätigen)";
 
-TEST_F(Vorb, PreparationClearsTheTablesWithoutEms) {
+TEST_F(SpeichVorb, PreparationClearsTheTablesWithoutEms) {
   prg_conf.ems_verw = 0;
   T_DYNUSER u{};
   for (int a = 0; a < AUT_MAX; ++a) {
@@ -169,7 +169,7 @@ TEST_F(Vorb, PreparationClearsTheTablesWithoutEms) {
   EXPECT_EQ(console(), "");
 }
 
-TEST_F(Vorb, ReservationFollowsTheConfiguration) {
+TEST_F(SpeichVorb, ReservationFollowsTheConfiguration) {
   struct Case {
     int pages;       // driver pages, -1 = no driver
     uint8_t version;  // BCD
@@ -220,7 +220,7 @@ TEST_F(Vorb, ReservationFollowsTheConfiguration) {
   }
 }
 
-TEST_F(Vorb, MissingOrOldDriverIsNamed) {
+TEST_F(SpeichVorb, MissingOrOldDriverIsNamed) {
   taste();
   speich_vorb();
   EXPECT_EQ(console(), std::string("Leider ist kein EMS-Speicher bzw. Treiber installiert !") + kKeinEms);
@@ -237,7 +237,7 @@ TEST_F(Vorb, MissingOrOldDriverIsNamed) {
   EXPECT_EQ(pc_host_ems_free_pages(), 100);
 }
 
-TEST_F(Vorb, FailedReservationIsReportedAndReleaseCallsNoDriver) {
+TEST_F(SpeichVorb, FailedReservationIsReportedAndReleaseCallsNoDriver) {
   pc_host_ems_install(100);
   pc_host_ems_inject(0x43, 0x85);
   speich_vorb();
@@ -250,7 +250,7 @@ TEST_F(Vorb, FailedReservationIsReportedAndReleaseCallsNoDriver) {
   EXPECT_EQ(log_lines().size(), 1u);
 }
 
-TEST_F(Vorb, DebugSwitchPrintsThePageCounts) {
+TEST_F(SpeichVorb, DebugSwitchPrintsThePageCounts) {
   ausg_steu[0][4][0] = 1;
   pc_host_ems_install(50);
   taste();

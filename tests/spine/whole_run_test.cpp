@@ -10,7 +10,7 @@ namespace {
 
 using sptest::ProgramEnd;
 
-class Spielverzeichnis : public sptest::GameDirFixture {
+class DefaultGameDir : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
     GameDirFixture::SetUp();
@@ -36,7 +36,7 @@ std::vector<uint8_t> screen() {
   return v;
 }
 
-TEST_F(Spielverzeichnis, KindZeroIsLoggedAndShownInTheHallsBox) {
+TEST_F(DefaultGameDir, KindZeroIsLoggedAndShownInTheHallsBox) {
   ini_inidp();
   ASSERT_EQ(setgraphik(1), 0);
   font_z = s_bild_lad("RAVEDE\\FONT.SHB", -1);
@@ -71,7 +71,7 @@ void catch_box(int64_t, bool) {
   pc_host_push_key(0x1C, 13);
 }
 
-TEST_F(Spielverzeichnis, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
+TEST_F(DefaultGameDir, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
   // The box of a report cannot save the screen under it: no memory (it draws without a
   // save and the picture is marked for building again), or the large save cannot go to
   // disk (it stays in memory and the screen comes back). The failure is logged once,
@@ -152,7 +152,7 @@ int start_run() {
   }
 }
 
-TEST_F(Spielverzeichnis, CloseRequestInTheGameWritesDynamicDataAndConfiguration) {
+TEST_F(DefaultGameDir, CloseRequestInTheGameWritesDynamicDataAndConfiguration) {
   std::filesystem::remove(host("MIRDA\\MIRDA.SHD"));
   std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
   write_text("RAVEDE\\FEHLER.TXT", "vom letzten Lauf\n");

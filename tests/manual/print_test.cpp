@@ -7,7 +7,7 @@ namespace {
 
 const std::string R(12, ' ');  // the default left margin
 
-class Druck : public ManualDialogTest {
+class Printing : public ManualDialogTest {
  protected:
   // zeil_len_aus into a fresh print file; what it wrote.
   std::string print_line(const char* text, int len, int* res = nullptr) {
@@ -42,7 +42,7 @@ class Druck : public ManualDialogTest {
   }
 };
 
-TEST_F(Druck, LineGetsMarginAndLineFeed) {
+TEST_F(Printing, LineGetsMarginAndLineFeed) {
   EXPECT_EQ(print_line("Hallo", 50), R + "Hallo\n");
   EXPECT_EQ(print_line("ABCDEFGH", 4), R + "ABCD\n");
   EXPECT_EQ(print_line("", 50), R + "\n");
@@ -51,14 +51,14 @@ TEST_F(Druck, LineGetsMarginAndLineFeed) {
   EXPECT_EQ(print_line("x", 1), "x\n");
 }
 
-TEST_F(Druck, PrintFileTextFollowsThePrintEncoding) {
+TEST_F(Printing, PrintFileTextFollowsThePrintEncoding) {
   // "zählt": UTF-8 by default (print_encoding = utf-8), the code page 437 byte with cp437.
   EXPECT_EQ(print_line("z\x84hlt", 50), R + "z\xC3\xA4hlt\n");
   pc_host_set_print_utf8(false);
   EXPECT_EQ(print_line("z\x84hlt", 50), R + "z\x84hlt\n");
 }
 
-TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
+TEST_F(Printing, StatisticsFieldsShowTheThreeFigures) {
   T_DYNUSER& u = autouser;
   T_DYNAUT& d = dynaut;
   d.spiel_zeit_akt = 3725;  // 1:02:05
@@ -98,7 +98,7 @@ TEST_F(Druck, StatisticsFieldsShowTheThreeFigures) {
   for (auto& f : cases) EXPECT_EQ(print_line(f.line, 69), R + f.soll + "\n") << f.line;
 }
 
-TEST_F(Druck, PagesWithHeadersAndFormFeedsIntoTheFile) {
+TEST_F(Printing, PagesWithHeadersAndFormFeedsIntoTheFile) {
   manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 19}, {0, 15}}));
   zeigen();
   prg_conf.dru_seit = 10;
@@ -119,7 +119,7 @@ TEST_F(Druck, PagesWithHeadersAndFormFeedsIntoTheFile) {
   EXPECT_EQ(anleit_fp_rt, nullptr);
 }
 
-TEST_F(Druck, HeaderFieldWidthsAreHeldToTheLineWidth) {
+TEST_F(Printing, HeaderFieldWidthsAreHeldToTheLineWidth) {
   // Widths and precisions from the configuration file go no further than a header line
   // (80 characters), and the formatted line is never longer. Today is 15.3.2024, page 0.
   manual(manual_file(numbered_lines(3), 50, {{0, 0}, {0, 0}}));
@@ -147,7 +147,7 @@ TEST_F(Druck, HeaderFieldWidthsAreHeldToTheLineWidth) {
   }
 }
 
-TEST_F(Druck, MarkedRangeWithoutHeader) {
+TEST_F(Printing, MarkedRangeWithoutHeader) {
   manual(manual_file(numbered_lines(30), 50));
   zeigen();
   kopf()->mark_anf = 4;
@@ -159,7 +159,7 @@ TEST_F(Druck, MarkedRangeWithoutHeader) {
   EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), pages(4, 6, 66, false));
 }
 
-TEST_F(Druck, NoMarkedRangeGivesTheHintAndPrintsNothing) {
+TEST_F(Printing, NoMarkedRangeGivesTheHintAndPrintsNothing) {
   manual(manual_file(numbered_lines(30), 50));
   zeigen();
   dynaut.anleit_dru_def = 0;
@@ -170,7 +170,7 @@ TEST_F(Druck, NoMarkedRangeGivesTheHintAndPrintsNothing) {
   EXPECT_EQ(read_file("LPT1.PRN"), "");
 }
 
-TEST_F(Druck, CancelledFileSelectionPrintsNothing) {
+TEST_F(Printing, CancelledFileSelectionPrintsNothing) {
   manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
@@ -179,7 +179,7 @@ TEST_F(Druck, CancelledFileSelectionPrintsNothing) {
   EXPECT_FALSE(exists("ANLEIT.SAV/DEMO.TXT"));
 }
 
-TEST_F(Druck, PrintFileThatCannotBeOpenedIsReported) {
+TEST_F(Printing, PrintFileThatCannotBeOpenedIsReported) {
   manual(manual_file(numbered_lines(30), 50, {{0, 29}, {0, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
@@ -194,7 +194,7 @@ TEST_F(Druck, PrintFileThatCannotBeOpenedIsReported) {
       << z[0];
 }
 
-TEST_F(Druck, PrinterPortGetsTheRange) {
+TEST_F(Printing, PrinterPortGetsTheRange) {
   manual(manual_file(numbered_lines(30), 50, {{0, 29}, {2, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
@@ -208,7 +208,7 @@ TEST_F(Druck, PrinterPortGetsTheRange) {
   EXPECT_EQ(read_file("LPT2.PRN"), pages(2, 3, 66, false));
 }
 
-TEST_F(Druck, PrinterNotReadyAsksUntilTheUserGivesUp) {
+TEST_F(Printing, PrinterNotReadyAsksUntilTheUserGivesUp) {
   manual(manual_file(numbered_lines(30), 50, {{0, 29}, {2, 3}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
@@ -226,7 +226,7 @@ TEST_F(Druck, PrinterNotReadyAsksUntilTheUserGivesUp) {
   EXPECT_EQ(pc_host_keys_waiting(), 0);
 }
 
-TEST_F(Druck, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
+TEST_F(Printing, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
   manual(manual_file(numbered_lines(3), 50, {{0, 2}, {0, 0}}));
   zeigen();
   dynaut.anleit_dru_def = 1;
@@ -237,7 +237,7 @@ TEST_F(Druck, HeaderFormatFromTheConfigurationTakesOnlyNumbers) {
             "15/3/2024 S.0 %s% %n %d\n \n" + R + "Zeile 0\n\f");
 }
 
-TEST_F(Druck, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
+TEST_F(Printing, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
   std::string b = manual_file(numbered_lines(5), 50, {{0, 0}, {-7, 0x7FFFFFF0}});
   const int32_t n = 0x7FFFFFF0;
   std::memcpy(&b[14], &n, 4);  // zeil_anz
@@ -250,7 +250,7 @@ TEST_F(Druck, RangeFromADamagedFileStaysWithinTheLinesThereAre) {
   EXPECT_EQ(read_file("ANLEIT.SAV/DEMO.TXT"), pages(0, 4, 66, false));
 }
 
-TEST_F(Druck, PrintCharWritesOnlyTheChosenPlanes) {
+TEST_F(Printing, PrintCharWritesOnlyTheChosenPlanes) {
   pattern();
   EXPECT_EQ(PrintChar_pl('A', 3, 32, 0x0C, 1), 0);
   EXPECT_EQ(ebene(2, 3, 32), 'A');

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Maschine : public sptest::GameDirFixture {
+class ProjectFile : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
     GameDirFixture::SetUp();
@@ -52,7 +52,7 @@ TEST(Pruefsumme, BytesCountAsSignedValues) {
   EXPECT_EQ(s_pruefsum(v.data(), uint32_t(v.size())), uint32_t(-128LL * 70000));
 }
 
-TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
+TEST_F(ProjectFile, ProjectWritesWithChecksumAndReadsBackByteForByte) {
   std::string datei = prj_file();
   ASSERT_EQ(datei.size(), 30507u);
   uint32_t sum;
@@ -68,7 +68,7 @@ TEST_F(Maschine, ProjectWritesWithChecksumAndReadsBackByteForByte) {
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
-TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
+TEST_F(ProjectFile, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
   std::string datei = prj_file();
   for (size_t n : {datei.size() - 1, datei.size() + 1}) {
     SCOPED_TRACE(n);
@@ -90,7 +90,7 @@ TEST_F(Maschine, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
         << l;
 }
 
-TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
+TEST_F(ProjectFile, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
   std::string datei = prj_file();
   datei[5000] = char(datei[5000] ^ 0x40);
   write_text("MIRDA\\MIRDA.PDA", datei);
@@ -107,7 +107,7 @@ TEST_F(Maschine, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
   EXPECT_EQ(bytes(*autsa.autoprj[0]), datei);
 }
 
-TEST_F(Maschine, MissingProjectOfMachineOneIsLogged) {
+TEST_F(ProjectFile, MissingProjectOfMachineOneIsLogged) {
   EXPECT_EQ(s_autoprj_lad(1), 1);
   auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(Maschine, MissingProjectOfMachineOneIsLogged) {
   EXPECT_EQ(console(), "");
 }
 
-TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
+TEST_F(ProjectFile, HallMessagesAreTextLinesWithAKeyWait) {
   struct Case {
     long laenge;
     const char* text;
@@ -149,7 +149,7 @@ TEST_F(Maschine, HallMessagesAreTextLinesWithAKeyWait) {
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
-TEST_F(Maschine, ProjectPathWithoutTerminatorStaysInsideItsBuffer) {
+TEST_F(ProjectFile, ProjectPathWithoutTerminatorStaysInsideItsBuffer) {
   std::memset(autp_pfad[1], 'A', sizeof autp_pfad[1]);
   EXPECT_EQ(s_autoprj_lad(1), 1);
   auto z = log_lines();
@@ -160,10 +160,10 @@ TEST_F(Maschine, ProjectPathWithoutTerminatorStaysInsideItsBuffer) {
 // ---------------------------------------------------------------------------------------
 // Dynamic data.
 
-class Dyn : public Maschine {
+class Dyn : public ProjectFile {
  protected:
   void SetUp() override {
-    Maschine::SetUp();
+    ProjectFile::SetUp();
     prj_ = new T_PRJAUT(prjaut);
     autsa.autoprj[1] = prj_;
     set_ = new T_BIAUT{};
@@ -179,7 +179,7 @@ class Dyn : public Maschine {
     autsa.autoprj[1] = nullptr;
     delete prj_;
     delete set_;
-    Maschine::TearDown();
+    ProjectFile::TearDown();
   }
   std::vector<int> locked() const {
     std::vector<int> v;

@@ -14,14 +14,14 @@
 
 namespace {
 
-class TonWerkzeug : public ::testing::Test {
+class SoundTool : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = pcfix::make_temp_dir(); }
   void TearDown() override { pcfix::remove_tree(dir_); }
   std::string dir_;
 };
 
-TEST_F(TonWerkzeug, CheckReportsStraySoundFiles) {
+TEST_F(SoundTool, CheckReportsStraySoundFiles) {
   const std::string game = dir_ + "/game";
   ASSERT_TRUE(host_copy_tree(MIRDA_BINARY_DIR "/game", game));
   toolrun::Result r = toolrun::run({"check", "--dir", game});
@@ -59,7 +59,7 @@ TEST_F(TonWerkzeug, CheckReportsStraySoundFiles) {
   EXPECT_EQ(r.out.find("NOTIZ"), std::string::npos);
 }
 
-TEST_F(TonWerkzeug, ConvertWavToVocAndBack) {
+TEST_F(SoundTool, ConvertWavToVocAndBack) {
   for (int bits : {8, 16})
     for (int ch : {1, 2}) {
       PC_PCM p;

@@ -17,7 +17,7 @@
 
 namespace {
 
-class FensterTon : public PcFixture {
+class WindowSound : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
@@ -51,7 +51,7 @@ class FensterTon : public PcFixture {
   }
 };
 
-TEST_F(FensterTon, PlaysAndMutesWithF11) {
+TEST_F(WindowSound, PlaysAndMutesWithF11) {
   const std::string raw = host_path("out.raw");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
@@ -85,7 +85,7 @@ TEST_F(FensterTon, PlaysAndMutesWithF11) {
   EXPECT_FALSE(pc_host_sound_muted());
 }
 
-TEST_F(FensterTon, NoAudioDeviceMeansSilence) {
+TEST_F(WindowSound, NoAudioDeviceMeansSilence) {
   setenv("SDL_AUDIODRIVER", "kein_solcher_treiber", 1);
   std::string err;
   PcSound snd;

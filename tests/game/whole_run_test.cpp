@@ -110,7 +110,7 @@ T_DYNAUT dyn_file_read(const std::string& dir, bool* ok) {
   return d;
 }
 
-class Lauf : public ::testing::Test {
+class WholeRun : public ::testing::Test {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -121,7 +121,7 @@ class Lauf : public ::testing::Test {
   std::string dir_;
 };
 
-TEST_F(Lauf, MoneyGamesPayoutAndEndWithAGameFile) {
+TEST_F(WholeRun, MoneyGamesPayoutAndEndWithAGameFile) {
   EXPECT_EXIT(program_run(dir_, game_with_payout()), testing::ExitedWithCode(0), "");
   bool ok = false;
   EXPECT_EQ(pcfix::read_host_file(dir_ + kMarke, &ok), "0");
@@ -167,7 +167,7 @@ std::string without_times_dyn(std::string b) {
   return b;
 }
 
-TEST_F(Lauf, TwoEqualRunsGiveEqualFiles) {
+TEST_F(WholeRun, TwoEqualRunsGiveEqualFiles) {
   const std::string zweit = pcfix::make_temp_dir();
   EXPECT_EXIT(program_run(dir_, game_with_payout()), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(program_run(zweit, game_with_payout()), testing::ExitedWithCode(0), "");
@@ -209,7 +209,7 @@ std::string foreign_game_file() {
   return std::string(reinterpret_cast<const char*>(&u), sizeof u);
 }
 
-TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
+TEST_F(WholeRun, ScriptEndInTheStartUpShowSavesANewGameFile) {
   // The script ends during the start-up show: no game file exists, so the built-in record
   // in use is saved under the current name; the dynamic data is written too.
   EXPECT_EXIT(headless_run(dir_, "key Enter\nwait 100\n"), testing::ExitedWithCode(0), "");
@@ -236,7 +236,7 @@ TEST_F(Lauf, ScriptEndInTheStartUpShowSavesANewGameFile) {
   program_run_without_build(dir, std::move(s));
 }
 
-TEST_F(Lauf, CloseOverwritesNoOtherGameFile) {
+TEST_F(WholeRun, CloseOverwritesNoOtherGameFile) {
   // DEMO.USD exists but the player cancels the load: the run plays on the built-in
   // record, and the close leaves the file as it was.
   const std::string fremd = foreign_game_file();
@@ -248,7 +248,7 @@ TEST_F(Lauf, CloseOverwritesNoOtherGameFile) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
-TEST_F(Lauf, CloseSavesTheLoadedGameFile) {
+TEST_F(WholeRun, CloseSavesTheLoadedGameFile) {
   // The file was loaded: the close saves the record into it.
   EXPECT_EXIT(close_run(dir_, foreign_game_file(), {"Enter"}, "1"),
               testing::ExitedWithCode(0), "");
@@ -260,7 +260,7 @@ TEST_F(Lauf, CloseSavesTheLoadedGameFile) {
   EXPECT_EQ(+u.pruefsumme, s_userdat_summe(&u, offsetof(T_DYNUSER, pruefsumme)));
 }
 
-TEST_F(Lauf, CloseFromTheEndQuestion) {
+TEST_F(WholeRun, CloseFromTheEndQuestion) {
   // The close request arrives while the end question waits for its answer.
   std::vector<PlayerStep> s = {
       {[] { return modal(); }, "Enter"},
@@ -279,7 +279,7 @@ TEST_F(Lauf, CloseFromTheEndQuestion) {
   EXPECT_FALSE(pcfix::read_host_file(dir_ + kMarke, &ok).size());
 }
 
-TEST_F(Lauf, CloseFromDialogs) {
+TEST_F(WholeRun, CloseFromDialogs) {
   // The close request while the file dialog of the start-up waits, and while the manual
   // (opened with its key) waits: the run ends at once and saves the new game file.
   struct Case {
@@ -313,7 +313,7 @@ TEST_F(Lauf, CloseFromDialogs) {
   }
 }
 
-TEST_F(Lauf, EndWithoutSavingStaysUnsaved) {
+TEST_F(WholeRun, EndWithoutSavingStaysUnsaved) {
   // "(N)ein" to the save question ends without saving; a close request that comes
   // during the rest of the end does not save either.
   std::vector<PlayerStep> s = {
@@ -344,7 +344,7 @@ TEST_F(Lauf, EndWithoutSavingStaysUnsaved) {
   _exit(4);
 }
 
-TEST_F(Lauf, CloseWithTheManualOpenKeepsItsPlace) {
+TEST_F(WholeRun, CloseWithTheManualOpenKeepsItsPlace) {
   // The default machine (its manual), the manual opened and one page down, then the end
   // of the script as close request: the next run's manual starts where this one was.
   const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
@@ -362,7 +362,7 @@ TEST_F(Lauf, CloseWithTheManualOpenKeepsItsPlace) {
   EXPECT_EQ(+d.anleit_zeil_angez, 17);  // one page of the manual dialog
 }
 
-TEST_F(Lauf, SavingWithTheKeyboardOnly) {
+TEST_F(WholeRun, SavingWithTheKeyboardOnly) {
   // At the end, the file dialog "Spieldatei speichern" without the mouse: the name field
   // has the keys, "a" is a letter of the name and one Enter saves.
   std::vector<PlayerStep> s = {

@@ -25,7 +25,7 @@ void sammeln(const int16_t* s, size_t n) { g_out.insert(g_out.end(), s, s + n); 
 
 int64_t probe(int64_t clocks) { return int64_t((__int128)clocks * PC_SOUND_RATE / PC_CLOCK_HZ); }
 
-class Mischer : public PcFixture {
+class Mixer : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
@@ -54,7 +54,7 @@ class Mischer : public PcFixture {
   }
 };
 
-TEST_F(Mischer, SoundsStartAtTheSampleOfTheirMachineTime) {
+TEST_F(Mixer, SoundsStartAtTheSampleOfTheirMachineTime) {
   const int h = laden("A.VOC", std::vector<int16_t>(50, 1000));
   ASSERT_GE(h, 0);
   std::vector<int64_t> times;
@@ -91,7 +91,7 @@ int largest_step(int64_t from, int64_t to) {
   return m;
 }
 
-TEST_F(Mischer, RetriggerRestartsTheVoiceUnderAFade) {
+TEST_F(Mixer, RetriggerRestartsTheVoiceUnderAFade) {
   std::vector<int16_t> rampe(400);
   for (int i = 0; i < 400; ++i) rampe[size_t(i)] = int16_t(10 + i);
   const int h = laden("R.VOC", rampe);
@@ -112,7 +112,7 @@ TEST_F(Mischer, RetriggerRestartsTheVoiceUnderAFade) {
   EXPECT_EQ(g_out[size_t(neu + 400)], 0);
 }
 
-TEST_F(Mischer, LoopsEndWhenNotAskedForOrStopped) {
+TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
   const int h = laden("L.VOC", std::vector<int16_t>(100, 500));
   const int64_t fade = PC_SOUND_RATE / 200;
   // Asked for once a tick for ten ticks: it plays through without a gap (fading in over
@@ -148,7 +148,7 @@ TEST_F(Mischer, LoopsEndWhenNotAskedForOrStopped) {
 
 // Stop, restart, a thirteenth sound taking a voice, mute and unmute: each fades, so the
 // largest step at that moment is no larger than the tone's own.
-TEST_F(Mischer, NoHardEdges) {
+TEST_F(Mixer, NoHardEdges) {
   const std::vector<int16_t> t = sound_dir(PC_SOUND_RATE, 1000, 8000);
   const int eigen = [&t] {
     int m = 0;
@@ -186,7 +186,7 @@ TEST_F(Mischer, NoHardEdges) {
   EXPECT_EQ(largest_step(momente.back().second + 300, int64_t(g_out.size())), 0);
 }
 
-TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
+TEST_F(Mixer, VoicesLimiterVolumeAndMute) {
   // More sounds at once than voices: the oldest gives way; the sum never clips.
   std::vector<int> h;
   for (int i = 0; i < PC_SOUND_VOICES + 3; ++i) {
@@ -226,7 +226,7 @@ TEST_F(Mischer, VoicesLimiterVolumeAndMute) {
 // The limiter sees a peak coming and turns the gain down in a ramp that ends there: the
 // waveform keeps its shape (no run of samples held at the limit, the gain changes by
 // little from sample to sample).
-TEST_F(Mischer, LimiterKeepsTheAttack) {
+TEST_F(Mixer, LimiterKeepsTheAttack) {
   const std::vector<int16_t> loud = sound_dir(PC_SOUND_RATE / 4, 150, 32000);
   const int h = laden("LAUT.VOC", loud);
   const int64_t s = probe(pc_host_clock());
@@ -253,7 +253,7 @@ TEST_F(Mischer, LimiterKeepsTheAttack) {
   EXPECT_LT(sprung, 0.01);
 }
 
-TEST_F(Mischer, MissingAndBadFiles) {
+TEST_F(Mixer, MissingAndBadFiles) {
   EXPECT_EQ(pc_sound_load("SOUNDS\\FEHLT.VOC"), -1);
   EXPECT_TRUE(pc_host_sound_log().empty());  // silence, not an error
   // A file is read when it first plays: a damaged one is logged then, once.
@@ -281,7 +281,7 @@ TEST_F(Mischer, MissingAndBadFiles) {
 // A sound directory cannot take all memory: a short file that decodes to more than the
 // bound is refused with one line; the decoded sounds stay within the budget, the ones not
 // playing giving their samples back, read again when they next play.
-TEST_F(Mischer, SoundsStayWithinTheirBounds) {
+TEST_F(Mixer, SoundsStayWithinTheirBounds) {
   // 2 seconds of 8-bit sound at the mixer's rate, repeated: 8 KB of file.
   auto datei = [](int repeated) {
     PC_PCM p;
@@ -337,7 +337,7 @@ TEST_F(Mischer, SoundsStayWithinTheirBounds) {
 
 // Sounds at the rates of the time are resampled band-limited once, at load: the image of
 // a tone (at the file's rate less the tone) lies at least 60 dB below the tone.
-TEST_F(Mischer, ResamplingLeavesNoImages) {
+TEST_F(Mixer, ResamplingLeavesNoImages) {
   struct Case {
     int rate;
     double sound_dir;
@@ -372,7 +372,7 @@ TEST_F(Mischer, ResamplingLeavesNoImages) {
 }
 
 // What sox writes for 16-bit stereo sound plays whole (mixed down to mono).
-TEST_F(Mischer, SoxWrittenStereoPlays) {
+TEST_F(Mixer, SoxWrittenStereoPlays) {
   const int h = load_file("SOX.VOC", std::string(std::begin(soxvoc::kFile), std::end(soxvoc::kFile)));
   const int64_t s = probe(pc_host_clock());
   pc_sound_play(h);
@@ -384,7 +384,7 @@ TEST_F(Mischer, SoxWrittenStereoPlays) {
   EXPECT_EQ(g_out[size_t(s + soxvoc::kFrames)], 0);
 }
 
-TEST(KlangNamen, TriggersOfFileNames) {
+TEST(TriggerNames, TriggersOfFileNames) {
   struct Case {
     const char* name;
     bool gilt;

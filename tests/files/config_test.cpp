@@ -7,7 +7,7 @@
 
 namespace {
 
-class Konfig : public sptest::GameDirFixture {
+class Config : public sptest::GameDirFixture {
  protected:
   void SetUp() override {
     GameDirFixture::SetUp();
@@ -18,7 +18,7 @@ class Konfig : public sptest::GameDirFixture {
   }
 };
 
-TEST_F(Konfig, SavedConfigurationReadsBackByteForByte) {
+TEST_F(Config, SavedConfigurationReadsBackByteForByte) {
   prg_conf.ems_verw = 1;
   prg_conf.dru_seit = 72;
   std::strcpy(prg_conf.dru_nam, "LISTE");
@@ -35,7 +35,7 @@ TEST_F(Konfig, SavedConfigurationReadsBackByteForByte) {
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
-TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues) {
+TEST_F(Config, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues) {
   struct Case {
     long laenge;  // -1: no file
     const char* text;
@@ -68,7 +68,7 @@ TEST_F(Konfig, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues)
   EXPECT_EQ(read_text("RAVEDE\\RAVEDE.PRC"), built_in);
 }
 
-TEST_F(Konfig, NonsenseValuesOfTheRightLengthAreTakenAsTheyAre) {
+TEST_F(Config, NonsenseValuesOfTheRightLengthAreTakenAsTheyAre) {
   std::string garbage(380, '\xff');
   write_text("RAVEDE\\RAVEDE.PRC", garbage);
   EXPECT_EQ(s_pconf_lad(), 0);
@@ -76,7 +76,7 @@ TEST_F(Konfig, NonsenseValuesOfTheRightLengthAreTakenAsTheyAre) {
   EXPECT_EQ(prg_conf.ems_verw, 0xFFFF);
 }
 
-TEST_F(Konfig, SaveFailuresAreLoggedAndKeepTheOldFile) {
+TEST_F(Config, SaveFailuresAreLoggedAndKeepTheOldFile) {
   // No directory: nothing can be created.
   std::strcpy(prgc_dat, "FEHLT\\RAVEDE.PRC");
   EXPECT_EQ(s_pconf_speich(), 1);
@@ -104,10 +104,10 @@ TEST_F(Konfig, SaveFailuresAreLoggedAndKeepTheOldFile) {
 // ---------------------------------------------------------------------------------------
 // Colour tables.
 
-class Farben : public Konfig {
+class ColourTable : public Config {
  protected:
   void SetUp() override {
-    Konfig::SetUp();
+    Config::SetUp();
     verz("MIRDA");
     prj_ = new T_PRJAUT(prjaut);
     std::strcpy(prj_->farb_pfadnam, "MIRDA\\MIRDA.SHF");
@@ -121,7 +121,7 @@ class Farben : public Konfig {
     autsa.autoprj[1] = nullptr;
     autsa.autodac[1] = nullptr;
     delete prj_;
-    Konfig::TearDown();
+    Config::TearDown();
   }
   // A colour file of n groups; colour c of group g is (g, c, 63 - c).
   static std::string colour_file(unsigned n, unsigned group_data) {
@@ -139,7 +139,7 @@ class Farben : public Konfig {
   T_PRJAUT* prj_ = nullptr;
 };
 
-TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
+TEST_F(ColourTable, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
   write_text("MIRDA\\MIRDA.SHF", colour_file(50, 50));
   ASSERT_EQ(s_farb_lad(1), 0);
   EXPECT_EQ(dacaut[1].akt, 50);
@@ -158,7 +158,7 @@ TEST_F(Farben, FiftyGroupsLoadAndGroupZeroReachesTheScreen) {
   }
 }
 
-TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
+TEST_F(ColourTable, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
   write_text("MIRDA\\MIRDA.SHF", colour_file(3, 3));
   ASSERT_EQ(s_farb_lad(1), 0);
   dacaut[1].grup = 2;
@@ -176,7 +176,7 @@ TEST_F(Farben, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
   EXPECT_EQ(std::memcmp(dacaut[1].buf[2], neu, 48), 0);
 }
 
-TEST_F(Farben, BadColourFilesFailAndAreLogged) {
+TEST_F(ColourTable, BadColourFilesFailAndAreLogged) {
   struct Case {
     std::string content;
     bool present;
@@ -208,7 +208,7 @@ TEST_F(Farben, BadColourFilesFailAndAreLogged) {
         << z[i];
 }
 
-TEST_F(Farben, SavingAnEmptyTableReportsAndLeavesTheFile) {
+TEST_F(ColourTable, SavingAnEmptyTableReportsAndLeavesTheFile) {
   write_text("MIRDA\\MIRDA.SHF", "alt");
   dacaut[1].akt = 0;
   EXPECT_EQ(s_farb_speich(1), 1);
