@@ -142,11 +142,11 @@ TEST_F(Host, ScriptErrorsNameTheirLine) {
   EXPECT_EQ(run({"--headless", "--dir", dir, "--script", host_path("bad.txt")}, text_program), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("line 2: unknown key"), std::string::npos);
   // A device or a missing file: one line that names the file once and says why.
-  struct { std::string path, line; } unlesbar[] = {
+  struct { std::string path, line; } unreadable[] = {
       {"/dev/null", "mirda: /dev/null: not a regular file (a device, FIFO or directory is no script)\n"},
       {host_path("fehlt.txt"), "mirda: " + host_path("fehlt.txt") + ": cannot be read: No such file or directory\n"},
   };
-  for (auto& u : unlesbar) {
+  for (auto& u : unreadable) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run({"--headless", "--dir", dir, "--script", u.path}, text_program), 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), u.line);
@@ -388,8 +388,8 @@ TEST_F(Host, GameDirectoryUpdateGoesToTheLockedDirectory) {
 namespace {
 
 // The program headless with a script, in this (forked) process; ends it.
-[[noreturn]] void kopflos(const std::string& dir, const std::string& skript) {
-  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
+[[noreturn]] void headless(const std::string& dir, const std::string& script) {
+  std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", script};
   char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), a[5].data(),
                   nullptr};
   host_main(6, argv, mirda_main);
@@ -401,28 +401,28 @@ namespace {
 // the end of the default machine's start-up show, cancelled with a click on "Abbruch"
 // while the pointer still sat in the middle of the screen.
 TEST(ScriptClick, ClickAwayFromThePointerLandsWhereItSays) {
-  const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
-  if (!std::filesystem::exists(spiel / "MIRDA" / "MIRDA.PDA"))
+  const std::filesystem::path game_src = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
+  if (!std::filesystem::exists(game_src / "MIRDA" / "MIRDA.PDA"))
     GTEST_SKIP() << "the default game directory is built by the game_dir target";
   GTEST_FLAG_SET(death_test_style, "fast");
   systest::reset_system();
   const std::string dir = pcfix::make_temp_dir();
-  std::filesystem::copy(spiel, dir, std::filesystem::copy_options::recursive |
+  std::filesystem::copy(game_src, dir, std::filesystem::copy_options::recursive |
                                         std::filesystem::copy_options::overwrite_existing);
-  const std::string skript = dir + "/k.scr";
+  const std::string script = dir + "/k.scr";
   ASSERT_TRUE(pcfix::write_host_file(
-      skript, "wait 30\nkey Enter\nwait 2500\nscreenshot " + dir + "/vorher.png\n"
+      script, "wait 30\nkey Enter\nwait 2500\nscreenshot " + dir + "/vorher.png\n"
               "click 268 308\nwait 30\nscreenshot " + dir + "/nachher.png\n"));
-  EXPECT_EXIT(kopflos(dir, skript), testing::ExitedWithCode(0), "");
-  std::vector<uint32_t> vorher, nachher;
+  EXPECT_EXIT(headless(dir, script), testing::ExitedWithCode(0), "");
+  std::vector<uint32_t> before, after;
   int w = 0, h = 0;
-  ASSERT_TRUE(pcfix::png_rgb(dir + "/vorher.png", &vorher, &w, &h));
-  ASSERT_TRUE(pcfix::png_rgb(dir + "/nachher.png", &nachher, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/vorher.png", &before, &w, &h));
+  ASSERT_TRUE(pcfix::png_rgb(dir + "/nachher.png", &after, &w, &h));
   // The dialog's title bar and its file list are gone: the machine shows there again.
-  int anders = 0;
+  int other = 0;
   for (int y = 250; y < 300; ++y)
-    for (int x = 340; x < 500; ++x) anders += vorher[size_t(y) * 640 + size_t(x)] != nachher[size_t(y) * 640 + size_t(x)];
-  EXPECT_GT(anders, 2000) << "the dialog is still there";
+    for (int x = 340; x < 500; ++x) other += before[size_t(y) * 640 + size_t(x)] != after[size_t(y) * 640 + size_t(x)];
+  EXPECT_GT(other, 2000) << "the dialog is still there";
   pcfix::remove_tree(dir);
 }
 

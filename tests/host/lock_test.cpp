@@ -105,11 +105,11 @@ TEST_F(DirLock, HeldByAnotherProcessUntilItDies) {
 // What another program does to the names in the directory cannot take the lock away:
 // the old lock file deleted, or replaced by another file.
 TEST_F(DirLock, NoChangeOfANameInsideTakesTheLockAway) {
-  struct Fall {
+  struct Case {
     const char* was;
-    bool ersetzen;  // else deleted
-  } faelle[] = {{"lock file deleted", false}, {"lock file replaced", true}};
-  for (const Fall& f : faelle) {
+    bool replace;  // else deleted
+  } cases[] = {{"lock file deleted", false}, {"lock file replaced", true}};
+  for (const Case& f : cases) {
     SCOPED_TRACE(f.was);
     const std::string game = dir + "/spiel";
     ::mkdir(game.c_str(), 0755);
@@ -118,7 +118,7 @@ TEST_F(DirLock, NoChangeOfANameInsideTakesTheLockAway) {
     pid_t h = holder(game);
     ASSERT_GT(h, 0);
     unlink(lock.c_str());
-    if (f.ersetzen) {
+    if (f.replace) {
       pcfix::write_host_file(game + "/neu", "");
       rename((game + "/neu").c_str(), lock.c_str());
     }

@@ -13,9 +13,9 @@
 
 namespace {
 
-class Lesen : public PcFixture {};
+class Readers : public PcFixture {};
 
-std::string bild_kopf(uint16_t sp_mode, uint16_t pl_anz, uint16_t pl_mask, int16_t b, int16_t h) {
+std::string picture_header(uint16_t sp_mode, uint16_t pl_anz, uint16_t pl_mask, int16_t b, int16_t h) {
   T_BILD k{};
   k.sp_mode = sp_mode;
   k.pl_anz = pl_anz;
@@ -28,21 +28,21 @@ std::string bild_kopf(uint16_t sp_mode, uint16_t pl_anz, uint16_t pl_mask, int16
 
 // Image headers whose width x height x planes does not fit 32 bits, or lies about the
 // data that follows: refused, nothing allocated.
-TEST_F(Lesen, PictureHeaderWithOversizedDimensionsIsRefused) {
-  struct Fall {
-    const char* was;
-    std::string datei;
-  } faelle[] = {
-      {"4 planes of 32767 x 32767, one block", bild_kopf(0, 4, 0xF, 32767, 32767)},
-      {"4 planes of 32767 x 32767, a block per plane", bild_kopf(1, 4, 0xF, 32767, 32767)},
-      {"1 plane of 32767 x 32767", bild_kopf(0, 1, 0x1, 32767, 32767) + std::string(16, '\0')},
-      {"negative width", bild_kopf(0, 1, 0x1, -2, 8) + std::string(16, '\0')},
+TEST_F(Readers, PictureHeaderWithOversizedDimensionsIsRefused) {
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"4 planes of 32767 x 32767, one block", picture_header(0, 4, 0xF, 32767, 32767)},
+      {"4 planes of 32767 x 32767, a block per plane", picture_header(1, 4, 0xF, 32767, 32767)},
+      {"1 plane of 32767 x 32767", picture_header(0, 1, 0x1, 32767, 32767) + std::string(16, '\0')},
+      {"negative width", picture_header(0, 1, 0x1, -2, 8) + std::string(16, '\0')},
   };
   const uint32_t frei = pc_farcoreleft();
-  for (const Fall& f : faelle) {
-    write_file("B.SHB", f.datei);
-    EXPECT_EQ(s_bild_lad("B.SHB", -1), nullptr) << f.was;
-    EXPECT_EQ(pc_farcoreleft(), frei) << f.was;
+  for (const Case& f : cases) {
+    write_file("B.SHB", f.file);
+    EXPECT_EQ(s_bild_lad("B.SHB", -1), nullptr) << f.what;
+    EXPECT_EQ(pc_farcoreleft(), frei) << f.what;
   }
 }
 

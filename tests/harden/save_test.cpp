@@ -29,20 +29,20 @@
 namespace {
 
 // One file of the program and the routine that saves it.
-struct Speicherung {
-  const char* was;
-  const char* datei;             // relative to the game directory
-  std::function<int()> sichern;  // 0 = saved
-  std::function<void()> aendern; // changes what the next save writes
-  const char* meldung;           // the logged report of a failed write
+struct Save {
+  const char* what;
+  const char* file;              // relative to the game directory
+  std::function<int()> save;     // 0 = saved
+  std::function<void()> change;  // changes what the next save writes
+  const char* report;            // the logged report of a failed write
 };
 
-const char* const kGespeichert = "kann nicht gespeichert werden";
+const char* const kCannotSave = "kann nicht gespeichert werden";
 
-T_BILD* g_bild = nullptr;
-T_DACBUF g_farben[10];  // ten groups: 482 bytes, room for a log line in half of them
+T_BILD* g_picture = nullptr;
+T_DACBUF g_colours[10];  // ten groups: 482 bytes, room for a log line in half of them
 
-class Speichern : public PcFixture {
+class Saving : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
@@ -56,59 +56,59 @@ class Speichern : public PcFixture {
     autsa.autouser[1] = &autouser;
     dacaut[1].akt = 10;
     dacaut[1].grup = 0;
-    for (int i = 0; i < 10; ++i) dacaut[1].buf[i] = &g_farben[i];
+    for (int i = 0; i < 10; ++i) dacaut[1].buf[i] = &g_colours[i];
     autsa.autodac[1] = &dacaut[1];
-    g_bild = bild_neu(0, 0xF, 0, 0, 40, 60);  // 9,642 bytes
-    ASSERT_NE(g_bild, nullptr);
+    g_picture = bild_neu(0, 0xF, 0, 0, 40, 60);  // 9,642 bytes
+    ASSERT_NE(g_picture, nullptr);
   }
   void TearDown() override {
-    s_bild_loesch(g_bild);
+    s_bild_loesch(g_picture);
     PcFixture::TearDown();
   }
 
-  std::vector<Speicherung> speicherungen() {
+  std::vector<Save> saves() {
     return {
         {"configuration", "RAVEDE/RAVEDE.PRC", [] { return s_pconf_speich(); },
-         [] { prg_conf.dru_rand = uint16_t(prg_conf.dru_rand + 1); }, kGespeichert},
+         [] { prg_conf.dru_rand = uint16_t(prg_conf.dru_rand + 1); }, kCannotSave},
         {"colour table", "MIRDA/MIRDA.SHF", [] { return s_farb_speich(1); },
-         [] { g_farben[1].reg[3].b.Rot = uint8_t((g_farben[1].reg[3].b.Rot + 1) & 63); }, kGespeichert},
+         [] { g_colours[1].reg[3].b.Rot = uint8_t((g_colours[1].reg[3].b.Rot + 1) & 63); }, kCannotSave},
         {"project", "MIRDA/MIRDA.PDA", [] { return s_autoprj_speich(1); },
-         [] { prjaut.spiel_kosten = uint16_t(prjaut.spiel_kosten + 1); }, kGespeichert},
+         [] { prjaut.spiel_kosten = uint16_t(prjaut.spiel_kosten + 1); }, kCannotSave},
         {"dynamic data", "MIRDA/MIRDA.SHD", [] { return s_autodyn_speich(1); },
-         [] { dynaut.g_spiel_anz = dynaut.g_spiel_anz + 1; }, kGespeichert},
+         [] { dynaut.g_spiel_anz = dynaut.g_spiel_anz + 1; }, kCannotSave},
         {"game file", "MIRDA/SPIELDAT/DEMO.USD", [] { return s_userdat_speich(1, 0); },
-         [] { autouser.muenzsp_akt = autouser.muenzsp_akt + 7; }, kGespeichert},
-        {"image", "MIRDA/BILDER/B.SHB", [] { return s_bild_speich(g_bild, "MIRDA\\BILDER\\B.SHB", -1); },
-         [] { bild_pl_zeig(g_bild, 0)[100] ^= 0x5A; },
+         [] { autouser.muenzsp_akt = autouser.muenzsp_akt + 7; }, kCannotSave},
+        {"image", "MIRDA/BILDER/B.SHB", [] { return s_bild_speich(g_picture, "MIRDA\\BILDER\\B.SHB", -1); },
+         [] { bild_pl_zeig(g_picture, 0)[100] ^= 0x5A; },
          "Die Datei MIRDA\\BILDER\\B.SHB|kann nicht gespeichet werden"},
     };
   }
 
-  // Names the directory search of the program finds in directory `dos_verz`.
-  std::set<std::string> namen(const std::string& dos_verz) {
+  // Names the directory search of the program finds in directory `dos_dir`.
+  std::set<std::string> names(const std::string& dos_dir) {
     std::set<std::string> n;
     PC_FFBLK ff;
-    for (int r = pc_findfirst((dos_verz + "\\*.*").c_str(), &ff, 0); r == 0; r = pc_findnext(&ff))
+    for (int r = pc_findfirst((dos_dir + "\\*.*").c_str(), &ff, 0); r == 0; r = pc_findnext(&ff))
       n.insert(ff.name);
     return n;
   }
 };
 
-std::string dos_verz_von(const char* datei) {
-  std::string d = datei;
+std::string dos_dir_of(const char* file) {
+  std::string d = file;
   d = d.substr(0, d.rfind('/'));
   for (char& c : d) if (c == '/') c = '\\';
   return d;
 }
 
-// Runs `f` in a child process whose files may not grow beyond `grenze` bytes. With
-// `toeten` the write that crosses the limit kills the child (SIGXFSZ, the default
+// Runs `f` in a child process whose files may not grow beyond `limit` bytes. With
+// `kill_it` the write that crosses the limit kills the child (SIGXFSZ, the default
 // action); otherwise the write fails as on a full disk. Returns the wait status.
-int im_kind(rlim_t grenze, bool toeten, const std::function<int()>& f) {
+int in_child(rlim_t limit, bool kill_it, const std::function<int()>& f) {
   const pid_t pid = fork();
   if (pid == 0) {
-    if (!toeten) signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r{grenze, grenze};
+    if (!kill_it) signal(SIGXFSZ, SIG_IGN);
+    struct rlimit r{limit, limit};
     setrlimit(RLIMIT_FSIZE, &r);
     const int erg = f();
     _exit(erg == 0 ? 0 : 1);
@@ -118,73 +118,73 @@ int im_kind(rlim_t grenze, bool toeten, const std::function<int()>& f) {
   return status;
 }
 
-TEST_F(Speichern, AbortInTheMiddleOfWritingLeavesTheOldFileWhole) {
-  for (const Speicherung& s : speicherungen()) {
-    SCOPED_TRACE(s.was);
-    ASSERT_EQ(s.sichern(), 0);
-    const std::string alt = read_file(s.datei);
-    ASSERT_GT(alt.size(), 64u);
-    const std::set<std::string> vorher = namen(dos_verz_von(s.datei));
-    s.aendern();
+TEST_F(Saving, AbortInTheMiddleOfWritingLeavesTheOldFileWhole) {
+  for (const Save& s : saves()) {
+    SCOPED_TRACE(s.what);
+    ASSERT_EQ(s.save(), 0);
+    const std::string old = read_file(s.file);
+    ASSERT_GT(old.size(), 64u);
+    const std::set<std::string> before = names(dos_dir_of(s.file));
+    s.change();
 
-    const int status = im_kind(64, true, s.sichern);
+    const int status = in_child(64, true, s.save);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ)
         << "the save was not cut off in the middle of writing (status " << status << ")";
-    EXPECT_TRUE(read_file(s.datei) == alt) << "the previous file was damaged";
-    EXPECT_EQ(namen(dos_verz_von(s.datei)), vorher) << "a half-written file is listed";
+    EXPECT_TRUE(read_file(s.file) == old) << "the previous file was damaged";
+    EXPECT_EQ(names(dos_dir_of(s.file)), before) << "a half-written file is listed";
 
     // The next save is whole again and gives the changed contents.
-    ASSERT_EQ(s.sichern(), 0);
-    const std::string neu = read_file(s.datei);
-    EXPECT_EQ(neu.size(), alt.size());
-    EXPECT_FALSE(neu == alt);
+    ASSERT_EQ(s.save(), 0);
+    const std::string replacement = read_file(s.file);
+    EXPECT_EQ(replacement.size(), old.size());
+    EXPECT_FALSE(replacement == old);
   }
 }
 
-TEST_F(Speichern, FullDiskReportsTheFaultAndLeavesTheOldFileWhole) {
-  for (const Speicherung& s : speicherungen()) {
-    SCOPED_TRACE(s.was);
-    ASSERT_EQ(s.sichern(), 0);
-    const std::string alt = read_file(s.datei);
-    s.aendern();
+TEST_F(Saving, FullDiskReportsTheFaultAndLeavesTheOldFileWhole) {
+  for (const Save& s : saves()) {
+    SCOPED_TRACE(s.what);
+    ASSERT_EQ(s.save(), 0);
+    const std::string old = read_file(s.file);
+    s.change();
     ::remove(host_path("RAVEDE/FEHLER.TXT").c_str());
     // Room for a log line but not for the whole file.
-    const int status = im_kind(alt.size() / 2, false, s.sichern);
+    const int status = in_child(old.size() / 2, false, s.save);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 1) << "a failed save was reported as done";
-    EXPECT_TRUE(read_file(s.datei) == alt);
+    EXPECT_TRUE(read_file(s.file) == old);
     const std::string log = read_file("RAVEDE/FEHLER.TXT");
-    EXPECT_NE(log.find(s.meldung), std::string::npos) << log;
+    EXPECT_NE(log.find(s.report), std::string::npos) << log;
   }
 }
 
 // ---------------------------------------------------------------------------------------
 // Symbolic links.
 
-class Verweise : public PcFixture {
+class Links : public PcFixture {
  protected:
   void SetUp() override {
     PcFixture::SetUp();
-    aussen = pcfix::make_temp_dir();
-    ASSERT_FALSE(aussen.empty());
-    pcfix::write_host_file(aussen + "/GEHEIM.USD", std::string(sizeof(T_DYNUSER), 'x'));
-    pcfix::write_host_file(aussen + "/B.SHB", bild_datei());
+    outside = pcfix::make_temp_dir();
+    ASSERT_FALSE(outside.empty());
+    pcfix::write_host_file(outside + "/GEHEIM.USD", std::string(sizeof(T_DYNUSER), 'x'));
+    pcfix::write_host_file(outside + "/B.SHB", picture_file());
     mkdirs("MIRDA/SPIELDAT");
     mkdirs("MIRDA/BILDER");
-    ASSERT_EQ(::symlink((aussen + "/GEHEIM.USD").c_str(), host_path("MIRDA/SPIELDAT/LINK.USD").c_str()), 0);
-    ASSERT_EQ(::symlink((aussen + "/B.SHB").c_str(), host_path("MIRDA/BILDER/LINK.SHB").c_str()), 0);
-    ASSERT_EQ(::symlink(aussen.c_str(), host_path("MIRDA/AUSSEN").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/GEHEIM.USD").c_str(), host_path("MIRDA/SPIELDAT/LINK.USD").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/B.SHB").c_str(), host_path("MIRDA/BILDER/LINK.SHB").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), host_path("MIRDA/AUSSEN").c_str()), 0);
     // A link that stays inside is followed.
-    write_file("MIRDA/BILDER/ECHT.SHB", bild_datei());
+    write_file("MIRDA/BILDER/ECHT.SHB", picture_file());
     ASSERT_EQ(::symlink("ECHT.SHB", host_path("MIRDA/BILDER/INNEN.SHB").c_str()), 0);
     ini_inidp();
     autsa.autoprj[0] = &prjaut;
   }
   void TearDown() override {
-    pcfix::remove_tree(aussen);
+    pcfix::remove_tree(outside);
     PcFixture::TearDown();
   }
-  static std::string bild_datei() {
+  static std::string picture_file() {
     T_BILD k{};
     k.pl_anz = 1;
     k.pl_mask = 1;
@@ -192,24 +192,24 @@ class Verweise : public PcFixture {
     k.h = 2;
     return std::string(reinterpret_cast<const char*>(&k), sizeof k) + "abcd";
   }
-  std::string aussen;
+  std::string outside;
 };
 
-TEST_F(Verweise, LinkOutsideIsRefusedLikeDotDot) {
+TEST_F(Links, LinkOutsideIsRefusedLikeDotDot) {
   // "..\\" and a link out of the directory are refused alike, for reading, writing and
   // listing; nothing outside is read, changed or created.
-  const std::string aussen_name = aussen.substr(aussen.rfind('/') + 1);
-  const std::string zwei_punkte = "..\\" + aussen_name + "\\B.SHB";
-  struct Fall {
-    const char* was;
+  const std::string outside_name = outside.substr(outside.rfind('/') + 1);
+  const std::string dot_dot = "..\\" + outside_name + "\\B.SHB";
+  struct Case {
+    const char* what;
     std::string pfad;
-  } faelle[] = {
-      {"'..' to a file outside", zwei_punkte},
+  } cases[] = {
+      {"'..' to a file outside", dot_dot},
       {"link to a file outside", "MIRDA\\BILDER\\LINK.SHB"},
       {"file in a linked directory outside", "MIRDA\\AUSSEN\\B.SHB"},
   };
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(f.was);
+  for (const Case& f : cases) {
+    SCOPED_TRACE(f.what);
     EXPECT_EQ(pc_fopen(f.pfad.c_str(), "rb"), nullptr);
     EXPECT_EQ(s_bild_lad(f.pfad.c_str(), -1), nullptr);
     EXPECT_EQ(pc_fopen_replace(f.pfad.c_str()), nullptr);
@@ -223,21 +223,21 @@ TEST_F(Verweise, LinkOutsideIsRefusedLikeDotDot) {
   EXPECT_EQ(s_bild_speich(b, "MIRDA\\BILDER\\LINK.SHB", -1), 1);
   s_bild_loesch(b);
   struct stat st;
-  EXPECT_NE(::stat((aussen + "/NEU.SHB").c_str(), &st), 0) << "a file was created outside";
+  EXPECT_NE(::stat((outside + "/NEU.SHB").c_str(), &st), 0) << "a file was created outside";
   bool ok = false;
-  EXPECT_EQ(pcfix::read_host_file(aussen + "/B.SHB", &ok), bild_datei());
+  EXPECT_EQ(pcfix::read_host_file(outside + "/B.SHB", &ok), picture_file());
   // The listing of the directory leaves the links out and keeps the rest.
   std::set<std::string> n;
   PC_FFBLK ff;
   for (int r = pc_findfirst("MIRDA\\BILDER\\*.SHB", &ff, 0); r == 0; r = pc_findnext(&ff)) n.insert(ff.name);
   EXPECT_EQ(n, (std::set<std::string>{"ECHT.SHB", "INNEN.SHB"}));
   // A link that stays inside the game directory works.
-  T_BILD* innen = s_bild_lad("MIRDA\\BILDER\\INNEN.SHB", -1);
-  EXPECT_NE(innen, nullptr);
-  s_bild_loesch(innen);
+  T_BILD* inside = s_bild_lad("MIRDA\\BILDER\\INNEN.SHB", -1);
+  EXPECT_NE(inside, nullptr);
+  s_bild_loesch(inside);
 }
 
-TEST_F(Verweise, GameFileThroughALinkOutsideIsNotWritten) {
+TEST_F(Links, GameFileThroughALinkOutsideIsNotWritten) {
   // The game file's name is a link out of the directory: the save is refused and the
   // file outside keeps its bytes.
   autsa.autodyn[1] = &dynaut;
@@ -247,7 +247,7 @@ TEST_F(Verweise, GameFileThroughALinkOutsideIsNotWritten) {
   std::memcpy(dynaut.user_dnam, "LINK", 4);
   EXPECT_EQ(s_userdat_speich(1, 0), 1);
   bool ok = false;
-  EXPECT_EQ(pcfix::read_host_file(aussen + "/GEHEIM.USD", &ok), std::string(sizeof(T_DYNUSER), 'x'));
+  EXPECT_EQ(pcfix::read_host_file(outside + "/GEHEIM.USD", &ok), std::string(sizeof(T_DYNUSER), 'x'));
 }
 
 }  // namespace
