@@ -1499,6 +1499,7 @@ int pc_mkdir(const char* path) {
   if (dfd < 0) return -1;
   cache_clear();
   int r = mkdirat(dfd, parts.back().c_str(), 0777) == 0 ? 0 : -1;
+  if (r == 0) sync_dir(dfd);
   close(dfd);
   return r;
 }

@@ -609,8 +609,8 @@ TEST_F(Dos, NamesThatAreNot83AreRefusedByEveryService) {
   EXPECT_NE(pc_findfirst("MIRDA\\*.SHDX", &ff, 0), 0);
 }
 
-// Every change that puts a name in place (a record replaced, a file renamed, the settings
-// written) syncs the directory that holds it, so that the new name outlasts a power cut.
+// Every change that puts a name in place (a record replaced, a file renamed, a directory
+// made, the settings written) syncs the directory that holds it, so that the new name outlasts a power cut.
 TEST_F(Dos, APutInPlaceSyncsItsDirectory) {
   write_file("MIRDA/MIRDA.SHD", "old");
   write_file("RAVEDE/A.TXT", "a");
@@ -627,6 +627,7 @@ TEST_F(Dos, APutInPlaceSyncsItsDirectory) {
          return f && pc_fputs("new", f) >= 0 && pc_fclose_replace(f, true) == 0;
        }},
       {"rename", [] { return pc_rename("RAVEDE\\A.TXT", "RAVEDE\\B.TXT") == 0; }},
+      {"new directory", [] { return pc_mkdir("RAVEDE\\NEU") == 0; }},
       {"settings", [] {
          std::string error;
          return pc_host_save_setting("volume", "40", &error);
