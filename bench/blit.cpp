@@ -14,14 +14,14 @@
 
 namespace {
 
-void vorbereiten() {
+void prepare() {
   s_fehl_empfaenger([](int, const char*) {});  // nothing is reported on the way
   pc_host_reset();
   pc_host_set_free_memory(4000000);
   setgraphik(1);
 }
 
-T_BILD* gefuellt(unsigned kop, unsigned maske, int b, int h) {
+T_BILD* filled(unsigned kop, unsigned maske, int b, int h) {
   T_BILD* bz = bild_neu(kop, maske, 0, 0, b, h);
   uint32_t z = 1;
   for (int p = 0; p < 4; ++p) {
@@ -37,8 +37,8 @@ T_BILD* gefuellt(unsigned kop, unsigned maske, int b, int h) {
 }
 
 void BM_VollbildKopie(benchmark::State& st) {
-  vorbereiten();
-  T_BILD* bz = gefuellt(unsigned(st.range(0)), 15, 80, 480);
+  prepare();
+  T_BILD* bz = filled(unsigned(st.range(0)), 15, 80, 480);
   for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 0));
   st.SetBytesProcessed(int64_t(st.iterations()) * 4 * 80 * 480);
   s_bild_loesch(bz);
@@ -46,9 +46,9 @@ void BM_VollbildKopie(benchmark::State& st) {
 BENCHMARK(BM_VollbildKopie)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Oder100x100(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   // 100 x 100 pixels: 13 columns (the last one partly used), 100 lines, four planes.
-  T_BILD* bz = gefuellt(0, 15, 13, 100);
+  T_BILD* bz = filled(0, 15, 13, 100);
   bz->x = 20;
   bz->y = 100;
   for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 2));
@@ -57,7 +57,7 @@ void BM_Oder100x100(benchmark::State& st) {
 BENCHMARK(BM_Oder100x100)->Unit(benchmark::kMicrosecond);
 
 void BM_VollbildLesen(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   for (auto _ : st) {
     T_BILD* bz = s_bild_les(0, 15, 0, 0, 639, 479);
     benchmark::DoNotOptimize(bz);
@@ -67,8 +67,8 @@ void BM_VollbildLesen(benchmark::State& st) {
 BENCHMARK(BM_VollbildLesen)->Unit(benchmark::kMicrosecond);
 
 void BM_Walzenstreifen(benchmark::State& st) {
-  vorbereiten();
-  T_BILD* bz = gefuellt(unsigned(st.range(0)), 15, 12, 120);
+  prepare();
+  T_BILD* bz = filled(unsigned(st.range(0)), 15, 12, 120);
   bz->x = 30;
   bz->y = 100;
   for (auto _ : st) benchmark::DoNotOptimize(s_bild_schreib(bz, 0, 0, 0));
@@ -79,8 +79,8 @@ void BM_Walzenstreifen(benchmark::State& st) {
 BENCHMARK(BM_Walzenstreifen)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 void BM_WalzenstreifenZeilenweise(benchmark::State& st) {
-  vorbereiten();
-  T_BILD* bz = gefuellt(1, 15, 12, 120);
+  prepare();
+  T_BILD* bz = filled(1, 15, 12, 120);
   for (auto _ : st) {
     for (int p = 0; p < 4; ++p) {
       vga_map_mask(uint8_t(1u << p));

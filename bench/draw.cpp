@@ -16,7 +16,7 @@
 
 namespace {
 
-void vorbereiten() {
+void prepare() {
   s_fehl_empfaenger([](int, const char*) {});  // nothing is reported on the way
   pc_host_reset();
   pc_host_set_free_memory(4000000);
@@ -31,7 +31,7 @@ void vorbereiten() {
 }
 
 void BM_RechteckGefuellt(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   unsigned char f = 0;
   for (auto _ : st) s_rechteck(117, 163, 516, 312, f++ & 15, 0);
   st.SetItemsProcessed(int64_t(st.iterations()) * 400 * 150);  // pixels
@@ -39,27 +39,27 @@ void BM_RechteckGefuellt(benchmark::State& st) {
 BENCHMARK(BM_RechteckGefuellt)->Unit(benchmark::kMicrosecond);
 
 void BM_RechteckRahmen(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   unsigned char f = 0;
   for (auto _ : st) s_rechteck(117, 163, 516, 312, f++ & 15, 2);
 }
 BENCHMARK(BM_RechteckRahmen)->Unit(benchmark::kMicrosecond);
 
 void BM_AnleitZeile(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   const char* text = "Die Risikoleiter steigt mit jedem Gewinn, solange die Taste gedrueckt";
   for (auto _ : st) benchmark::DoNotOptimize(zeil_len_aus(1, 0, 5, 200, 0x0E, 1, text, 70));
 }
 BENCHMARK(BM_AnleitZeile)->Unit(benchmark::kMicrosecond);
 
 void BM_TextZeile(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   for (auto _ : st) GrafPrintf(13, 240, 15, 1, "Guthaben: %6d  Gewinn: %6d", 12345, 678);
 }
 BENCHMARK(BM_TextZeile)->Unit(benchmark::kMicrosecond);
 
 void BM_ZelleEinzeln(benchmark::State& st) {
-  vorbereiten();
+  prepare();
   unsigned char pix[16][8];
   for (auto _ : st) {
     for (int j = 0; j < 16; ++j)

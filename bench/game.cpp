@@ -6,7 +6,7 @@
 // takes about one) and the games per second of host time.
 //
 // Each benchmark is one whole run of the program, so it makes a single iteration; the
-// time counted is the play from the first game to the kSpiele-th, without start-up,
+// time counted is the play from the first game to the kGames-th, without start-up,
 // start-up show and end. A run whose log grows in that part fails: it would time the
 // error reports instead of the play.
 #include <benchmark/benchmark.h>
@@ -32,34 +32,34 @@
 
 namespace {
 
-constexpr uint32_t kSpiele = 400;  // games played in the measured part
+constexpr uint32_t kGames = 400;  // games played in the measured part
 
 // The default game directory of the build beside this program (<build>/game), or
 // MIRDA_BENCH_VERZ.
-std::string vorlage_verz() {
+std::string template_dir() {
   if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) return v;
-  std::error_code fehler;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
-  if (!fehler) {
+  std::error_code err;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", err);
+  if (!err) {
     const auto game = exe.parent_path() / "game";
-    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", fehler)) return game.string();
+    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", err)) return game.string();
   }
   return std::string();
 }
 
 // Length of the system's log in the played directory.
 std::string g_log;
-uintmax_t log_laenge() {
-  std::error_code fehler;
-  const uintmax_t n = std::filesystem::file_size(g_log, fehler);
-  return fehler ? 0 : n;
+uintmax_t log_size() {
+  std::error_code err;
+  const uintmax_t n = std::filesystem::file_size(g_log, err);
+  return err ? 0 : n;
 }
 
 // The player: answers the start-up's dialogs, measures from the first game to the
-// kSpiele-th, then ends through the end question without saving.
-int g_schritt = 0;
+// kGames-th, then ends through the end question without saving.
+int g_step = 0;
 std::chrono::steady_clock::time_point g_t0, g_t1;
-uint32_t g_ticks0 = 0, g_ticks1 = 0, g_spiele0 = 0, g_spiele1 = 0;
+uint32_t g_ticks0 = 0, g_ticks1 = 0, g_games0 = 0, g_games1 = 0;
 uintmax_t g_log0 = 0, g_log1 = 0;
 
 bool modal() {
@@ -78,49 +78,49 @@ void taste(const char* name) {
 // ends the program instead of polling for ever.
 constexpr uint32_t kTickLimit = 2000000;
 
-void pumpe(int64_t, bool) {
+void pump(int64_t, bool) {
   if (pc_ticks() > kTickLimit) {
     std::fprintf(stderr, "bench_game: the run waits in a box or dialog at step %d that the "
-                 "player does not answer\n", g_schritt);
+                 "player does not answer\n", g_step);
     std::_Exit(1);
   }
   if (pc_host_keys_waiting() > 0) return;
   const T_DYNAUT* dyn = autsa.autodyn[1];
   const T_DYNUSER* usr = autsa.autouser[1];
-  const bool spiel = dyn && usr && !modal();
-  switch (g_schritt) {
+  const bool in_game = dyn && usr && !modal();
+  switch (g_step) {
     case 0:  // program information
     case 1:  // game file: cancelled, the built-in record with automatic coins plays
       if (modal()) {
-        taste(g_schritt == 0 ? "Enter" : "Esc");
-        ++g_schritt;
+        taste(g_step == 0 ? "Enter" : "Esc");
+        ++g_step;
       }
       break;
     case 2:
-      if (spiel && dyn->phase == PHASE_START) {
+      if (in_game && dyn->phase == PHASE_START) {
         g_t0 = std::chrono::steady_clock::now();
         g_ticks0 = pc_ticks();
-        g_spiele0 = usr->spiel_anz;
-        g_log0 = log_laenge();
-        ++g_schritt;
+        g_games0 = usr->spiel_anz;
+        g_log0 = log_size();
+        ++g_step;
       }
       break;
     case 3:
-      if (spiel && dyn->phase == PHASE_START && usr->spiel_anz - g_spiele0 >= kSpiele) {
+      if (in_game && dyn->phase == PHASE_START && usr->spiel_anz - g_games0 >= kGames) {
         g_t1 = std::chrono::steady_clock::now();
         g_ticks1 = pc_ticks();
-        g_spiele1 = usr->spiel_anz;
-        g_log1 = log_laenge();
+        g_games1 = usr->spiel_anz;
+        g_log1 = log_size();
         taste("q");
-        ++g_schritt;
+        ++g_step;
       }
       break;
     case 4:  // "Ja"
     case 5:  // file dialog cancelled (its name field takes letters: Esc)
     case 6:  // "(N)ein": end without saving
       if (modal()) {
-        taste(g_schritt == 4 ? "Enter" : g_schritt == 5 ? "Esc" : "n");
-        ++g_schritt;
+        taste(g_step == 4 ? "Enter" : g_step == 5 ? "Esc" : "n");
+        ++g_step;
       }
       break;
     default:
@@ -131,8 +131,8 @@ void pumpe(int64_t, bool) {
 // state.range(0): 1 = drawing on (the measure asked for), 0 = video memory writes dropped,
 // for comparison: what the game logic costs without the blitter.
 void BM_SpielKopflos(benchmark::State& state) {
-  const std::string vorlage = vorlage_verz();
-  if (vorlage.empty()) {
+  const std::string templ = template_dir();
+  if (templ.empty()) {
     state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
     return;
   }
@@ -144,7 +144,7 @@ void BM_SpielKopflos(benchmark::State& state) {
   }
   const std::string dir = std::string(d) + "/game";
   std::error_code ec;
-  std::filesystem::copy(vorlage, dir, std::filesystem::copy_options::recursive, ec);
+  std::filesystem::copy(templ, dir, std::filesystem::copy_options::recursive, ec);
   if (ec) {
     std::filesystem::remove_all(d, ec);
     state.SkipWithError("cannot copy the default game directory");
@@ -154,15 +154,15 @@ void BM_SpielKopflos(benchmark::State& state) {
   for (auto _ : state) {
     pc_host_reset();
     pc_host_set_root(dir);
-    pc_host_set_pump(pumpe);
+    pc_host_set_pump(pump);
     pc_host_set_drawing(state.range(0) != 0);
-    g_schritt = 0;
+    g_step = 0;
     g_t0 = g_t1 = {};
     autouser.auto_geldeinw = 1;  // the built-in record the run plays on
     char a0[] = "mirda";
     char* argv[] = {a0, nullptr};
     mirda_main(1, argv);
-    if (g_schritt < 4) {
+    if (g_step < 4) {
       state.SkipWithError("the run did not reach the end of its measured games");
       break;
     }
@@ -175,9 +175,9 @@ void BM_SpielKopflos(benchmark::State& state) {
     state.counters["ticks_per_s"] =
         benchmark::Counter(double(g_ticks1 - g_ticks0), benchmark::Counter::kIsRate);
     state.counters["games_per_s"] =
-        benchmark::Counter(double(g_spiele1 - g_spiele0), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(g_games1 - g_games0), benchmark::Counter::kIsRate);
     state.counters["ticks_per_game"] =
-        double(g_ticks1 - g_ticks0) / double(g_spiele1 > g_spiele0 ? g_spiele1 - g_spiele0 : 1);
+        double(g_ticks1 - g_ticks0) / double(g_games1 > g_games0 ? g_games1 - g_games0 : 1);
   }
   std::filesystem::remove_all(d, ec);
 }

@@ -30,9 +30,9 @@
 namespace {
 
 std::filesystem::path g_root;
-bool g_bereit = false;
+bool g_ready = false;
 
-T_BIAUT* bildsatz_neu() {
+T_BIAUT* picture_set_new() {
   auto* sa = static_cast<T_BIAUT*>(pc_farcalloc(1, sizeof(T_BIAUT)));
   sa->max = BILD_MAX;
   for (T_BISA& s : sa->bildsatz) {
@@ -42,25 +42,25 @@ T_BIAUT* bildsatz_neu() {
   return sa;
 }
 
-void bild_datei(const char* name, unsigned pl_m, int x, int y, int b, int h, int saat) {
+void picture_file(const char* name, unsigned pl_m, int x, int y, int b, int h, int seed) {
   T_BILD* bz = bild_neu(0, pl_m, x, y, b, h);
   if (!bz) return;
-  const size_t ebene = size_t(b) * h;
+  const size_t plane = size_t(b) * h;
   for (int p = 0; p < 4; ++p) {
     // sp_mode 0: one block of all planes; sp_mode 1: a block per plane.
     uint8_t* d = bild_pl_zeig(bz, bz->sp_mode == 1 ? p : 0);
     if (!d || (bz->sp_mode == 0 && p > 0)) continue;
-    const size_t n = bz->sp_mode == 1 ? ebene : ebene * bz->pl_anz;
-    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + saat * 11 + p);
+    const size_t n = bz->sp_mode == 1 ? plane : plane * bz->pl_anz;
+    for (size_t i = 0; i < n; ++i) d[i] = uint8_t(i * 37 + seed * 11 + p);
   }
   s_bild_speich(bz, name, 1);
   s_bild_loesch(bz);
 }
 
 // The game directory and both machines, once per program.
-void aufbauen() {
-  if (g_bereit) return;
-  g_bereit = true;
+void build_up() {
+  if (g_ready) return;
+  g_ready = true;
   g_root = std::filesystem::temp_directory_path() /
            ("mirda_bench_bilder_" + std::to_string(::getpid()));
   std::filesystem::create_directories(g_root / "MIRDA" / "BILDER");
@@ -75,7 +75,7 @@ void aufbauen() {
     std::memcpy(prj, &prjaut, sizeof(T_PRJAUT));
     if (a == 0) std::strcpy(prj->bild_pfad, "RAVEDE\\BILDER\\");
     autsa.autoprj[a] = prj;
-    autsa.autosatz[a] = bildsatz_neu();
+    autsa.autosatz[a] = picture_set_new();
   }
   for (int i = 0; i < H_RET_MAX; ++i)
     std::snprintf(autsa.autosatz[0]->bildsatz[i].name, BILD_NAM_LEN, "HRET%d", i);
@@ -94,22 +94,22 @@ void aufbauen() {
     if (std::filesystem::exists(g_root / "MIRDA" / "BILDER" / (std::string(name) + ".SHB")))
       continue;
     if (e.bsp == 3)
-      bild_datei(name, 15, 0, 0, 80, 480, a);
+      picture_file(name, 15, 0, 0, 80, 480, a);
     else if (a <= 40)
-      bild_datei(name, 1, (a * 2) % 78, (a / 39) * 16, 2, 16, a);
+      picture_file(name, 1, (a * 2) % 78, (a / 39) * 16, 2, 16, a);
     else
-      bild_datei(name, 15, (a * 6) % 74, (a / 12) * 40 % 440, 6, 40, a);
+      picture_file(name, 15, (a * 6) % 74, (a / 12) * 40 % 440, 6, 40, a);
   }
   init_bilali(1);
 }
 
-void abbauen() {
+void tear_down() {
   std::error_code ec;
   std::filesystem::remove_all(g_root, ec);
 }
 
 void BM_AlleBilderZeigen(benchmark::State& state) {
-  aufbauen();
+  build_up();
   T_BIAUT* sa = autsa.autosatz[1];
   int64_t bilder = 0;
   for (auto _ : state) {
@@ -129,7 +129,7 @@ BENCHMARK(BM_AlleBilderZeigen)->Unit(benchmark::kMillisecond);
 
 // The kept slots only (what reels, counters and lamps redraw every cycle).
 void BM_BehalteneBilderZeigen(benchmark::State& state) {
-  aufbauen();
+  build_up();
   T_BIAUT* sa = autsa.autosatz[1];
   int64_t bilder = 0;
   for (auto _ : state) {
@@ -148,13 +148,13 @@ BENCHMARK(BM_BehalteneBilderZeigen)->Unit(benchmark::kMicrosecond);
 // One pass of the cycle copy list with 50 one-shot entries of kept images and 30 blink
 // entries of lamps.
 void BM_ZyklBearbVoll(benchmark::State& state) {
-  aufbauen();
+  build_up();
   T_BIAUT* sa = autsa.autosatz[1];
-  int behalten[BILD_MAX];
+  int kept[BILD_MAX];
   int anz = 0;
   for (int n = 1; n < BILD_MAX; ++n)
     if ((sa->bildsatz[n].bsp == 1 || sa->bildsatz[n].bsp == 2) && sa->bildsatz[n].bilddaten)
-      behalten[anz++] = n;
+      kept[anz++] = n;
   if (anz == 0) {
     state.SkipWithError("no kept images");
     return;
@@ -162,15 +162,15 @@ void BM_ZyklBearbVoll(benchmark::State& state) {
   zykopl.blk_akt = 0;
   for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, 1 + i, 0, 0, 2, 1 + i % 3);
   for (auto _ : state) {
-    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, behalten[i % anz], 0, 0, ABA_EIN, 0);
+    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, kept[i % anz], 0, 0, ABA_EIN, 0);
     zykl_bearb(1);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * (ZYKOPL_BI_MAX + ZYKOPL_BLK_MAX));
 }
 BENCHMARK(BM_ZyklBearbVoll)->Unit(benchmark::kMicrosecond);
 
-struct Aufraeumen {
-  ~Aufraeumen() { abbauen(); }
-} g_aufraeumen;
+struct Cleanup {
+  ~Cleanup() { tear_down(); }
+} g_cleanup;
 
 }  // namespace

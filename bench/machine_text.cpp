@@ -26,11 +26,11 @@ std::string bench_dir() {
   return error ? std::string() : (exe.parent_path() / "game").string();
 }
 
-std::string pda_pfad() { return bench_dir() + "/MIRDA/MIRDA.PDA"; }
+std::string pda_path() { return bench_dir() + "/MIRDA/MIRDA.PDA"; }
 
 // The machine's project; false (with the benchmark skipped) when there is none.
-bool projekt(benchmark::State& state, T_PRJAUT* prj) {
-  std::ifstream f(pda_pfad(), std::ios::binary);
+bool project(benchmark::State& state, T_PRJAUT* prj) {
+  std::ifstream f(pda_path(), std::ios::binary);
   const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (d.size() != sizeof *prj) {
     state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
@@ -40,10 +40,10 @@ bool projekt(benchmark::State& state, T_PRJAUT* prj) {
   return true;
 }
 
-T_PRJAUT g_prj, g_wieder;
+T_PRJAUT g_prj, g_back;
 
 void BM_ProjectToText(benchmark::State& state) {
-  if (!projekt(state, &g_prj)) return;
+  if (!project(state, &g_prj)) return;
   size_t bytes = 0;
   for (auto _ : state) {
     const std::string t = machine_to_text(g_prj, machine_standard_names());
@@ -55,17 +55,17 @@ void BM_ProjectToText(benchmark::State& state) {
 BENCHMARK(BM_ProjectToText)->Unit(benchmark::kMicrosecond);
 
 void BM_TextToProject(benchmark::State& state) {
-  if (!projekt(state, &g_prj)) return;
+  if (!project(state, &g_prj)) return;
   const std::string t = machine_to_text(g_prj, machine_standard_names());
   std::string error;
   for (auto _ : state) {
-    if (!machine_from_text(t, &g_wieder, &error)) {
+    if (!machine_from_text(t, &g_back, &error)) {
       state.SkipWithError(error.c_str());
       return;
     }
-    benchmark::DoNotOptimize(&g_wieder);
+    benchmark::DoNotOptimize(&g_back);
   }
-  if (std::memcmp(&g_prj, &g_wieder, sizeof g_prj) != 0)
+  if (std::memcmp(&g_prj, &g_back, sizeof g_prj) != 0)
     state.SkipWithError("the text did not build the same project");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
 }
@@ -73,7 +73,7 @@ BENCHMARK(BM_TextToProject)->Unit(benchmark::kMicrosecond);
 
 // The command line's work: project file -> text file -> project file.
 void BM_ConvertBothWays(benchmark::State& state) {
-  if (!projekt(state, &g_prj)) return;
+  if (!project(state, &g_prj)) return;
   char muster[] = "/tmp/mirda-bench-text-XXXXXX";
   if (mkdtemp(muster) == nullptr) {
     state.SkipWithError("no temporary directory");
@@ -81,7 +81,7 @@ void BM_ConvertBothWays(benchmark::State& state) {
   }
   const std::string dir = muster, txt = dir + "/mirda.txt", pda = dir + "/mirda.pda";
   for (auto _ : state) {
-    if (verb_convert({pda_pfad(), txt}) != 0 || verb_convert({txt, pda}) != 0) {
+    if (verb_convert({pda_path(), txt}) != 0 || verb_convert({txt, pda}) != 0) {
       state.SkipWithError("convert failed");
       break;
     }

@@ -26,7 +26,7 @@ namespace {
 std::filesystem::path g_root;
 
 // A manual of n lines of 69 characters, every tenth one a statistics line.
-std::string manual_datei(int n) {
+std::string manual_file(int n) {
   ANLEIT_KOPF k{};
   k.kopflen = ANL_ZEIL_OFFSET + 4 * uint32_t(n);
   k.zeil_anz = n - 1;
@@ -47,10 +47,10 @@ std::string manual_datei(int n) {
   return std::string(reinterpret_cast<const char*>(&k), sizeof k) + tab + text;
 }
 
-void aufbauen() {
-  static bool bereit = false;
-  if (bereit) return;
-  bereit = true;
+void build_up() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
   g_root = std::filesystem::temp_directory_path() / ("mirda_bench_anl_" + std::to_string(::getpid()));
   std::atexit([] {
     std::error_code ec;
@@ -61,7 +61,7 @@ void aufbauen() {
   std::filesystem::create_directories(g_root / "RAVEDE");
   {
     std::ofstream f(g_root / "MIRDA" / "MIRDA.ANL", std::ios::binary);
-    const std::string d = manual_datei(600);
+    const std::string d = manual_file(600);
     f.write(d.data(), std::streamsize(d.size()));
   }
   pc_host_reset();
@@ -77,7 +77,7 @@ void aufbauen() {
 }
 
 void BM_AnleitZeigen(benchmark::State& state) {
-  aufbauen();
+  build_up();
   anleit_ausg(1, 0, 40 + 16, 74 + 40, 40 + 16 + 8 * 69, 74 + 40 + 16 * 33);
   int32_t oben = 0;
   for (auto _ : state) {
@@ -91,7 +91,7 @@ void BM_AnleitZeigen(benchmark::State& state) {
 BENCHMARK(BM_AnleitZeigen);
 
 void BM_AnleitDruckDatei(benchmark::State& state) {
-  aufbauen();
+  build_up();
   anleit_ausg(1, 0, 40 + 16, 74 + 40, 40 + 16 + 8 * 69, 74 + 40 + 16 * 33);
   dynaut.anleit_dru_def = 1;
   int zeilen = 0;
@@ -115,17 +115,17 @@ void BM_AnleitDruckDatei(benchmark::State& state) {
 BENCHMARK(BM_AnleitDruckDatei);
 
 void BM_ZufallWert(benchmark::State& state) {
-  uint32_t summe = 0;
-  for (auto _ : state) summe += zufall_wert(0, 999);
-  benchmark::DoNotOptimize(summe);
+  uint32_t sum = 0;
+  for (auto _ : state) sum += zufall_wert(0, 999);
+  benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_ZufallWert);
 
 void BM_ZufGewErm(benchmark::State& state) {
-  aufbauen();
-  int summe = 0;
-  for (auto _ : state) summe += zuf_gew_erm(1, 0);
-  benchmark::DoNotOptimize(summe);
+  build_up();
+  int sum = 0;
+  for (auto _ : state) sum += zuf_gew_erm(1, 0);
+  benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_ZufGewErm);
 

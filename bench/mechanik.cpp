@@ -37,21 +37,21 @@ T_DYNUSER* g_usr;
 
 // The game directory of the run (the log would go there), removed at the end.
 std::filesystem::path g_root;
-void root_weg() {
+void root_remove() {
   std::error_code ec;
   if (!g_root.empty()) std::filesystem::remove_all(g_root, ec);
 }
 
-void aufbauen() {
-  static bool bereit = false;
-  if (bereit) return;
-  bereit = true;
+void build_up() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
   char muster[] = "/tmp/mirda-bench-mech-XXXXXX";
   const char* d = ::mkdtemp(muster);
   std::filesystem::path root = d ? d : std::filesystem::temp_directory_path();
   if (d) {
     g_root = root;
-    std::atexit(root_weg);
+    std::atexit(root_remove);
   }
   pc_host_reset();
   pc_host_set_root(root.string());
@@ -83,8 +83,8 @@ void pass_ende() { zykopl.bi_akt = 0; }
 
 // One reel run from the start call to the call that returns 0.
 void BM_WalzLauf(benchmark::State& state) {
-  aufbauen();
-  int64_t zyklen = 0;
+  build_up();
+  int64_t cycles = 0;
   for (auto _ : state) {
     int c = 0;
     int r;
@@ -94,16 +94,16 @@ void BM_WalzLauf(benchmark::State& state) {
       r = walz_lauf(A);
       pass_ende();
     } while (r == 1);
-    zyklen += c;
+    cycles += c;
   }
-  state.counters["cycles/s"] = benchmark::Counter(double(zyklen), benchmark::Counter::kIsRate);
+  state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WalzLauf);
 
 // A payout of block 0 drawn and played to the end of its sequence.
 void BM_Ausspielung(benchmark::State& state) {
-  aufbauen();
-  int64_t zyklen = 0;
+  build_up();
+  int64_t cycles = 0;
   for (auto _ : state) {
     aussp_set(A, 0, -1);
     int c = 0;
@@ -113,19 +113,19 @@ void BM_Ausspielung(benchmark::State& state) {
       ++c;
     }
     pass_ende();
-    zyklen += c + 1;
+    cycles += c + 1;
   }
-  state.counters["cycles/s"] = benchmark::Counter(double(zyklen), benchmark::Counter::kIsRate);
+  state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Ausspielung);
 
 // A risk game on ladder 0 from step 1, gambled by the machine until it ends.
 void BM_Risiko(benchmark::State& state) {
-  aufbauen();
+  build_up();
   g_usr->risiko_auto = 1;
   g_usr->risiko_links = 100;
   g_usr->sondersp_akt = 0;
-  int64_t zyklen = 0;
+  int64_t cycles = 0;
   for (auto _ : state) {
     g_dyn->risiko_phase = 1;
     g_dyn->risiko_art = 0;
@@ -140,16 +140,16 @@ void BM_Risiko(benchmark::State& state) {
     pass_ende();
     g_usr->sondersp_akt = 0;
     g_usr->sondersp_art = 0;
-    zyklen += c + 1;
+    cycles += c + 1;
   }
-  state.counters["cycles/s"] = benchmark::Counter(double(zyklen), benchmark::Counter::kIsRate);
+  state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Risiko);
 
 // The credit counter counting a win of 300 units onto the credit.
 void BM_Zaehler(benchmark::State& state) {
-  aufbauen();
-  int64_t zyklen = 0;
+  build_up();
+  int64_t cycles = 0;
   for (auto _ : state) {
     g_usr->muenzsp_akt = 0;
     zaehl_set(A, 1, 0, 0);
@@ -162,9 +162,9 @@ void BM_Zaehler(benchmark::State& state) {
       pass_ende();
       ++c;
     }
-    zyklen += c;
+    cycles += c;
   }
-  state.counters["cycles/s"] = benchmark::Counter(double(zyklen), benchmark::Counter::kIsRate);
+  state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Zaehler);
 

@@ -99,8 +99,8 @@ double cpu_seconds() {
 // display of DISPLAY: SDL's dummy driver presents nothing and waits for no display, so its
 // figure would say nothing about a window; the benchmark refuses to run there.
 void BM_WindowIdleCpu(benchmark::State& state) {
-  const char* treiber = std::getenv("SDL_VIDEODRIVER");
-  if (!std::getenv("DISPLAY") || (treiber && std::strcmp(treiber, "dummy") == 0)) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!std::getenv("DISPLAY") || (driver && std::strcmp(driver, "dummy") == 0)) {
     state.SkipWithError("skipped: no display (SDL's dummy driver presents nothing to measure)");
     return;
   }

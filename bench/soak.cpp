@@ -35,10 +35,10 @@
 
 namespace {
 
-constexpr uint32_t kFrei = 600000;        // free memory of the stand-in PC
-constexpr uint32_t kAufwaermen = 20000;   // cycles before the measurement starts
+constexpr uint32_t kFree = 600000;        // free memory of the stand-in PC
+constexpr uint32_t kWarmUp = 20000;       // cycles before the measurement starts
 
-bool verz_bauen(const std::string& dir) {
+bool build_dir(const std::string& dir) {
   pc_host_reset();
   pc_host_set_root(dir);
   return musterverz::schreiben(dir, prjaut, musterverz::GROSS);
@@ -47,44 +47,44 @@ bool verz_bauen(const std::string& dir) {
 // ---------------------------------------------------------------------------------------
 // The random player.
 
-uint64_t g_zufall = 0x9E3779B97F4A7C15ull;
-uint32_t zufall(uint32_t n) {
-  g_zufall ^= g_zufall << 13;
-  g_zufall ^= g_zufall >> 7;
-  g_zufall ^= g_zufall << 17;
-  return uint32_t(g_zufall % n);
+uint64_t g_random = 0x9E3779B97F4A7C15ull;
+uint32_t random(uint32_t n) {
+  g_random ^= g_random << 13;
+  g_random ^= g_random >> 7;
+  g_random ^= g_random << 17;
+  return uint32_t(g_random % n);
 }
 
 // Keys while no modal screen shows the pointer: the game loop, and the text input of the
 // file dialog (which Enter ends).
-const char* const kSpielTasten[] = {"1", "2", "5", "0", "Space", "Space", "Space", "<", "-",
+const char* const kGameKeys[] = {"1", "2", "5", "0", "Space", "Space", "Space", "<", "-",
                                     "a", "e", "h", "p", "?", "F1", "F2", "F3", "Enter"};
-const char* const kDialogTasten[] = {
+const char* const kDialogKeys[] = {
     "Enter", "Enter", "Esc", "Esc", "Tab", "Up", "Down", "Left", "Right", "PgUp", "PgDn",
     "Home", "End", "Backspace", "Delete", "Space", "b", "B", "d", "u", "o", "l", "L", "r",
     "R", "k", "g", "s", "S", "m", "M", "p", "j", "n", "a", "x", "7"};
 
-uint32_t g_zyklen = 1000000;
-int g_ende_schritt = 0;     // 0 playing; 1.. the end sequence
-bool g_ende_frage = false;  // 'q' sent: the next modal screen is the end question
-int g_knopf_los = 0;        // pump calls until the held button is released
-uint32_t g_ende_warten = 0; // pump calls of the end sequence
-uint32_t g_letzter_tick = 0, g_spiel_zyklen = 0;  // cycles of the game loop so far
+uint32_t g_cycles = 1000000;
+int g_end_step = 0;           // 0 playing; 1.. the end sequence
+bool g_end_question = false;  // 'q' sent: the next modal screen is the end question
+int g_button_release = 0;     // pump calls until the held button is released
+uint32_t g_end_wait = 0;      // pump calls of the end sequence
+uint32_t g_last_tick = 0, g_game_cycles = 0;  // cycles of the game loop so far
 
-struct Messung {
-  uint32_t spitze = 0;          // far-heap bytes in use, peak
-  uint32_t nach_aufwaermen = 0; // in the game loop after the warm-up
-  uint32_t am_ende = 0;         // in the game loop at the last cycle
-  uint32_t spitze_spiel = 0;    // peak in the game loop after the warm-up
-  uint32_t spitze_h1 = 0;       // peak in the game loop in the first half after the warm-up
-  uint32_t spitze_h2 = 0;       // ... in the second half
-  int hret_spitze = 0;          // background saves held in the game loop, peak
-  int hret_fremd_spitze = 0;    // ... held there by anything but a machine image
-  int hret_h1 = 0, hret_h2 = 0; // peak held in the first and the second half
-  int hret_ende = 0;
-  uint64_t dialog_tasten = 0, spiel_tasten = 0, klicks = 0;
-  uint32_t spiele = 0;
-  bool aufgewaermt = false;
+struct Measure {
+  uint32_t peak = 0;             // far-heap bytes in use, peak
+  uint32_t after_warm_up = 0;    // in the game loop after the warm-up
+  uint32_t at_end = 0;           // in the game loop at the last cycle
+  uint32_t peak_game = 0;        // peak in the game loop after the warm-up
+  uint32_t peak_h1 = 0;          // peak in the game loop in the first half after the warm-up
+  uint32_t peak_h2 = 0;          // ... in the second half
+  int hret_peak = 0;             // background saves held in the game loop, peak
+  int hret_foreign_peak = 0;     // ... held there by anything but a machine image
+  int hret_h1 = 0, hret_h2 = 0;  // peak held in the first and the second half
+  int hret_end = 0;
+  uint64_t dialog_keys = 0, game_keys = 0, clicks = 0;
+  uint32_t games = 0;
+  bool warmed_up = false;
 } g_m;
 
 bool modal() {
@@ -98,129 +98,129 @@ void taste(const char* name) {
   if (pc_host_key_by_name(name, &sc, &ch)) pc_host_push_key(sc, ch);
 }
 
-uint32_t in_gebrauch() { return kFrei - pc_farcoreleft(); }
+uint32_t in_use() { return kFree - pc_farcoreleft(); }
 
-void messen(bool im_spiel) {
-  const uint32_t b = in_gebrauch();
-  g_m.spitze = std::max(g_m.spitze, b);
-  if (!im_spiel) return;
-  int h = 0, fremd = 0;
+void measure(bool in_game) {
+  const uint32_t b = in_use();
+  g_m.peak = std::max(g_m.peak, b);
+  if (!in_game) return;
+  int h = 0, foreign = 0;
   for (const T_H_RET& r : h_ret_dat) {
     if (r.handle == -1) continue;
     ++h;
-    if (r.autnum < 0) ++fremd;
+    if (r.autnum < 0) ++foreign;
   }
-  if (g_m.aufgewaermt) {
-    g_m.spitze_spiel = std::max(g_m.spitze_spiel, b);
-    const bool zweite = g_spiel_zyklen >= kAufwaermen + (g_zyklen - kAufwaermen) / 2;
-    (zweite ? g_m.spitze_h2 : g_m.spitze_h1) = std::max(zweite ? g_m.spitze_h2 : g_m.spitze_h1, b);
-    (zweite ? g_m.hret_h2 : g_m.hret_h1) = std::max(zweite ? g_m.hret_h2 : g_m.hret_h1, h);
-    g_m.hret_spitze = std::max(g_m.hret_spitze, h);
-    g_m.hret_fremd_spitze = std::max(g_m.hret_fremd_spitze, fremd);
-    g_m.am_ende = b;
-    g_m.hret_ende = h;
-  } else if (g_spiel_zyklen >= kAufwaermen) {
-    g_m.aufgewaermt = true;
-    g_m.nach_aufwaermen = b;
+  if (g_m.warmed_up) {
+    g_m.peak_game = std::max(g_m.peak_game, b);
+    const bool second_half = g_game_cycles >= kWarmUp + (g_cycles - kWarmUp) / 2;
+    (second_half ? g_m.peak_h2 : g_m.peak_h1) = std::max(second_half ? g_m.peak_h2 : g_m.peak_h1, b);
+    (second_half ? g_m.hret_h2 : g_m.hret_h1) = std::max(second_half ? g_m.hret_h2 : g_m.hret_h1, h);
+    g_m.hret_peak = std::max(g_m.hret_peak, h);
+    g_m.hret_foreign_peak = std::max(g_m.hret_foreign_peak, foreign);
+    g_m.at_end = b;
+    g_m.hret_end = h;
+  } else if (g_game_cycles >= kWarmUp) {
+    g_m.warmed_up = true;
+    g_m.after_warm_up = b;
   }
 }
 
-void pumpe(int64_t, bool) {
+void pump(int64_t, bool) {
   const T_DYNAUT* dyn = autsa.autodyn[1];
   const T_DYNUSER* usr = autsa.autouser[1];
-  const bool ist_modal = modal();
-  const bool im_spiel = dyn && usr && !ist_modal;
-  messen(im_spiel);
-  if (g_knopf_los > 0 && --g_knopf_los == 0) {
+  const bool is_modal = modal();
+  const bool in_game = dyn && usr && !is_modal;
+  measure(in_game);
+  if (g_button_release > 0 && --g_button_release == 0) {
     pc_host_mouse_button(0, false);
     pc_host_mouse_button(1, false);
   }
-  if (pc_host_keys_waiting() > 0 || g_knopf_los > 0) return;
+  if (pc_host_keys_waiting() > 0 || g_button_release > 0) return;
 
-  if (g_ende_schritt > 0) {  // the end: "Ja", file dialog cancelled, "(N)ein"
+  if (g_end_step > 0) {  // the end: "Ja", file dialog cancelled, "(N)ein"
     // A text input in the way (no pointer shown) is ended with Enter.
-    if (++g_ende_warten % 200 == 0) taste("Enter");
-    if (g_ende_schritt == 1 && im_spiel) {
+    if (++g_end_wait % 200 == 0) taste("Enter");
+    if (g_end_step == 1 && in_game) {
       taste("q");
-      g_ende_schritt = 2;
-    } else if (g_ende_schritt == 2 && im_spiel && g_ende_warten > 2000) {
-      g_ende_schritt = 1;  // the end key was not taken (disabled in this phase): again
-      g_ende_warten = 0;
-    } else if (g_ende_schritt >= 2 && g_ende_schritt <= 4 && ist_modal) {
-      taste(g_ende_schritt == 2 ? "Enter" : g_ende_schritt == 3 ? "a" : "n");
-      ++g_ende_schritt;
-      g_ende_warten = 0;
+      g_end_step = 2;
+    } else if (g_end_step == 2 && in_game && g_end_wait > 2000) {
+      g_end_step = 1;  // the end key was not taken (disabled in this phase): again
+      g_end_wait = 0;
+    } else if (g_end_step >= 2 && g_end_step <= 4 && is_modal) {
+      taste(g_end_step == 2 ? "Enter" : g_end_step == 3 ? "a" : "n");
+      ++g_end_step;
+      g_end_wait = 0;
     }
     return;
   }
-  if (im_spiel && pc_ticks() != g_letzter_tick) {
-    g_letzter_tick = pc_ticks();
-    ++g_spiel_zyklen;
-    if (std::getenv("MIRDA_SOAK_LOG") && g_spiel_zyklen % 10000 == 0)
-      std::fprintf(stderr, "cycle %u tick %u phase %d games %u heap %u\n", g_spiel_zyklen,
-                   pc_ticks(), int(dyn->phase), usr->spiel_anz, in_gebrauch());
+  if (in_game && pc_ticks() != g_last_tick) {
+    g_last_tick = pc_ticks();
+    ++g_game_cycles;
+    if (std::getenv("MIRDA_SOAK_LOG") && g_game_cycles % 10000 == 0)
+      std::fprintf(stderr, "cycle %u tick %u phase %d games %u heap %u\n", g_game_cycles,
+                   pc_ticks(), int(dyn->phase), usr->spiel_anz, in_use());
   }
-  if (im_spiel && g_spiel_zyklen >= g_zyklen) {
-    g_m.spiele = usr->spiel_anz;
-    g_ende_schritt = 1;
+  if (in_game && g_game_cycles >= g_cycles) {
+    g_m.games = usr->spiel_anz;
+    g_end_step = 1;
     return;
   }
-  if (ist_modal) {
-    if (g_ende_frage) {
+  if (is_modal) {
+    if (g_end_question) {
       taste("n");
-      g_ende_frage = false;
+      g_end_question = false;
       return;
     }
-    if (zufall(6) == 0) {
-      pc_host_mouse_move(int(zufall(640)), int(zufall(480)));
-      pc_host_mouse_button(zufall(4) == 0 ? 1 : 0, true);
-      g_knopf_los = 2;
-      ++g_m.klicks;
+    if (random(6) == 0) {
+      pc_host_mouse_move(int(random(640)), int(random(480)));
+      pc_host_mouse_button(random(4) == 0 ? 1 : 0, true);
+      g_button_release = 2;
+      ++g_m.clicks;
     } else {
-      taste(kDialogTasten[zufall(sizeof kDialogTasten / sizeof kDialogTasten[0])]);
-      ++g_m.dialog_tasten;
+      taste(kDialogKeys[random(sizeof kDialogKeys / sizeof kDialogKeys[0])]);
+      ++g_m.dialog_keys;
     }
     return;
   }
-  if (im_spiel && zufall(60) == 0) {
-    const char* t = kSpielTasten[zufall(sizeof kSpielTasten / sizeof kSpielTasten[0])];
-    if (std::strcmp(t, "q") == 0) g_ende_frage = true;
+  if (in_game && random(60) == 0) {
+    const char* t = kGameKeys[random(sizeof kGameKeys / sizeof kGameKeys[0])];
+    if (std::strcmp(t, "q") == 0) g_end_question = true;
     taste(t);
-    ++g_m.spiel_tasten;
+    ++g_m.game_keys;
   }
 }
 
 // The game directory played (a copy of it): MIRDA_SOAK_VERZ, else the default game
 // directory of the build beside this program (<build>/game), else one made here.
-std::string vorlage_verz() {
+std::string template_dir() {
   if (const char* v = std::getenv("MIRDA_SOAK_VERZ")) return v;
-  std::error_code fehler;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", fehler);
-  if (!fehler) {
+  std::error_code err;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", err);
+  if (!err) {
     const auto game = exe.parent_path() / "game";
-    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", fehler)) return game.string();
+    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", err)) return game.string();
   }
   return std::string();
 }
 
-long rss_spitze_kb() {
+long rss_peak_kb() {
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss;
 }
 
 void BM_Dauerlauf(benchmark::State& state) {
-  if (const char* z = std::getenv("MIRDA_SOAK_ZYKLEN")) g_zyklen = uint32_t(std::strtoul(z, nullptr, 10));
+  if (const char* z = std::getenv("MIRDA_SOAK_ZYKLEN")) g_cycles = uint32_t(std::strtoul(z, nullptr, 10));
   char muster[] = "/tmp/mirda-soak-XXXXXX";
   const char* d = ::mkdtemp(muster);
-  const std::string vorlage = vorlage_verz();
+  const std::string templ = template_dir();
   bool ok = d != nullptr;
-  if (ok && !vorlage.empty()) {
-    std::error_code fehler;
-    std::filesystem::copy(vorlage, d, std::filesystem::copy_options::recursive, fehler);
-    ok = !fehler;
+  if (ok && !templ.empty()) {
+    std::error_code err;
+    std::filesystem::copy(templ, d, std::filesystem::copy_options::recursive, err);
+    ok = !err;
   } else if (ok) {
-    ok = verz_bauen(d);
+    ok = build_dir(d);
   }
   if (!ok) {
     state.SkipWithError("cannot set up the game directory");
@@ -230,38 +230,38 @@ void BM_Dauerlauf(benchmark::State& state) {
   for (auto _ : state) {
     pc_host_reset();
     pc_host_set_root(dir);
-    pc_host_set_free_memory(kFrei);
-    pc_host_set_pump(pumpe);
+    pc_host_set_free_memory(kFree);
+    pc_host_set_pump(pump);
     pc_host_set_drawing(false);
-    g_m = Messung{};
-    g_ende_schritt = 0;
-    g_ende_warten = 0;
-    g_letzter_tick = 0;
-    g_spiel_zyklen = 0;
+    g_m = Measure{};
+    g_end_step = 0;
+    g_end_wait = 0;
+    g_last_tick = 0;
+    g_game_cycles = 0;
     char a0[] = "mirda";
     char* argv[] = {a0, nullptr};
     mirda_main(1, argv);
   }
-  state.SetLabel(vorlage.empty() ? "built-in machine" : vorlage);
-  state.counters["cycles"] = double(g_spiel_zyklen);
+  state.SetLabel(templ.empty() ? "built-in machine" : templ);
+  state.counters["cycles"] = double(g_game_cycles);
   state.counters["ticks"] = double(pc_ticks());
-  state.counters["games"] = double(g_m.spiele);
-  state.counters["dialog_keys"] = double(g_m.dialog_tasten);
-  state.counters["dialog_clicks"] = double(g_m.klicks);
-  state.counters["game_keys"] = double(g_m.spiel_tasten);
-  state.counters["heap_peak_bytes"] = double(g_m.spitze);
-  state.counters["heap_loop_after_warmup"] = double(g_m.nach_aufwaermen);
-  state.counters["heap_loop_peak"] = double(g_m.spitze_spiel);
-  state.counters["heap_loop_at_end"] = double(g_m.am_ende);
-  state.counters["heap_loop_peak_half1"] = double(g_m.spitze_h1);
-  state.counters["heap_loop_peak_half2"] = double(g_m.spitze_h2);
-  state.counters["heap_growth"] = double(int64_t(g_m.spitze_h2) - int64_t(g_m.spitze_h1));
-  state.counters["hret_loop_peak"] = double(g_m.hret_spitze);
+  state.counters["games"] = double(g_m.games);
+  state.counters["dialog_keys"] = double(g_m.dialog_keys);
+  state.counters["dialog_clicks"] = double(g_m.clicks);
+  state.counters["game_keys"] = double(g_m.game_keys);
+  state.counters["heap_peak_bytes"] = double(g_m.peak);
+  state.counters["heap_loop_after_warmup"] = double(g_m.after_warm_up);
+  state.counters["heap_loop_peak"] = double(g_m.peak_game);
+  state.counters["heap_loop_at_end"] = double(g_m.at_end);
+  state.counters["heap_loop_peak_half1"] = double(g_m.peak_h1);
+  state.counters["heap_loop_peak_half2"] = double(g_m.peak_h2);
+  state.counters["heap_growth"] = double(int64_t(g_m.peak_h2) - int64_t(g_m.peak_h1));
+  state.counters["hret_loop_peak"] = double(g_m.hret_peak);
   state.counters["hret_loop_peak_half1"] = double(g_m.hret_h1);
   state.counters["hret_loop_peak_half2"] = double(g_m.hret_h2);
-  state.counters["hret_other_peak"] = double(g_m.hret_fremd_spitze);
-  state.counters["hret_at_end"] = double(g_m.hret_ende);
-  state.counters["host_rss_peak_kb"] = double(rss_spitze_kb());
+  state.counters["hret_other_peak"] = double(g_m.hret_foreign_peak);
+  state.counters["hret_at_end"] = double(g_m.hret_end);
+  state.counters["host_rss_peak_kb"] = double(rss_peak_kb());
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Dauerlauf)->Iterations(1)->Unit(benchmark::kSecond);

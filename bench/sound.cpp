@@ -13,20 +13,20 @@
 namespace {
 
 size_t g_n = 0;
-void senke(const int16_t*, size_t n) { g_n += n; }
+void sink(const int16_t*, size_t n) { g_n += n; }
 
 // The default game directory of the build (build/game beside the benchmark).
-std::string spielverz() {
+std::string game_dir_path() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string(".");
   return exe.substr(0, exe.rfind('/')) + "/game";
 }
 
-bool vorbereiten(benchmark::State& state) {
+bool prepare(benchmark::State& state) {
   pc_host_reset();
-  pc_host_set_root(spielverz());
-  pc_host_sound_to_sink(senke);
+  pc_host_set_root(game_dir_path());
+  pc_host_sound_to_sink(sink);
   if (pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC") < 0) {
     state.SkipWithError("no default game directory with sounds beside the benchmark");
     return false;
@@ -35,17 +35,17 @@ bool vorbereiten(benchmark::State& state) {
 }
 
 void BM_MixOneTickOfSpinningReels(benchmark::State& state) {
-  if (!vorbereiten(state)) return;
+  if (!prepare(state)) return;
   const int lauf[3] = {pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC"),
                        pc_sound_load("MIRDA\\SOUNDS\\W1LAUF.VOC"),
                        pc_sound_load("MIRDA\\SOUNDS\\W2LAUF.VOC")};
   const int tick = pc_sound_load("MIRDA\\SOUNDS\\Z1.VOC");
-  const int muenze = pc_sound_load("MIRDA\\SOUNDS\\E18.VOC");
+  const int coin = pc_sound_load("MIRDA\\SOUNDS\\E18.VOC");
   int k = 0;
   for (auto _ : state) {
     for (int h : lauf) pc_sound_loop(h);
     pc_sound_play(tick);
-    if (++k % 18 == 0) pc_sound_play(muenze);
+    if (++k % 18 == 0) pc_sound_play(coin);
     pc_host_advance_clocks(PC_TICK_CLOCKS);
     pc_host_sound_flush();
   }
@@ -58,7 +58,7 @@ BENCHMARK(BM_MixOneTickOfSpinningReels);
 // decoded and brought to the mixer's rate when it first plays.
 void BM_LoadTheDefaultSounds(benchmark::State& state) {
   for (auto _ : state) {
-    if (!vorbereiten(state)) return;
+    if (!prepare(state)) return;
     PC_FFBLK ff;
     int n = 0;
     for (int r = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &ff, 0); r == 0; r = pc_findnext(&ff)) {
