@@ -198,11 +198,11 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
   GTEST_SKIP() << "an address space limit does not go with the sanitizer's shadow memory";
 #endif
   struct Case {
-    const char* was;
-    off_t groesse;        // the print file before the job
+    const char* what;
+    off_t before_size;  // the print file before the job
     rlim_t file_limit;  // largest file the process may write (RLIM_INFINITY: no limit)
     bool printed;
-    bool aside;        // the old file went aside as LPT1.ALT
+    bool aside;         // the old file went aside as LPT1.ALT
   } cases[] = {
       {"60 MB print file", off_t(60) << 20, RLIM_INFINITY, true, false},
       {"64 MB print file", off_t(64) << 20, RLIM_INFINITY, true, true},
@@ -210,7 +210,7 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
   };
   const std::string prn = host_path("LPT1.PRN"), alt = host_path("LPT1.ALT");
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     ::unlink(prn.c_str());
     ::unlink(alt.c_str());
     {
@@ -218,8 +218,8 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
       std::string block(1 << 20, 'x');
       int fd = ::open(prn.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ASSERT_GE(fd, 0);
-      for (off_t n = 0; n < f.groesse; n += off_t(block.size()))
-        ASSERT_GT(::write(fd, block.data(), size_t(std::min<off_t>(f.groesse - n, off_t(block.size())))), 0);
+      for (off_t n = 0; n < f.before_size; n += off_t(block.size()))
+        ASSERT_GT(::write(fd, block.data(), size_t(std::min<off_t>(f.before_size - n, off_t(block.size())))), 0);
       ::close(fd);
     }
     pid_t pid = fork();
@@ -249,9 +249,9 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     struct stat st;
     ASSERT_EQ(::stat(prn.c_str(), &st), 0);
-    const off_t neu = f.aside ? 0 : f.groesse;
+    const off_t neu = f.aside ? 0 : f.before_size;
     EXPECT_EQ(st.st_size, neu + (f.printed ? 8 : 0));
-    EXPECT_EQ(::stat(alt.c_str(), &st) == 0 && st.st_size == f.groesse, f.aside);
+    EXPECT_EQ(::stat(alt.c_str(), &st) == 0 && st.st_size == f.before_size, f.aside);
     if (f.printed) {
       int fd = ::open(prn.c_str(), O_RDONLY);
       char ende[8];
@@ -416,7 +416,7 @@ TEST_F(Settings, SavingNeverWritesThroughALink) {
   const std::string outside = pcfix::make_temp_dir();
   const std::string victim = outside + "/victim";
   struct Case {
-    const char* was;
+    const char* what;
     const char* name;  // in the game directory
     bool hard;
     bool saved;
@@ -426,7 +426,7 @@ TEST_F(Settings, SavingNeverWritesThroughALink) {
       {"symbolic link named mirda.ini", "mirda.ini", false, false},
   };
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     ASSERT_TRUE(pcfix::write_host_file(victim, "unberuehrt\n"));
     ::unlink(host_path("mirda.ini").c_str());
     ::unlink(host_path("mirda.ini.neu").c_str());
