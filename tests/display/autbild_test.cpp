@@ -2,10 +2,10 @@
 // Showing machine images: display kinds, storage modes, background saves and locks.
 #include "display/autbild.h"
 
-#include "db_fixture.h"
+#include "machine_fixture.h"
 #include "display/hret.h"
 
-namespace dbtest {
+namespace machinetest {
 namespace {
 
 class Autbild : public Machine {
@@ -241,4 +241,4 @@ TEST_F(Autbild, NoFreeBackgroundSave) {
 }
 
 }  // namespace
-}  // namespace dbtest
+}  // namespace machinetest

@@ -2,7 +2,7 @@
 // Building a machine's image set and colour table from its image load list.
 #include "app/bilali.h"
 
-#include "db_fixture.h"
+#include "machine_fixture.h"
 #include "graphics/palette.h"
 
 #include <array>
@@ -11,7 +11,7 @@
 
 #include "display/autbild.h"
 
-namespace dbtest {
+namespace machinetest {
 namespace {
 
 class Bilali : public Machine {
@@ -310,4 +310,4 @@ TEST_F(Bilali, UnterminatedName) {
 }
 
 }  // namespace
-}  // namespace dbtest
+}  // namespace machinetest

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "db_fixture.h"
+#include "machine_fixture.h"
 #include "graphics/palette.h"
 
-namespace dbtest {
+namespace machinetest {
 namespace {
 
 // When the editor waits for a key with none left, the pump ends the session: left button
@@ -162,4 +162,4 @@ TEST_F(Paledit, RowTextReadsOnItsColourInTheGroupOnScreen) {
 }
 
 }  // namespace
-}  // namespace dbtest
+}  // namespace machinetest

@@ -2,9 +2,9 @@
 // PCX decoding onto the screen, its refusals, the colour conversion and screen fills.
 #include "display/pcx.h"
 
-#include "db_fixture.h"
+#include "machine_fixture.h"
 
-namespace dbtest {
+namespace machinetest {
 namespace {
 
 class Pcx : public Machine {
@@ -182,4 +182,4 @@ TEST_F(Pcx, ScreenFills) {
 }
 
 }  // namespace
-}  // namespace dbtest
+}  // namespace machinetest

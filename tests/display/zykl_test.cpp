@@ -2,11 +2,11 @@
 // The cycle copy list: one-shot entries, blink entries, random choices; display sequences.
 #include "display/zykl.h"
 
-#include "db_fixture.h"
+#include "machine_fixture.h"
 #include "display/autbild.h"
 #include "display/basaus.h"
 
-namespace dbtest {
+namespace machinetest {
 namespace {
 
 class Zykl : public Machine {
@@ -329,4 +329,4 @@ TEST_F(Basaus, FindsWhatTheListSearchFinds) {
 }
 
 }  // namespace
-}  // namespace dbtest
+}  // namespace machinetest

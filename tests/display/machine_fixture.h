@@ -27,7 +27,7 @@
 #include "base/fehler.h"
 #include "support/pc_fixture.h"
 
-namespace dbtest {
+namespace machinetest {
 
 // Colour numbers of a screen rectangle (pixels, corners included), row by row.
 inline std::vector<uint8_t> screen(int x1, int y1, int x2, int y2) {
@@ -184,4 +184,4 @@ class Machine : public PcFixture {
   T_PRJAUT* prj_[2] = {};
 };
 
-}  // namespace dbtest
+}  // namespace machinetest
