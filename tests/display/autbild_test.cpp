@@ -10,19 +10,19 @@ namespace {
 
 class Autbild : public Machine {
  protected:
-  // A solid image of colour `farbe` in all four planes.
-  T_BILD* voll(int farbe, int x, int y, int b, int h) {
-    return bild(15, x, y, b, h, [farbe](int p, int, int) { return (farbe >> p) & 1 ? 0xFF : 0; });
+  // A solid image of colour `colour` in all four planes.
+  T_BILD* voll(int colour, int x, int y, int b, int h) {
+    return bild(15, x, y, b, h, [colour](int p, int, int) { return (colour >> p) & 1 ? 0xFF : 0; });
   }
-  // Paints the screen rectangle of columns x..x+b-1, lines y..y+h-1 in colour `farbe`.
-  void grund(int farbe, int x, int y, int b, int h) {
-    T_BILD* bz = voll(farbe, x, y, b, h);
+  // Paints the screen rectangle of columns x..x+b-1, lines y..y+h-1 in colour `colour`.
+  void grund(int colour, int x, int y, int b, int h) {
+    T_BILD* bz = voll(colour, x, y, b, h);
     s_bild_schreib(bz, 0, 0, 0);
     s_bild_loesch(bz);
   }
-  bool single_colour(int farbe, int x, int y, int b, int h) {
+  bool single_colour(int colour, int x, int y, int b, int h) {
     for (uint8_t c : screen(x * 8, y, (x + b) * 8 - 1, y + h - 1))
-      if (c != farbe) return false;
+      if (c != colour) return false;
     return true;
   }
 };

@@ -247,8 +247,8 @@ TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
 // to share) one picture; then every slot is shown twice.
 TEST_F(Bilali, SharedPicturesStaySound) {
   struct Case {
-    const char* was;
-    std::vector<std::array<int, 3>> liste;  // num, bsp, verw (name "A" when verw is -1)
+    const char* what;
+    std::vector<std::array<int, 3>> list;   // num, bsp, verw (name "A" when verw is -1)
     bool geteilt;                           // slots 0 and 1 still share one picture
   };
   const std::vector<Case> cases = {
@@ -266,7 +266,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
   };
   picture_file("A", 3);
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     // Fresh image set for each case.
     for (T_BISA& s : autsa.autosatz[1]->bildsatz) {
       s.bsp = -1;
@@ -276,7 +276,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
     }
     for (T_BILALI& e : prj_[1]->bilali) e.num = -1;
     int a = 0;
-    for (const auto& z : f.liste) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
+    for (const auto& z : f.list) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
     ende(a);
     ASSERT_EQ(init_bilali(1), 0);
     for (int n = 0; n < BILD_MAX; ++n) {

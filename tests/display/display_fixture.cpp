@@ -25,7 +25,7 @@ void report(int level, const char* ausgabe) { reports.push_back({level, ausgabe}
 
 }  // namespace
 
-int Screen::farbe(int x, int y) const {
+int Screen::colour(int x, int y) const {
   int f = 0;
   for (int p = 0; p < 4; ++p)
     if (pl[p][y * 80 + x / 8] & (0x80 >> (x % 8))) f |= 1 << p;

@@ -29,7 +29,7 @@ struct Screen {
     return true;
   }
   uint8_t byte(int p, int spalte, int zeile) const { return pl[p][zeile * 80 + spalte]; }
-  int farbe(int x, int y) const;
+  int colour(int x, int y) const;
 };
 
 Screen screen_read();

@@ -53,9 +53,9 @@ class Paledit : public Machine {
     dacaut[1].grup = uint16_t(g);
     SetDac(0, 16, dacaut[1].buf[g]);
   }
-  // Clicks a pixel of colour `farbe` and types `tasten`, then the session ends.
-  void session(int farbe, const std::string& tasten) {
-    setpix(100, 100, uint8_t(farbe));
+  // Clicks a pixel of colour `colour` and types `tasten`, then the session ends.
+  void session(int colour, const std::string& tasten) {
+    setpix(100, 100, uint8_t(colour));
     pc_host_mouse_move(100, 100);
     pc_host_mouse_button(1, false);
     pc_host_mouse_button(0, true);
