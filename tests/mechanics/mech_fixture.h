@@ -48,8 +48,8 @@ inline void next_random(uint16_t r) {
   // 22695477 * inv == 1 (mod 2^32)
   uint32_t inv = 1;
   for (int i = 0; i < 5; ++i) inv *= 2u - 22695477u * inv;
-  uint32_t neu = (uint32_t(r & 0x7FFF) << 16) | 0x1234u;
-  zufall_setze_zustand((neu - 1u) * inv);
+  uint32_t fresh = (uint32_t(r & 0x7FFF) << 16) | 0x1234u;
+  zufall_setze_zustand((fresh - 1u) * inv);
 }
 
 class Mech : public PcFixture {
