@@ -85,9 +85,9 @@ void note_message(const std::string& utf8) {
 // The picture on screen is the file's picture.
 void compare_(const char* wann, const std::string& datei) {
   int x = 0, y = 0, w = 0, h = 0;
-  const std::vector<int> soll = file_colours(datei, &x, &y, &w, &h);
-  const std::vector<int> ist = screen_colours(x, y, w, h);
-  g_ergebnis += std::string(wann) + "=" + (!soll.empty() && ist == soll ? "1" : "0") + "\n";
+  const std::vector<int> want = file_colours(datei, &x, &y, &w, &h);
+  const std::vector<int> got = screen_colours(x, y, w, h);
+  g_ergebnis += std::string(wann) + "=" + (!want.empty() && got == want ? "1" : "0") + "\n";
 }
 
 void pumpe(int64_t deadline, bool wait) {

@@ -97,19 +97,19 @@ TEST_F(Mixer, RetriggerRestartsTheVoiceUnderAFade) {
   const int h = laden("R.VOC", rampe);
   pc_sound_play(h);
   pc_host_advance_clocks(2000);  // 73 samples in
-  const int64_t neu = probe(pc_host_clock());
-  const int64_t alt = neu - probe(0);
+  const int64_t fresh = probe(pc_host_clock());
+  const int64_t old = fresh - probe(0);
   pc_sound_play(h);
   EXPECT_EQ(pc_host_sound_voices_playing(), 1);
   pc_host_advance_clocks(PC_CLOCK_HZ / 10);
   pc_host_sound_flush();
-  EXPECT_EQ(g_out[size_t(neu - 1)], 10 + alt - 1);
+  EXPECT_EQ(g_out[size_t(fresh - 1)], 10 + old - 1);
   // From the start again, with the old one fading out under it over 5 ms.
   const int64_t fade = PC_SOUND_RATE / 200;
-  EXPECT_GT(g_out[size_t(neu)], 10 + 10 + alt - 2);
-  EXPECT_EQ(g_out[size_t(neu + fade + 1)], 10 + fade + 1);
-  EXPECT_EQ(g_out[size_t(neu + 399)], 409);
-  EXPECT_EQ(g_out[size_t(neu + 400)], 0);
+  EXPECT_GT(g_out[size_t(fresh)], 10 + 10 + old - 2);
+  EXPECT_EQ(g_out[size_t(fresh + fade + 1)], 10 + fade + 1);
+  EXPECT_EQ(g_out[size_t(fresh + 399)], 409);
+  EXPECT_EQ(g_out[size_t(fresh + 400)], 0);
 }
 
 TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
@@ -159,9 +159,9 @@ TEST_F(Mixer, NoHardEdges) {
   for (int i = 0; i <= PC_SOUND_VOICES; ++i)
     h.push_back(laden(("T" + std::to_string(i) + ".VOC").c_str(), i == 0 ? t : std::vector<int16_t>(PC_SOUND_RATE, 0)));
   std::vector<std::pair<const char*, int64_t>> momente;
-  auto moment = [&](const char* was) {
+  auto moment = [&](const char* what) {
     pc_host_advance_clocks(PC_TICK_CLOCKS + 1234);
-    momente.push_back({was, probe(pc_host_clock())});
+    momente.push_back({what, probe(pc_host_clock())});
   };
   pc_sound_play(h[0]);
   moment("restart");
@@ -179,8 +179,8 @@ TEST_F(Mixer, NoHardEdges) {
   pc_host_advance_clocks(PC_TICK_CLOCKS);
   pc_host_sound_flush();
   // (At the restart the old tone fades under the new one: two tones for 5 ms.)
-  for (const auto& [was, at] : momente)
-    EXPECT_LE(largest_step(at - 300, at + 300), std::string(was) == "restart" ? 2 * eigen : eigen) << was;
+  for (const auto& [what, at] : momente)
+    EXPECT_LE(largest_step(at - 300, at + 300), std::string(what) == "restart" ? 2 * eigen : eigen) << what;
   // The tone did sound between the moments, and the silent sounds took its voice.
   EXPECT_GT(largest_step(momente[0].second - 600, momente[0].second - 300), eigen / 2);
   EXPECT_EQ(largest_step(momente.back().second + 300, int64_t(g_out.size())), 0);
