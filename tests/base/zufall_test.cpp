@@ -17,8 +17,8 @@ class Zufall : public ::testing::Test {
 
 TEST_F(Zufall, FirstOutputsFromTheStartState) {
   ASSERT_EQ(zufall_zustand(), 1u);
-  const uint16_t soll[6] = {346, 130, 10982, 1090, 11656, 7117};
-  for (uint16_t s : soll) EXPECT_EQ(zufall_wert(0, 32767), s);
+  const uint16_t want[6] = {346, 130, 10982, 1090, 11656, 7117};
+  for (uint16_t s : want) EXPECT_EQ(zufall_wert(0, 32767), s);
 }
 
 TEST_F(Zufall, EqualBoundsTakeNoStep) {
