@@ -304,7 +304,7 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
     auto b = bytes(bild_pl_zeig(bz, p), plane);
     want.insert(want.end(), b.begin(), b.end());
   }
-  EXPECT_EQ(datei("MIRDA\\BILDER\\ZWEI.SHB"), want);
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\ZWEI.SHB"), want);
 
   const uint32_t frei = pc_farcoreleft();
   T_BILD* fresh = s_bild_lad("ZWEI", 1);
@@ -321,7 +321,7 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
   EXPECT_EQ(pc_farcoreleft(), frei - (42 + 2 * plane));
   // Saved again, the file is the same.
   ASSERT_EQ(s_bild_speich(fresh, "MIRDA\\BILDER\\NOCHMAL.SHB", -1), 0);
-  EXPECT_EQ(datei("MIRDA\\BILDER\\NOCHMAL.SHB").size(), want.size());
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\NOCHMAL.SHB").size(), want.size());
   s_bild_loesch(fresh);
   EXPECT_EQ(pc_farcoreleft(), frei);
   s_bild_loesch(bz);
@@ -335,7 +335,7 @@ TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
   ASSERT_EQ(bz->sp_mode, 0);
   const size_t n = 42 + size_t(bz->b) * size_t(bz->h) * 4;
   ASSERT_EQ(s_bild_speich(bz, "PLAN", 0), 0);
-  EXPECT_EQ(datei("MIRDA\\BILDER\\PLAN.SHB"), bytes(bz, n));
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\PLAN.SHB"), bytes(bz, n));
   T_BILD* fresh = s_bild_lad("PLAN", 0);
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->kop_mode, 1);
@@ -367,7 +367,7 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
   EXPECT_EQ(s_bild_speich(bz, "LEER.SHB", -1), 0);
   EXPECT_TRUE(exists("LEER.SHB"));
-  EXPECT_TRUE(datei("LEER.SHB").empty());
+  EXPECT_TRUE(file_bytes("LEER.SHB").empty());
   s_bild_loesch(bz);
   EXPECT_EQ(pc_farcoreleft(), frei);
   EXPECT_EQ(s_bild_loesch(nullptr), 0);
@@ -375,11 +375,11 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
 }
 
 TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
-  auto kopf_von = [](uint16_t sp, uint16_t mask, uint16_t anz, int16_t b, int16_t h) {
+  auto kopf_von = [](uint16_t sp, uint16_t mask, uint16_t count, int16_t b, int16_t h) {
     T_BILD k{};
     k.sp_mode = sp;
     k.pl_mask = mask;
-    k.pl_anz = anz;
+    k.pl_anz = count;
     k.b = b;
     k.h = h;
     if (sp == 1)
@@ -561,7 +561,7 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
     ASSERT_NE(original, nullptr);
     picture_fill(original, f.pl_m);
     ASSERT_EQ(s_bild_speich(original, "URBILD", 1), 0);
-    const std::vector<uint8_t> file_content = datei("MIRDA\\BILDER\\URBILD.SHB");
+    const std::vector<uint8_t> file_content = file_bytes("MIRDA\\BILDER\\URBILD.SHB");
     const size_t plane = size_t(f.b) * size_t(f.h);
 
     for (int usage = 0; usage < 3; ++usage) {
@@ -590,7 +590,7 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
       } else {
         ASSERT_EQ(s_bild_speich(bz, "NOCHMAL", 1), 0);
         // The same file but for the plane slots' values, which name the blocks.
-        std::vector<uint8_t> fresh = datei("MIRDA\\BILDER\\NOCHMAL.SHB"), old = file_content;
+        std::vector<uint8_t> fresh = file_bytes("MIRDA\\BILDER\\NOCHMAL.SHB"), old = file_content;
         ASSERT_EQ(fresh.size(), old.size());
         std::fill(fresh.begin() + 18, fresh.begin() + 34, 0);
         std::fill(old.begin() + 18, old.begin() + 34, 0);
@@ -609,7 +609,7 @@ TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
   T_BILD* original = bild_neu(0, 0x3, 0, 0, 4, 4);
   picture_fill(original, 3);
   ASSERT_EQ(s_bild_speich(original, "WEG", 1), 0);
-  const std::vector<uint8_t> content = datei("MIRDA\\BILDER\\WEG.SHB");
+  const std::vector<uint8_t> content = file_bytes("MIRDA\\BILDER\\WEG.SHB");
   std::vector<uint8_t> other_header = content;
   other_header[14] = 2;  // width 2, 2 x 4 x 2 bytes of data
   other_header.resize(42 + 16);
@@ -631,7 +631,7 @@ TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
       pc_remove("MIRDA\\BILDER\\WEG.SHB");
     else
       file_write("MIRDA\\BILDER\\WEG.SHB", f.fresh);
-    pc_host_file_changed(pfad("MIRDA\\BILDER\\WEG.SHB"));
+    pc_host_file_changed(host_file("MIRDA\\BILDER\\WEG.SHB"));
     reports.clear();
     EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 32), std::vector<uint8_t>(32, 0));
     expect_report(1,

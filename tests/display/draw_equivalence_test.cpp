@@ -111,9 +111,9 @@ int ref_printchar_pl(unsigned char zeichen, int x, int y, unsigned char plane,
   const uint8_t* dat = bild_pl_zeig(f, 0);
   const int32_t b = f->b;
   if (dat == nullptr || b <= 0 || f->h < 0) return 1;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
+  const int32_t size_bytes = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
   const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return 1;
+  if (start + 15 * b >= size_bytes) return 1;
   ref_map_mask(plane);
   const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(x);
   for (int i = 0; i < 16; ++i) {
@@ -130,9 +130,9 @@ int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigne
   const uint8_t* dat = bild_pl_zeig(f, 0);
   const int32_t b = f->b;
   if (dat == nullptr || b <= 0 || f->h < 0) return 1;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
+  const int32_t size_bytes = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
   const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return 1;
+  if (start + 15 * b >= size_bytes) return 1;
   uint8_t g[16];
   for (int i = 0; i < 16; ++i) g[i] = dat[start + i * b];
   const int lines = y + 16 > b_hoehe ? b_hoehe - y : 16;

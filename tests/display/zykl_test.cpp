@@ -16,7 +16,7 @@ class Zykl : public Machine {
   void lampe(int num) {
     char name[9];
     std::snprintf(name, sizeof name, "L%d", num);
-    datei(bild(1, num % 80, 2 * (num / 80), 1, 1, [](int, int, int) { return 0xFF; }), name);
+    file(picture(1, num % 80, 2 * (num / 80), 1, 1, [](int, int, int) { return 0xFF; }), name);
     slot(1, num, 1, name);
   }
   bool an(int num, int x_off = 0, int y_off = 0) {
@@ -177,7 +177,7 @@ TEST_F(Basaus, SequencePlaysOut) {
   for (int n : {45, 46, 47}) {
     char name[9];
     std::snprintf(name, sizeof name, "L%d", n);
-    datei(bild(1, n, 0, 1, 1, [](int, int, int) { return 0xFF; }), name);
+    file(picture(1, n, 0, 1, 1, [](int, int, int) { return 0xFF; }), name);
     slot(1, n, 1, name);
   }
   list({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
