@@ -32,7 +32,7 @@ namespace mechtest {
 
 // One one-shot entry of the cycle copy list.
 struct Entry {
-  int bild;
+  int picture;
   int kop;
   int x;
   int y;
@@ -40,7 +40,7 @@ struct Entry {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Entry& e) {
-  return os << "{" << e.bild << "," << e.kop << "," << e.x << "," << e.y << "}";
+  return os << "{" << e.picture << "," << e.kop << "," << e.x << "," << e.y << "}";
 }
 
 // Sets the random generator so that its next output is `r` (0-32767).

@@ -36,7 +36,7 @@ class Paus : public Mech {
       std::string s;
       for (const Entry& e : pass_end()) {
         if (!s.empty()) s += ",";
-        s += (e.kop == 1 ? "-" : "") + std::to_string(e.bild);
+        s += (e.kop == 1 ? "-" : "") + std::to_string(e.picture);
       }
       if (r == 0) {
         v.push_back(s + "|");

@@ -57,13 +57,13 @@ class Walze : public Mech {
     int cycles = 0;                  // calls until walz_lauf returned 0 (that call included)
     std::vector<std::vector<Entry>> pictures;  // entries per call
   };
-  // Runs the reels; `tasten` maps a call number (0 = first) to the event of that cycle.
-  Run run(std::map<int, int> tasten = {}, int max = 1000) {
+  // Runs the reels; `keys` maps a call number (0 = first) to the event of that cycle.
+  Run run(std::map<int, int> keys = {}, int max = 1000) {
     Run l;
     for (int c = 0; c < max; ++c) {
       dyn->phasen_zyk = uint16_t(c);
-      auto it = tasten.find(c);
-      dyn->ereig = int16_t(it == tasten.end() ? -1 : it->second);
+      auto it = keys.find(c);
+      dyn->ereig = int16_t(it == keys.end() ? -1 : it->second);
       int r = walz_lauf(A);
       l.pictures.push_back(pass_end());
       if (r == 0) {
@@ -74,9 +74,9 @@ class Walze : public Mech {
     ADD_FAILURE() << "the reels never stopped";
     return l;
   }
-  static bool has(const std::vector<Entry>& v, int bild) {
+  static bool has(const std::vector<Entry>& v, int picture) {
     for (const Entry& e : v)
-      if (e.bild == bild) return true;
+      if (e.picture == picture) return true;
     return false;
   }
 };
@@ -144,9 +144,9 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
     reel0();
     usr->start_auto = f.start_auto;
     for (int k = 0; k < 24; ++k) prj->walz_bkenn[0][k] = f.bkenn;
-    std::map<int, int> tasten;
-    if (f.taste) tasten[40] = 12;
-    Run l = run(tasten);
+    std::map<int, int> keys;
+    if (f.taste) keys[40] = 12;
+    Run l = run(keys);
     EXPECT_EQ(+dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
     // Key lamps: sequences 1/0, or 3/2 while automatic start is on.
     int an = f.start_auto ? 203 : 201;
@@ -250,7 +250,7 @@ TEST_F(Walze, SpinningImagesAndEmptyPhases) {
   Run l = run();
   std::vector<int> shown;
   for (const auto& v : l.pictures)
-    for (const Entry& e : v) shown.push_back(e.bild);
+    for (const Entry& e : v) shown.push_back(e.picture);
   // Phases of 0 cycles show nothing; the spin goes 1, 2, 0, 1, 2 from index 0.
   EXPECT_EQ(shown, (std::vector<int>{126, 127, 125, 126, 127}));
   EXPECT_EQ(l.cycles, 1 + 6 + 1 + 1);

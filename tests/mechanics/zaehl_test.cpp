@@ -23,8 +23,8 @@ class Zaehl : public Mech {
     prj->geld_einw_bis = 300;
     usr->sondersp_bis = 999;
   }
-  void modus(int z, int mode, int schritt, int start, int intervall) {
-    prj->zahl_zyk_werte[z][mode][0] = int16_t(schritt);
+  void modus(int z, int mode, int step, int start, int intervall) {
+    prj->zahl_zyk_werte[z][mode][0] = int16_t(step);
     prj->zahl_zyk_werte[z][mode][1] = int16_t(start);
     prj->zahl_zyk_werte[z][mode][2] = int16_t(intervall);
   }
