@@ -254,10 +254,10 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
     EXPECT_EQ(::stat(old.c_str(), &st) == 0 && st.st_size == f.before_size, f.aside);
     if (f.printed) {
       int fd = ::open(prn.c_str(), O_RDONLY);
-      char ende[8];
-      ASSERT_EQ(::pread(fd, ende, 8, fresh), 8);
+      char end_pos[8];
+      ASSERT_EQ(::pread(fd, end_pos, 8, fresh), 8);
       ::close(fd);
-      EXPECT_EQ(std::string(ende, 8), "Auftrag\n");
+      EXPECT_EQ(std::string(end_pos, 8), "Auftrag\n");
     }
   }
   ::unlink(prn.c_str());
