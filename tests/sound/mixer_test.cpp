@@ -126,12 +126,12 @@ TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
   const int64_t letzte = pc_host_clock() - PC_TICK_CLOCKS;
   pc_host_advance_clocks(5 * PC_TICK_CLOCKS);
   pc_host_sound_flush();
-  const int64_t ende = probe(letzte + 2 * PC_TICK_CLOCKS);
+  const int64_t end_pos = probe(letzte + 2 * PC_TICK_CLOCKS);
   EXPECT_LT(g_out[size_t(anfang)], 500 / 10);
-  for (int64_t i = anfang + fade; i < ende; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
-  EXPECT_LT(g_out[size_t(ende + fade / 2)], 500 * 3 / 4);
-  EXPECT_GT(g_out[size_t(ende + fade / 2)], 500 / 4);
-  for (size_t i = size_t(ende + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+  for (int64_t i = anfang + fade; i < end_pos; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
+  EXPECT_LT(g_out[size_t(end_pos + fade / 2)], 500 * 3 / 4);
+  EXPECT_GT(g_out[size_t(end_pos + fade / 2)], 500 / 4);
+  for (size_t i = size_t(end_pos + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
   EXPECT_EQ(pc_host_sound_voices_playing(), 0);
 
   // Stopped: fading out from the sample of the stop on.
@@ -283,7 +283,7 @@ TEST_F(Mixer, MissingAndBadFiles) {
 // playing giving their samples back, read again when they next play.
 TEST_F(Mixer, SoundsStayWithinTheirBounds) {
   // 2 seconds of 8-bit sound at the mixer's rate, repeated: 8 KB of file.
-  auto datei = [](int repeated) {
+  auto file = [](int repeated) {
     PC_PCM p;
     p.rate = PC_SOUND_RATE;
     p.channels = 1;
@@ -299,7 +299,7 @@ TEST_F(Mixer, SoundsStayWithinTheirBounds) {
     return std::string(f.begin(), f.end());
   };
   // 61 seconds: refused, nothing held.
-  const int too_long = load_file("LANG.VOC", datei(610));
+  const int too_long = load_file("LANG.VOC", file(610));
   ASSERT_GE(too_long, 0);
   pc_sound_play(too_long);
   EXPECT_EQ(pc_host_sound_bytes(), 0u);
@@ -307,7 +307,7 @@ TEST_F(Mixer, SoundsStayWithinTheirBounds) {
                                  "seconds); it stays silent\n");
   // Forty sounds of 20 seconds (70 MB decoded), played one after the other.
   std::vector<int> h;
-  for (int i = 0; i < 40; ++i) h.push_back(load_file(("S" + std::to_string(i) + ".VOC").c_str(), datei(200)));
+  for (int i = 0; i < 40; ++i) h.push_back(load_file(("S" + std::to_string(i) + ".VOC").c_str(), file(200)));
   static int gestartet;
   gestartet = 0;
   pc_host_sound_set_observer([](const char*, int64_t) { ++gestartet; });
@@ -364,8 +364,8 @@ TEST_F(Mixer, ResamplingLeavesNoImages) {
       }
       return 20 * std::log10(std::hypot(re, im) + 1e-9);
     };
-    const double t = pegel(c.sound_dir), bild = pegel(c.rate - c.sound_dir);
-    EXPECT_GT(t - bild, 60) << c.rate << " Hz, " << c.sound_dir << " Hz: tone " << t << " dB, image " << bild << " dB";
+    const double t = pegel(c.sound_dir), picture = pegel(c.rate - c.sound_dir);
+    EXPECT_GT(t - picture, 60) << c.rate << " Hz, " << c.sound_dir << " Hz: tone " << t << " dB, image " << picture << " dB";
     // The tone itself keeps its level (16000 at the mixer's rate: amplitude * m / 4).
     EXPECT_NEAR(t, 20 * std::log10(16000.0 * PC_SOUND_RATE / 2 / 4), 0.5);
   }

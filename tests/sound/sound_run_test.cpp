@@ -62,10 +62,10 @@ uint32_t g_games = 0;         // games played before the coin
 void sammeln(const int16_t* s, size_t n) { g_sound.insert(g_sound.end(), s, s + n); }
 void beobachten(const char* p, int64_t t) { g_heard << p << ' ' << t << '\n'; }
 
-bool dreht(int r, uint16_t bild) {
+bool dreht(int r, uint16_t picture) {
   const T_PRJAUT* prj = autsa.autoprj[1];
   for (int k = 0; k < prj->walz_lauf_akt[r] && k < WALZ_LAUF_MAX; ++k)
-    if (prj->walz_lauf_num[r][k] == bild) return true;
+    if (prj->walz_lauf_num[r][k] == picture) return true;
   return false;
 }
 
@@ -450,21 +450,21 @@ TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
   for (const auto& [what, t] : lines(dir_ + "/ereig.txt"))
     if (what == "DIALOG") dialog = t;
   ASSERT_GE(dialog, 0);
-  auto schritt = [&s](int64_t von, int64_t bis) {
+  auto step = [&s](int64_t von, int64_t bis) {
     int m = 0;
     for (int64_t i = von; i < bis && i < int64_t(s.size()); ++i)
       m = std::max(m, std::abs(s[size_t(i)] - s[size_t(i - 1)]));
     return m;
   };
   const int64_t d = probe(dialog);
-  const int eigen = schritt(d - PC_SOUND_RATE, d);  // the second before (every loop round)
+  const int eigen = step(d - PC_SOUND_RATE, d);  // the second before (every loop round)
   // The loops were last asked for in the pass before the dialog: they end two ticks
   // after it.
-  const int dann = schritt(d + probe(PC_TICK_CLOCKS), d + probe(4 * PC_TICK_CLOCKS));
+  const int dann = step(d + probe(PC_TICK_CLOCKS), d + probe(4 * PC_TICK_CLOCKS));
   EXPECT_GT(eigen, 50);  // the reels were heard
   EXPECT_LE(dann, eigen);
   // ...and were silent a little later, while the dialog stood.
-  EXPECT_EQ(schritt(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
+  EXPECT_EQ(step(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
 }
 
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
