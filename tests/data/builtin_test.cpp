@@ -15,8 +15,8 @@ namespace {
 
 const T_PRJAUT& P = prjaut;
 
-bool in_picture_list(int bild) {
-  return bild >= 0 && bild < BILD_MAX && P.bilali[bild].num == bild;
+bool in_picture_list(int picture) {
+  return picture >= 0 && picture < BILD_MAX && P.bilali[picture].num == picture;
 }
 
 TEST(BuiltinProject, HeaderTextsAndScalars) {
@@ -338,10 +338,10 @@ TEST(BuiltinDynamic, Values) {
   // the reels stand on symbols of the built-in reels
   for (int r = 0; r < prjaut.walz_anz_akt; ++r) {
     const int erst = prjaut.walz_bereich[r][0], letzt = prjaut.walz_bereich[r][1];
-    for (int bild : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
-      EXPECT_GE(bild, erst) << "reel " << r;
-      EXPECT_LE(bild, letzt) << "reel " << r;
-      EXPECT_TRUE(in_picture_list(bild)) << "reel " << r;
+    for (int picture : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
+      EXPECT_GE(picture, erst) << "reel " << r;
+      EXPECT_LE(picture, letzt) << "reel " << r;
+      EXPECT_TRUE(in_picture_list(picture)) << "reel " << r;
     }
   }
   EXPECT_EQ(+dynaut.g_spiel_anz, 0u);

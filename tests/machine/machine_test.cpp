@@ -147,7 +147,7 @@ TEST(MachineData, FixedFactsHold) {
   EXPECT_EQ(+P.bas_block_anz, 14);
   // win table rows 0, 2, 3
   struct Zelle {
-    int zeile, spalte, geld, sond, art;
+    int line, column, geld, sond, art;
     unsigned bearb;
     int para;
   };
@@ -155,8 +155,8 @@ TEST(MachineData, FixedFactsHold) {
                           {2, 0, 3, 0, 0, 0x8000, 0},  {2, 3, 3, 0, 0, 0x8000, 0},
                           {3, 0, 3, 0, 0, 0x4002, 6}};
   for (const Zelle& z : zellen) {
-    const T_GWERM& w = P.gwerm[z.zeile][z.spalte];
-    SCOPED_TRACE(testing::Message() << "row " << z.zeile << " column " << z.spalte);
+    const T_GWERM& w = P.gwerm[z.line][z.column];
+    SCOPED_TRACE(testing::Message() << "row " << z.line << " column " << z.column);
     EXPECT_EQ(+w.geld_anz, z.geld);
     EXPECT_EQ(+w.sond_anz, z.sond);
     if (z.art >= 0) { EXPECT_EQ(+w.sond_art, z.art); }
@@ -399,7 +399,7 @@ class MachineDirectory : public ::testing::Test {
     std::snprintf(hall_.bild_pfad, sizeof hall_.bild_pfad, "RAVEDE\\");
     std::snprintf(hall_.bild_ext, sizeof hall_.bild_ext, ".SHB");
   }
-  std::string datei(const std::string& rel) const {
+  std::string file(const std::string& rel) const {
     return pcfix::read_host_file(*dir_ + "/" + rel);
   }
   static std::string* dir_;
@@ -446,7 +446,7 @@ TEST_F(MachineDirectory, HallPicturesHaveTheirSizes) {
 
 TEST_F(MachineDirectory, ColourFilesHoldFiftyGroups) {
   for (const char* f : {"MIRDA/MIRDA.SHF", "RAVEDE/RAVEDE.SHF"}) {
-    const std::string d = datei(f);
+    const std::string d = file(f);
     ASSERT_EQ(d.size(), 2u + 50 * 48) << f;
     EXPECT_EQ(uint8_t(d[0]) | uint8_t(d[1]) << 8, 50);
     for (int c = 0; c < 16; ++c)
@@ -457,7 +457,7 @@ TEST_F(MachineDirectory, ColourFilesHoldFiftyGroups) {
 // MIRDA.PDA is the built-in project but for the event list, whose plates and coins have
 // their own rectangles with the left-click bit; the keys are those of the built-in list.
 TEST_F(MachineDirectory, MachineProjectDiffersOnlyInItsHotRectangles) {
-  const std::string d = datei("MIRDA/MIRDA.PDA");
+  const std::string d = file("MIRDA/MIRDA.PDA");
   ASSERT_EQ(d.size(), sizeof(T_PRJAUT));
   static T_PRJAUT m;
   std::memcpy(&m, d.data(), sizeof m);
@@ -476,8 +476,8 @@ TEST_F(MachineDirectory, MachineProjectDiffersOnlyInItsHotRectangles) {
   // reached by the key search before any other record takes it.
   const struct {
     int zeichen, scan, ereig;
-  } tasten[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
-  for (const auto& t : tasten) {
+  } keys[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
+  for (const auto& t : keys) {
     SCOPED_TRACE(t.scan);
     int gefunden = -1;
     for (int a = 0; a < m.ergli_akt && gefunden < 0; ++a) {
@@ -524,15 +524,15 @@ int colour_at(const T_BILD* bz, int x, int y) {
   int v = 0, vorher = 0;
   for (int p = 0; p < 4; ++p) {
     if (!(bz->pl_mask & (1 << p))) continue;
-    const uint8_t* zeile;
+    const uint8_t* line;
     if (bz->sp_mode == 0) {
       const uint8_t* d = bild_pl_zeig(bz, 0);
-      zeile = bz->kop_mode == 0 ? d + (size_t(y) * bz->pl_anz + vorher) * bz->b
+      line = bz->kop_mode == 0 ? d + (size_t(y) * bz->pl_anz + vorher) * bz->b
                                 : d + (size_t(vorher) * bz->h + y) * bz->b;
     } else {
-      zeile = bild_pl_zeig(bz, p) + size_t(y) * bz->b;
+      line = bild_pl_zeig(bz, p) + size_t(y) * bz->b;
     }
-    if (zeile[x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
+    if (line[x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
     ++vorher;
   }
   return v;
@@ -543,20 +543,20 @@ int colour_at(const T_BILD* bz, int x, int y) {
 // manual's page (planes 0 and 1 clear), the title and text areas of the message box.
 TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
   struct Dialog {
-    int bild;
+    int picture;
     const T_EREIGDIA* e;
     int n;
   };
   const Dialog dialoge[] = {{15, ed_ereig, 30}, {19, ausg_ereig, 15}, {18, pi_ereig, 4},
                             {16, hl_ereig, HL_EREIG_ANZ}, {17, dn_ereig, 9}};
   for (const Dialog& d : dialoge) {
-    T_BILD* bz = s_bild_lad(("t" + std::to_string(d.bild)).c_str(), 0);
-    ASSERT_NE(bz, nullptr) << d.bild;
-    EXPECT_EQ(+bz->b, (d.e[0].x2 + 8) / 8) << d.bild;
-    EXPECT_EQ(+bz->h, d.e[0].y2 + 1) << d.bild;
+    T_BILD* bz = s_bild_lad(("t" + std::to_string(d.picture)).c_str(), 0);
+    ASSERT_NE(bz, nullptr) << d.picture;
+    EXPECT_EQ(+bz->b, (d.e[0].x2 + 8) / 8) << d.picture;
+    EXPECT_EQ(+bz->h, d.e[0].y2 + 1) << d.picture;
     for (int i = 1; i < d.n; ++i) {
       const T_EREIGDIA& e = d.e[i];
-      SCOPED_TRACE(testing::Message() << "image " << d.bild << " element " << i);
+      SCOPED_TRACE(testing::Message() << "image " << d.picture << " element " << i);
       int want = -1;
       if (e.obj_art == 3) want = mirda::kDiaHaken;
       if (e.obj_art == 1 || e.obj_art == 2 || e.obj_art == 5 || e.obj_art == 6) want = mirda::kDiaFeld;
@@ -610,7 +610,7 @@ TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
 // The manual: every statistics kind 0-8, emphasised headings, references inside the
 // manual, and the print ranges 1-4.
 TEST_F(MachineDirectory, ManualHasContentsStatisticsAndPrintRanges) {
-  const std::string d = datei("MIRDA/MIRDA.ANL");
+  const std::string d = file("MIRDA/MIRDA.ANL");
   ASSERT_GT(d.size(), sizeof(ANLEIT_KOPF));
   ASSERT_LT(d.size(), 65536u);
   ANLEIT_KOPF k;
