@@ -151,18 +151,18 @@ void BM_ZyklBearbVoll(benchmark::State& state) {
   build_up();
   T_BIAUT* sa = autsa.autosatz[1];
   int kept[BILD_MAX];
-  int anz = 0;
+  int count = 0;
   for (int n = 1; n < BILD_MAX; ++n)
     if ((sa->bildsatz[n].bsp == 1 || sa->bildsatz[n].bsp == 2) && sa->bildsatz[n].bilddaten)
-      kept[anz++] = n;
-  if (anz == 0) {
+      kept[count++] = n;
+  if (count == 0) {
     state.SkipWithError("no kept images");
     return;
   }
   zykopl.blk_akt = 0;
   for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, 1 + i, 0, 0, 2, 1 + i % 3);
   for (auto _ : state) {
-    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, kept[i % anz], 0, 0, ABA_EIN, 0);
+    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, kept[i % count], 0, 0, ABA_EIN, 0);
     zykl_bearb(1);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * (ZYKOPL_BI_MAX + ZYKOPL_BLK_MAX));
