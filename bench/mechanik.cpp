@@ -79,7 +79,7 @@ void build_up() {
   }
 }
 
-void pass_ende() { zykopl.bi_akt = 0; }
+void pass_end() { zykopl.bi_akt = 0; }
 
 // One reel run from the start call to the call that returns 0.
 void BM_WalzLauf(benchmark::State& state) {
@@ -92,7 +92,7 @@ void BM_WalzLauf(benchmark::State& state) {
       g_dyn->phasen_zyk = uint16_t(c++);
       g_dyn->ereig = -1;
       r = walz_lauf(A);
-      pass_ende();
+      pass_end();
     } while (r == 1);
     cycles += c;
   }
@@ -109,10 +109,10 @@ void BM_Ausspielung(benchmark::State& state) {
     int c = 0;
     g_dyn->ereig = -1;
     while (paus_spiel(A) == 1) {
-      pass_ende();
+      pass_end();
       ++c;
     }
-    pass_ende();
+    pass_end();
     cycles += c + 1;
   }
   state.counters["cycles/s"] = benchmark::Counter(double(cycles), benchmark::Counter::kIsRate);
@@ -134,10 +134,10 @@ void BM_Risiko(benchmark::State& state) {
     int c = 0;
     while (risiko_bearb(A) != 4 && c < 100000) {
       zaehl_bearb(A);
-      pass_ende();
+      pass_end();
       ++c;
     }
-    pass_ende();
+    pass_end();
     g_usr->sondersp_akt = 0;
     g_usr->sondersp_art = 0;
     cycles += c + 1;
@@ -154,12 +154,12 @@ void BM_Zaehler(benchmark::State& state) {
     g_usr->muenzsp_akt = 0;
     zaehl_set(A, 1, 0, 0);
     zaehl_bearb(A);
-    pass_ende();
+    pass_end();
     zaehl_set(A, 1, 2, 300);
     int c = 0;
     while (g_dyn->zahl_phase[1] != 0) {
       zaehl_bearb(A);
-      pass_ende();
+      pass_end();
       ++c;
     }
     cycles += c;

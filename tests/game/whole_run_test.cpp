@@ -32,7 +32,7 @@ namespace {
 // A run ended by a close request ends inside whatever wait was running; the working
 // memory of that wait (a dialog's line list, say) is not given back before the process
 // ends, which is as it should be. The leak check is therefore off in these children.
-void lauf_ohne_leckpruefung() {
+void run_without_leak_check() {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
@@ -44,7 +44,7 @@ const char kMarke[] = "/LAUF.ENDE";
 // ends the process.
 [[noreturn]] void program_run_without_build(const std::string& dir,
                                           std::vector<PlayerStep> steps) {
-  lauf_ohne_leckpruefung();
+  run_without_leak_check();
   pcfix::reset_platform(dir);
   player_start(std::move(steps), 400000);
   char a0[] = "mirda";
@@ -59,7 +59,7 @@ const char kMarke[] = "/LAUF.ENDE";
   program_run_without_build(dir, std::move(steps));
 }
 
-bool taste_frei(int e) { return autsa.autoprj[1] && autsa.autoprj[1]->ergli[e].sperr == 1; }
+bool key_free(int e) { return autsa.autoprj[1] && autsa.autoprj[1]->ergli[e].sperr == 1; }
 
 // Money in, four games with automatic start, then automatic start off and four games
 // with the start/stop key pressed while the reels run, cash-out, end question.
@@ -75,20 +75,20 @@ std::vector<PlayerStep> game_with_payout() {
       {[] { return true; }, "5"},
       {[] {
          return in_game(PHASE_START) && usr1()->spiel_anz >= 4 && dyn1()->spiel_zyk < 20 &&
-                taste_frei(EREIG_START);
+                key_free(EREIG_START);
        },
        " "},  // automatic start off
   };
   for (int i = 0; i < 4; ++i)
     s.push_back({[] {
-                   if (!(in_game(PHASE_WALZEN) && taste_frei(EREIG_START) &&
+                   if (!(in_game(PHASE_WALZEN) && key_free(EREIG_START) &&
                          usr1()->spiel_anz > pressed_in))
                      return false;
                    pressed_in = usr1()->spiel_anz;
                    return true;
                  },
                  " "});
-  s.push_back({[] { return in_game(PHASE_START) && taste_frei(EREIG_AUSZAHL); }, "a"});
+  s.push_back({[] { return in_game(PHASE_START) && key_free(EREIG_AUSZAHL); }, "a"});
   s.push_back({[] { return in_game(PHASE_GUTHABEN) && usr1()->muenzsp_akt == 0; }, "q"});
   s.push_back({[] { return modal(); }, "Enter"});  // "Ja"
   s.push_back({[] { return modal(); }, "Enter"});  // the current name DEMO
@@ -191,7 +191,7 @@ TEST_F(WholeRun, TwoEqualRunsGiveEqualFiles) {
 // Runs the program through the headless front-end with `script`; the script's end is a
 // close request.
 [[noreturn]] void headless_run(const std::string& dir, const std::string& script) {
-  lauf_ohne_leckpruefung();
+  run_without_leak_check();
   if (!build_game_dir(dir)) _exit(3);
   pcfix::write_host_file(dir + "/lauf.txt", script);
   std::string d = dir, s = dir + "/lauf.txt";
@@ -336,7 +336,7 @@ TEST_F(WholeRun, EndWithoutSavingStaysUnsaved) {
 
 // A headless run of the program on `dir` with the script `skript`; ends the process.
 [[noreturn]] void script_run(const std::string& dir, const std::string& skript) {
-  lauf_ohne_leckpruefung();
+  run_without_leak_check();
   std::string a[] = {"mirda", "--headless", "--dir", dir, "--script", skript};
   char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(),
                   a[5].data(), nullptr};
@@ -347,10 +347,10 @@ TEST_F(WholeRun, EndWithoutSavingStaysUnsaved) {
 TEST_F(WholeRun, CloseWithTheManualOpenKeepsItsPlace) {
   // The default machine (its manual), the manual opened and one page down, then the end
   // of the script as close request: the next run's manual starts where this one was.
-  const std::filesystem::path spiel = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
-  if (!std::filesystem::exists(spiel / "MIRDA" / "MIRDA.ANL"))
+  const std::filesystem::path game_src = std::filesystem::path(MIRDA_BINARY_DIR) / "game";
+  if (!std::filesystem::exists(game_src / "MIRDA" / "MIRDA.ANL"))
     GTEST_SKIP() << "the default game directory is built by the game_dir target";
-  std::filesystem::copy(spiel, dir_, std::filesystem::copy_options::recursive |
+  std::filesystem::copy(game_src, dir_, std::filesystem::copy_options::recursive |
                                          std::filesystem::copy_options::overwrite_existing);
   const std::string skript = dir_ + "/skript.txt";
   std::ofstream(skript) << "wait 20\nkey Enter\nwait 900\nkey Enter\nwait 20\nkey Enter\n"

@@ -34,10 +34,10 @@ inline std::string build_dir(bool pictures, Anpassung adjust = nullptr) {
   if (pid < 0) return "";
   if (pid == 0) {
     pcfix::reset_platform(dir);
-    static T_PRJAUT maschine;
-    std::memcpy(&maschine, &prjaut, sizeof maschine);
-    if (adjust) adjust(&maschine);
-    const bool ok = musterverz::schreiben(dir, maschine, pictures ? musterverz::GROSS : musterverz::KEINE);
+    static T_PRJAUT machine;
+    std::memcpy(&machine, &prjaut, sizeof machine);
+    if (adjust) adjust(&machine);
+    const bool ok = musterverz::schreiben(dir, machine, pictures ? musterverz::GROSS : musterverz::KEINE);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

@@ -193,7 +193,7 @@ std::vector<PlayerStep> coin_automatic() {
 }
 
 // The default game directory of the build, without game file and dynamic data.
-bool verz_bauen(const std::string& dir) {
+bool build_dir(const std::string& dir) {
   if (!host_copy_tree(std::string(MIRDA_BINARY_DIR) + "/game", dir)) {
     ADD_FAILURE() << "no default game directory in " MIRDA_BINARY_DIR "/game";
     return false;
@@ -283,7 +283,7 @@ class SoundRun : public ::testing::Test {
 };
 
 TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
-  ASSERT_TRUE(verz_bauen(dir_));
+  ASSERT_TRUE(build_dir(dir_));
   const std::string sound_dir = dir_ + "/MIRDA/SOUNDS";
   std::filesystem::remove_all(sound_dir);
   std::filesystem::create_directories(sound_dir);
@@ -334,8 +334,8 @@ TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
 
 TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
   const std::string aus = dir_ + "/aus", an = dir_ + "/an";
-  ASSERT_TRUE(verz_bauen(aus));
-  ASSERT_TRUE(verz_bauen(an));
+  ASSERT_TRUE(build_dir(aus));
+  ASSERT_TRUE(build_dir(an));
   EXPECT_EXIT(lauf(aus, false, true), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(lauf(an, true, true), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(an + "/ende.txt"), "0");
@@ -372,7 +372,7 @@ TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
 }
 
 TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
-  ASSERT_TRUE(verz_bauen(dir_));
+  ASSERT_TRUE(build_dir(dir_));
   const char kaputt[] = "Creative Voice File\x1A\x1A\0\x0A\x01\x29\x11\x01\xFF\xFF\xFF";
   schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
   schreiben(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
@@ -392,7 +392,7 @@ TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
 // flash lamps that make no sound), and the cash-out is heard as the credit counts down,
 // a coin for every step, from the first step on.
 TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
-  ASSERT_TRUE(verz_bauen(dir_));
+  ASSERT_TRUE(build_dir(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, idle_then_cash_out), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
@@ -441,7 +441,7 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
 // A dialog opening over spinning reels: their loops are no longer kept going and fade
 // out; the largest step from sample to sample then is no larger than the whirr's own.
 TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
-  ASSERT_TRUE(verz_bauen(dir_));
+  ASSERT_TRUE(build_dir(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, dialog_over_reels), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
@@ -469,7 +469,7 @@ TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
 
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
 TEST_F(SoundRun, AutomaticCoinIsHeard) {
-  ASSERT_TRUE(verz_bauen(dir_));
+  ASSERT_TRUE(build_dir(dir_));
   EXPECT_EXIT(lauf(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   int coins = 0;

@@ -13,7 +13,7 @@
 namespace {
 
 // Replaces the first line beginning with `head` by `head` + `rest`.
-bool zeile_ersetzen(std::string* text, const std::string& head, const std::string& rest) {
+bool line_replace(std::string* text, const std::string& head, const std::string& rest) {
   size_t p = text->rfind("\n" + head);
   if (p == std::string::npos) return false;
   ++p;
@@ -23,7 +23,7 @@ bool zeile_ersetzen(std::string* text, const std::string& head, const std::strin
 }
 
 // The three numbers of a row "head a b c".
-bool zeile_lesen(const std::string& text, const std::string& head, int v[3]) {
+bool line_read(const std::string& text, const std::string& head, int v[3]) {
   size_t p = text.find("\n" + head);
   if (p == std::string::npos) return false;
   std::istringstream in(text.substr(p + 1 + head.size()));
@@ -41,16 +41,16 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   const std::string txt = dir + "/meine.txt";
   ASSERT_EQ(toolrun::run({"convert", meine + "/MIRDA/MIRDA.PDA", txt}).status, 0);
   std::string t = pcfix::read_host_file(txt);
-  ASSERT_TRUE(zeile_ersetzen(&t, "aut_name = ", "\"MEINE-MASCHINE V01.00\""));
-  ASSERT_TRUE(zeile_ersetzen(&t, "spiel_kosten = ", "2"));
+  ASSERT_TRUE(line_replace(&t, "aut_name = ", "\"MEINE-MASCHINE V01.00\""));
+  ASSERT_TRUE(line_replace(&t, "spiel_kosten = ", "2"));
   int a[3], b[3];
-  ASSERT_TRUE(zeile_lesen(t, "aussp_gew_wert[1][0] = ", a));
-  ASSERT_TRUE(zeile_lesen(t, "aussp_gew_wert[1][1] = ", b));
+  ASSERT_TRUE(line_read(t, "aussp_gew_wert[1][0] = ", a));
+  ASSERT_TRUE(line_read(t, "aussp_gew_wert[1][1] = ", b));
   ASSERT_GE(a[1], 50);
-  ASSERT_TRUE(zeile_ersetzen(&t, "aussp_gew_wert[1][0] = ",
+  ASSERT_TRUE(line_replace(&t, "aussp_gew_wert[1][0] = ",
                              std::to_string(a[0]) + " " + std::to_string(a[1] - 50) + " " +
                                  std::to_string(a[2])));
-  ASSERT_TRUE(zeile_ersetzen(&t, "aussp_gew_wert[1][1] = ",
+  ASSERT_TRUE(line_replace(&t, "aussp_gew_wert[1][1] = ",
                              std::to_string(b[0]) + " " + std::to_string(b[1] + 50) + " " +
                                  std::to_string(b[2])));
   ASSERT_TRUE(pcfix::write_host_file(txt, t));
@@ -99,7 +99,7 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   EXPECT_NE(r.out.find("lies above 100 %: the machine pays out more than it takes"),
             std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n1 finding\n"), std::string::npos) << r.out;
-  ASSERT_TRUE(zeile_ersetzen(&t, "spiel_kosten = ", "3"));
+  ASSERT_TRUE(line_replace(&t, "spiel_kosten = ", "3"));
   ASSERT_TRUE(pcfix::write_host_file(txt, t));
   ASSERT_EQ(toolrun::run({"convert", txt, meine + "/MIRDA/MIRDA.PDA"}).status, 0);
   r = toolrun::run({"check", "--dir", meine});
@@ -111,7 +111,7 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
       dir + "/spiel.scr",
       "wait 30\nkey Enter\nwait 2500\nmove 268 308\nwait 5\nclick 268 308\nwait 30\n"
       "key 5\nkey 5\nwait 5000\n"));
-  toolrun::Result spiel;
+  toolrun::Result game_run;
   {
     std::string cmd = toolrun::quote(MIRDA_BINARY_DIR "/mirda") + " --dir " + toolrun::quote(meine) +
                       " --headless --script " + toolrun::quote(dir + "/spiel.scr") + " 2>&1";
@@ -119,10 +119,10 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
     ASSERT_NE(p, nullptr);
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) spiel.out.append(buf, n);
-    spiel.status = pclose(p);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) game_run.out.append(buf, n);
+    game_run.status = pclose(p);
   }
-  EXPECT_EQ(spiel.status, 0) << spiel.out;
+  EXPECT_EQ(game_run.status, 0) << game_run.out;
   const std::string shd = pcfix::read_host_file(meine + "/MIRDA/MIRDA.SHD");
   ASSERT_EQ(shd.size(), sizeof(T_DYNAUT));
   T_DYNAUT dyn;

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int DX = 208, DY = 157;  // dialog origin
-const char* const PFAD = "MIRDA\\SPIELDAT\\";
+const char* const kGameFileDir = "MIRDA\\SPIELDAT\\";
 
 class DateiwahlTest : public ::testing::Test {
  protected:
@@ -69,7 +69,7 @@ TEST_F(DateiwahlTest, EmptyDirectoryGivesTheDefaultName) {
              cursor = ui_char_present(DX + 133 + 32, DY + 118, 1, 3, 15);
            }, 2),
            ui_key(0x1C, 13, 4)});
-  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
+  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", kGameFileDir, dnam, ".USD"), 0);
   EXPECT_STREQ(dnam, "DEMO");
   EXPECT_EQ(field, "DEMO");
   EXPECT_TRUE(cursor);
@@ -89,7 +89,7 @@ TEST_F(DateiwahlTest, SelectedDefaultMovesTheWindowBackFromTheEnd) {
                },
                2),
            ui_key(0x1C, 13, 4)});
-  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
+  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", kGameFileDir, dnam, ".USD"), 0);
   EXPECT_EQ(marked_, "SPIEL6   05.03.94 14:07");
   EXPECT_EQ(below, "SPIEL9");
   EXPECT_EQ(+dn_df0.akt_zeil_anf, 5);
@@ -135,7 +135,7 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
     ui_plan(v);
     // Cases that end on the click need no Enter.
     if (f.erg == 0 && !std::strstr(f.name, "confirms")) ui_plan({ui_key(0x1C, 13, t + 2)});
-    EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), f.erg);
+    EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", kGameFileDir, dnam, ".USD"), f.erg);
     EXPECT_STREQ(dnam, f.name_after);
   }
 }
@@ -154,7 +154,7 @@ TEST_F(DateiwahlTest, EmptyNameBringsTheHintAndTheDialogAgain) {
   v.push_back(ui_char('u', t + 21));
   v.push_back(ui_key(0x1C, 13, t + 22));
   ui_plan(v);
-  EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", PFAD, dnam, ".USD"), 0);
+  EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", kGameFileDir, dnam, ".USD"), 0);
   EXPECT_STREQ(dnam, "NEU");
   EXPECT_NE(ui_log().find("!|2|Der Dateiname ist ung"), std::string::npos);
 }
@@ -166,7 +166,7 @@ TEST_F(DateiwahlTest, MoreThanAHundredFilesAreCutAfterTheHint) {
   ui_plan({ui_key(0x1C, 13, 2),  // the hint
            ui_action([&] { letzte = ui_text_read(DX + 11, line_y(4), 4, 2); }, 6),
            ui_key(0x1C, 13, 8)});
-  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", PFAD, dnam, ".USD"), 0);
+  EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", kGameFileDir, dnam, ".USD"), 0);
   EXPECT_NE(ui_log().find("!|2|Zu viele Dateinamen(120) um alle|"), std::string::npos) << ui_log();
   EXPECT_EQ(+dn_df0.akt_str_anz, 100);
   EXPECT_EQ(+dn_df0.akt_zeil_anf, 95);
@@ -202,7 +202,7 @@ TEST_F(DateiwahlTest, TheNameFieldHasTheKeysFromTheStart) {
     e.tick = t + 1;
     v.push_back(e);
     ui_plan(v);
-    EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", PFAD, dnam, ".USD"), f.erg);
+    EXPECT_EQ(datlad_bearb(1, "Spieldatei speichern", kGameFileDir, dnam, ".USD"), f.erg);
     EXPECT_STREQ(dnam, f.name_after);
     EXPECT_EQ(ui_tick(), t + 1);  // one Enter was enough
   }

@@ -243,7 +243,7 @@ TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
     int count, angez, anf, sel;
     std::vector<UiEvent> keys;
     int click_line;  // -1 none
-    int sel_after, top_after, end_nach;
+    int sel_after, top_after, end_after;
     const char* field;
   };
   const Case cases[] = {
@@ -266,7 +266,7 @@ TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
     EXPECT_EQ(list_run(), 101);
     EXPECT_EQ(+g_list.akt_zeil_sel, f.sel_after);
     EXPECT_EQ(+g_list.akt_zeil_anf, f.top_after);
-    EXPECT_EQ(+g_list.akt_zeil_end, f.end_nach);
+    EXPECT_EQ(+g_list.akt_zeil_end, f.end_after);
     EXPECT_STREQ(g_field.str, f.field);
     s_m_stop();
   }
