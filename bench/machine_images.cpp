@@ -111,7 +111,7 @@ void tear_down() {
 void BM_AlleBilderZeigen(benchmark::State& state) {
   build_up();
   T_BIAUT* sa = autsa.autosatz[1];
-  int64_t bilder = 0;
+  int64_t pictures = 0;
   for (auto _ : state) {
     for (int n = 0; n < BILD_MAX; ++n) {
       const T_BISA& s = sa->bildsatz[n];
@@ -119,11 +119,11 @@ void BM_AlleBilderZeigen(benchmark::State& state) {
       aut_bild_anz(1, n, 0, 0, ABA_EIN);
       // A background-saving slot gives its save back at once (ten saves at the most).
       if (s.bsp >= 10) aut_bild_anz(1, n, 0, 0, ABA_AUS);
-      ++bilder;
+      ++pictures;
     }
   }
-  state.SetItemsProcessed(bilder);
-  state.counters["bilder"] = double(bilder) / double(state.iterations());
+  state.SetItemsProcessed(pictures);
+  state.counters["bilder"] = double(pictures) / double(state.iterations());
 }
 BENCHMARK(BM_AlleBilderZeigen)->Unit(benchmark::kMillisecond);
 
@@ -131,17 +131,17 @@ BENCHMARK(BM_AlleBilderZeigen)->Unit(benchmark::kMillisecond);
 void BM_BehalteneBilderZeigen(benchmark::State& state) {
   build_up();
   T_BIAUT* sa = autsa.autosatz[1];
-  int64_t bilder = 0;
+  int64_t pictures = 0;
   for (auto _ : state) {
     for (int n = 1; n < BILD_MAX; ++n) {
       const T_BISA& s = sa->bildsatz[n];
       if ((s.bsp == 1 || s.bsp == 2) && s.bilddaten) {
         aut_bild_anz(1, n, 0, 0, ABA_EIN);
-        ++bilder;
+        ++pictures;
       }
     }
   }
-  state.SetItemsProcessed(bilder);
+  state.SetItemsProcessed(pictures);
 }
 BENCHMARK(BM_BehalteneBilderZeigen)->Unit(benchmark::kMicrosecond);
 
@@ -151,18 +151,18 @@ void BM_ZyklBearbVoll(benchmark::State& state) {
   build_up();
   T_BIAUT* sa = autsa.autosatz[1];
   int kept[BILD_MAX];
-  int anz = 0;
+  int count = 0;
   for (int n = 1; n < BILD_MAX; ++n)
     if ((sa->bildsatz[n].bsp == 1 || sa->bildsatz[n].bsp == 2) && sa->bildsatz[n].bilddaten)
-      kept[anz++] = n;
-  if (anz == 0) {
+      kept[count++] = n;
+  if (count == 0) {
     state.SkipWithError("no kept images");
     return;
   }
   zykopl.blk_akt = 0;
   for (int i = 0; i < ZYKOPL_BLK_MAX; ++i) zykl_eintr(1, 1 + i, 0, 0, 2, 1 + i % 3);
   for (auto _ : state) {
-    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, kept[i % anz], 0, 0, ABA_EIN, 0);
+    for (int i = 0; i < ZYKOPL_BI_MAX; ++i) zykl_eintr(1, kept[i % count], 0, 0, ABA_EIN, 0);
     zykl_bearb(1);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * (ZYKOPL_BI_MAX + ZYKOPL_BLK_MAX));

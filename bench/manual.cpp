@@ -94,7 +94,7 @@ void BM_AnleitDruckDatei(benchmark::State& state) {
   build_up();
   anleit_ausg(1, 0, 40 + 16, 74 + 40, 40 + 16 + 8 * 69, 74 + 40 + 16 * 33);
   dynaut.anleit_dru_def = 1;
-  int zeilen = 0;
+  int lines = 0;
   for (auto _ : state) {
     anleit_fp_rt = pc_fopen("ANLEIT.SAV\\BENCH.TXT", "wb");
     ANLEIT_KOPF* k = anleit_kopf_rt[1];
@@ -105,12 +105,12 @@ void BM_AnleitDruckDatei(benchmark::State& state) {
       zeil_len_aus(1, 2, 0, 0, 0, 0,
                    reinterpret_cast<const char*>(block + k->kopflen + off + sizeof(ANLEIT_ZEIL)),
                    k->zeil_len_akt);
-      ++zeilen;
+      ++lines;
     }
     pc_fclose(anleit_fp_rt);
     anleit_fp_rt = nullptr;
   }
-  state.SetItemsProcessed(zeilen);
+  state.SetItemsProcessed(lines);
 }
 BENCHMARK(BM_AnleitDruckDatei);
 

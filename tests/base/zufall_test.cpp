@@ -17,8 +17,8 @@ class Zufall : public ::testing::Test {
 
 TEST_F(Zufall, FirstOutputsFromTheStartState) {
   ASSERT_EQ(zufall_zustand(), 1u);
-  const uint16_t soll[6] = {346, 130, 10982, 1090, 11656, 7117};
-  for (uint16_t s : soll) EXPECT_EQ(zufall_wert(0, 32767), s);
+  const uint16_t want[6] = {346, 130, 10982, 1090, 11656, 7117};
+  for (uint16_t s : want) EXPECT_EQ(zufall_wert(0, 32767), s);
 }
 
 TEST_F(Zufall, EqualBoundsTakeNoStep) {
@@ -75,10 +75,10 @@ class GewErm : public basetest::GameDirFixture {
     std::memset(&prj_, 0, sizeof prj_);
     autsa.autoprj[1] = &prj_;
   }
-  void block(int b, std::initializer_list<int> weights, bool ende = true) {
+  void block(int b, std::initializer_list<int> weights, bool end_pos = true) {
     int i = 0;
     for (int g : weights) prj_.aussp_gew_wert[b][i++] = T_AUSSP_ZL{int16_t(100 + i), int16_t(g), 0};
-    if (ende && i < 15) prj_.aussp_gew_wert[b][i] = T_AUSSP_ZL{-1, 0, 0};
+    if (end_pos && i < 15) prj_.aussp_gew_wert[b][i] = T_AUSSP_ZL{-1, 0, 0};
   }
   // Sets the generator so that the next zufall_wert(0, 999) gives `z`.
   void draw_(int z) {

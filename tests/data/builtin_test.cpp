@@ -15,23 +15,23 @@ namespace {
 
 const T_PRJAUT& P = prjaut;
 
-bool in_picture_list(int bild) {
-  return bild >= 0 && bild < BILD_MAX && P.bilali[bild].num == bild;
+bool in_picture_list(int picture) {
+  return picture >= 0 && picture < BILD_MAX && P.bilali[picture].num == picture;
 }
 
 TEST(BuiltinProject, HeaderTextsAndScalars) {
   EXPECT_STREQ(P.aut_name, "TALVO-MIRDA V01.00");
   EXPECT_EQ(+P.aut_vers, 100);
   EXPECT_STREQ(P.ser_num, " ");
-  struct { const char* ist; const char* soll; } texte[] = {
+  struct { const char* got; const char* want; } texte[] = {
       {P.bild_pfad, "MIRDA\\BILDER\\"},      {P.bild_ext, ".SHB"},
       {P.sound_pfad, "MIRDA\\SOUNDS\\"},     {P.sound_ext, ".VOC"},
       {P.farb_pfadnam, "MIRDA\\MIRDA.SHF"},  {P.sdat_pfadnam, "MIRDA\\MIRDA.SHD"},
       {P.qbid_pfad, "BILDER\\"},             {P.qbid_ext, ".PCX"},
       {P.anleit_pfad, "MIRDA\\MIRDA.ANL"},
   };
-  for (auto& t : texte) EXPECT_STREQ(t.ist, t.soll);
-  struct { unsigned ist, soll; const char* name; } werte[] = {
+  for (auto& t : texte) EXPECT_STREQ(t.got, t.want);
+  struct { unsigned got, want; const char* name; } werte[] = {
       {P.bilali_max, 300, "bilali_max"},    {P.bilali_akt, 0, "bilali_akt"},
       {P.ergli_max, 35, "ergli_max"},       {P.ergli_akt, 31, "ergli_akt"},
       {P.spiel_kosten, 3, "spiel_kosten"},  {P.sond_gewinn, 30, "sond_gewinn"},
@@ -44,7 +44,7 @@ TEST(BuiltinProject, HeaderTextsAndScalars) {
       {P.zyk_werte[2], 10, "zyk_werte[2]"}, {P.zyk_werte[3], 70, "zyk_werte[3]"},
       {P.zyk_werte[4], 0, "zyk_werte[4]"},
   };
-  for (auto& w : werte) EXPECT_EQ(+w.ist, +w.soll) << w.name;
+  for (auto& w : werte) EXPECT_EQ(+w.got, +w.want) << w.name;
   const uint16_t uml[5] = {10, 6, 6, 8, 8};
   for (int k = 0; k < 5; ++k) EXPECT_EQ(+P.aussp_uml[k], uml[k]);
 }
@@ -80,7 +80,7 @@ TEST(BuiltinProject, ImageListFollowsItsRules) {
 }
 
 TEST(BuiltinProject, EventListHasTheFixedEvents) {
-  struct { int nr; int sperr; unsigned art; const char* c; int s; } soll[] = {
+  struct { int nr; int sperr; unsigned art; const char* c; int s; } want[] = {
       {0, 1, 0x10, "qQ", 0},  {1, 0, 0x10, "hH", 0},  {2, 0, 0x10, "eE", 0},
       {3, 0, 0x10, "sS", 0},  {4, 0, 0x10, "iI", 0},  {5, 0, 0x10, "pP", 0},
       {6, 0, 0x10, "aA", 0},  {7, 0, 0, "", 0},       {9, 0, 0, "", 0},
@@ -90,7 +90,7 @@ TEST(BuiltinProject, EventListHasTheFixedEvents) {
       {19, 0, 0x11, "\r", 0}, {20, 0, 0x20, "", 59},  {25, 0, 0x20, "", 64},
       {29, 0, 0x20, "", 68},  {30, 1, 0x10, "??", 0},
   };
-  for (auto& e : soll) {
+  for (auto& e : want) {
     const T_EREIGSA& r = P.ergli[e.nr];
     EXPECT_EQ(+r.sperr, +e.sperr) << e.nr;
     EXPECT_EQ(+r.art, +e.art) << e.nr;
@@ -112,10 +112,10 @@ TEST(BuiltinProject, LampTableCountsFromIndexOne) {
   ASSERT_EQ(+P.lamp_durch[0][0], 31);
   std::vector<int> lampen;
   for (int k = 1; k <= 31; ++k) lampen.push_back(P.lamp_durch[0][k]);
-  std::vector<int> soll;
-  for (int k = 1; k <= 28; ++k) soll.push_back(k);
-  soll.insert(soll.end(), {37, 38, 39});
-  EXPECT_EQ(lampen, soll);
+  std::vector<int> want;
+  for (int k = 1; k <= 28; ++k) want.push_back(k);
+  want.insert(want.end(), {37, 38, 39});
+  EXPECT_EQ(lampen, want);
   for (int k = 1; k <= 31; ++k) {
     int l = P.lamp_durch[0][k];
     int zweit = (l >= 2 && l <= 9) ? 220 + l : (l >= 12 && l <= 19) ? 220 + l
@@ -129,15 +129,15 @@ TEST(BuiltinProject, LampTableCountsFromIndexOne) {
 }
 
 TEST(BuiltinProject, PhaseWaitsEndWithTheEndMark) {
-  const int soll[18][3] = {{3, 1, 18}, {4, 1, 18}, {5, 1, 20}, {6, 1, 20}, {2, 1, 30},
+  const int want[18][3] = {{3, 1, 18}, {4, 1, 18}, {5, 1, 20}, {6, 1, 20}, {2, 1, 30},
                            {3, 2, 18}, {4, 2, 18}, {5, 2, 20}, {6, 2, 20}, {2, 2, 30},
                            {3, 3, 18}, {4, 3, 18}, {5, 3, 20}, {6, 3, 20}, {2, 3, 30},
                            {2, 0, 30}, {7, 0, 30}, {9, 0, 18}};
   for (int k = 0; k < 18; ++k) {
-    EXPECT_EQ(+P.phw_zyk[k].sp_phase, soll[k][0]) << k;
-    EXPECT_EQ(+P.phw_zyk[k].gew_phase, soll[k][1]) << k;
-    EXPECT_EQ(+P.phw_zyk[k].zyk_min, soll[k][2]) << k;
-    EXPECT_EQ(+P.phw_zyk[k].zyk_max, soll[k][2]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].sp_phase, want[k][0]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].gew_phase, want[k][1]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].zyk_min, want[k][2]) << k;
+    EXPECT_EQ(+P.phw_zyk[k].zyk_max, want[k][2]) << k;
   }
   EXPECT_EQ(+P.phw_zyk[18].gew_phase, -1);
 }
@@ -338,10 +338,10 @@ TEST(BuiltinDynamic, Values) {
   // the reels stand on symbols of the built-in reels
   for (int r = 0; r < prjaut.walz_anz_akt; ++r) {
     const int erst = prjaut.walz_bereich[r][0], letzt = prjaut.walz_bereich[r][1];
-    for (int bild : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
-      EXPECT_GE(bild, erst) << "reel " << r;
-      EXPECT_LE(bild, letzt) << "reel " << r;
-      EXPECT_TRUE(in_picture_list(bild)) << "reel " << r;
+    for (int picture : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
+      EXPECT_GE(picture, erst) << "reel " << r;
+      EXPECT_LE(picture, letzt) << "reel " << r;
+      EXPECT_TRUE(in_picture_list(picture)) << "reel " << r;
     }
   }
   EXPECT_EQ(+dynaut.g_spiel_anz, 0u);
@@ -350,7 +350,7 @@ TEST(BuiltinDynamic, Values) {
 TEST(BuiltinUser, Values) {
   const T_DYNUSER& u = autouser;
   EXPECT_STREQ(u.aut_name, "TALVO-MIRDA V01.00");
-  struct { unsigned ist, soll; const char* name; } werte[] = {
+  struct { unsigned got, want; const char* name; } werte[] = {
       {u.aut_vers, 100, "aut_vers"},         {u.risiko_auto, 1, "risiko_auto"},
       {u.risiko_sondersp, 0, "risiko_sondersp"}, {u.start_auto, 1, "start_auto"},
       {u.auto_geldeinw, 0, "auto_geldeinw"}, {u.sondersp_bis, 110, "sondersp_bis"},
@@ -358,7 +358,7 @@ TEST(BuiltinUser, Values) {
       {u.sprechblasen, 1, "sprechblasen"},   {u.tast_belegung, 1, "tast_belegung"},
       {u.sondersp_akt, 0, "sondersp_akt"},   {u.muenzsp_akt, 0, "muenzsp_akt"},
   };
-  for (auto& w : werte) EXPECT_EQ(+w.ist, +w.soll) << w.name;
+  for (auto& w : werte) EXPECT_EQ(+w.got, +w.want) << w.name;
 }
 
 TEST(BuiltinGlobals, ConfigurationAndTables) {
@@ -367,8 +367,8 @@ TEST(BuiltinGlobals, ConfigurationAndTables) {
                              c.ems_page_frei, c.h_ret_save, c.h_ret_breite, c.h_ret_hoehe,
                              c.dru_ausgabe, c.dru_port, c.dru_rand, c.dru_seit, c.dru_ueb,
                              c.dru_kap};
-  const unsigned soll[] = {0, 30, 8, 40, 4, 1, 200, 100, 1, 0, 12, 66, 1, 0};
-  for (size_t k = 0; k < std::size(soll); ++k) EXPECT_EQ(zahlen[k], soll[k]) << k;
+  const unsigned want[] = {0, 30, 8, 40, 4, 1, 200, 100, 1, 0, 12, 66, 1, 0};
+  for (size_t k = 0; k < std::size(want); ++k) EXPECT_EQ(zahlen[k], want[k]) << k;
   EXPECT_STREQ(c.dru_pfad, "ANLEIT.SAV\\");
   EXPECT_STREQ(c.dru_nam, "DEMO");
   EXPECT_STREQ(c.dru_ext, ".TXT");

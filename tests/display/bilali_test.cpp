@@ -29,10 +29,10 @@ class Bilali : public Machine {
     std::snprintf(e.name, sizeof e.name, "%s", name);
     return e;
   }
-  void ende(int a) { prj_[1]->bilali[a].num = -2; }
+  void end_pos(int a) { prj_[1]->bilali[a].num = -2; }
   // An image file: one plane (plane 1, colour 2) of one column and line at column x.
   void picture_file(const char* name, int x, int y = 0) {
-    datei(bild(2, x, y, 1, 1, [](int, int, int) { return 0xFF; }), name);
+    file(picture(2, x, y, 1, 1, [](int, int, int) { return 0xFF; }), name);
   }
   T_BISA& bs(int num) { return autsa.autosatz[1]->bildsatz[num]; }
 };
@@ -42,7 +42,7 @@ TEST_F(Bilali, NewColourTableFromScreen) {
   uint8_t dac[48];
   for (int i = 0; i < 48; ++i) dac[i] = uint8_t((i * 7) % 64);
   SetDac(0, 16, dac);
-  ende(0);
+  end_pos(0);
   ASSERT_EQ(init_bilali(1), 0);
   ASSERT_EQ(autsa.autodac[1], &dacaut[1]);
   EXPECT_EQ(dacaut[1].akt, 50);
@@ -59,11 +59,11 @@ TEST_F(Bilali, NewColourTableFromScreen) {
 TEST_F(Bilali, ColourTableLoaded) {
   {
     std::ofstream f(host("BILDER\\FARBEN.SHF"), std::ios::binary);
-    const uint16_t anz = 2;
-    f.write(reinterpret_cast<const char*>(&anz), 2);
+    const uint16_t count = 2;
+    f.write(reinterpret_cast<const char*>(&count), 2);
     for (int i = 0; i < 96; ++i) f.put(char(i % 64));
   }
-  ende(0);
+  end_pos(0);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(dacaut[1].akt, 2);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(dacaut[1].buf[1])[0], 48);
@@ -72,7 +72,7 @@ TEST_F(Bilali, ColourTableLoaded) {
 
 TEST_F(Bilali, NoMemoryForColourTable) {
   pc_host_set_free_memory(1000);
-  ende(0);
+  end_pos(0);
   EXPECT_EQ(init_bilali(1), 1);
   EXPECT_EQ(autsa.autosatz[1], nullptr);
   EXPECT_EQ(log_count("Leider zu wenig Arbeitsspeicher"), 1);
@@ -94,7 +94,7 @@ TEST_F(Bilali, EndMarkPass) {
 }
 
 TEST_F(Bilali, OnlyEndMark) {
-  ende(0);
+  end_pos(0);
   eintrag(1, 1, 1, "X");
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(int(prj_[1]->bilali_akt), 0);
@@ -126,7 +126,7 @@ TEST_F(Bilali, LoadsSharesAndShowsOnce) {
   eintrag(3, 3, 3, "DREI");
   eintrag(4, 4, 2, "", 2);  // shares the picture of 2
   eintrag(5, 5, 11, "DREI");
-  ende(6);
+  end_pos(6);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(log_count("Projektierungsfehler"), 0) << log();
   EXPECT_EQ(autsa.autosatz[1]->akt, 6);
@@ -154,7 +154,7 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   picture_file("ALT", 3);
   picture_file("NEU", 4);
   eintrag(0, 7, 2, "NEU");
-  ende(1);
+  end_pos(1);
   ASSERT_EQ(init_bilali(1), 0);
   s_bild_loesch(bs(7).bilddaten);
   bs(7).bilddaten = nullptr;
@@ -167,7 +167,7 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   const uint32_t free2 = pc_farcoreleft();
   eintrag(0, 7, 2, "ALT");
   eintrag(1, 7, 2, "NEU");
-  ende(2);
+  end_pos(2);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(free2 - pc_farcoreleft(), single);
   ASSERT_NE(bs(7).bilddaten, nullptr);
@@ -177,7 +177,7 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   eintrag(0, 2, 2, "ALT");
   eintrag(1, 3, 2, "", 2);
   eintrag(2, 2, 2, "NEU");
-  ende(3);
+  end_pos(3);
   ASSERT_EQ(init_bilali(1), 0);
   ASSERT_NE(bs(3).bilddaten, nullptr);
   EXPECT_EQ(bs(3).bilddaten->x, 3);
@@ -192,7 +192,7 @@ TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
   picture_file("EINS", 4);
   eintrag(0, 0, 0, "NULL");
   eintrag(1, 1, 1, "EINS");
-  ende(2);
+  end_pos(2);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(autsa.autosatz[1]->akt, 2);
   EXPECT_EQ(bs(1).bsp, 1);
@@ -214,7 +214,7 @@ TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
   eintrag(7, 7, 2, "", 500);      // shares with a number outside the set
   eintrag(8, 8, 2, "", -7);
   eintrag(9, 9, 1, "GUT");        // still entered after all that
-  ende(10);
+  end_pos(10);
   ASSERT_EQ(init_bilali(1), 0);
   const std::string l = log();
   EXPECT_EQ(log_count("Das Bild bilali[1][1].name=FEHLT|kann nicht geladen werden !"), 1) << l;
@@ -247,8 +247,8 @@ TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
 // to share) one picture; then every slot is shown twice.
 TEST_F(Bilali, SharedPicturesStaySound) {
   struct Case {
-    const char* was;
-    std::vector<std::array<int, 3>> liste;  // num, bsp, verw (name "A" when verw is -1)
+    const char* what;
+    std::vector<std::array<int, 3>> list;   // num, bsp, verw (name "A" when verw is -1)
     bool geteilt;                           // slots 0 and 1 still share one picture
   };
   const std::vector<Case> cases = {
@@ -266,7 +266,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
   };
   picture_file("A", 3);
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     // Fresh image set for each case.
     for (T_BISA& s : autsa.autosatz[1]->bildsatz) {
       s.bsp = -1;
@@ -276,8 +276,8 @@ TEST_F(Bilali, SharedPicturesStaySound) {
     }
     for (T_BILALI& e : prj_[1]->bilali) e.num = -1;
     int a = 0;
-    for (const auto& z : f.liste) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
-    ende(a);
+    for (const auto& z : f.list) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
+    end_pos(a);
     ASSERT_EQ(init_bilali(1), 0);
     for (int n = 0; n < BILD_MAX; ++n) {
       if (!bs(n).bilddaten || !aut_bild_freigabe(bs(n).bsp)) continue;
@@ -303,7 +303,7 @@ TEST_F(Bilali, UnterminatedName) {
   picture_file("ABCDEFGH", 2);
   T_BILALI& e = eintrag(0, 0, 1, "");
   std::memcpy(e.name, "ABCDEFGHI", 9);
-  ende(1);
+  end_pos(1);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_NE(bs(0).bilddaten, nullptr);
   EXPECT_STREQ(bs(0).name, "ABCDEFGH");

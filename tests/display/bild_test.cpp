@@ -170,11 +170,11 @@ TEST_F(Bild, ReadBeyondTheScreenGivesZerosAlsoInReusedMemory) {
   } cases[] = {{600, 470, 700, 490}, {-10, -5, 30, 8}, {0, 100, 639, 130}, {630, -3, 900, 2}};
   for (unsigned kop = 0; kop < 2; ++kop)
     for (const auto& f : cases) {
-      T_BILD* alt = bild_neu(0, 15, 0, 0, 80, 100);
-      ASSERT_NE(alt, nullptr);
+      T_BILD* old = bild_neu(0, 15, 0, 0, 80, 100);
+      ASSERT_NE(old, nullptr);
       for (int p = 0; p < 4; ++p)
-        if (uint8_t* d = bild_pl_zeig(alt, p)) std::memset(d, 0xA5, alt->sp_mode ? 8000 : 32000);
-      s_bild_loesch(alt);
+        if (uint8_t* d = bild_pl_zeig(old, p)) std::memset(d, 0xA5, old->sp_mode ? 8000 : 32000);
+      s_bild_loesch(old);
       paint_pattern(kop + unsigned(f.x1 + 20));
       const Screen before = screen_read();
       T_BILD* bz = s_bild_les(kop, 15, f.x1, f.y1, f.x2, f.y2);
@@ -299,30 +299,30 @@ TEST_F(Bild, SavedFileHoldsHeaderAndPresentPlanesAndLoadsBack) {
   picture_fill(bz, 11);
   ASSERT_EQ(s_bild_speich(bz, "ZWEI", 1), 0);
   const size_t plane = 80 * 250;
-  std::vector<uint8_t> soll = bytes(bz, 42);
+  std::vector<uint8_t> want = bytes(bz, 42);
   for (int p : {1, 3}) {
     auto b = bytes(bild_pl_zeig(bz, p), plane);
-    soll.insert(soll.end(), b.begin(), b.end());
+    want.insert(want.end(), b.begin(), b.end());
   }
-  EXPECT_EQ(datei("MIRDA\\BILDER\\ZWEI.SHB"), soll);
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\ZWEI.SHB"), want);
 
   const uint32_t frei = pc_farcoreleft();
-  T_BILD* neu = s_bild_lad("ZWEI", 1);
-  ASSERT_NE(neu, nullptr);
-  EXPECT_EQ(uint32_t(neu->dat_pl[0]), 0u);
-  EXPECT_EQ(uint32_t(neu->dat_pl[2]), 0u);
-  EXPECT_NE(uint32_t(neu->dat_pl[1]), 0u);
-  EXPECT_NE(uint32_t(neu->dat_pl[3]), 0u);
-  EXPECT_EQ(bild_pl_zeig(neu, 1), reinterpret_cast<uint8_t*>(neu) + 42);
-  EXPECT_EQ(bild_pl_zeig(neu, 0), nullptr);
-  EXPECT_EQ(bild_pl_zeig(neu, 2), nullptr);
-  EXPECT_EQ(bytes(bild_pl_zeig(neu, 1), plane), bytes(bild_pl_zeig(bz, 1), plane));
-  EXPECT_EQ(bytes(bild_pl_zeig(neu, 3), plane), bytes(bild_pl_zeig(bz, 3), plane));
+  T_BILD* fresh = s_bild_lad("ZWEI", 1);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(uint32_t(fresh->dat_pl[0]), 0u);
+  EXPECT_EQ(uint32_t(fresh->dat_pl[2]), 0u);
+  EXPECT_NE(uint32_t(fresh->dat_pl[1]), 0u);
+  EXPECT_NE(uint32_t(fresh->dat_pl[3]), 0u);
+  EXPECT_EQ(bild_pl_zeig(fresh, 1), reinterpret_cast<uint8_t*>(fresh) + 42);
+  EXPECT_EQ(bild_pl_zeig(fresh, 0), nullptr);
+  EXPECT_EQ(bild_pl_zeig(fresh, 2), nullptr);
+  EXPECT_EQ(bytes(bild_pl_zeig(fresh, 1), plane), bytes(bild_pl_zeig(bz, 1), plane));
+  EXPECT_EQ(bytes(bild_pl_zeig(fresh, 3), plane), bytes(bild_pl_zeig(bz, 3), plane));
   EXPECT_EQ(pc_farcoreleft(), frei - (42 + 2 * plane));
   // Saved again, the file is the same.
-  ASSERT_EQ(s_bild_speich(neu, "MIRDA\\BILDER\\NOCHMAL.SHB", -1), 0);
-  EXPECT_EQ(datei("MIRDA\\BILDER\\NOCHMAL.SHB").size(), soll.size());
-  s_bild_loesch(neu);
+  ASSERT_EQ(s_bild_speich(fresh, "MIRDA\\BILDER\\NOCHMAL.SHB", -1), 0);
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\NOCHMAL.SHB").size(), want.size());
+  s_bild_loesch(fresh);
   EXPECT_EQ(pc_farcoreleft(), frei);
   s_bild_loesch(bz);
   expect_no_report();
@@ -335,16 +335,16 @@ TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
   ASSERT_EQ(bz->sp_mode, 0);
   const size_t n = 42 + size_t(bz->b) * size_t(bz->h) * 4;
   ASSERT_EQ(s_bild_speich(bz, "PLAN", 0), 0);
-  EXPECT_EQ(datei("MIRDA\\BILDER\\PLAN.SHB"), bytes(bz, n));
-  T_BILD* neu = s_bild_lad("PLAN", 0);
-  ASSERT_NE(neu, nullptr);
-  EXPECT_EQ(neu->kop_mode, 1);
-  EXPECT_EQ(bytes(neu, n), bytes(bz, n));
+  EXPECT_EQ(file_bytes("MIRDA\\BILDER\\PLAN.SHB"), bytes(bz, n));
+  T_BILD* fresh = s_bild_lad("PLAN", 0);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->kop_mode, 1);
+  EXPECT_EQ(bytes(fresh, n), bytes(bz, n));
   const Screen leer = empty_screen();
   screen_write(leer);
-  s_bild_schreib(neu, 0, 0, 0);
+  s_bild_schreib(fresh, 0, 0, 0);
   EXPECT_TRUE(screen_read() == expected(leer, bz, bz->x, bz->y, 0));
-  s_bild_loesch(neu);
+  s_bild_loesch(fresh);
   s_bild_loesch(bz);
 }
 
@@ -367,7 +367,7 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
   EXPECT_EQ(s_bild_speich(bz, "LEER.SHB", -1), 0);
   EXPECT_TRUE(exists("LEER.SHB"));
-  EXPECT_TRUE(datei("LEER.SHB").empty());
+  EXPECT_TRUE(file_bytes("LEER.SHB").empty());
   s_bild_loesch(bz);
   EXPECT_EQ(pc_farcoreleft(), frei);
   EXPECT_EQ(s_bild_loesch(nullptr), 0);
@@ -375,11 +375,11 @@ TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
 }
 
 TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
-  auto kopf_von = [](uint16_t sp, uint16_t mask, uint16_t anz, int16_t b, int16_t h) {
+  auto kopf_von = [](uint16_t sp, uint16_t mask, uint16_t count, int16_t b, int16_t h) {
     T_BILD k{};
     k.sp_mode = sp;
     k.pl_mask = mask;
-    k.pl_anz = anz;
+    k.pl_anz = count;
     k.b = b;
     k.h = h;
     if (sp == 1)
@@ -392,7 +392,7 @@ TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
     return v;
   };
   const struct {
-    const char* was;
+    const char* what;
     std::vector<uint8_t> content;
   } cases[] = {
       {"header cut short", std::vector<uint8_t>(20, 0)},
@@ -415,8 +415,8 @@ TEST_F(Bild, BadFilesAreRefusedAndLeaveNothingAllocated) {
     file_write("MIRDA\\BILDER\\KAPUTT.SHB", f.content);
     reports.clear();
     const uint32_t frei = pc_farcoreleft();
-    EXPECT_EQ(s_bild_lad("KAPUTT", 1), nullptr) << f.was;
-    EXPECT_EQ(pc_farcoreleft(), frei) << f.was;
+    EXPECT_EQ(s_bild_lad("KAPUTT", 1), nullptr) << f.what;
+    EXPECT_EQ(pc_farcoreleft(), frei) << f.what;
     expect_report(1,
                     "Fehler in Routine s_bild_lad|2|Die Datei MIRDA\\BILDER\\KAPUTT.SHB|kann "
                     "nicht gelesen werden !|1|Abbruch"_cp437);
@@ -443,10 +443,10 @@ TEST_F(Bild, LoadWithoutMemoryReleasesWhatItTook) {
     expect_report(1, "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch"_cp437);
   }
   pc_host_set_free_memory(42 + 3 * plane);
-  T_BILD* neu = s_bild_lad("DREI", 0);
-  ASSERT_NE(neu, nullptr);
+  T_BILD* fresh = s_bild_lad("DREI", 0);
+  ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(pc_farcoreleft(), 0u);
-  s_bild_loesch(neu);
+  s_bild_loesch(fresh);
   EXPECT_EQ(pc_farcoreleft(), 42 + 3 * plane);
 }
 
@@ -561,7 +561,7 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
     ASSERT_NE(original, nullptr);
     picture_fill(original, f.pl_m);
     ASSERT_EQ(s_bild_speich(original, "URBILD", 1), 0);
-    const std::vector<uint8_t> file_content = datei("MIRDA\\BILDER\\URBILD.SHB");
+    const std::vector<uint8_t> file_content = file_bytes("MIRDA\\BILDER\\URBILD.SHB");
     const size_t plane = size_t(f.b) * size_t(f.h);
 
     for (int usage = 0; usage < 3; ++usage) {
@@ -590,11 +590,11 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
       } else {
         ASSERT_EQ(s_bild_speich(bz, "NOCHMAL", 1), 0);
         // The same file but for the plane slots' values, which name the blocks.
-        std::vector<uint8_t> neu = datei("MIRDA\\BILDER\\NOCHMAL.SHB"), alt = file_content;
-        ASSERT_EQ(neu.size(), alt.size());
-        std::fill(neu.begin() + 18, neu.begin() + 34, 0);
-        std::fill(alt.begin() + 18, alt.begin() + 34, 0);
-        EXPECT_EQ(neu, alt);
+        std::vector<uint8_t> fresh = file_bytes("MIRDA\\BILDER\\NOCHMAL.SHB"), old = file_content;
+        ASSERT_EQ(fresh.size(), old.size());
+        std::fill(fresh.begin() + 18, fresh.begin() + 34, 0);
+        std::fill(old.begin() + 18, old.begin() + 34, 0);
+        EXPECT_EQ(fresh, old);
       }
       s_bild_loesch(bz);
       EXPECT_EQ(pc_farcoreleft(), frei);
@@ -609,29 +609,29 @@ TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
   T_BILD* original = bild_neu(0, 0x3, 0, 0, 4, 4);
   picture_fill(original, 3);
   ASSERT_EQ(s_bild_speich(original, "WEG", 1), 0);
-  const std::vector<uint8_t> content = datei("MIRDA\\BILDER\\WEG.SHB");
+  const std::vector<uint8_t> content = file_bytes("MIRDA\\BILDER\\WEG.SHB");
   std::vector<uint8_t> other_header = content;
   other_header[14] = 2;  // width 2, 2 x 4 x 2 bytes of data
   other_header.resize(42 + 16);
   const struct {
-    const char* was;
-    std::vector<uint8_t> neu;  // empty: the file removed
+    const char* what;
+    std::vector<uint8_t> fresh;  // empty: the file removed
   } cases[] = {
       {"removed", {}},
       {"cut short", std::vector<uint8_t>(content.begin(), content.end() - 1)},
       {"another header", other_header},
   };
   for (const auto& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     file_write("MIRDA\\BILDER\\WEG.SHB", content);
     pc_host_set_drawing(false);
     T_BILD* bz = s_bild_lad("WEG", 1);
     ASSERT_NE(bz, nullptr);
-    if (f.neu.empty())
+    if (f.fresh.empty())
       pc_remove("MIRDA\\BILDER\\WEG.SHB");
     else
-      file_write("MIRDA\\BILDER\\WEG.SHB", f.neu);
-    pc_host_file_changed(pfad("MIRDA\\BILDER\\WEG.SHB"));
+      file_write("MIRDA\\BILDER\\WEG.SHB", f.fresh);
+    pc_host_file_changed(host_file("MIRDA\\BILDER\\WEG.SHB"));
     reports.clear();
     EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 32), std::vector<uint8_t>(32, 0));
     expect_report(1,
@@ -646,17 +646,17 @@ TEST_F(Bild, AFileChangedBeforeItsDataIsReadIsReportedAndGivesZeros) {
   // An image released before its data was read leaves nothing behind: the next image in
   // the same memory is its own (nothing is read for it from the file, which is gone).
   file_write("MIRDA\\BILDER\\WEG.SHB", content);
-  T_BILD* alt = s_bild_lad("WEG", 1);
-  s_bild_loesch(alt);
+  T_BILD* old = s_bild_lad("WEG", 1);
+  s_bild_loesch(old);
   pc_remove("MIRDA\\BILDER\\WEG.SHB");
   pc_host_set_drawing(true);
   reports.clear();
-  T_BILD* neu = bild_neu(0, 0x3, 0, 0, 4, 4);
+  T_BILD* fresh = bild_neu(0, 0x3, 0, 0, 4, 4);
   // (The allocator gives the same block back, but under the address sanitizer.)
-  picture_fill(neu, 9);
-  EXPECT_EQ(s_bild_schreib(neu, 0, 0, 0), 0);
+  picture_fill(fresh, 9);
+  EXPECT_EQ(s_bild_schreib(fresh, 0, 0, 0), 0);
   expect_no_report();
-  s_bild_loesch(neu);
+  s_bild_loesch(fresh);
   s_bild_loesch(original);
 }
 

@@ -25,7 +25,7 @@ void report(int level, const char* ausgabe) { reports.push_back({level, ausgabe}
 
 }  // namespace
 
-int Screen::farbe(int x, int y) const {
+int Screen::colour(int x, int y) const {
   int f = 0;
   for (int p = 0; p < 4; ++p)
     if (pl[p][y * 80 + x / 8] & (0x80 >> (x % 8))) f |= 1 << p;
@@ -85,26 +85,26 @@ void DisplayTest::TearDown() {
   std::filesystem::remove_all(root, ec);
 }
 
-std::string DisplayTest::pfad(const std::string& dos) const {
+std::string DisplayTest::host_file(const std::string& dos) const {
   std::string h = dos;
   for (auto& c : h)
     if (c == '\\') c = '/';
   return root + "/" + h;
 }
 
-std::vector<uint8_t> DisplayTest::datei(const std::string& dos) const {
-  std::ifstream f(pfad(dos), std::ios::binary);
+std::vector<uint8_t> DisplayTest::file_bytes(const std::string& dos) const {
+  std::ifstream f(host_file(dos), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 void DisplayTest::file_write(const std::string& dos, const std::vector<uint8_t>& content) const {
-  std::filesystem::create_directories(std::filesystem::path(pfad(dos)).parent_path());
-  std::ofstream f(pfad(dos), std::ios::binary);
+  std::filesystem::create_directories(std::filesystem::path(host_file(dos)).parent_path());
+  std::ofstream f(host_file(dos), std::ios::binary);
   f.write(reinterpret_cast<const char*>(content.data()), std::streamsize(content.size()));
 }
 
 bool DisplayTest::exists(const std::string& dos) const {
-  return std::filesystem::exists(pfad(dos));
+  return std::filesystem::exists(host_file(dos));
 }
 
 void DisplayTest::expect_report(int art, const std::string& text) {

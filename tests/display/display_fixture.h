@@ -29,7 +29,7 @@ struct Screen {
     return true;
   }
   uint8_t byte(int p, int spalte, int zeile) const { return pl[p][zeile * 80 + spalte]; }
-  int farbe(int x, int y) const;
+  int colour(int x, int y) const;
 };
 
 Screen screen_read();
@@ -47,8 +47,8 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override;
   std::string root;  // host path of the game directory
   // Host path of a DOS path inside the game directory.
-  std::string pfad(const std::string& dos) const;
-  std::vector<uint8_t> datei(const std::string& dos) const;
+  std::string host_file(const std::string& dos) const;
+  std::vector<uint8_t> file_bytes(const std::string& dos) const;
   void file_write(const std::string& dos, const std::vector<uint8_t>& content) const;
   bool exists(const std::string& dos) const;
   // The reports so far, and whether the last one is `text` (CP437) with kind `art`.

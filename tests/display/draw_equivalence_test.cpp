@@ -41,7 +41,7 @@ bool ref_on_screen(int x, int y) {
   return x >= 0 && y >= 0 && x < b_breite * 8 && y < b_hoehe;
 }
 
-void ref_setpix(int x, int y, unsigned char farbe) {
+void ref_setpix(int x, int y, unsigned char colour) {
   if (!ref_on_screen(x, y)) return;
   const uint16_t off = uint16_t(y * b_breite + x / 8);
   const uint8_t maske = uint8_t(0x80 >> (x % 8));
@@ -49,7 +49,7 @@ void ref_setpix(int x, int y, unsigned char farbe) {
   for (int p = 0; p < 4; ++p) {
     ref_read_map(uint8_t(p));
     uint8_t v = pc_vram_read(off);
-    v = (farbe & (1 << p)) ? uint8_t(v | maske) : uint8_t(v & ~maske);
+    v = (colour & (1 << p)) ? uint8_t(v | maske) : uint8_t(v & ~maske);
     byte[p] = v;
   }
   for (int p = 0; p < 4; ++p) {
@@ -62,12 +62,12 @@ unsigned char ref_getpix(int x, int y) {
   if (!ref_on_screen(x, y)) return 0;
   const uint16_t off = uint16_t(y * b_breite + x / 8);
   const uint8_t maske = uint8_t(0x80 >> (x % 8));
-  unsigned char farbe = 0;
+  unsigned char colour = 0;
   for (int p = 0; p < 4; ++p) {
     ref_read_map(uint8_t(p));
-    if (pc_vram_read(off) & maske) farbe = static_cast<unsigned char>(farbe | (1 << p));
+    if (pc_vram_read(off) & maske) colour = static_cast<unsigned char>(colour | (1 << p));
   }
-  return farbe;
+  return colour;
 }
 
 void ref_line(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
@@ -78,8 +78,8 @@ void ref_line(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
   int e = dx >= dy ? dx : -dx;
   int x = x0, y = y0;
   while (x != x1 + sx && y != y1 + sy) {
-    const unsigned char farbe = mode == 0 ? f : static_cast<unsigned char>(15 - ref_getpix(x, y));
-    ref_setpix(x, y, farbe);
+    const unsigned char colour = mode == 0 ? f : static_cast<unsigned char>(15 - ref_getpix(x, y));
+    ref_setpix(x, y, colour);
     if (e > 0) {
       e -= dy;
       x += sx;
@@ -90,17 +90,17 @@ void ref_line(int x0, int y0, int x1, int y1, unsigned char f, int mode) {
   }
 }
 
-void ref_rectangle(int x1, int y1, int x2, int y2, unsigned char farbe, int mode) {
+void ref_rectangle(int x1, int y1, int x2, int y2, unsigned char colour, int mode) {
   if (mode > 0) {
     for (int i = 0; i < mode; ++i) {
-      ref_line(x1 + i, y1 + i, x2 - i, y1 + i, farbe, 0);
-      ref_line(x2 - i, y1 + i, x2 - i, y2 - i, farbe, 0);
-      ref_line(x2 - i, y2 - i, x1 + i, y2 - i, farbe, 0);
-      ref_line(x1 + i, y2 - i, x1 + i, y1 + i, farbe, 0);
+      ref_line(x1 + i, y1 + i, x2 - i, y1 + i, colour, 0);
+      ref_line(x2 - i, y1 + i, x2 - i, y2 - i, colour, 0);
+      ref_line(x2 - i, y2 - i, x1 + i, y2 - i, colour, 0);
+      ref_line(x1 + i, y2 - i, x1 + i, y1 + i, colour, 0);
     }
   } else {
     for (int x = x1; x <= x2; ++x)
-      for (int y = y1; y <= y2; ++y) ref_setpix(x, y, farbe);
+      for (int y = y1; y <= y2; ++y) ref_setpix(x, y, colour);
   }
 }
 
@@ -111,9 +111,9 @@ int ref_printchar_pl(unsigned char zeichen, int x, int y, unsigned char plane,
   const uint8_t* dat = bild_pl_zeig(f, 0);
   const int32_t b = f->b;
   if (dat == nullptr || b <= 0 || f->h < 0) return 1;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
+  const int32_t size_bytes = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
   const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return 1;
+  if (start + 15 * b >= size_bytes) return 1;
   ref_map_mask(plane);
   const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(x);
   for (int i = 0; i < 16; ++i) {
@@ -130,12 +130,12 @@ int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigne
   const uint8_t* dat = bild_pl_zeig(f, 0);
   const int32_t b = f->b;
   if (dat == nullptr || b <= 0 || f->h < 0) return 1;
-  const int32_t groesse = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
+  const int32_t size_bytes = f->sp_mode == 0 ? b * f->h * f->pl_anz : b * f->h;
   const int32_t start = int32_t(zeichen) / b * b * 16 + int32_t(zeichen) % b;
-  if (start + 15 * b >= groesse) return 1;
+  if (start + 15 * b >= size_bytes) return 1;
   uint8_t g[16];
   for (int i = 0; i < 16; ++i) g[i] = dat[start + i * b];
-  const int zeilen = y + 16 > b_hoehe ? b_hoehe - y : 16;
+  const int lines = y + 16 > b_hoehe ? b_hoehe - y : 16;
   const uint32_t off = uint32_t(y) * uint32_t(b_breite) + uint32_t(x / 8);
   const int s = x % 8;
   const bool rechts = s != 0 && x / 8 + 1 < b_breite;
@@ -147,17 +147,17 @@ int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigne
     if (s == 0) {
       if (transparent) {
         ref_read_map(uint8_t(p));
-        for (int i = 0; i < zeilen; ++i) li[i] = pc_vram_read(uint16_t(off + i * b_breite));
+        for (int i = 0; i < lines; ++i) li[i] = pc_vram_read(uint16_t(off + i * b_breite));
       } else {
-        for (int i = 0; i < zeilen; ++i) li[i] = hg_bit ? 0xFF : 0x00;
+        for (int i = 0; i < lines; ++i) li[i] = hg_bit ? 0xFF : 0x00;
       }
-      for (int i = 0; i < zeilen; ++i)
+      for (int i = 0; i < lines; ++i)
         li[i] = vg_bit ? uint8_t(li[i] | g[i]) : uint8_t(li[i] & ~g[i]);
     } else {
       const uint8_t m_li = uint8_t(0xFF >> s);
       const uint8_t m_re = uint8_t(0xFF << (8 - s));
       ref_read_map(uint8_t(p));
-      for (int i = 0; i < zeilen; ++i) {
+      for (int i = 0; i < lines; ++i) {
         const uint16_t a = uint16_t(off + i * b_breite);
         li[i] = pc_vram_read(a);
         re[i] = rechts ? pc_vram_read(uint16_t(a + 1)) : 0;
@@ -172,7 +172,7 @@ int ref_printchar(unsigned char zeichen, int x, int y, unsigned char vg, unsigne
       }
     }
     ref_map_mask(uint8_t(1 << p));
-    for (int i = 0; i < zeilen; ++i) {
+    for (int i = 0; i < lines; ++i) {
       const uint16_t a = uint16_t(off + i * b_breite);
       pc_vram_write(a, li[i]);
       if (rechts) pc_vram_write(uint16_t(a + 1), re[i]);
@@ -203,9 +203,9 @@ void ref_picture_write(const T_BILD* bz, int x_off, int y_off, int mode) {
   const int s_y = ziel_y < 0 ? 0 : ziel_y;
   int breite = bz->b - q_x;
   if (s_x + breite > b_breite) breite = b_breite - s_x;
-  int zeilen = bz->h - q_y;
-  if (s_y + zeilen > b_hoehe) zeilen = b_hoehe - s_y;
-  if (breite <= 0 || zeilen <= 0) return;
+  int lines = bz->h - q_y;
+  if (s_y + lines > b_hoehe) lines = b_hoehe - s_y;
+  if (breite <= 0 || lines <= 0) return;
   const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
   uint8_t puffer[256];
   int rang = 0;
@@ -214,7 +214,7 @@ void ref_picture_write(const T_BILD* bz, int x_off, int y_off, int mode) {
     const int r = rang++;
     ref_map_mask(uint8_t(1u << p));
     ref_read_map(uint8_t(p));
-    for (int l = 0; l < zeilen; ++l) {
+    for (int l = 0; l < lines; ++l) {
       const uint32_t ziel = ziel0 + uint32_t(l) * uint32_t(b_breite);
       if (ziel + uint32_t(breite) > 0x10000u) break;
       const uint8_t* src = ref_text_line(bz, p, r, q_y + l) + q_x;
@@ -328,15 +328,15 @@ Snapshot snapshot() {
   return a;
 }
 
-// Runs `alt` and `neu` from the same start in every state; true when all agree.
-template <typename ALT, typename NEU>
-void compare(const std::string& was, uint32_t seed, ALT alt, NEU neu) {
+// Runs `old` and `fresh` from the same start in every state; true when all agree.
+template <typename Old, typename Fresh>
+void compare(const std::string& what, uint32_t seed, Old old, Fresh fresh) {
   for (const State& z : kStates) {
     prepare(z, seed);
-    alt();
+    old();
     const Snapshot a = snapshot();
     prepare(z, seed);
-    neu();
+    fresh();
     const Snapshot b = snapshot();
     if (a == b) continue;
     std::string wo;
@@ -348,7 +348,7 @@ void compare(const std::string& was, uint32_t seed, ALT alt, NEU neu) {
           break;
         }
     if (wo.empty()) wo = "latches or registers";
-    ADD_FAILURE() << was << " in state " << z.name << ": " << wo;
+    ADD_FAILURE() << what << " in state " << z.name << ": " << wo;
     return;
   }
 }
@@ -368,11 +368,11 @@ TEST_F(DrawEquivalence, PixelsSetAndRead) {
   for (int k = 0; k < 60; ++k) {
     const int x = rnd(-3, 642), y = rnd(-3, 482);
     const auto f = static_cast<unsigned char>(rnd(0, 255));
-    const std::string was = "setpix " + std::to_string(x) + "," + std::to_string(y);
-    compare(was, uint32_t(k), [&] { ref_setpix(x, y, f); }, [&] { setpix(x, y, f); });
-    unsigned char alt = 0, neu = 0;
-    compare("getpix", uint32_t(k), [&] { alt = ref_getpix(x, y); }, [&] { neu = getpix(x, y); });
-    EXPECT_EQ(alt, neu) << was;
+    const std::string what = "setpix " + std::to_string(x) + "," + std::to_string(y);
+    compare(what, uint32_t(k), [&] { ref_setpix(x, y, f); }, [&] { setpix(x, y, f); });
+    unsigned char old = 0, fresh = 0;
+    compare("getpix", uint32_t(k), [&] { old = ref_getpix(x, y); }, [&] { fresh = getpix(x, y); });
+    EXPECT_EQ(old, fresh) << what;
   }
 }
 
@@ -390,10 +390,10 @@ TEST_F(DrawEquivalence, Lines) {
     }
     const int mode = rnd(0, 4) == 0 ? 1 : 0;
     const auto f = static_cast<unsigned char>(rnd(0, 15));
-    const std::string was = "line " + std::to_string(x0) + "," + std::to_string(y0) + " -> " +
+    const std::string what = "line " + std::to_string(x0) + "," + std::to_string(y0) + " -> " +
                             std::to_string(x1) + "," + std::to_string(y1) + " mode " +
                             std::to_string(mode);
-    compare(was, uint32_t(k), [&] { ref_line(x0, y0, x1, y1, f, mode); },
+    compare(what, uint32_t(k), [&] { ref_line(x0, y0, x1, y1, f, mode); },
                 [&] { s_linie(x0, y0, x1, y1, f, mode); });
   }
 }
@@ -418,11 +418,11 @@ TEST_F(DrawEquivalence, RectanglesFilledAndFramed) {
   int k = 0;
   for (const auto& r : fixed)
     for (const unsigned char f : {5, 10}) {
-      const std::string was = "rectangle " + std::to_string(r.x1) + "," + std::to_string(r.y1) +
+      const std::string what = "rectangle " + std::to_string(r.x1) + "," + std::to_string(r.y1) +
                               " " + std::to_string(r.x2) + "," + std::to_string(r.y2) +
                               " mode " + std::to_string(r.mode) + " colour " +
                               std::to_string(f);
-      compare(was, uint32_t(++k), [&] { ref_rectangle(r.x1, r.y1, r.x2, r.y2, f, r.mode); },
+      compare(what, uint32_t(++k), [&] { ref_rectangle(r.x1, r.y1, r.x2, r.y2, f, r.mode); },
                   [&] { s_rechteck(r.x1, r.y1, r.x2, r.y2, f, r.mode); });
     }
   Random rnd{37};
@@ -431,10 +431,10 @@ TEST_F(DrawEquivalence, RectanglesFilledAndFramed) {
     const int x2 = x1 + rnd(-2, 120), y2 = y1 + rnd(-2, 60);
     const int mode = rnd(0, 2) == 0 ? rnd(1, 3) : 0;
     const auto f = static_cast<unsigned char>(n % 16 + (n & 16 ? 0xA0 : 0));
-    const std::string was = "rectangle " + std::to_string(x1) + "," + std::to_string(y1) + " " +
+    const std::string what = "rectangle " + std::to_string(x1) + "," + std::to_string(y1) + " " +
                             std::to_string(x2) + "," + std::to_string(y2) + " mode " +
                             std::to_string(mode);
-    compare(was, uint32_t(++k), [&] { ref_rectangle(x1, y1, x2, y2, f, mode); },
+    compare(what, uint32_t(++k), [&] { ref_rectangle(x1, y1, x2, y2, f, mode); },
                 [&] { s_rechteck(x1, y1, x2, y2, f, mode); });
   }
 }
@@ -462,12 +462,12 @@ TEST_F(DrawEquivalenceText, ManualCharactersAndLines) {
     const auto c = static_cast<unsigned char>(rnd(0, 140));
     const auto plane = static_cast<unsigned char>(rnd(0, 15));
     const auto inv = static_cast<unsigned char>(rnd(0, 1));
-    int alt = 0, neu = 0;
+    int old = 0, fresh = 0;
     compare("character " + std::to_string(c) + " at " + std::to_string(x) + "," +
                     std::to_string(y),
-                uint32_t(k), [&] { alt = ref_printchar_pl(c, x, y, plane, inv); },
-                [&] { neu = PrintChar_pl(c, x, y, plane, inv); });
-    EXPECT_EQ(alt, neu);
+                uint32_t(k), [&] { old = ref_printchar_pl(c, x, y, plane, inv); },
+                [&] { fresh = PrintChar_pl(c, x, y, plane, inv); });
+    EXPECT_EQ(old, fresh);
   }
   // Lines: characters with and without glyphs, off the right edge, a text shorter than
   // the line (the rest blank), longer than a run of 128.
@@ -502,12 +502,12 @@ TEST_F(DrawEquivalenceText, TextCharacters) {
     const auto c = static_cast<unsigned char>(rnd(0, 140));
     const auto vg = static_cast<unsigned char>(rnd(0, 15));
     const auto hg = static_cast<unsigned char>(rnd(0, 2) == 0 ? 0xFF : rnd(0, 15));
-    int alt = 0, neu = 0;
+    int old = 0, fresh = 0;
     compare("text character " + std::to_string(c) + " at " + std::to_string(x) + "," +
                     std::to_string(y) + " hg " + std::to_string(hg),
-                uint32_t(k), [&] { alt = ref_printchar(c, x, y, vg, hg); },
-                [&] { neu = PrintChar(c, x, y, vg, hg); });
-    EXPECT_EQ(alt, neu);
+                uint32_t(k), [&] { old = ref_printchar(c, x, y, vg, hg); },
+                [&] { fresh = PrintChar(c, x, y, vg, hg); });
+    EXPECT_EQ(old, fresh);
   }
 }
 

@@ -43,7 +43,7 @@ Screen with_chars(Screen s, int k, int x, int y, int vg, int hg) {
       const int px = x + j, py = y + i;
       if (px >= 640 || py >= 480) continue;
       const bool an = glyph(k, i) & (0x80 >> j);
-      const int f = an ? vg : hg == 0xFF ? s.farbe(px, py) : hg;
+      const int f = an ? vg : hg == 0xFF ? s.colour(px, py) : hg;
       for (int p = 0; p < 4; ++p) {
         uint8_t& b = s.pl[p][py * 80 + px / 8];
         const uint8_t m = uint8_t(0x80 >> (px % 8));
@@ -112,10 +112,10 @@ TEST_F(Font, GrafPrintfFormatsAndDrawsCharacterByCharacter) {
   GrafPrintf(20, 130, 0, 15, "    Farbgruppe = %2d    ", 7);
   const std::string text = "    Farbgruppe =  7    ";
   ASSERT_EQ(text.size(), 23u);
-  Screen soll = before;
+  Screen want = before;
   for (size_t i = 0; i < text.size(); ++i)
-    soll = with_chars(soll, static_cast<unsigned char>(text[i]), 20 + 8 * int(i), 130, 0, 15);
-  EXPECT_TRUE(screen_read() == soll);  // the last character at x = 196, nothing at 204
+    want = with_chars(want, static_cast<unsigned char>(text[i]), 20 + 8 * int(i), 130, 0, 15);
+  EXPECT_TRUE(screen_read() == want);  // the last character at x = 196, nothing at 204
   expect_no_report();
 }
 
@@ -128,7 +128,7 @@ TEST_F(Font, GrafPrintfIsSilentWhileTextIsOffAndCutsLongText) {
   txt_anz = 1;
   const std::string lang(400, 'x');
   GrafPrintf(0, 100, 15, 0, "%s", lang.c_str());
-  Screen soll = before;
-  for (int i = 0; i < 80; ++i) soll = with_chars(soll, 'x', 8 * i, 100, 15, 0);
-  EXPECT_TRUE(screen_read() == soll);
+  Screen want = before;
+  for (int i = 0; i < 80; ++i) want = with_chars(want, 'x', 8 * i, 100, 15, 0);
+  EXPECT_TRUE(screen_read() == want);
 }

@@ -103,7 +103,7 @@ TEST_F(Hret, LargeSavesGoToDiskAndComeBack) {
   ASSERT_EQ(h, 1);
   EXPECT_EQ(slot(1), H_RET_PLATTE);
   EXPECT_EQ(pc_farcoreleft(), frei);
-  EXPECT_EQ(datei("RAVEDE\\BILDER\\HRET1.SHB").size(), 42u + 4 * 80 * 480);
+  EXPECT_EQ(file_bytes("RAVEDE\\BILDER\\HRET1.SHB").size(), 42u + 4 * 80 * 480);
   paint_over();
   h_ret_dat[1].autnum = 1;
   h_ret_dat[1].bildnum = 44;
@@ -225,11 +225,11 @@ TEST_F(Hret, SavesWhileNothingIsDrawn) {
   ASSERT_EQ(in_memory, 0);
   ASSERT_EQ(auf_platte, 1);
   EXPECT_EQ(slot(1), H_RET_PLATTE);
-  std::vector<uint8_t> zeilen;  // a block per plane
-  for (int p = 0; p < 4; ++p) zeilen.insert(zeilen.end(), before.pl[p].begin(), before.pl[p].end());
-  const std::vector<uint8_t> d = datei("RAVEDE\\BILDER\\HRET1.SHB");
-  ASSERT_EQ(d.size(), 42 + zeilen.size());
-  EXPECT_TRUE(std::equal(zeilen.begin(), zeilen.end(), d.begin() + 42));
+  std::vector<uint8_t> lines;  // a block per plane
+  for (int p = 0; p < 4; ++p) lines.insert(lines.end(), before.pl[p].begin(), before.pl[p].end());
+  const std::vector<uint8_t> d = file_bytes("RAVEDE\\BILDER\\HRET1.SHB");
+  ASSERT_EQ(d.size(), 42 + lines.size());
+  EXPECT_TRUE(std::equal(lines.begin(), lines.end(), d.begin() + 42));
 
   pc_host_set_drawing(true);
   paint_over();

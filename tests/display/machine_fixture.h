@@ -113,7 +113,7 @@ class Machine : public PcFixture {
   // An image in memory at column x, line y, b columns, h lines, planes pl_m; every
   // present plane filled from `muster`(plane, line, column).
   template <typename F>
-  T_BILD* bild(unsigned pl_m, int x, int y, int b, int h, F muster, unsigned kop = 0) {
+  T_BILD* picture(unsigned pl_m, int x, int y, int b, int h, F muster, unsigned kop = 0) {
     T_BILD* bz = bild_neu(kop, pl_m, x, y, b, h);
     EXPECT_NE(bz, nullptr);
     if (!bz) return nullptr;
@@ -137,7 +137,7 @@ class Machine : public PcFixture {
   }
 
   // Writes the image as file `name` of machine aut and releases it.
-  void datei(T_BILD* bz, const char* name, int aut = 1) {
+  void file(T_BILD* bz, const char* name, int aut = 1) {
     ASSERT_NE(bz, nullptr);
     ASSERT_EQ(s_bild_speich(bz, name, aut), 0);
     s_bild_loesch(bz);

@@ -53,14 +53,14 @@ class Paledit : public Machine {
     dacaut[1].grup = uint16_t(g);
     SetDac(0, 16, dacaut[1].buf[g]);
   }
-  // Clicks a pixel of colour `farbe` and types `tasten`, then the session ends.
-  void session(int farbe, const std::string& tasten) {
-    setpix(100, 100, uint8_t(farbe));
+  // Clicks a pixel of colour `colour` and types `keys`, then the session ends.
+  void session(int colour, const std::string& keys) {
+    setpix(100, 100, uint8_t(colour));
     pc_host_mouse_move(100, 100);
     pc_host_mouse_button(1, false);
     pc_host_mouse_button(0, true);
     g_end_sent = false;
-    for (char c : tasten) {
+    for (char c : keys) {
       uint8_t scan, ch;
       ASSERT_TRUE(pc_host_key_for_char(uint8_t(c), &scan, &ch)) << c;
       ASSERT_TRUE(pc_host_push_key(scan, ch));
@@ -153,11 +153,11 @@ TEST_F(Paledit, RowTextReadsOnItsColourInTheGroupOnScreen) {
   b.reg[0] = DACREG{{{0, 0, 0}}};
   SetDac(0, 16, &b);
   struct Case {
-    int zeile, text;
+    int line, text;
   } cases[] = {{4, 0}, {11, 6}, {9, 6}};  // black on bright red, the first white on dark red
   for (const Case& f : cases) {
-    PrintDac(b.reg[f.zeile], uint8_t(f.zeile), uint8_t(f.zeile));
-    EXPECT_EQ(pc_host_pixel_colour(24, 150 + 16 * f.zeile + 8), f.text) << "row " << f.zeile;
+    PrintDac(b.reg[f.line], uint8_t(f.line), uint8_t(f.line));
+    EXPECT_EQ(pc_host_pixel_colour(24, 150 + 16 * f.line + 8), f.text) << "row " << f.line;
   }
 }
 

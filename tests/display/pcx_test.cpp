@@ -158,10 +158,10 @@ TEST_F(Pcx, SpaceConvertsColours) {
 }
 
 TEST_F(Pcx, ColourTableIsAPermutationNotItsOwnInverse) {
-  const int neu[16] = {7, 5, 6, 9, 10, 14, 4, 13, 12, 3, 8, 1, 2, 11, 15, 0};
+  const int fresh[16] = {7, 5, 6, 9, 10, 14, 4, 13, 12, 3, 8, 1, 2, 11, 15, 0};
   for (int k = 0; k < 16; ++k) setpix(k, 0, uint8_t(k));
   farb_wand(0, 0, 15, 0);
-  for (int k = 0; k < 16; ++k) EXPECT_EQ(getpix(k, 0), neu[k]) << k;
+  for (int k = 0; k < 16; ++k) EXPECT_EQ(getpix(k, 0), fresh[k]) << k;
   EXPECT_EQ(getpix(16, 0), 0);  // outside the rectangle
   farb_wand(0, 0, 0, 0);
   EXPECT_EQ(getpix(0, 0), 13);  // 0 -> 7 -> 13

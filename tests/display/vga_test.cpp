@@ -19,7 +19,7 @@ Points set_points(int w = 640, int h = 480) {
   Points p;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (s.farbe(x, y) != 0) p.insert({x, y});
+      if (s.colour(x, y) != 0) p.insert({x, y});
   return p;
 }
 
@@ -64,11 +64,11 @@ class Vga : public DisplayTest {};
 TEST_F(Vga, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
   paint_pattern();
   Screen vorher = screen_read();
-  const struct { int x, y; unsigned farbe; } cases[] = {
+  const struct { int x, y; unsigned colour; } cases[] = {
       {0, 0, 0x1F}, {7, 0, 0xF0}, {8, 1, 9}, {333, 222, 0x36}, {639, 479, 6}, {5, 100, 0}};
   for (const auto& f : cases) {
-    setpix(f.x, f.y, static_cast<unsigned char>(f.farbe));
-    EXPECT_EQ(getpix(f.x, f.y), f.farbe & 15) << f.x << "," << f.y;
+    setpix(f.x, f.y, static_cast<unsigned char>(f.colour));
+    EXPECT_EQ(getpix(f.x, f.y), f.colour & 15) << f.x << "," << f.y;
   }
   Screen nachher = screen_read();
   for (int y = 0; y < 480; ++y)
@@ -76,9 +76,9 @@ TEST_F(Vga, SetpixUsesTheLowFourBitsAndKeepsTheNeighbours) {
       bool set_count = false;
       for (const auto& f : cases) set_count |= f.x == x && f.y == y;
       if (!set_count) {
-        ASSERT_EQ(nachher.farbe(x, y), vorher.farbe(x, y)) << x << "," << y;
+        ASSERT_EQ(nachher.colour(x, y), vorher.colour(x, y)) << x << "," << y;
       } else {
-        EXPECT_EQ(pc_host_pixel_colour(x, y), nachher.farbe(x, y));
+        EXPECT_EQ(pc_host_pixel_colour(x, y), nachher.colour(x, y));
       }
     }
 }
@@ -112,7 +112,7 @@ TEST_F(Vga, LinePixelForPixel) {
     s_linie(f.x0, f.y0, f.x1, f.y1, 12, 0);
     EXPECT_EQ(set_points(16, 16), f.points) << f.x0 << "," << f.y0 << " -> " << f.x1 << "," << f.y1;
     Screen s = screen_read();
-    for (const auto& pt : f.points) EXPECT_EQ(s.farbe(pt.first, pt.second), 12);
+    for (const auto& pt : f.points) EXPECT_EQ(s.colour(pt.first, pt.second), 12);
   }
 }
 
@@ -146,8 +146,8 @@ TEST_F(Vga, InvertingALineTwiceGivesThePixelsBack) {
   Screen vorher = screen_read();
   s_linie(10, 20, 300, 90, 0, 1);
   Screen once = screen_read();
-  EXPECT_EQ(once.farbe(10, 20), 15 - vorher.farbe(10, 20));
-  EXPECT_EQ(once.farbe(300, 90), 15 - vorher.farbe(300, 90));
+  EXPECT_EQ(once.colour(10, 20), 15 - vorher.colour(10, 20));
+  EXPECT_EQ(once.colour(300, 90), 15 - vorher.colour(300, 90));
   s_linie(10, 20, 300, 90, 0, 1);
   EXPECT_EQ(screen_read(), vorher);
 }
@@ -159,11 +159,11 @@ TEST_F(Vga, RectangleFramesAndFill) {
     for (int x = 0; x < 30; ++x) {
       const bool outside = x >= 10 && x <= 20 && y >= 10 && y <= 16 &&
                           (x <= 11 || x >= 19 || y <= 11 || y >= 15);
-      EXPECT_EQ(s.farbe(x, y), outside ? 5 : 0) << x << "," << y;
+      EXPECT_EQ(s.colour(x, y), outside ? 5 : 0) << x << "," << y;
     }
   s_rechteck(100, 50, 103, 52, 9, 0);
   s = screen_read();
   for (int y = 45; y < 58; ++y)
     for (int x = 95; x < 110; ++x)
-      EXPECT_EQ(s.farbe(x, y), (x >= 100 && x <= 103 && y >= 50 && y <= 52) ? 9 : 0);
+      EXPECT_EQ(s.colour(x, y), (x >= 100 && x <= 103 && y >= 50 && y <= 52) ? 9 : 0);
 }

@@ -16,7 +16,7 @@ class Zykl : public Machine {
   void lampe(int num) {
     char name[9];
     std::snprintf(name, sizeof name, "L%d", num);
-    datei(bild(1, num % 80, 2 * (num / 80), 1, 1, [](int, int, int) { return 0xFF; }), name);
+    file(picture(1, num % 80, 2 * (num / 80), 1, 1, [](int, int, int) { return 0xFF; }), name);
     slot(1, num, 1, name);
   }
   bool an(int num, int x_off = 0, int y_off = 0) {
@@ -144,11 +144,11 @@ TEST_F(Zykl, ImageNumbersOutsideTheSet) {
 
 class Basaus : public Machine {
  protected:
-  void liste(std::initializer_list<uint16_t> w, int bloecke) {
+  void list(std::initializer_list<uint16_t> w, int blocks) {
     clear();
     int i = 0;
     for (uint16_t v : w) prj_[1]->bas_daten[i++] = v;
-    prj_[1]->bas_block_anz = uint16_t(bloecke);
+    prj_[1]->bas_block_anz = uint16_t(blocks);
   }
   void clear() {
     for (int i = 0; i < BAS_DATEN_MAX; ++i) prj_[1]->bas_daten[i] = 0;
@@ -156,7 +156,7 @@ class Basaus : public Machine {
 };
 
 TEST_F(Basaus, ExampleBlockEntries) {
-  liste({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
+  list({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
   ASSERT_EQ(bas_aus(1, 3, 0), 0);
   ASSERT_EQ(zykopl.bi_akt, 1);
   EXPECT_EQ(zykopl.bi_num[0], 45);
@@ -177,26 +177,26 @@ TEST_F(Basaus, SequencePlaysOut) {
   for (int n : {45, 46, 47}) {
     char name[9];
     std::snprintf(name, sizeof name, "L%d", n);
-    datei(bild(1, n, 0, 1, 1, [](int, int, int) { return 0xFF; }), name);
+    file(picture(1, n, 0, 1, 1, [](int, int, int) { return 0xFF; }), name);
     slot(1, n, 1, name);
   }
-  liste({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
-  const auto farbe = [](int n) { return pc_host_pixel_colour(n * 8, 0); };
+  list({0x203, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 12, 46, 0, 0, 2, 4, 47, 0, 0, 1, 0, 0x200}, 1);
+  const auto colour = [](int n) { return pc_host_pixel_colour(n * 8, 0); };
   ASSERT_EQ(bas_aus(1, 3, 0), 0);
-  EXPECT_EQ(farbe(45), 0);  // nothing drawn before the pass
+  EXPECT_EQ(colour(45), 0);  // nothing drawn before the pass
   zykl_bearb(1);
-  EXPECT_EQ(farbe(45), 1);
+  EXPECT_EQ(colour(45), 1);
   ASSERT_EQ(aut_bild_anz(1, 47, 0, 0, ABA_EIN), 0);
   ASSERT_EQ(bas_aus(1, 3, 1), 0);
   zykl_bearb(1);
-  EXPECT_EQ(farbe(46), 1);  // the blinker's first pass shows it
-  EXPECT_EQ(farbe(47), 0);  // taken off
+  EXPECT_EQ(colour(46), 1);  // the blinker's first pass shows it
+  EXPECT_EQ(colour(47), 0);  // taken off
   for (int i = 0; i < 5; ++i) zykl_bearb(1);
-  EXPECT_EQ(farbe(46), 0);  // off after 4 + 1 passes
+  EXPECT_EQ(colour(46), 0);  // off after 4 + 1 passes
 }
 
 TEST_F(Basaus, NotFound) {
-  liste({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x202, 0x400, 7, 50, 0, 0, 0, 0, 0x200}, 2);
+  list({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x202, 0x400, 7, 50, 0, 0, 0, 0, 0x200}, 2);
   // An absent block, also block 0, which only the closing marker carries.
   EXPECT_EQ(bas_aus(1, 5, 0), 1);
   EXPECT_EQ(bas_aus(1, 0, 0), 1);
@@ -212,7 +212,7 @@ TEST_F(Basaus, NotFound) {
 }
 
 TEST_F(Basaus, EmptySequenceAndListEnd) {
-  liste({0x201, 0x400, 2, 0x200}, 1);
+  list({0x201, 0x400, 2, 0x200}, 1);
   EXPECT_EQ(bas_aus(1, 1, 0), 0);
   EXPECT_EQ(zykopl.bi_akt, 0);
   // A length word promising more entries than the list holds stops at its end.
@@ -229,7 +229,7 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
 
 // Lookups follow the list when it is changed in place, also at the marker itself.
 TEST_F(Basaus, FollowsTheListChangedInPlace) {
-  liste({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 7, 46, 0, 0, 0, 0, 0x200}, 1);
+  list({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 7, 46, 0, 0, 0, 0, 0x200}, 1);
   const auto erstes = [] {
     zykopl.bi_akt = 0;
     const int r = bas_aus(1, 1, 0);
@@ -251,11 +251,11 @@ TEST_F(Basaus, FollowsTheListChangedInPlace) {
 // marker, -1 for a block not found, -2 for a sequence not found.
 int search_in_list(const T_PRJAUT* prj, int block, int sequenz) {
   int i = 0;
-  unsigned bloecke = 0;
+  unsigned blocks = 0;
   for (;; ++i) {
     if (i >= BAS_DATEN_MAX) return -1;
     if ((prj->bas_daten[i] & 0x200) == 0) continue;
-    if (++bloecke > prj->bas_block_anz) return -1;
+    if (++blocks > prj->bas_block_anz) return -1;
     if (int(prj->bas_daten[i] & uint16_t(~0x200)) == block) break;
   }
   int zaehl = 0;

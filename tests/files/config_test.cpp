@@ -23,9 +23,9 @@ TEST_F(Config, SavedConfigurationReadsBackByteForByte) {
   prg_conf.dru_seit = 72;
   std::strcpy(prg_conf.dru_nam, "LISTE");
   ASSERT_EQ(s_pconf_speich(), 0);
-  std::string datei = read_text("RAVEDE\\RAVEDE.PRC");
-  ASSERT_EQ(datei.size(), 380u);
-  EXPECT_EQ(datei, bytes(prg_conf));
+  std::string file = read_text("RAVEDE\\RAVEDE.PRC");
+  ASSERT_EQ(file.size(), 380u);
+  EXPECT_EQ(file, bytes(prg_conf));
 
   T_PRG_CONF saved = prg_conf;
   std::memset(&prg_conf, 0x55, sizeof prg_conf);
@@ -162,18 +162,18 @@ TEST_F(ColourTable, SaveTakesTheScreenColoursIntoTheCurrentGroupAndReadsBack) {
   write_text("MIRDA\\MIRDA.SHF", colour_file(3, 3));
   ASSERT_EQ(s_farb_lad(1), 0);
   dacaut[1].grup = 2;
-  uint8_t neu[48];
-  for (int i = 0; i < 48; ++i) neu[i] = uint8_t(i % 64);
-  SetDac(0, 16, neu);
+  uint8_t fresh[48];
+  for (int i = 0; i < 48; ++i) fresh[i] = uint8_t(i % 64);
+  SetDac(0, 16, fresh);
   ASSERT_EQ(s_farb_speich(1), 0);
-  std::string datei = read_text("MIRDA\\MIRDA.SHF");
-  ASSERT_EQ(datei.size(), 2u + 3 * 48);
+  std::string file = read_text("MIRDA\\MIRDA.SHF");
+  ASSERT_EQ(file.size(), 2u + 3 * 48);
   std::string expected = colour_file(3, 3);
-  std::memcpy(&expected[2 + 2 * 48], neu, 48);
-  EXPECT_EQ(datei, expected);
+  std::memcpy(&expected[2 + 2 * 48], fresh, 48);
+  EXPECT_EQ(file, expected);
   // Loaded again: the same table.
   ASSERT_EQ(s_farb_lad(1), 0);
-  EXPECT_EQ(std::memcmp(dacaut[1].buf[2], neu, 48), 0);
+  EXPECT_EQ(std::memcmp(dacaut[1].buf[2], fresh, 48), 0);
 }
 
 TEST_F(ColourTable, BadColourFilesFailAndAreLogged) {

@@ -53,26 +53,26 @@ TEST(Pruefsumme, BytesCountAsSignedValues) {
 }
 
 TEST_F(ProjectFile, ProjectWritesWithChecksumAndReadsBackByteForByte) {
-  std::string datei = prj_file();
-  ASSERT_EQ(datei.size(), 30507u);
+  std::string file = prj_file();
+  ASSERT_EQ(file.size(), 30507u);
   uint32_t sum;
-  std::memcpy(&sum, datei.data() + 30503, 4);
-  EXPECT_EQ(sum, s_pruefsum(datei.data(), 30503));
+  std::memcpy(&sum, file.data() + 30503, 4);
+  EXPECT_EQ(sum, s_pruefsum(file.data(), 30503));
   const uint32_t entered = prjaut.pruefsum;
   EXPECT_EQ(sum, entered);
 
   ASSERT_EQ(s_autoprj_lad(1), 0);
   ASSERT_NE(autsa.autoprj[1], nullptr);
   EXPECT_NE(autsa.autoprj[1], &prjaut);
-  EXPECT_EQ(bytes(*autsa.autoprj[1]), datei);
+  EXPECT_EQ(bytes(*autsa.autoprj[1]), file);
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));
 }
 
 TEST_F(ProjectFile, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
-  std::string datei = prj_file();
-  for (size_t n : {datei.size() - 1, datei.size() + 1}) {
+  std::string file = prj_file();
+  for (size_t n : {file.size() - 1, file.size() + 1}) {
     SCOPED_TRACE(n);
-    std::string d = datei;
+    std::string d = file;
     d.resize(n, '\0');
     write_text("MIRDA\\MIRDA.PDA", d);
     uint32_t frei = pc_farcoreleft();
@@ -91,10 +91,10 @@ TEST_F(ProjectFile, ProjectOfWrongLengthIsRefusedBeforeAllocation) {
 }
 
 TEST_F(ProjectFile, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
-  std::string datei = prj_file();
-  datei[5000] = char(datei[5000] ^ 0x40);
-  write_text("MIRDA\\MIRDA.PDA", datei);
-  write_text("RAVEDE\\RAVEDE.PDA", datei);
+  std::string file = prj_file();
+  file[5000] = char(file[5000] ^ 0x40);
+  write_text("MIRDA\\MIRDA.PDA", file);
+  write_text("RAVEDE\\RAVEDE.PDA", file);
   EXPECT_EQ(s_autoprj_lad(1), 1);
   EXPECT_EQ(autsa.autoprj[1], nullptr);
   auto z = log_lines();
@@ -104,7 +104,7 @@ TEST_F(ProjectFile, ChangedByteMakesMachineOneDefectiveButNotTheHall) {
             "Bitte installieren Sie TALVO MIRDA neu !|1|Abbruch");
   EXPECT_EQ(s_autoprj_lad(0), 0);
   ASSERT_NE(autsa.autoprj[0], nullptr);
-  EXPECT_EQ(bytes(*autsa.autoprj[0]), datei);
+  EXPECT_EQ(bytes(*autsa.autoprj[0]), file);
 }
 
 TEST_F(ProjectFile, MissingProjectOfMachineOneIsLogged) {
@@ -198,13 +198,13 @@ TEST_F(Dyn, DynamicDataWritesAndReadsBackByteForByte) {
   std::strcpy(d.user_dnam, "KARL");
   autsa.autodyn[1] = &d;
   ASSERT_EQ(s_autodyn_speich(1), 0);
-  std::string datei = read_text("MIRDA\\MIRDA.SHD");
-  ASSERT_EQ(datei.size(), 2321u);
-  EXPECT_EQ(datei, bytes(d));
+  std::string file = read_text("MIRDA\\MIRDA.SHD");
+  ASSERT_EQ(file.size(), 2321u);
+  EXPECT_EQ(file, bytes(d));
   autsa.autodyn[1] = nullptr;
   ASSERT_EQ(s_autodyn_lad(1), 0);
   ASSERT_NE(autsa.autodyn[1], nullptr);
-  EXPECT_EQ(bytes(*autsa.autodyn[1]), datei);
+  EXPECT_EQ(bytes(*autsa.autodyn[1]), file);
   EXPECT_TRUE(locked().empty());
 }
 

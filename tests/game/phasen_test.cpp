@@ -118,7 +118,7 @@ TEST_F(Spiel, PayoutBelowTheGamePrice) {
 
 TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
   struct Case {
-    const char* was;
+    const char* what;
     int sond_erst, sond_gew1, special, guthaben;
     int expected_special, erw_guthaben;
     const char* meldung;  // what the player is told
@@ -134,7 +134,7 @@ TEST_F(Spiel, GameEndSpecialGamesAndCreditLimit) {
   };
   pc_host_set_notify(meldung);
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     g_meldungen.clear();
     dyn()->sond_erst = static_cast<int16_t>(f.sond_erst);
     dyn()->sond_gew1 = static_cast<int16_t>(f.sond_gew1);

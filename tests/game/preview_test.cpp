@@ -38,16 +38,16 @@ constexpr int kPicture = 190;  // the base picture, drawn whenever the machine p
 
 // The colours a picture file (one block, line by line, four planes) shows in its first
 // column of 8 pixels, line by line.
-std::vector<int> file_colours(const std::string& datei, int* x, int* y, int* w, int* h) {
+std::vector<int> file_colours(const std::string& file, int* x, int* y, int* w, int* h) {
   T_BILD k;
-  if (datei.size() < sizeof k) return {};
-  std::memcpy(&k, datei.data(), sizeof k);
+  if (file.size() < sizeof k) return {};
+  std::memcpy(&k, file.data(), sizeof k);
   *x = k.x * 8;
   *y = k.y;
   *w = 8;  // its first column (the fixture's next image lies over the second)
   *h = k.h;
   std::vector<int> f;
-  const auto* d = reinterpret_cast<const uint8_t*>(datei.data()) + BILD_KOPF;
+  const auto* d = reinterpret_cast<const uint8_t*>(file.data()) + BILD_KOPF;
   for (int zy = 0; zy < k.h; ++zy)
     for (int zx = 0; zx < 8; ++zx) {
       int c = 0;
@@ -73,9 +73,9 @@ int g_guthaben = -1, g_games = -1;
 const T_DYNUSER* g_set = nullptr;
 
 // Saved as an editor saves: a new file in place of the old.
-void ersetze(const std::string& datei, const std::string& bytes) {
-  pcfix::write_host_file(datei + ".neu", bytes);
-  std::rename((datei + ".neu").c_str(), datei.c_str());
+void ersetze(const std::string& file, const std::string& bytes) {
+  pcfix::write_host_file(file + ".neu", bytes);
+  std::rename((file + ".neu").c_str(), file.c_str());
 }
 
 void note_message(const std::string& utf8) {
@@ -83,11 +83,11 @@ void note_message(const std::string& utf8) {
 }
 
 // The picture on screen is the file's picture.
-void compare_(const char* wann, const std::string& datei) {
+void compare_(const char* wann, const std::string& file) {
   int x = 0, y = 0, w = 0, h = 0;
-  const std::vector<int> soll = file_colours(datei, &x, &y, &w, &h);
-  const std::vector<int> ist = screen_colours(x, y, w, h);
-  g_ergebnis += std::string(wann) + "=" + (!soll.empty() && ist == soll ? "1" : "0") + "\n";
+  const std::vector<int> want = file_colours(file, &x, &y, &w, &h);
+  const std::vector<int> got = screen_colours(x, y, w, h);
+  g_ergebnis += std::string(wann) + "=" + (!want.empty() && got == want ? "1" : "0") + "\n";
 }
 
 void pumpe(int64_t deadline, bool wait) {

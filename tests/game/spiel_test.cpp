@@ -13,7 +13,7 @@ namespace {
 
 TEST_F(Spiel, KeySearchLocksAndSwallowsKeys) {
   struct Case {
-    const char* was;
+    const char* what;
     int zeichen, scan;
     int release_;  // event to enable first, -1 none
     int erwartet;
@@ -33,7 +33,7 @@ TEST_F(Spiel, KeySearchLocksAndSwallowsKeys) {
       {"5 is a coin key", '5', 0x06, 18, 18},
   };
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     std::memcpy(prj()->ergli, prjaut.ergli, sizeof prjaut.ergli);
     if (f.release_ >= 0) prj()->ergli[f.release_].sperr = 1;
     EXPECT_EQ(spiel_taste_such(A, f.zeichen, f.scan), f.erwartet);
@@ -416,14 +416,14 @@ TEST_F(Spiel, EndQuestionYesSavesUnderTheChosenName) {
 
 TEST_F(Spiel, EndQuestionDialogCancelled) {
   struct Case {
-    const char* was;
+    const char* what;
     const char* antwort;  // to the save question after the cancelled dialog
     int ende;
   };
   const Case cases[] = {{"(N)ein ends without saving", "n", 1},
                          {"Abbruch plays on", "Enter", 0}};
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     zs_.ende = 0;
     pc_host_clear_keys();
     key_name("Enter");  // "Ja"
@@ -471,9 +471,9 @@ TEST_F(Spiel, SavingWithoutAskingOnlyOwnOrNewFile) {
   // The name compares without regard to case; another record is not the one saved.
   std::strcpy(dyn()->user_dnam, "demo");
   EXPECT_EQ(spiel_datei_eigen(A), 1);
-  T_DYNUSER* neu = static_cast<T_DYNUSER*>(pc_farmalloc(sizeof(T_DYNUSER)));
-  *neu = *usr();
-  autsa.autouser[A] = neu;
+  T_DYNUSER* fresh = static_cast<T_DYNUSER*>(pc_farmalloc(sizeof(T_DYNUSER)));
+  *fresh = *usr();
+  autsa.autouser[A] = fresh;
   EXPECT_EQ(spiel_datei_eigen(A), 0);
   EXPECT_EQ(spiel_datei_frei(A), 0);
 }

@@ -283,7 +283,7 @@ TEST_F(WholeRun, CloseFromDialogs) {
   // The close request while the file dialog of the start-up waits, and while the manual
   // (opened with its key) waits: the run ends at once and saves the new game file.
   struct Case {
-    const char* was;
+    const char* what;
     std::vector<PlayerStep> steps;
     int geld;
   };
@@ -299,7 +299,7 @@ TEST_F(WholeRun, CloseFromDialogs) {
                      {[] { return modal(); }, nullptr}},
                     20});
   for (Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     const std::string dir = pcfix::make_temp_dir();
     EXPECT_EXIT(program_run(dir, std::move(f.steps)), testing::ExitedWithCode(0), "");
     bool ok = false;

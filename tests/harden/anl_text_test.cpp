@@ -19,7 +19,7 @@ TEST(AnlText, ManualTextWithControlCharactersInsideIsRefused) {
   // was taken into the line's text, and the manual made from it was refused on the way
   // back.
   struct Case {
-    const char* was;
+    const char* what;
     std::string text;
     bool valid;
   } cases[] = {
@@ -37,7 +37,7 @@ TEST(AnlText, ManualTextWithControlCharactersInsideIsRefused) {
       {"LF line ends", "a\nb\n", true},
   };
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     std::vector<uint8_t> anl;
     std::string error;
     ASSERT_EQ(anl_from_text(f.text, &anl, &error), f.valid) << error;

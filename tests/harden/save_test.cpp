@@ -202,7 +202,7 @@ TEST_F(Links, LinkOutsideIsRefusedLikeDotDot) {
   const std::string dot_dot = "..\\" + outside_name + "\\B.SHB";
   struct Case {
     const char* what;
-    std::string pfad;
+    std::string path;
   } cases[] = {
       {"'..' to a file outside", dot_dot},
       {"link to a file outside", "MIRDA\\BILDER\\LINK.SHB"},
@@ -210,11 +210,11 @@ TEST_F(Links, LinkOutsideIsRefusedLikeDotDot) {
   };
   for (const Case& f : cases) {
     SCOPED_TRACE(f.what);
-    EXPECT_EQ(pc_fopen(f.pfad.c_str(), "rb"), nullptr);
-    EXPECT_EQ(s_bild_lad(f.pfad.c_str(), -1), nullptr);
-    EXPECT_EQ(pc_fopen_replace(f.pfad.c_str()), nullptr);
+    EXPECT_EQ(pc_fopen(f.path.c_str(), "rb"), nullptr);
+    EXPECT_EQ(s_bild_lad(f.path.c_str(), -1), nullptr);
+    EXPECT_EQ(pc_fopen_replace(f.path.c_str()), nullptr);
     PC_FFBLK ff;
-    EXPECT_NE(pc_findfirst(f.pfad.c_str(), &ff, 0), 0);
+    EXPECT_NE(pc_findfirst(f.path.c_str(), &ff, 0), 0);
   }
   // Creating a new file in a linked directory outside is refused too.
   T_BILD* b = bild_neu(0, 1, 0, 0, 2, 2);

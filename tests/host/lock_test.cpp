@@ -106,11 +106,11 @@ TEST_F(DirLock, HeldByAnotherProcessUntilItDies) {
 // the old lock file deleted, or replaced by another file.
 TEST_F(DirLock, NoChangeOfANameInsideTakesTheLockAway) {
   struct Case {
-    const char* was;
+    const char* what;
     bool replace;  // else deleted
   } cases[] = {{"lock file deleted", false}, {"lock file replaced", true}};
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     const std::string game = dir + "/spiel";
     ::mkdir(game.c_str(), 0755);
     const std::string lock = game + "/" + PC_LOCK_FILE;

@@ -35,11 +35,11 @@ const T_PRJAUT& P = prjaut;
 // ---------------------------------------------------------------------------------------
 // Colours: every fixed text colour pair reads well (WCAG contrast of at least 4.5 : 1).
 
-double leuchtdichte(int farbe) {
+double leuchtdichte(int colour) {
   double l = 0;
   const double weight[3] = {0.2126, 0.7152, 0.0722};
   for (int a = 0; a < 3; ++a) {
-    double s = mirda::kFarben[farbe][a] / 63.0;
+    double s = mirda::kFarben[colour][a] / 63.0;
     double lin = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     l += weight[a] * lin;
   }
@@ -147,7 +147,7 @@ TEST(MachineData, FixedFactsHold) {
   EXPECT_EQ(+P.bas_block_anz, 14);
   // win table rows 0, 2, 3
   struct Zelle {
-    int zeile, spalte, geld, sond, art;
+    int line, column, geld, sond, art;
     unsigned bearb;
     int para;
   };
@@ -155,8 +155,8 @@ TEST(MachineData, FixedFactsHold) {
                           {2, 0, 3, 0, 0, 0x8000, 0},  {2, 3, 3, 0, 0, 0x8000, 0},
                           {3, 0, 3, 0, 0, 0x4002, 6}};
   for (const Zelle& z : zellen) {
-    const T_GWERM& w = P.gwerm[z.zeile][z.spalte];
-    SCOPED_TRACE(testing::Message() << "row " << z.zeile << " column " << z.spalte);
+    const T_GWERM& w = P.gwerm[z.line][z.column];
+    SCOPED_TRACE(testing::Message() << "row " << z.line << " column " << z.column);
     EXPECT_EQ(+w.geld_anz, z.geld);
     EXPECT_EQ(+w.sond_anz, z.sond);
     if (z.art >= 0) { EXPECT_EQ(+w.sond_art, z.art); }
@@ -202,15 +202,15 @@ TEST(MachineData, PayoutWeightsAndNamedImages) {
 // Every win the machine can reach leads somewhere that exists: ladders with a step above
 // the start, payout blocks with entries, win displays that are in display block 9.
 TEST(MachineData, EveryReachableWinHasItsFollowUp) {
-  std::set<int> zeilen;
+  std::set<int> lines;
   for (int k = 0; k < WALZ_USL_MAX; ++k)
-    if (P.walz_usl[k] >= 0) zeilen.insert(P.walz_usl[k]);
+    if (P.walz_usl[k] >= 0) lines.insert(P.walz_usl[k]);
   for (int b = 0; b < AUSSP_MAX; ++b)
     for (int n = 0; n < AUSSP_EINTR_MAX && P.aussp_gew_wert[b][n].bildnum != -1; ++n)
-      zeilen.insert(P.aussp_gew_wert[b][n].gew_ind);
+      lines.insert(P.aussp_gew_wert[b][n].gew_ind);
   for (int l = 0; l < 3; ++l)
     for (int s = 0; s < P.risiko_zuli_eintr[l]; ++s)
-      if (P.risiko_zuli[l][s].gew_ind >= 0) zeilen.insert(P.risiko_zuli[l][s].gew_ind);
+      if (P.risiko_zuli[l][s].gew_ind >= 0) lines.insert(P.risiko_zuli[l][s].gew_ind);
   // sequences of display block 9
   static uint16_t bas[BAS_DATEN_MAX];
   std::memcpy(bas, P.bas_daten, sizeof bas);
@@ -230,7 +230,7 @@ TEST(MachineData, EveryReachableWinHasItsFollowUp) {
   }
   EXPECT_GE(seq9, 1);
   int wins = 0;
-  for (int z : zeilen) {
+  for (int z : lines) {
     ASSERT_GE(z, 0);
     ASSERT_LT(z, GWERM_MAX);
     for (int s = 0; s < GWERM_SPALT; ++s) {
@@ -399,7 +399,7 @@ class MachineDirectory : public ::testing::Test {
     std::snprintf(hall_.bild_pfad, sizeof hall_.bild_pfad, "RAVEDE\\");
     std::snprintf(hall_.bild_ext, sizeof hall_.bild_ext, ".SHB");
   }
-  std::string datei(const std::string& rel) const {
+  std::string file(const std::string& rel) const {
     return pcfix::read_host_file(*dir_ + "/" + rel);
   }
   static std::string* dir_;
@@ -429,10 +429,10 @@ TEST_F(MachineDirectory, HallPicturesHaveTheirSizes) {
   struct Soll {
     int num, b, h, y;
   };
-  const Soll soll[] = {{10, 52, 138, 0},  {11, 52, 25, 113}, {12, 52, 25, 113},
+  const Soll want[] = {{10, 52, 138, 0},  {11, 52, 25, 113}, {12, 52, 25, 113},
                        {13, 52, 25, 113}, {15, 43, 211, 0},  {16, 71, 333, 0},
                        {17, 29, 167, 0},  {18, 34, 196, 0},  {19, 36, 126, 0}};
-  for (const Soll& s : soll) {
+  for (const Soll& s : want) {
     T_BILD* bz = s_bild_lad(("t" + std::to_string(s.num)).c_str(), 0);
     ASSERT_NE(bz, nullptr) << s.num;
     EXPECT_EQ(+bz->b, s.b) << s.num;
@@ -446,7 +446,7 @@ TEST_F(MachineDirectory, HallPicturesHaveTheirSizes) {
 
 TEST_F(MachineDirectory, ColourFilesHoldFiftyGroups) {
   for (const char* f : {"MIRDA/MIRDA.SHF", "RAVEDE/RAVEDE.SHF"}) {
-    const std::string d = datei(f);
+    const std::string d = file(f);
     ASSERT_EQ(d.size(), 2u + 50 * 48) << f;
     EXPECT_EQ(uint8_t(d[0]) | uint8_t(d[1]) << 8, 50);
     for (int c = 0; c < 16; ++c)
@@ -457,7 +457,7 @@ TEST_F(MachineDirectory, ColourFilesHoldFiftyGroups) {
 // MIRDA.PDA is the built-in project but for the event list, whose plates and coins have
 // their own rectangles with the left-click bit; the keys are those of the built-in list.
 TEST_F(MachineDirectory, MachineProjectDiffersOnlyInItsHotRectangles) {
-  const std::string d = datei("MIRDA/MIRDA.PDA");
+  const std::string d = file("MIRDA/MIRDA.PDA");
   ASSERT_EQ(d.size(), sizeof(T_PRJAUT));
   static T_PRJAUT m;
   std::memcpy(&m, d.data(), sizeof m);
@@ -476,8 +476,8 @@ TEST_F(MachineDirectory, MachineProjectDiffersOnlyInItsHotRectangles) {
   // reached by the key search before any other record takes it.
   const struct {
     int zeichen, scan, ereig;
-  } tasten[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
-  for (const auto& t : tasten) {
+  } keys[] = {{27, 0x01, 0}, {0, 0x3B, 1}, {'t', 0x14, 13}, {'T', 0x14, 13}, {' ', 0x39, 12}};
+  for (const auto& t : keys) {
     SCOPED_TRACE(t.scan);
     int gefunden = -1;
     for (int a = 0; a < m.ergli_akt && gefunden < 0; ++a) {
@@ -524,15 +524,15 @@ int colour_at(const T_BILD* bz, int x, int y) {
   int v = 0, vorher = 0;
   for (int p = 0; p < 4; ++p) {
     if (!(bz->pl_mask & (1 << p))) continue;
-    const uint8_t* zeile;
+    const uint8_t* line;
     if (bz->sp_mode == 0) {
       const uint8_t* d = bild_pl_zeig(bz, 0);
-      zeile = bz->kop_mode == 0 ? d + (size_t(y) * bz->pl_anz + vorher) * bz->b
+      line = bz->kop_mode == 0 ? d + (size_t(y) * bz->pl_anz + vorher) * bz->b
                                 : d + (size_t(vorher) * bz->h + y) * bz->b;
     } else {
-      zeile = bild_pl_zeig(bz, p) + size_t(y) * bz->b;
+      line = bild_pl_zeig(bz, p) + size_t(y) * bz->b;
     }
-    if (zeile[x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
+    if (line[x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
     ++vorher;
   }
   return v;
@@ -543,26 +543,26 @@ int colour_at(const T_BILD* bz, int x, int y) {
 // manual's page (planes 0 and 1 clear), the title and text areas of the message box.
 TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
   struct Dialog {
-    int bild;
+    int picture;
     const T_EREIGDIA* e;
     int n;
   };
   const Dialog dialoge[] = {{15, ed_ereig, 30}, {19, ausg_ereig, 15}, {18, pi_ereig, 4},
                             {16, hl_ereig, HL_EREIG_ANZ}, {17, dn_ereig, 9}};
   for (const Dialog& d : dialoge) {
-    T_BILD* bz = s_bild_lad(("t" + std::to_string(d.bild)).c_str(), 0);
-    ASSERT_NE(bz, nullptr) << d.bild;
-    EXPECT_EQ(+bz->b, (d.e[0].x2 + 8) / 8) << d.bild;
-    EXPECT_EQ(+bz->h, d.e[0].y2 + 1) << d.bild;
+    T_BILD* bz = s_bild_lad(("t" + std::to_string(d.picture)).c_str(), 0);
+    ASSERT_NE(bz, nullptr) << d.picture;
+    EXPECT_EQ(+bz->b, (d.e[0].x2 + 8) / 8) << d.picture;
+    EXPECT_EQ(+bz->h, d.e[0].y2 + 1) << d.picture;
     for (int i = 1; i < d.n; ++i) {
       const T_EREIGDIA& e = d.e[i];
-      SCOPED_TRACE(testing::Message() << "image " << d.bild << " element " << i);
-      int soll = -1;
-      if (e.obj_art == 3) soll = mirda::kDiaHaken;
-      if (e.obj_art == 1 || e.obj_art == 2 || e.obj_art == 5 || e.obj_art == 6) soll = mirda::kDiaFeld;
-      if (e.obj_art == 8) soll = mirda::kDiaTitel;
-      if (e.obj_art == 9) soll = mirda::kDiaKoerper;
-      if (e.obj_art >= 100) soll = mirda::kDiaKoerper;  // the face of an end button
+      SCOPED_TRACE(testing::Message() << "image " << d.picture << " element " << i);
+      int want = -1;
+      if (e.obj_art == 3) want = mirda::kDiaHaken;
+      if (e.obj_art == 1 || e.obj_art == 2 || e.obj_art == 5 || e.obj_art == 6) want = mirda::kDiaFeld;
+      if (e.obj_art == 8) want = mirda::kDiaTitel;
+      if (e.obj_art == 9) want = mirda::kDiaKoerper;
+      if (e.obj_art >= 100) want = mirda::kDiaKoerper;  // the face of an end button
       const int x2 = e.x2 == 0 ? e.x1 + 7 : e.x2;       // a text drawn from its corner
       const int y2 = e.x2 == 0 ? e.y1 + 15 : e.y2;
       const int mx = (e.x1 + x2) / 2, my = (e.y1 + y2) / 2;
@@ -570,12 +570,12 @@ TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
         for (int y = e.y1; y <= e.y2; y += 7)
           for (int x = e.x1; x <= e.x2; x += 5) EXPECT_EQ(colour_at(bz, x, y) & 3, 0) << x << "," << y;
         EXPECT_EQ(colour_at(bz, mx, my), mirda::kDiaSeite);
-      } else if (soll >= 0 && e.obj_art < 100) {
+      } else if (want >= 0 && e.obj_art < 100) {
         // the whole rectangle but its one-pixel rim
         for (int y = e.y1 + 1; y < y2; ++y)
-          for (int x = e.x1 + 1; x < x2; ++x) ASSERT_EQ(colour_at(bz, x, y), soll) << x << "," << y;
-      } else if (soll >= 0) {
-        EXPECT_EQ(colour_at(bz, e.x1 + 4, my), soll);
+          for (int x = e.x1 + 1; x < x2; ++x) ASSERT_EQ(colour_at(bz, x, y), want) << x << "," << y;
+      } else if (want >= 0) {
+        EXPECT_EQ(colour_at(bz, e.x1 + 4, my), want);
       }
     }
     s_bild_loesch(bz);
@@ -586,9 +586,9 @@ TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
   ASSERT_NE(box, nullptr);
   for (int r = 1; r <= 2; ++r) {
     const RCS_DATEN& d = wf_daten.dat[r];
-    const int soll = r == 1 ? mirda::kDiaTitel : mirda::kDiaFeld;
+    const int want = r == 1 ? mirda::kDiaTitel : mirda::kDiaFeld;
     for (int y = d.y1 + 1; y < d.y2; ++y)
-      for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(colour_at(box, x, y), soll) << r << ": " << x << "," << y;
+      for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(colour_at(box, x, y), want) << r << ": " << x << "," << y;
   }
   s_bild_loesch(box);
   const int erst[4] = {0, 3, 4, 6};
@@ -610,7 +610,7 @@ TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
 // The manual: every statistics kind 0-8, emphasised headings, references inside the
 // manual, and the print ranges 1-4.
 TEST_F(MachineDirectory, ManualHasContentsStatisticsAndPrintRanges) {
-  const std::string d = datei("MIRDA/MIRDA.ANL");
+  const std::string d = file("MIRDA/MIRDA.ANL");
   ASSERT_GT(d.size(), sizeof(ANLEIT_KOPF));
   ASSERT_LT(d.size(), 65536u);
   ANLEIT_KOPF k;

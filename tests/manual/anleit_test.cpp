@@ -49,14 +49,14 @@ TEST_F(Anleit, LooksOfNormalEmphasisedAndMarkedLines) {
   ASSERT_EQ(zeigen(), 0);
   // per text row: plane 2 and plane 3 bytes of line 0 of the first cell, and of a cell
   // after the text (column 10)
-  struct { int line; uint8_t p2, p3, p2_blank, p3_blank; } soll[] = {
+  struct { int line; uint8_t p2, p3, p2_blank, p3_blank; } want[] = {
       {0, uint8_t(~'A'), 0xFF, 0xFF, 0xFF},  // ink 8 on 12
       {1, 0xFF, uint8_t(~'D'), 0xFF, 0xFF},  // ink 4 on 12
       {2, 0x00, 'G', 0x00, 0x00},            // ink 8 on 0
       {3, 'J', 0x00, 0x00, 0x00},            // ink 4 on 0
       {4, 0xFF, 0xFF, 0xFF, 0xFF},           // beyond the manual: empty normal line
   };
-  for (auto& s : soll) {
+  for (auto& s : want) {
     const int y = YA + 16 * s.line;
     EXPECT_EQ(ebene(2, XA, y), +s.p2) << "row " << s.line;
     EXPECT_EQ(ebene(3, XA, y), +s.p3) << "row " << s.line;
@@ -253,7 +253,7 @@ TEST_F(Anleit, TooLittleMemoryIsReported) {
 // Files with nonsense in them are shown as far as they go, never read beyond their end.
 TEST_F(Anleit, DamagedFilesAreShownWithoutReadingOutsideTheBlock) {
   std::string gut = manual_file(numbered_lines(30), 50);
-  struct { const char* was; std::string bytes; } cases[] = {
+  struct { const char* what; std::string bytes; } cases[] = {
       {"shorter than a header", gut.substr(0, 50)},
       {"table cut off", gut.substr(0, 230)},
       {"text cut off, no terminator", gut.substr(0, gut.size() - 3)},
@@ -272,7 +272,7 @@ TEST_F(Anleit, DamagedFilesAreShownWithoutReadingOutsideTheBlock) {
        }()},
   };
   for (auto& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     anleit_frei(1);
     dynaut.anleit_status = 0;
     manual(f.bytes);

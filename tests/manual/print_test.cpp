@@ -80,7 +80,7 @@ TEST_F(Printing, StatisticsFieldsShowTheThreeFigures) {
   d.g_aussp_gew[4][14] = 8;
   u.risiko_gew[2][14][14] = 9;
   d.g_risiko_gew[2][14][14] = 11;
-  struct { const char* line; std::string soll; } cases[] = {
+  struct { const char* line; std::string want; } cases[] = {
       {"$Spielzeit $00,00,00,00 danach weg",
        "Spielzeit    1: 2: 5      1: 3:45      3: 2: 5  "},
       {"$Spiele $01:00:00:00", "Spiele         12          345        67890"},
@@ -95,7 +95,7 @@ TEST_F(Printing, StatisticsFieldsShowTheThreeFigures) {
       {"$Kurz $01,00", "Kurz "},
       {"Kein Feld $01,00,00,00", "Kein Feld $01,00,00,00"},
   };
-  for (auto& f : cases) EXPECT_EQ(print_line(f.line, 69), R + f.soll + "\n") << f.line;
+  for (auto& f : cases) EXPECT_EQ(print_line(f.line, 69), R + f.want + "\n") << f.line;
 }
 
 TEST_F(Printing, PagesWithHeadersAndFormFeedsIntoTheFile) {

@@ -212,9 +212,9 @@ TEST_F(ManualText, PrintRangesCoverTheirChapters) {
   EXPECT_EQ(anl.from[3], line_with("9  Tastenbelegung"));
   EXPECT_EQ(anl.from[4], line_with("10  Spielstatistik"));
   // the key range holds every key of the event list; the statistics range every "$" line
-  const auto in_range = [&](int k, const std::string& was) {
+  const auto in_range = [&](int k, const std::string& what) {
     for (int32_t i = anl.from[k]; i <= anl.upto[k]; ++i)
-      if (utf8(anl.lines[size_t(i)].text).find(was) != std::string::npos) return true;
+      if (utf8(anl.lines[size_t(i)].text).find(what) != std::string::npos) return true;
     return false;
   };
   for (const char* t : {"Leertaste", "< > - _", "0 1 2 5", "Eingabetaste", "F2 bis F10",

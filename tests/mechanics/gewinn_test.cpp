@@ -37,7 +37,7 @@ class Gewinn : public Mech {
     prj->aussp_gew_wert[0][1] = T_AUSSP_ZL{-1, 0, 0};
     prj->aussp_uml[0] = 10;
   }
-  T_GWERM& cell(int zeile, int spalte) { return prj->gwerm[zeile][spalte]; }
+  T_GWERM& cell(int line, int column) { return prj->gwerm[line][column]; }
   // What the game loop does in phases 3 and 4: the counter counts, then the evaluation
   // goes on.
   void counter_done(int z) {
@@ -79,7 +79,7 @@ TEST_F(Gewinn, OrderOfCrediting) {
 TEST_F(Gewinn, ColumnBySpecialGames) {
   struct Case {
     uint16_t akt, art;
-    int spalte;
+    int column;
     uint16_t geld;
     uint16_t norm, mult;
   };
@@ -95,7 +95,7 @@ TEST_F(Gewinn, ColumnBySpecialGames) {
     usr->sondersp_norm_gew = usr->sondersp_mult_gew = 0;
     zaehl_set(A, 0, 0, 0);
     zaehl_set(A, 1, 0, 0);
-    EXPECT_EQ(gewinn_spalte(A), f.spalte);
+    EXPECT_EQ(gewinn_spalte(A), f.column);
     gewinn_ausw(A, 0);
     EXPECT_EQ(+usr->muenzsp_akt, f.geld);
     gewinn_ausw(A, -1);
@@ -241,11 +241,11 @@ TEST_F(Aussp, ClimbingPayouts) {
 // The loop stop of a climbing payout is one of the block's n images or none (n + 1).
 TEST_F(Aussp, RandomLoopStop) {
   ASSERT_EQ(+prjaut.aussp_gew_wert[1][9].bildnum, -1);  // block 1 has nine entries
-  for (auto [r, bild] : {std::pair{9, 0xFFFF}, std::pair{3, int(prjaut.aussp_gew_wert[1][3].bildnum)},
+  for (auto [r, picture] : {std::pair{9, 0xFFFF}, std::pair{3, int(prjaut.aussp_gew_wert[1][3].bildnum)},
                          std::pair{10 + 0, int(prjaut.aussp_gew_wert[1][0].bildnum)}}) {
     next_random(uint16_t(r));
     aussp_set(A, 1, 0);
-    EXPECT_EQ(+dyn->ps_set_a_stop_bild, bild) << r;
+    EXPECT_EQ(+dyn->ps_set_a_stop_bild, picture) << r;
     EXPECT_EQ(+dyn->ps_set_a_stop_kop, 0);
   }
 }

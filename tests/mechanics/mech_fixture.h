@@ -32,7 +32,7 @@ namespace mechtest {
 
 // One one-shot entry of the cycle copy list.
 struct Entry {
-  int bild;
+  int picture;
   int kop;
   int x;
   int y;
@@ -40,7 +40,7 @@ struct Entry {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Entry& e) {
-  return os << "{" << e.bild << "," << e.kop << "," << e.x << "," << e.y << "}";
+  return os << "{" << e.picture << "," << e.kop << "," << e.x << "," << e.y << "}";
 }
 
 // Sets the random generator so that its next output is `r` (0-32767).
@@ -48,8 +48,8 @@ inline void next_random(uint16_t r) {
   // 22695477 * inv == 1 (mod 2^32)
   uint32_t inv = 1;
   for (int i = 0; i < 5; ++i) inv *= 2u - 22695477u * inv;
-  uint32_t neu = (uint32_t(r & 0x7FFF) << 16) | 0x1234u;
-  zufall_setze_zustand((neu - 1u) * inv);
+  uint32_t fresh = (uint32_t(r & 0x7FFF) << 16) | 0x1234u;
+  zufall_setze_zustand((fresh - 1u) * inv);
 }
 
 class Mech : public PcFixture {

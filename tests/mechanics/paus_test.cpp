@@ -10,10 +10,10 @@ constexpr uint16_t V(int k) { return uint16_t(0x0800 + k); }
 
 class Paus : public Mech {
  protected:
-  void daten(std::initializer_list<uint16_t> w, uint16_t bloecke) {
+  void daten(std::initializer_list<uint16_t> w, uint16_t blocks) {
     int i = 0;
     for (uint16_t x : w) prj->ps_daten[i++] = x;
-    prj->ps_block_anz = bloecke;
+    prj->ps_block_anz = blocks;
   }
   void request(uint16_t block, uint16_t loop = 0) {
     dyn->ps_set_block = block;
@@ -36,7 +36,7 @@ class Paus : public Mech {
       std::string s;
       for (const Entry& e : pass_end()) {
         if (!s.empty()) s += ",";
-        s += (e.kop == 1 ? "-" : "") + std::to_string(e.bild);
+        s += (e.kop == 1 ? "-" : "") + std::to_string(e.picture);
       }
       if (r == 0) {
         v.push_back(s + "|");
@@ -272,7 +272,7 @@ TEST_F(Paus, BlockSearchFindsWhatTheListSearchFinds) {
     return (r >> 8) % n;
   };
   std::vector<uint16_t> vorher;
-  uint8_t* const liste = reinterpret_cast<uint8_t*>(prj) + offsetof(T_PRJAUT, ps_daten);
+  uint8_t* const list = reinterpret_cast<uint8_t*>(prj) + offsetof(T_PRJAUT, ps_daten);
   int gefunden = 0, not_found = 0;
   for (int round = 0; round < 80; ++round) {
     if (round % 4 == 0) {
@@ -280,10 +280,10 @@ TEST_F(Paus, BlockSearchFindsWhatTheListSearchFinds) {
     }
     if (round % 4 == 3 && !vorher.empty()) {
       // Back to the list of two rounds before.
-      std::memcpy(liste, vorher.data(), sizeof prj->ps_daten);
+      std::memcpy(list, vorher.data(), sizeof prj->ps_daten);
     } else {
       vorher.resize(PS_DATEN_MAX);
-      std::memcpy(vorher.data(), liste, sizeof prj->ps_daten);
+      std::memcpy(vorher.data(), list, sizeof prj->ps_daten);
       int i = int(random(PS_DATEN_MAX));
       const uint16_t words[] = {S, A_, E, K, EN, 3, 0};
       for (int n = 0; n < 60 && i < PS_DATEN_MAX; ++n) {
@@ -296,19 +296,19 @@ TEST_F(Paus, BlockSearchFindsWhatTheListSearchFinds) {
     prj->ps_block_anz = uint16_t(random(12));
     for (uint16_t block : {0, 1, 2, 3, 5, 8, 63, 64, 70, 130, 0x1FF}) {
       SCOPED_TRACE(testing::Message() << "round " << round << " block " << block);
-      const Found soll = search_in_list(prj, block);
+      const Found want = search_in_list(prj, block);
       dyn->ps_akt_phase = K;
       request(block);
       paus_spiel(A);
-      if (!soll.da) {
+      if (!want.da) {
         ++not_found;
         EXPECT_EQ(+dyn->ps_akt_phase, K);
         continue;
       }
       ++gefunden;
-      const Found ist{true, ps_blz_rt[A], dyn->merk_ph_s, dyn->merk_ph_a, dyn->merk_ph_e,
+      const Found got{true, ps_blz_rt[A], dyn->merk_ph_s, dyn->merk_ph_a, dyn->merk_ph_e,
                      dyn->merk_ph_k};
-      ASSERT_EQ(ist, soll);
+      ASSERT_EQ(got, want);
     }
   }
   EXPECT_GT(gefunden, 100);

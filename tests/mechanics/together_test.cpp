@@ -49,8 +49,8 @@ class Together : public Mech {
       if (r == 0) break;
     }
     gewinn_ausw(A, int16_t(dyn->walz_gewinn));
-    for (int schritt = 0; dyn->phase != 2; ++schritt) {
-      if (schritt > 50) return false;
+    for (int step = 0; dyn->phase != 2; ++step) {
+      if (step > 50) return false;
       ++phasen[dyn->phase];
       int c = 0;
       switch (dyn->phase) {

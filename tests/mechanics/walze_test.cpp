@@ -55,17 +55,17 @@ class Walze : public Mech {
   }
   struct Run {
     int cycles = 0;                  // calls until walz_lauf returned 0 (that call included)
-    std::vector<std::vector<Entry>> bilder;  // entries per call
+    std::vector<std::vector<Entry>> pictures;  // entries per call
   };
-  // Runs the reels; `tasten` maps a call number (0 = first) to the event of that cycle.
-  Run run(std::map<int, int> tasten = {}, int max = 1000) {
+  // Runs the reels; `keys` maps a call number (0 = first) to the event of that cycle.
+  Run run(std::map<int, int> keys = {}, int max = 1000) {
     Run l;
     for (int c = 0; c < max; ++c) {
       dyn->phasen_zyk = uint16_t(c);
-      auto it = tasten.find(c);
-      dyn->ereig = int16_t(it == tasten.end() ? -1 : it->second);
+      auto it = keys.find(c);
+      dyn->ereig = int16_t(it == keys.end() ? -1 : it->second);
       int r = walz_lauf(A);
-      l.bilder.push_back(pass_end());
+      l.pictures.push_back(pass_end());
       if (r == 0) {
         l.cycles = c + 1;
         return l;
@@ -74,9 +74,9 @@ class Walze : public Mech {
     ADD_FAILURE() << "the reels never stopped";
     return l;
   }
-  static bool has(const std::vector<Entry>& v, int bild) {
+  static bool has(const std::vector<Entry>& v, int picture) {
     for (const Entry& e : v)
-      if (e.bild == bild) return true;
+      if (e.picture == picture) return true;
     return false;
   }
 };
@@ -109,15 +109,15 @@ TEST_F(Walze, KindOneWithoutKey) {
   // final call.
   EXPECT_EQ(l.cycles, 1 + 1 + 21 + 31 + 2 + 2 + 1);
   // Stop symbol and key lamp (block 0, sequence 1) when the window opens.
-  EXPECT_TRUE(has(l.bilder[23], stop));
-  EXPECT_TRUE(has(l.bilder[23], 201));
+  EXPECT_TRUE(has(l.pictures[23], stop));
+  EXPECT_TRUE(has(l.pictures[23], 201));
   EXPECT_EQ(+prj->ergli[12].sperr, 0);
   // The window closes at the first cycle of the spin phase: lamp off, no spinning image.
-  EXPECT_TRUE(has(l.bilder[54], 200));
-  for (size_t c = 54; c < l.bilder.size(); ++c)
-    for (int b : {125, 126, 127}) EXPECT_FALSE(has(l.bilder[c], b)) << c;
+  EXPECT_TRUE(has(l.pictures[54], 200));
+  for (size_t c = 54; c < l.pictures.size(); ++c)
+    for (int b : {125, 126, 127}) EXPECT_FALSE(has(l.pictures[c], b)) << c;
   // The stop symbol is already shown: the end phase enters nothing.
-  for (size_t c = 55; c < l.bilder.size(); ++c) EXPECT_TRUE(l.bilder[c].empty()) << c;
+  for (size_t c = 55; c < l.pictures.size(); ++c) EXPECT_TRUE(l.pictures[c].empty()) << c;
   EXPECT_EQ(+satz->bildsatz[end].bilddaten, nullptr);
   EXPECT_EQ(+dyn->walz_tast_akt[0], 0);
   // The symbol it stays on is the next run's start image.
@@ -144,22 +144,22 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
     reel0();
     usr->start_auto = f.start_auto;
     for (int k = 0; k < 24; ++k) prj->walz_bkenn[0][k] = f.bkenn;
-    std::map<int, int> tasten;
-    if (f.taste) tasten[40] = 12;
-    Run l = run(tasten);
+    std::map<int, int> keys;
+    if (f.taste) keys[40] = 12;
+    Run l = run(keys);
     EXPECT_EQ(+dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
     // Key lamps: sequences 1/0, or 3/2 while automatic start is on.
     int an = f.start_auto ? 203 : 201;
     int aus = f.start_auto ? 202 : 200;
-    EXPECT_TRUE(has(l.bilder[23], an));
+    EXPECT_TRUE(has(l.pictures[23], an));
     if (f.weiter) {
       // The cycle after the 60 spinning cycles of phase 3.
       int spin_end = (f.taste ? 41 : 53) + 61;
       // Spinning again for 60 cycles, then the end symbol.
-      EXPECT_TRUE(has(l.bilder[spin_end - 1], 125) || has(l.bilder[spin_end - 1], 126) ||
-                  has(l.bilder[spin_end - 1], 127));
-      EXPECT_TRUE(has(l.bilder[spin_end + 1], dyn->walz_end[0]));
-      EXPECT_TRUE(has(l.bilder[spin_end - 60], aus));
+      EXPECT_TRUE(has(l.pictures[spin_end - 1], 125) || has(l.pictures[spin_end - 1], 126) ||
+                  has(l.pictures[spin_end - 1], 127));
+      EXPECT_TRUE(has(l.pictures[spin_end + 1], dyn->walz_end[0]));
+      EXPECT_TRUE(has(l.pictures[spin_end - 60], aus));
       EXPECT_EQ(+dyn->walz_start[0], +dyn->walz_end[0]);
       EXPECT_EQ(l.cycles, spin_end + 4);
     }
@@ -191,14 +191,14 @@ TEST_F(Walze, GroupOneKey) {
     Run l = run({{15, 12}});
     // Reel 1 shows its end symbol f.after_run cycles after the key, reel 2 after its 20.
     auto end_cycle = [&](int r) {
-      for (size_t c = 0; c < l.bilder.size(); ++c)
-        if (has(l.bilder[c], dyn->walz_end[r])) return int(c);
+      for (size_t c = 0; c < l.pictures.size(); ++c)
+        if (has(l.pictures[c], dyn->walz_end[r])) return int(c);
       return -1;
     };
     EXPECT_EQ(end_cycle(1), 15 + f.after_run + 2);
     EXPECT_EQ(end_cycle(2), 13 + 20 + 1);
-    EXPECT_TRUE(has(l.bilder[13], 211));  // group-1 lamp on
-    EXPECT_TRUE(has(l.bilder[15], 210));  // and off with the key
+    EXPECT_TRUE(has(l.pictures[13], 211));  // group-1 lamp on
+    EXPECT_TRUE(has(l.pictures[15], 210));  // and off with the key
     EXPECT_EQ(+dyn->walz_tast_akt[1], 0);
     EXPECT_EQ(+prj->ergli[12].sperr, 0);
     TearDown();
@@ -249,8 +249,8 @@ TEST_F(Walze, SpinningImagesAndEmptyPhases) {
   dyn->walz_start[0] = 100;
   Run l = run();
   std::vector<int> shown;
-  for (const auto& v : l.bilder)
-    for (const Entry& e : v) shown.push_back(e.bild);
+  for (const auto& v : l.pictures)
+    for (const Entry& e : v) shown.push_back(e.picture);
   // Phases of 0 cycles show nothing; the spin goes 1, 2, 0, 1, 2 from index 0.
   EXPECT_EQ(shown, (std::vector<int>{126, 127, 125, 126, 127}));
   EXPECT_EQ(l.cycles, 1 + 6 + 1 + 1);
@@ -324,19 +324,19 @@ namespace {
 // Images that the display sequences of `block` enter (the reel key lamps of blocks 0
 // and 1 come into the cycle copy list beside the reel images).
 std::set<int> block_pictures(const T_PRJAUT& p, int block) {
-  std::set<int> bilder;
+  std::set<int> pictures;
   int i = 0;
   while (i < BAS_DATEN_MAX && !((p.bas_daten[i] & 0x0200) && (p.bas_daten[i] & 0x01FF) == block)) ++i;
   for (++i; i < BAS_DATEN_MAX && !(p.bas_daten[i] & 0x0200);) {
     if (p.bas_daten[i] == 0x0400 && i + 1 < BAS_DATEN_MAX) {
       int n = (p.bas_daten[i + 1] - 2) / 5;
-      for (int e = 0; e < n && i + 2 + 5 * e < BAS_DATEN_MAX; ++e) bilder.insert(p.bas_daten[i + 2 + 5 * e]);
+      for (int e = 0; e < n && i + 2 + 5 * e < BAS_DATEN_MAX; ++e) pictures.insert(p.bas_daten[i + 2 + 5 * e]);
       i += 2 + 5 * n;
     } else {
       ++i;
     }
   }
-  return bilder;
+  return pictures;
 }
 
 // The supplied reels run to their end in the cycles their phases allow, with and without

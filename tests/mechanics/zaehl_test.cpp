@@ -23,14 +23,14 @@ class Zaehl : public Mech {
     prj->geld_einw_bis = 300;
     usr->sondersp_bis = 999;
   }
-  void modus(int z, int mode, int schritt, int start, int intervall) {
-    prj->zahl_zyk_werte[z][mode][0] = int16_t(schritt);
+  void modus(int z, int mode, int step, int start, int intervall) {
+    prj->zahl_zyk_werte[z][mode][0] = int16_t(step);
     prj->zahl_zyk_werte[z][mode][1] = int16_t(start);
     prj->zahl_zyk_werte[z][mode][2] = int16_t(intervall);
   }
   // Shows the stored credit at once (mode 0) and clears the list.
-  void show_credit(uint16_t wert) {
-    usr->muenzsp_akt = wert;
+  void show_credit(uint16_t value) {
+    usr->muenzsp_akt = value;
     zaehl_set(A, 1, 0, 0);
     zaehl_bearb(A);
     pass_end();
@@ -50,9 +50,9 @@ class Zaehl : public Mech {
 
 TEST_F(Zaehl, SteppingSequences) {
   struct Case {
-    uint16_t ist;
+    uint16_t got;
     int mode;
-    int wert;
+    int value;
     std::vector<int> sequence;
   };
   const Case cases[] = {
@@ -62,10 +62,10 @@ TEST_F(Zaehl, SteppingSequences) {
       {10, 4, 4, {9, 8, 7, 6}},                        // step larger than the distance
   };
   for (const Case& f : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << f.ist << " mode " << f.mode);
+    SCOPED_TRACE(testing::Message() << "from " << f.got << " mode " << f.mode);
     modus(1, f.mode, 10, 0, 0);
-    show_credit(f.ist);
-    zaehl_set(A, 1, f.mode, f.wert);
+    show_credit(f.got);
+    zaehl_set(A, 1, f.mode, f.value);
     EXPECT_EQ(zaehlen(1), f.sequence);
     EXPECT_EQ(+dyn->zahl_phase[1], 0);
     EXPECT_EQ(+dyn->zahl_ist[1], +usr->muenzsp_akt);
@@ -90,9 +90,9 @@ TEST_F(Zaehl, IntervalRhythm) {
   EXPECT_EQ(+dyn->zahl_akt_diff[1], 2);
   zaehl_set(A, 1, 2, 1);
   EXPECT_EQ(+dyn->zahl_akt_diff[1], 2);
-  for (int ist : {3, 3, 4}) {
+  for (int got : {3, 3, 4}) {
     zaehl_bearb(A);
-    EXPECT_EQ(+dyn->zahl_ist[1], ist);
+    EXPECT_EQ(+dyn->zahl_ist[1], got);
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(Zaehl, CoinsAndGamePrice) {
   struct Case {
     uint16_t credit;
     int mode;
-    int wert;
+    int value;
     uint16_t after;
     uint16_t eingew;
   };
@@ -138,7 +138,7 @@ TEST_F(Zaehl, CoinsAndGamePrice) {
     show_credit(f.credit);
     usr->geld_eingew = usr->g_geld_eingew = dyn->g_geld_eingew = 0;
     dyn->zahl_schritt[1] = 77;
-    zaehl_set(A, 1, f.mode, f.wert);
+    zaehl_set(A, 1, f.mode, f.value);
     EXPECT_EQ(+usr->muenzsp_akt, f.after);
     EXPECT_EQ(+dyn->zahl_soll[1], f.after);
     EXPECT_EQ(+usr->geld_eingew, f.eingew);

@@ -208,11 +208,11 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
       {"64 MB print file", off_t(64) << 20, RLIM_INFINITY, true, true},
       {"no room for the job", 1000, 1003, false, false},
   };
-  const std::string prn = host_path("LPT1.PRN"), alt = host_path("LPT1.ALT");
+  const std::string prn = host_path("LPT1.PRN"), old = host_path("LPT1.ALT");
   for (const Case& f : cases) {
     SCOPED_TRACE(f.what);
     ::unlink(prn.c_str());
-    ::unlink(alt.c_str());
+    ::unlink(old.c_str());
     {
       // Text, not holes: the copy has to move every byte.
       std::string block(1 << 20, 'x');
@@ -249,19 +249,19 @@ TEST_F(Printer, AJobNeverReadsThePrintFile) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     struct stat st;
     ASSERT_EQ(::stat(prn.c_str(), &st), 0);
-    const off_t neu = f.aside ? 0 : f.before_size;
-    EXPECT_EQ(st.st_size, neu + (f.printed ? 8 : 0));
-    EXPECT_EQ(::stat(alt.c_str(), &st) == 0 && st.st_size == f.before_size, f.aside);
+    const off_t fresh = f.aside ? 0 : f.before_size;
+    EXPECT_EQ(st.st_size, fresh + (f.printed ? 8 : 0));
+    EXPECT_EQ(::stat(old.c_str(), &st) == 0 && st.st_size == f.before_size, f.aside);
     if (f.printed) {
       int fd = ::open(prn.c_str(), O_RDONLY);
-      char ende[8];
-      ASSERT_EQ(::pread(fd, ende, 8, neu), 8);
+      char end_pos[8];
+      ASSERT_EQ(::pread(fd, end_pos, 8, fresh), 8);
       ::close(fd);
-      EXPECT_EQ(std::string(ende, 8), "Auftrag\n");
+      EXPECT_EQ(std::string(end_pos, 8), "Auftrag\n");
     }
   }
   ::unlink(prn.c_str());
-  ::unlink(alt.c_str());
+  ::unlink(old.c_str());
 }
 
 TEST_F(Printer, AJobTheSpoolerRefusesLandsInThePortFile) {

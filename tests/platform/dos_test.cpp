@@ -241,13 +241,13 @@ TEST_F(Dos, ADirectorySwappedForALinkMidSaveLeadsNowhereElse) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   EXPECT_GT(saved, 0);
-  std::string liste;
+  std::string list;
   DIR* dir_outside = opendir(outside.c_str());
   ASSERT_NE(dir_outside, nullptr);
   while (dirent* e = readdir(dir_outside))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) liste += std::string(e->d_name) + " ";
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) list += std::string(e->d_name) + " ";
   closedir(dir_outside);
-  EXPECT_EQ(liste, "B.USD ");
+  EXPECT_EQ(list, "B.USD ");
   EXPECT_EQ(pcfix::read_host_file(outside + "/B.USD"), "fremd");
   pcfix::remove_tree(outside);
 }

@@ -28,7 +28,7 @@ namespace simtest {
 using Anpassung = void (*)(T_PRJAUT* prj);
 
 // A new game directory (removed by pcfix::remove_tree); empty on failure.
-inline std::string build_dir(bool bilder, Anpassung adjust = nullptr) {
+inline std::string build_dir(bool pictures, Anpassung adjust = nullptr) {
   const std::string dir = pcfix::make_temp_dir();
   const pid_t pid = ::fork();
   if (pid < 0) return "";
@@ -37,7 +37,7 @@ inline std::string build_dir(bool bilder, Anpassung adjust = nullptr) {
     static T_PRJAUT maschine;
     std::memcpy(&maschine, &prjaut, sizeof maschine);
     if (adjust) adjust(&maschine);
-    const bool ok = musterverz::schreiben(dir, maschine, bilder ? musterverz::GROSS : musterverz::KEINE);
+    const bool ok = musterverz::schreiben(dir, maschine, pictures ? musterverz::GROSS : musterverz::KEINE);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

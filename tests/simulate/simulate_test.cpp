@@ -140,8 +140,8 @@ class SimDir : public ::testing::Test {
   void TearDown() override {
     for (const std::string& d : dirs_) pcfix::remove_tree(d);
   }
-  std::string dir_path(bool bilder, simtest::Anpassung a = nullptr) {
-    std::string d = simtest::build_dir(bilder, a);
+  std::string dir_path(bool pictures, simtest::Anpassung a = nullptr) {
+    std::string d = simtest::build_dir(pictures, a);
     if (!d.empty()) dirs_.push_back(d);
     return d;
   }

@@ -97,19 +97,19 @@ TEST_F(Mixer, RetriggerRestartsTheVoiceUnderAFade) {
   const int h = laden("R.VOC", rampe);
   pc_sound_play(h);
   pc_host_advance_clocks(2000);  // 73 samples in
-  const int64_t neu = probe(pc_host_clock());
-  const int64_t alt = neu - probe(0);
+  const int64_t fresh = probe(pc_host_clock());
+  const int64_t old = fresh - probe(0);
   pc_sound_play(h);
   EXPECT_EQ(pc_host_sound_voices_playing(), 1);
   pc_host_advance_clocks(PC_CLOCK_HZ / 10);
   pc_host_sound_flush();
-  EXPECT_EQ(g_out[size_t(neu - 1)], 10 + alt - 1);
+  EXPECT_EQ(g_out[size_t(fresh - 1)], 10 + old - 1);
   // From the start again, with the old one fading out under it over 5 ms.
   const int64_t fade = PC_SOUND_RATE / 200;
-  EXPECT_GT(g_out[size_t(neu)], 10 + 10 + alt - 2);
-  EXPECT_EQ(g_out[size_t(neu + fade + 1)], 10 + fade + 1);
-  EXPECT_EQ(g_out[size_t(neu + 399)], 409);
-  EXPECT_EQ(g_out[size_t(neu + 400)], 0);
+  EXPECT_GT(g_out[size_t(fresh)], 10 + 10 + old - 2);
+  EXPECT_EQ(g_out[size_t(fresh + fade + 1)], 10 + fade + 1);
+  EXPECT_EQ(g_out[size_t(fresh + 399)], 409);
+  EXPECT_EQ(g_out[size_t(fresh + 400)], 0);
 }
 
 TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
@@ -126,12 +126,12 @@ TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
   const int64_t letzte = pc_host_clock() - PC_TICK_CLOCKS;
   pc_host_advance_clocks(5 * PC_TICK_CLOCKS);
   pc_host_sound_flush();
-  const int64_t ende = probe(letzte + 2 * PC_TICK_CLOCKS);
+  const int64_t end_pos = probe(letzte + 2 * PC_TICK_CLOCKS);
   EXPECT_LT(g_out[size_t(anfang)], 500 / 10);
-  for (int64_t i = anfang + fade; i < ende; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
-  EXPECT_LT(g_out[size_t(ende + fade / 2)], 500 * 3 / 4);
-  EXPECT_GT(g_out[size_t(ende + fade / 2)], 500 / 4);
-  for (size_t i = size_t(ende + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
+  for (int64_t i = anfang + fade; i < end_pos; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
+  EXPECT_LT(g_out[size_t(end_pos + fade / 2)], 500 * 3 / 4);
+  EXPECT_GT(g_out[size_t(end_pos + fade / 2)], 500 / 4);
+  for (size_t i = size_t(end_pos + fade); i < g_out.size(); ++i) ASSERT_EQ(g_out[i], 0) << i;
   EXPECT_EQ(pc_host_sound_voices_playing(), 0);
 
   // Stopped: fading out from the sample of the stop on.
@@ -159,9 +159,9 @@ TEST_F(Mixer, NoHardEdges) {
   for (int i = 0; i <= PC_SOUND_VOICES; ++i)
     h.push_back(laden(("T" + std::to_string(i) + ".VOC").c_str(), i == 0 ? t : std::vector<int16_t>(PC_SOUND_RATE, 0)));
   std::vector<std::pair<const char*, int64_t>> momente;
-  auto moment = [&](const char* was) {
+  auto moment = [&](const char* what) {
     pc_host_advance_clocks(PC_TICK_CLOCKS + 1234);
-    momente.push_back({was, probe(pc_host_clock())});
+    momente.push_back({what, probe(pc_host_clock())});
   };
   pc_sound_play(h[0]);
   moment("restart");
@@ -179,8 +179,8 @@ TEST_F(Mixer, NoHardEdges) {
   pc_host_advance_clocks(PC_TICK_CLOCKS);
   pc_host_sound_flush();
   // (At the restart the old tone fades under the new one: two tones for 5 ms.)
-  for (const auto& [was, at] : momente)
-    EXPECT_LE(largest_step(at - 300, at + 300), std::string(was) == "restart" ? 2 * eigen : eigen) << was;
+  for (const auto& [what, at] : momente)
+    EXPECT_LE(largest_step(at - 300, at + 300), std::string(what) == "restart" ? 2 * eigen : eigen) << what;
   // The tone did sound between the moments, and the silent sounds took its voice.
   EXPECT_GT(largest_step(momente[0].second - 600, momente[0].second - 300), eigen / 2);
   EXPECT_EQ(largest_step(momente.back().second + 300, int64_t(g_out.size())), 0);
@@ -283,7 +283,7 @@ TEST_F(Mixer, MissingAndBadFiles) {
 // playing giving their samples back, read again when they next play.
 TEST_F(Mixer, SoundsStayWithinTheirBounds) {
   // 2 seconds of 8-bit sound at the mixer's rate, repeated: 8 KB of file.
-  auto datei = [](int repeated) {
+  auto file = [](int repeated) {
     PC_PCM p;
     p.rate = PC_SOUND_RATE;
     p.channels = 1;
@@ -299,7 +299,7 @@ TEST_F(Mixer, SoundsStayWithinTheirBounds) {
     return std::string(f.begin(), f.end());
   };
   // 61 seconds: refused, nothing held.
-  const int too_long = load_file("LANG.VOC", datei(610));
+  const int too_long = load_file("LANG.VOC", file(610));
   ASSERT_GE(too_long, 0);
   pc_sound_play(too_long);
   EXPECT_EQ(pc_host_sound_bytes(), 0u);
@@ -307,7 +307,7 @@ TEST_F(Mixer, SoundsStayWithinTheirBounds) {
                                  "seconds); it stays silent\n");
   // Forty sounds of 20 seconds (70 MB decoded), played one after the other.
   std::vector<int> h;
-  for (int i = 0; i < 40; ++i) h.push_back(load_file(("S" + std::to_string(i) + ".VOC").c_str(), datei(200)));
+  for (int i = 0; i < 40; ++i) h.push_back(load_file(("S" + std::to_string(i) + ".VOC").c_str(), file(200)));
   static int gestartet;
   gestartet = 0;
   pc_host_sound_set_observer([](const char*, int64_t) { ++gestartet; });
@@ -364,8 +364,8 @@ TEST_F(Mixer, ResamplingLeavesNoImages) {
       }
       return 20 * std::log10(std::hypot(re, im) + 1e-9);
     };
-    const double t = pegel(c.sound_dir), bild = pegel(c.rate - c.sound_dir);
-    EXPECT_GT(t - bild, 60) << c.rate << " Hz, " << c.sound_dir << " Hz: tone " << t << " dB, image " << bild << " dB";
+    const double t = pegel(c.sound_dir), picture = pegel(c.rate - c.sound_dir);
+    EXPECT_GT(t - picture, 60) << c.rate << " Hz, " << c.sound_dir << " Hz: tone " << t << " dB, image " << picture << " dB";
     // The tone itself keeps its level (16000 at the mixer's rate: amplitude * m / 4).
     EXPECT_NEAR(t, 20 * std::log10(16000.0 * PC_SOUND_RATE / 2 / 4), 0.5);
   }

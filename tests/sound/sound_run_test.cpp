@@ -62,10 +62,10 @@ uint32_t g_games = 0;         // games played before the coin
 void sammeln(const int16_t* s, size_t n) { g_sound.insert(g_sound.end(), s, s + n); }
 void beobachten(const char* p, int64_t t) { g_heard << p << ' ' << t << '\n'; }
 
-bool dreht(int r, uint16_t bild) {
+bool dreht(int r, uint16_t picture) {
   const T_PRJAUT* prj = autsa.autoprj[1];
   for (int k = 0; k < prj->walz_lauf_akt[r] && k < WALZ_LAUF_MAX; ++k)
-    if (prj->walz_lauf_num[r][k] == bild) return true;
+    if (prj->walz_lauf_num[r][k] == picture) return true;
   return false;
 }
 
@@ -205,7 +205,7 @@ bool verz_bauen(const std::string& dir) {
 
 void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-[[noreturn]] void lauf(const std::string& dir, bool sound_dir, bool bilder,
+[[noreturn]] void lauf(const std::string& dir, bool sound_dir, bool pictures,
                        std::vector<PlayerStep> (*player)() = three_games) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
@@ -213,7 +213,7 @@ void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, st
   pcfix::reset_platform(dir);
   gametest::player_start(player(), 200000);
   pc_host_set_pump(pumpe);
-  if (bilder) {
+  if (pictures) {
     g_pictures = dir + "/BILDER.TEST";
     ::mkdir(g_pictures.c_str(), 0755);
   }
@@ -247,7 +247,7 @@ std::string marke(bool loop) {
   return std::string(f.begin(), f.end());
 }
 
-std::vector<std::pair<std::string, int64_t>> zeilen(const std::string& p) {
+std::vector<std::pair<std::string, int64_t>> lines(const std::string& p) {
   std::vector<std::pair<std::string, int64_t>> v;
   std::istringstream in(pcfix::read_host_file(p));
   std::string n;
@@ -305,7 +305,7 @@ TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
   for (size_t i = 0; i < s.size(); ++i)
     if (s[i] != 0 && (i == 0 || s[i - 1] == 0)) onsets.insert(int64_t(i));
 
-  const auto heard = zeilen(dir_ + "/gehoert.txt");
+  const auto heard = lines(dir_ + "/gehoert.txt");
   std::set<int64_t> erwartet;
   std::map<std::string, int> count_of;
   std::set<std::pair<std::string, int64_t>> gestartet;
@@ -324,7 +324,7 @@ TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
   }
   // Every coin, credit step and reel start and stop the machine made has its sound
   // starting at the machine time of that pass.
-  const auto ereig = zeilen(dir_ + "/ereig.txt");
+  const auto ereig = lines(dir_ + "/ereig.txt");
   EXPECT_GE(ereig.size(), 30u);
   for (const auto& e : ereig) {
     if (e.first == "AUSZAHLEN") continue;  // (a credit step too)
@@ -360,15 +360,15 @@ TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
   ASSERT_TRUE(ok1 && ok2);
   EXPECT_TRUE(without_times(a, dyn) == without_times(b, dyn)) << "dynamic data differs";
   EXPECT_EQ(pcfix::read_host_file(aus + "/RAVEDE/FEHLER.TXT"), pcfix::read_host_file(an + "/RAVEDE/FEHLER.TXT"));
-  int bilder = 0;
+  int pictures = 0;
   for (const auto& e : std::filesystem::directory_iterator(aus + "/BILDER.TEST")) {
     const std::string n = e.path().filename().string();
     EXPECT_TRUE(pcfix::read_host_file(e.path().string()) ==
                 pcfix::read_host_file(an + "/BILDER.TEST/" + n))
         << "screenshot " << n << " differs";
-    ++bilder;
+    ++pictures;
   }
-  EXPECT_GE(bilder, 5);
+  EXPECT_GE(pictures, 5);
 }
 
 TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
@@ -399,9 +399,9 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   ASSERT_TRUE(output(&s));
   int64_t leer = -1;
   std::vector<int64_t> steps;
-  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) {
-    if (was == "LEER") leer = t;
-    if (was == "AUSZAHLEN") steps.push_back(t);
+  for (const auto& [what, t] : lines(dir_ + "/ereig.txt")) {
+    if (what == "LEER") leer = t;
+    if (what == "AUSZAHLEN") steps.push_back(t);
   }
   ASSERT_GE(leer, 0);
   const int64_t bis = leer + kIdleTicks;
@@ -410,7 +410,7 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   // Idle: no sound more than once in 10 s, sound in at most a tenth of the time.
   std::map<std::string, int64_t> last_at;
   int triggers = 0;
-  std::vector<std::pair<std::string, int64_t>> heard = zeilen(dir_ + "/gehoert.txt");
+  std::vector<std::pair<std::string, int64_t>> heard = lines(dir_ + "/gehoert.txt");
   for (const auto& [pfad, t] : heard) {
     if (t < leer || t >= bis) continue;
     ++triggers;
@@ -447,24 +447,24 @@ TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
   int64_t dialog = -1;
-  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt"))
-    if (was == "DIALOG") dialog = t;
+  for (const auto& [what, t] : lines(dir_ + "/ereig.txt"))
+    if (what == "DIALOG") dialog = t;
   ASSERT_GE(dialog, 0);
-  auto schritt = [&s](int64_t von, int64_t bis) {
+  auto step = [&s](int64_t von, int64_t bis) {
     int m = 0;
     for (int64_t i = von; i < bis && i < int64_t(s.size()); ++i)
       m = std::max(m, std::abs(s[size_t(i)] - s[size_t(i - 1)]));
     return m;
   };
   const int64_t d = probe(dialog);
-  const int eigen = schritt(d - PC_SOUND_RATE, d);  // the second before (every loop round)
+  const int eigen = step(d - PC_SOUND_RATE, d);  // the second before (every loop round)
   // The loops were last asked for in the pass before the dialog: they end two ticks
   // after it.
-  const int dann = schritt(d + probe(PC_TICK_CLOCKS), d + probe(4 * PC_TICK_CLOCKS));
+  const int dann = step(d + probe(PC_TICK_CLOCKS), d + probe(4 * PC_TICK_CLOCKS));
   EXPECT_GT(eigen, 50);  // the reels were heard
   EXPECT_LE(dann, eigen);
   // ...and were silent a little later, while the dialog stood.
-  EXPECT_EQ(schritt(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
+  EXPECT_EQ(step(d + probe(4 * PC_TICK_CLOCKS), d + probe(6 * PC_TICK_CLOCKS)), 0);
 }
 
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
@@ -473,9 +473,9 @@ TEST_F(SoundRun, AutomaticCoinIsHeard) {
   EXPECT_EXIT(lauf(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   int coins = 0;
-  for (const auto& [pfad, t] : zeilen(dir_ + "/gehoert.txt")) coins += pfad.find("E18.VOC") != std::string::npos;
+  for (const auto& [pfad, t] : lines(dir_ + "/gehoert.txt")) coins += pfad.find("E18.VOC") != std::string::npos;
   EXPECT_GE(coins, 1);
-  for (const auto& [was, t] : zeilen(dir_ + "/ereig.txt")) EXPECT_NE(was, "E18");  // no key
+  for (const auto& [what, t] : lines(dir_ + "/ereig.txt")) EXPECT_NE(what, "E18");  // no key
 }
 
 }  // namespace

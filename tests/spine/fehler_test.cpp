@@ -48,9 +48,9 @@ TEST_F(Fehler, LogLineCarriesDateTimeWithFullYearAndTheFormattedText) {
   auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   // The time of day runs in timer ticks: the second may lag behind the calendar.
-  std::regex zeile(R"(^05\.03\.1994 14:07:3[23] (.*)$)");
+  std::regex line(R"(^05\.03\.1994 14:07:3[23] (.*)$)");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(z[0], m, zeile)) << z[0];
+  ASSERT_TRUE(std::regex_match(z[0], m, line)) << z[0];
   EXPECT_EQ(m[1], "Fehler in Routine s_bild_lad|1|Leider zu wenig Arbeitsspeicher !|1|Abbruch");
   // Kind 1 shows nothing: no text, the screen stays in text mode.
   EXPECT_EQ(pc_host_console_output(), vorher);
@@ -65,13 +65,13 @@ TEST_F(Fehler, ReportsGoIntoOneOpenLogInCallOrder) {
   s_fehl(4, "Hinweis von Routine %s|1|vier|1|Ok", "d");
   auto z = log_lines();
   ASSERT_EQ(z.size(), 3u);
-  std::regex zeile(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*)$)");
+  std::regex line(R"(^\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d (.*)$)");
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(z[0], m, zeile));
+  ASSERT_TRUE(std::regex_match(z[0], m, line));
   EXPECT_EQ(m[1], "Fehler in Routine a|1|eins 1|1|Abbruch");
-  ASSERT_TRUE(std::regex_match(z[1], m, zeile));
+  ASSERT_TRUE(std::regex_match(z[1], m, line));
   EXPECT_EQ(m[1], "Projektierungsfehler in Routine b|1|zwei ä|1|Weiter");  // UTF-8 in the file
-  ASSERT_TRUE(std::regex_match(z[2], m, zeile));
+  ASSERT_TRUE(std::regex_match(z[2], m, line));
   EXPECT_EQ(m[1], "Hinweis von Routine c|1|drei|1|Ok");
 }
 
@@ -109,8 +109,8 @@ TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
     EXPECT_EQ(e.status, 0);
   }
   std::string k = console();
-  std::regex zeile(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Fehler in Routine s_h_ret\|1\|innen\|1\|Abbruch\n)");
-  EXPECT_TRUE(std::regex_search(k, zeile)) << k;
+  std::regex line(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Fehler in Routine s_h_ret\|1\|innen\|1\|Abbruch\n)");
+  EXPECT_TRUE(std::regex_search(k, line)) << k;
   EXPECT_NE(k.find("\nZu wenig Arbeitsspeicher (Endlosschleife in s_fehl(..)) !\nProgrammabbruch !\n"
                    "Bitte eine Taste betätigen !"),
             std::string::npos)

@@ -77,7 +77,7 @@ TEST_F(DefaultGameDir, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
   // disk (it stays in memory and the screen comes back). The failure is logged once,
   // never as a nested report, and the report returns.
   struct Case {
-    const char* was;
+    const char* what;
     bool memory;  // no memory left; otherwise the disk refuses the file
   } cases[] = {{"disk refuses the save", false}, {"no memory", true}};
   // The hall is set up once: the cases share it, as the boxes of one run do.
@@ -87,7 +87,7 @@ TEST_F(DefaultGameDir, BoxWhoseBackgroundCannotBeSavedStillShowsAndReturns) {
   ASSERT_NE(font_z, nullptr);
   ASSERT_EQ(init_auto(0), 0);
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.was);
+    SCOPED_TRACE(f.what);
     s_rechteck(0, 0, 639, 479, 1, 0);
     bild_neuaufbau = 0;
     // A directory where the save file would go: it cannot be replaced, even by root.

@@ -55,10 +55,10 @@ TEST_F(ConvertTest, DefaultMachineFilesComeBackByteForByte) {
   EXPECT_TRUE(round_trip(game + "/MIRDA/MIRDA.PDA", dir + "/mirda.txt", dir + "/mirda.pda"));
   EXPECT_TRUE(round_trip(game + "/RAVEDE/RAVEDE.PDA", dir + "/ravede.txt", dir + "/ravede.pda"));
   // Every picture, through a PNG in the machine's colours.
-  std::vector<std::string> bilder = files(game + "/RAVEDE", ".SHB");
-  for (const std::string& b : files(game + "/MIRDA/BILDER", ".SHB")) bilder.push_back(b);
-  ASSERT_GE(bilder.size(), 10u);
-  for (const std::string& b : bilder) {
+  std::vector<std::string> pictures = files(game + "/RAVEDE", ".SHB");
+  for (const std::string& b : files(game + "/MIRDA/BILDER", ".SHB")) pictures.push_back(b);
+  ASSERT_GE(pictures.size(), 10u);
+  for (const std::string& b : pictures) {
     SCOPED_TRACE(b);
     EXPECT_TRUE(round_trip(b, dir + "/bild.png", dir + "/bild.shb", {"--dir", game}));
   }
@@ -578,9 +578,9 @@ TEST_F(ConvertTest, EditedPictureKeepsItsColoursWhateverThePaletteTheEditorSaves
     ASSERT_TRUE(png_load(dir + "/a.png", &a, &error)) << error;
     ASSERT_EQ(a.palette.size(), 16u);
     // The edit: a bar in the colour of the highest colour number the image's planes hold.
-    const int farbe = k.pl_mask & 0xF;
+    const int colour = k.pl_mask & 0xF;
     for (int y = 2; y < 6; ++y)
-      for (int x = 2; x < a.w - 2; ++x) a.index[size_t(y * a.w + x)] = uint8_t(farbe);
+      for (int x = 2; x < a.w - 2; ++x) a.index[size_t(y * a.w + x)] = uint8_t(colour);
     std::vector<uint32_t> rgb(a.index.size());
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = a.palette[a.index[i]] & 0xFFFFFF;
     std::vector<std::string> pos;

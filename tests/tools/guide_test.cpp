@@ -59,13 +59,13 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
 
   // 4: a symbol repainted in a true-colour PNG, put back at its place
   const std::string shb = meine + "/MIRDA/BILDER/t101.SHB";
-  const std::string alt = pcfix::read_host_file(shb);
-  ASSERT_GE(alt.size(), 42u);
+  const std::string old = pcfix::read_host_file(shb);
+  ASSERT_GE(old.size(), 42u);
   int16_t x, y;
   uint16_t maske;
-  std::memcpy(&maske, alt.data() + 8, 2);
-  std::memcpy(&x, alt.data() + 10, 2);
-  std::memcpy(&y, alt.data() + 12, 2);
+  std::memcpy(&maske, old.data() + 8, 2);
+  std::memcpy(&x, old.data() + 10, 2);
+  std::memcpy(&y, old.data() + 12, 2);
   ASSERT_EQ(toolrun::run({"convert", shb, dir + "/kirsche.png", "--dir", meine}).status, 0);
   std::vector<uint32_t> px;
   int w, h;
@@ -79,9 +79,9 @@ TEST(GuideTest, ChangedCopyOfTheDefaultMachineChecksCleanAndPlays) {
   r = toolrun::run({"convert", dir + "/kirsche.png", shb, "--dir", meine, "--pos",
                     std::to_string(x) + "," + std::to_string(y), "--planes", planes, "--nearest"});
   ASSERT_EQ(r.status, 0) << r.out;
-  const std::string neu = pcfix::read_host_file(shb);
-  EXPECT_EQ(neu.size(), alt.size());
-  EXPECT_NE(neu, alt);
+  const std::string fresh = pcfix::read_host_file(shb);
+  EXPECT_EQ(fresh.size(), old.size());
+  EXPECT_NE(fresh, old);
 
   // 6: one more line in the manual
   ASSERT_EQ(toolrun::run({"convert", meine + "/MIRDA/MIRDA.ANL", dir + "/anl.txt"}).status, 0);

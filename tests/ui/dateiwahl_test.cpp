@@ -27,7 +27,7 @@ class DateiwahlTest : public ::testing::Test {
     std::filesystem::create_directories(dir_path);
   }
   // A file with the date 5.3.1994 14:07 (local time).
-  void datei(const std::string& name) {
+  void file(const std::string& name) {
     const std::string p = dir_path + "/" + name;
     std::FILE* f = std::fopen(p.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -47,7 +47,7 @@ class DateiwahlTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, format, i);
-      datei(name);
+      file(name);
     }
   }
   std::string dir_path;
@@ -59,7 +59,7 @@ const UiEvent ENTER = ui_key(0x1C, 13);
 }  // namespace
 
 TEST_F(DateiwahlTest, EmptyDirectoryGivesTheDefaultName) {
-  datei("ANDERS.TXT");  // another extension does not count
+  file("ANDERS.TXT");  // another extension does not count
   char dnam[9] = "DEMO";
   std::string field;
   bool cursor = false;
@@ -103,7 +103,7 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
     const char* name;
     const char* default_name;
     int click_line;               // -1 none
-    std::vector<UiEvent> tasten;  // after the click
+    std::vector<UiEvent> keys;    // after the click
     int erg;
     const char* name_after;
   };
@@ -130,7 +130,7 @@ TEST_F(DateiwahlTest, SelectionByKeysAndClicks) {
         t += 8;
       }
     }
-    std::vector<UiEvent> v = f.tasten;
+    std::vector<UiEvent> v = f.keys;
     for (UiEvent& e : v) e.tick = t++;
     ui_plan(v);
     // Cases that end on the click need no Enter.
@@ -181,7 +181,7 @@ TEST_F(DateiwahlTest, TheNameFieldHasTheKeysFromTheStart) {
   struct Case {
     const char* name;
     const char* text;
-    UiEvent ende;
+    UiEvent end_pos;
     int erg;
     const char* name_after;
   };
@@ -198,7 +198,7 @@ TEST_F(DateiwahlTest, TheNameFieldHasTheKeysFromTheStart) {
     std::vector<UiEvent> v;
     for (const char* p = f.text; *p; ++p)
       v.push_back(*p == '\b' ? ui_key(0x0E, 8, t++) : ui_char((unsigned char)*p, t++));
-    UiEvent e = f.ende;
+    UiEvent e = f.end_pos;
     e.tick = t + 1;
     v.push_back(e);
     ui_plan(v);

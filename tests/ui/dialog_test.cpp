@@ -72,10 +72,10 @@ class DialogTest : public ::testing::Test {
   }
 };
 
-std::vector<UiEvent> sequence(const char* tasten) {
+std::vector<UiEvent> sequence(const char* keys) {
   std::vector<UiEvent> v;
   uint32_t t = ui_tick() + 4;
-  for (const char* p = tasten; *p; ++p) v.push_back(ui_char((unsigned char)*p, t++));
+  for (const char* p = keys; *p; ++p) v.push_back(ui_char((unsigned char)*p, t++));
   return v;
 }
 
@@ -83,7 +83,7 @@ std::vector<UiEvent> sequence(const char* tasten) {
 
 TEST_F(DialogTest, PlacedInTheMiddleAndTriggeredThroughItsOrigin) {
   struct Case {
-    int w, h, bild;
+    int w, h, picture;
     int x0, y0;
   };
   // 343 x 210 (settings) at 152,135; 560 x 332 (manual) at 40,74; too large at 0,0.
@@ -94,7 +94,7 @@ TEST_F(DialogTest, PlacedInTheMiddleAndTriggeredThroughItsOrigin) {
     ui_click(f.x0 + 19, f.y0 + 30, 1);  // just left of the element: nothing
     ui_click(f.x0 + 20, f.y0 + 39, 5);  // its bottom-left corner
     const uint32_t t = ui_tick();
-    EXPECT_EQ(dail_bearb(1, f.bild, 2, tab, nullptr, nullptr, ""), 101);
+    EXPECT_EQ(dail_bearb(1, f.picture, 2, tab, nullptr, nullptr, ""), 101);
     EXPECT_GE(ui_tick(), t + 5);
     s_m_stop();
   }
@@ -103,17 +103,17 @@ TEST_F(DialogTest, PlacedInTheMiddleAndTriggeredThroughItsOrigin) {
 TEST_F(DialogTest, TextChoiceWrapsBothWays) {
   struct Case {
     int16_t start;
-    const char* tasten;
-    int16_t ende;
+    const char* keys;
+    int16_t end_pos;
   };
   const Case cases[] = {{2, "n", 0}, {0, "p", 2}, {0, "nn", 2}, {1, "pnn", 2}, {2, "np", 2}};
   for (const Case& f : cases) {
-    SCOPED_TRACE(f.tasten);
+    SCOPED_TRACE(f.keys);
     g_values[0] = f.start;
-    ui_plan(sequence(f.tasten));
+    ui_plan(sequence(f.keys));
     ui_plan({ui_key(0x1C, 13, ui_tick() + 20)});
     EXPECT_EQ(lauf(), 101);
-    EXPECT_EQ(g_values[0], f.ende);
+    EXPECT_EQ(g_values[0], f.end_pos);
   }
 }
 
@@ -121,8 +121,8 @@ TEST_F(DialogTest, NumberChoiceShowsTheNextEntryAndComesBackAsItsNumber) {
   struct Case {
     int16_t start;
     const char* shown;
-    const char* tasten;
-    int16_t ende;
+    const char* keys;
+    int16_t end_pos;
   };
   const Case cases[] = {
       {7, "12", "", 12},    // between two entries: the next larger one
@@ -138,11 +138,11 @@ TEST_F(DialogTest, NumberChoiceShowsTheNextEntryAndComesBackAsItsNumber) {
     std::string seen;
     // Entry drawn centred in 10,40-39,55: two characters at 162 + (29 - 16) / 2 = 168.
     ui_plan({ui_action([&] { seen = ui_text_read(X + 16, Y + 40, 2, 2); }, ui_tick() + 2)});
-    ui_plan(sequence(f.tasten));
-    if (f.tasten[0] != 'a') ui_plan({ui_key(0x1C, 13, ui_tick() + 20)});
-    EXPECT_EQ(lauf(), f.tasten[0] == 'a' ? 100 : 101);
+    ui_plan(sequence(f.keys));
+    if (f.keys[0] != 'a') ui_plan({ui_key(0x1C, 13, ui_tick() + 20)});
+    EXPECT_EQ(lauf(), f.keys[0] == 'a' ? 100 : 101);
     EXPECT_EQ(seen, f.shown);
-    EXPECT_EQ(g_values[1], f.ende);
+    EXPECT_EQ(g_values[1], f.end_pos);
   }
 }
 
@@ -209,10 +209,10 @@ DIA_MZANF g_list;
 DIA_EDITF g_field;
 T_EREIGDIA g_ltab[8];
 
-void liste(int anz, int angez, int anf, int sel) {
+void list(int count, int angez, int anf, int sel) {
   for (int i = 0; i < 10; ++i)
     std::snprintf(g_lines + 24 * i, 24, i == 3 ? "AB.C%d  x" : "NAME%d    05.03.94", i);
-  g_list = DIA_MZANF{24, 100, 5, 24, int16_t(anz), int16_t(angez), int16_t(anf),
+  g_list = DIA_MZANF{24, 100, 5, 24, int16_t(count), int16_t(angez), int16_t(anf),
                       int16_t(anf + angez - 1), int16_t(sel), 1, 5, g_lines};
   if (angez == 0) g_list.akt_zeil_end = 0;
   g_field = DIA_EDITF{8, 1, "DEMO"};
@@ -240,8 +240,8 @@ const UiEvent DOWN = ui_key(0x50, 0);
 TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
   struct Case {
     const char* name;
-    int anz, angez, anf, sel;
-    std::vector<UiEvent> tasten;
+    int count, angez, anf, sel;
+    std::vector<UiEvent> keys;
     int click_line;  // -1 none
     int sel_after, top_after, end_nach;
     const char* field;
@@ -259,8 +259,8 @@ TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
   };
   for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
-    liste(f.anz, f.angez, f.anf, f.sel);
-    ui_plan(f.tasten);
+    list(f.count, f.angez, f.anf, f.sel);
+    ui_plan(f.keys);
     if (f.click_line >= 0) ui_click(LX + 50, LY + 32 + 16 * f.click_line + 7, 1);
     ui_plan({ui_key(0x1C, 13, ui_tick() + 10)});
     EXPECT_EQ(list_run(), 101);
@@ -273,7 +273,7 @@ TEST_F(DialogTest, ListActionsMoveSelectionAndWindow) {
 }
 
 TEST_F(DialogTest, ClickingTheSelectedLineAgainEndsTheDialog) {
-  liste(10, 5, 0, -1);
+  list(10, 5, 0, -1);
   std::string marked_;
   ui_click(LX + 50, LY + 32 + 16 + 3, 1);
   // The selected line is drawn in 2 on 12, the others in 7 on 15.
@@ -287,7 +287,7 @@ TEST_F(DialogTest, ClickingTheSelectedLineAgainEndsTheDialog) {
 
 TEST_F(DialogTest, SecondClickOnTheSelectedLineTakesThatLine) {
   // The field was edited to NEU after NAME1 was selected: the second click takes NAME1.
-  liste(10, 5, 0, 1);
+  list(10, 5, 0, 1);
   std::strcpy(g_field.str, "NEU");
   ui_click(LX + 60, LY + 32 + 16 + 12, 2);
   EXPECT_EQ(list_run(), 32);
@@ -297,7 +297,7 @@ TEST_F(DialogTest, SecondClickOnTheSelectedLineTakesThatLine) {
 TEST_F(DialogTest, EditFieldIsEditedInPlace) {
   // The field has the keys from the start (a click on it changes nothing, the blank is
   // no file-name character), one Enter is Ok.
-  liste(10, 5, 0, -1);
+  list(10, 5, 0, -1);
   std::string while_typing;
   ui_click(LX + 140, LY + 120, 1);
   const uint32_t t = ui_tick() + 3;
@@ -312,11 +312,11 @@ TEST_F(DialogTest, EditFieldIsEditedInPlace) {
 TEST_F(DialogTest, HoldingAnArrowRepeatsItsAction) {
   // A number choice with a clickable next-value arrow; held from tick 2 to tick 14, the
   // arrow fires at once, then after 9 ticks and then every tick until the release.
-  char liste[] = "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0";
+  char list[] = "0\0" "1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0" "9\0";
   T_EREIGDIA tab[4] = {el(0, 0, 0, 0, 343, 210), el(2, 0, 10, 40, 39, 55),
                        el(10, 1, 50, 40, 62, 55, 1, 0x01), el(101, 0, 0, 0, 0, 0, 1, 0x10, 13)};
   int16_t values[1] = {0};
-  void* austr[1] = {liste};
+  void* austr[1] = {list};
   const uint32_t t = ui_tick();
   ui_plan({ui_move(X + 55, Y + 45, t + 1), ui_press(0, t + 2), ui_release(0, t + 14),
            ui_key(0x1C, 13, t + 30)});
@@ -340,7 +340,7 @@ TEST_F(DialogTest, HeldButtonFiresOnceOnCheckMarksAndListLines) {
   EXPECT_EQ(dail_bearb(1, 15, 4, tab, austr, values, ""), 101);
   EXPECT_EQ(values[0], 1);
 
-  liste(10, 5, 0, -1);
+  list(10, 5, 0, -1);
   t = ui_tick();
   ui_plan({ui_move(LX + 50, LY + 32 + 16 * 2 + 7, t + 1), ui_press(0, t + 2),
            ui_release(0, t + 22), ui_key(0x1C, 13, t + 30)});
@@ -355,7 +355,7 @@ TEST_F(DialogTest, EscIsTheCancelElementOrOk) {
   ui_plan({ui_key(0x01, 27, ui_tick() + 2)});
   EXPECT_EQ(lauf(), 101);
   // Esc in a dialog whose name field has the keys cancels it; "a" is typed.
-  liste(10, 5, 0, -1);
+  list(10, 5, 0, -1);
   const uint32_t t = ui_tick();
   ui_plan({ui_char('a', t + 1), ui_char('x', t + 2), ui_key(0x01, 27, t + 3)});
   EXPECT_EQ(list_run(), 100);
@@ -381,7 +381,7 @@ TEST_F(DialogTest, APressBelongsToTheElementItBeganOn) {
 
   // In a list: pressing an unselected line and moving one pixel selects it and goes no
   // further (a second choice of the selected line would end the dialog).
-  liste(10, 5, 0, -1);
+  list(10, 5, 0, -1);
   t = ui_tick();
   ui_plan({ui_move(LX + 50, LY + 32 + 16 * 2 + 7, t + 1), ui_press(0, t + 2),
            ui_move(LX + 51, LY + 32 + 16 * 2 + 7, t + 4), ui_move(LX + 51, LY + 32 + 16 * 2 + 8, t + 6),

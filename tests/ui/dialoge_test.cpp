@@ -22,7 +22,7 @@ class DialogeTest : public ::testing::Test {
 };
 
 // Keys one a tick from tick `from_` on, after that Enter or the given end key.
-void tasten(const char* cp437, uint32_t from_ = 4) {
+void keys(const char* cp437, uint32_t from_ = 4) {
   ui_text(cp437, from_);
 }
 
@@ -34,7 +34,7 @@ constexpr int AX = 176, AY = 177;  // output settings dialog origin
 TEST_F(DialogeTest, SettingsTakeOverOnlyOnOk) {
   struct Case {
     const char* name;
-    const char* tasten;  // the last one ends the dialog
+    const char* keys;  // the last one ends the dialog
     uint16_t left_after, coin_after, auto_after, save_after;
   };
   const Case cases[] = {
@@ -52,7 +52,7 @@ TEST_F(DialogeTest, SettingsTakeOverOnlyOnOk) {
     u.risiko_auto = 1;
     u.datei_speich = 4;
     u.sprechblasen = 0;
-    tasten(f.tasten);
+    keys(f.keys);
     EXPECT_EQ(dia_ein(1), 0);
     EXPECT_EQ(+u.risiko_links, f.left_after);
     EXPECT_EQ(+u.muenzsp_bis, f.coin_after);
@@ -98,7 +98,7 @@ TEST_F(DialogeTest, SettingsThatCannotBeShownReturnOne) {
 TEST_F(DialogeTest, OutputSettings) {
   struct Case {
     const char* name;
-    const char* tasten;
+    const char* keys;
     int erg;
     uint16_t ausgabe, port, since, ueb;
   };
@@ -117,7 +117,7 @@ TEST_F(DialogeTest, OutputSettings) {
     prg_conf.dru_ueb = 1;
     std::string since;
     ui_plan({ui_action([&] { since = ui_text_read(AX + 240, AY + 77, 2, 2); }, ui_tick() + 2)});
-    tasten(f.tasten, 4);
+    keys(f.keys, 4);
     EXPECT_EQ(dia_ausg(1), f.erg);
     EXPECT_EQ(since, "60");
     EXPECT_EQ(+prg_conf.dru_ausgabe, f.ausgabe);

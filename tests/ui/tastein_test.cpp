@@ -18,7 +18,7 @@ class TasteinTest : public ::testing::Test {
   void SetUp() override { ui_env_setup(); }
 };
 
-std::vector<UiEvent> tasten(std::vector<UiEvent> v) {
+std::vector<UiEvent> keys(std::vector<UiEvent> v) {
   // one key a tick, Enter at the end
   uint32_t t = ui_tick() + 1;
   for (UiEvent& e : v) e.tick = t++;
@@ -59,7 +59,7 @@ TEST_F(TasteinTest, AcceptsOnlyTheCharactersOfItsMode) {
     SCOPED_TRACE(f.name);
     char text[81];
     std::strcpy(text, f.before);
-    ui_plan(tasten(f.input));
+    ui_plan(keys(f.input));
     EXPECT_EQ(s_tast_ein(text, f.len, f.mode, FX, FY, V, H), 0);
     EXPECT_STREQ(text, f.after);
     EXPECT_EQ(ascii, 13);

@@ -239,8 +239,8 @@ bool ui_char_present(int x, int y, unsigned char ch, int vg, int hg) {
   for (int i = 0; i < 16; ++i) {
     const uint8_t g = g_glyph[ch * 16 + i];
     for (int j = 0; j < 8; ++j) {
-      const int soll = (g >> (7 - j)) & 1 ? vg : hg;
-      if (pc_host_pixel_colour(x + j, y + i) != soll) return false;
+      const int want = (g >> (7 - j)) & 1 ? vg : hg;
+      if (pc_host_pixel_colour(x + j, y + i) != want) return false;
     }
   }
   return true;

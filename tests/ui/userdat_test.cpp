@@ -28,13 +28,13 @@ class UserdatTest : public ::testing::Test {
   }
   std::string dir_path;
 
-  std::string pfad(const char* name) { return dir_path + "/" + name + ".USD"; }
+  std::string path(const char* name) { return dir_path + "/" + name + ".USD"; }
   std::vector<char> lesen(const char* name) {
-    std::ifstream f(pfad(name), std::ios::binary);
+    std::ifstream f(path(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
   }
   void schreiben(const char* name, const std::vector<char>& d) {
-    std::ofstream f(pfad(name), std::ios::binary);
+    std::ofstream f(path(name), std::ios::binary);
     f.write(d.data(), std::streamsize(d.size()));
   }
 };
@@ -140,7 +140,7 @@ TEST_F(UserdatTest, UnusableFilesAreRefusedAndLeftAsTheyAre) {
     std::vector<char> d = record(player());
     if (f.change == 0) d[1000] = char(d[1000] ^ 0x10);
     if (f.change == 1) d.pop_back();
-    std::filesystem::remove(pfad("DEMO"));
+    std::filesystem::remove(path("DEMO"));
     if (f.change != 2) schreiben("DEMO", d);
     const uint32_t t = ui_tick();
     ui_plan({f.change == 3 ? ui_key(0x01, 27, t + 2) : ui_key(0x1C, 13, t + 2)});
@@ -188,7 +188,7 @@ TEST_F(UserdatTest, AnotherExistingFileIsOverwrittenOnlyAfterYes) {
   EXPECT_EQ(s_userdat_speich(1, 1), 1);
   EXPECT_STREQ(dynaut.user_dnam, "DEMO");
   EXPECT_EQ(lesen("ALT"), old);
-  EXPECT_FALSE(std::filesystem::exists(pfad("DEMO")));
+  EXPECT_FALSE(std::filesystem::exists(path("DEMO")));
 
   // "Ja" overwrites; the chosen name becomes the one in use.
   t = type_name("alt", ui_tick() + 2);

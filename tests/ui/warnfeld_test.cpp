@@ -31,7 +31,7 @@ TEST_F(WarnfeldTest, ButtonsAnswerToClickHotKeyAndEnter) {
   struct Case {
     const char* name;
     const char* meldung;
-    std::vector<UiEvent> tasten;
+    std::vector<UiEvent> keys;
     int click_rec;  // -1: none
     int expected;
   };
@@ -67,7 +67,7 @@ TEST_F(WarnfeldTest, ButtonsAnswerToClickHotKeyAndEnter) {
   };
   for (const Case& f : cases) {
     SCOPED_TRACE(f.name);
-    ui_plan(f.tasten);
+    ui_plan(f.keys);
     if (f.click_rec >= 0) ui_click(buttons_centre_x(f.click_rec), BUTTONS_Y, 2);
     EXPECT_EQ(s_warnfeld(f.meldung), f.expected);
     s_m_stop();
