@@ -11,12 +11,12 @@ namespace {
 class Autbild : public Machine {
  protected:
   // A solid image of colour `colour` in all four planes.
-  T_BILD* voll(int colour, int x, int y, int b, int h) {
+  T_BILD* full(int colour, int x, int y, int b, int h) {
     return picture(15, x, y, b, h, [colour](int p, int, int) { return (colour >> p) & 1 ? 0xFF : 0; });
   }
   // Paints the screen rectangle of columns x..x+b-1, lines y..y+h-1 in colour `colour`.
   void grund(int colour, int x, int y, int b, int h) {
-    T_BILD* bz = voll(colour, x, y, b, h);
+    T_BILD* bz = full(colour, x, y, b, h);
     s_bild_schreib(bz, 0, 0, 0);
     s_bild_loesch(bz);
   }
@@ -36,7 +36,7 @@ TEST_F(Autbild, ShowKeepsOrReleasesByStorageMode) {
   for (const Case& f : cases) {
     char name[9];
     std::snprintf(name, sizeof name, "B%d", f.bsp);
-    file(voll(f.bsp % 15 + 1, 4 * (num - 20), 50, 3, 4), name);
+    file(full(f.bsp % 15 + 1, 4 * (num - 20), 50, 3, 4), name);
     slot(1, num, f.bsp, name);
     SCOPED_TRACE(f.bsp);
     EXPECT_EQ(aut_bild_anz(1, num, 0, 0, ABA_EIN), 0);
@@ -49,7 +49,7 @@ TEST_F(Autbild, ShowKeepsOrReleasesByStorageMode) {
 
 // Offsets of the machine, the slot and the call add up.
 TEST_F(Autbild, OffsetsAddUp) {
-  file(voll(9, 1, 2, 1, 2), "OFF");
+  file(full(9, 1, 2, 1, 2), "OFF");
   slot(1, 30, 1, "OFF", 0, 3, 10);
   autsa.autosatz[1]->x_off = 5;
   autsa.autosatz[1]->y_off = 100;
@@ -65,7 +65,7 @@ TEST_F(Autbild, OffsetsAddUp) {
 TEST_F(Autbild, BackgroundSavedOnceAndRestored) {
   grund(3, 8, 40, 6, 10);
   const auto vorher = screen(0, 30, 120, 60);
-  file(voll(12, 9, 42, 2, 5), "HG");
+  file(full(12, 9, 42, 2, 5), "HG");
   slot(1, 40, 10, "HG");
   ASSERT_EQ(aut_bild_anz(1, 40, 0, 0, ABA_EIN), 0);
   EXPECT_TRUE(single_colour(12, 9, 42, 2, 5));
@@ -88,7 +88,7 @@ TEST_F(Autbild, LargeBackgroundSaveOnDisk) {
   for (int y = 100; y < 300; ++y)
     for (int x = 80; x < 400; ++x) setpix(x, y, uint8_t((x / 3 + y / 5) & 15));
   const auto vorher = screen(64, 90, 420, 310);
-  file(voll(15, 10, 100, 40, 150), "GROSS");
+  file(full(15, 10, 100, 40, 150), "GROSS");
   slot(1, 42, 13, "GROSS");
   ASSERT_EQ(aut_bild_anz(1, 42, 0, 0, ABA_EIN), 0);
   EXPECT_EQ(autsa.autosatz[0]->bildsatz[0].bilddaten, H_RET_PLATTE);
@@ -110,7 +110,7 @@ TEST_F(Autbild, LargeBackgroundSaveOnDisk) {
 TEST_F(Autbild, BackgroundSaveFollowsCallOffsets) {
   grund(5, 20, 60, 10, 30);
   const auto vorher = screen(150, 50, 260, 100);
-  file(voll(9, 20, 60, 2, 4), "VERS");
+  file(full(9, 20, 60, 2, 4), "VERS");
   slot(1, 43, 11, "VERS", 0, 1, 2);
   ASSERT_EQ(aut_bild_anz(1, 43, 3, 10, ABA_EIN), 0);
   EXPECT_TRUE(single_colour(9, 24, 72, 2, 4));
@@ -121,7 +121,7 @@ TEST_F(Autbild, BackgroundSaveFollowsCallOffsets) {
 TEST_F(Autbild, RemovingAnUnshownBackgroundSlotDoesNothing) {
   grund(6, 0, 0, 10, 10);
   const auto vorher = screen(0, 0, 100, 20);
-  file(voll(2, 1, 1, 2, 2), "NIE");
+  file(full(2, 1, 1, 2, 2), "NIE");
   slot(1, 41, 10, "NIE");
   EXPECT_EQ(aut_bild_anz(1, 41, 0, 0, ABA_AUS), 0);
   EXPECT_EQ(screen(0, 0, 100, 20), vorher);
@@ -130,7 +130,7 @@ TEST_F(Autbild, RemovingAnUnshownBackgroundSlotDoesNothing) {
 
 // A preloaded slot of storage mode 3 is drawn without reading the file again.
 TEST_F(Autbild, PreloadThenShowWithoutFile) {
-  file(voll(11, 20, 100, 2, 2), "VOR");
+  file(full(11, 20, 100, 2, 2), "VOR");
   slot(1, 50, 3, "VOR");
   ASSERT_EQ(aut_bild_anz(1, 50, 0, 0, ABA_LADEN), 0);
   EXPECT_NE(autsa.autosatz[1]->bildsatz[50].bilddaten, nullptr);
@@ -151,7 +151,7 @@ TEST_F(Autbild, ReleaseOnlyForReleasedModes) {
   int num = 60;
   for (const Case& f : cases) {
     T_BISA& s = slot(1, num, f.bsp, "X");
-    s.bilddaten = voll(1, 0, 0, 1, 1);
+    s.bilddaten = full(1, 0, 0, 1, 1);
     EXPECT_EQ(aut_bild_anz(1, num, 0, 0, ABA_FREI), 0);
     EXPECT_EQ(s.bilddaten != nullptr, f.kept) << f.bsp;
     s_bild_loesch(s.bilddaten);
@@ -178,7 +178,7 @@ TEST_F(Autbild, OverlayOnAndOff) {
 
 // Removing a multi-plane image without background save is reported and carried out.
 TEST_F(Autbild, RemovingMultiPlaneImageIsReported) {
-  file(voll(13, 5, 5, 1, 2), "MP");
+  file(full(13, 5, 5, 1, 2), "MP");
   slot(1, 71, 1, "MP");
   ASSERT_EQ(aut_bild_anz(1, 71, 0, 0, ABA_EIN), 0);
   ASSERT_EQ(aut_bild_anz(1, 71, 0, 0, ABA_AUS), 0);
@@ -209,7 +209,7 @@ TEST_F(Autbild, NegativeStorageModeAndBadNumbers) {
 
 // A locked slot ignores kinds 0-4 and keeps its screen state; unlocking restores it.
 TEST_F(Autbild, LockAndUnlock) {
-  file(voll(10, 40, 300, 2, 2), "LK");
+  file(full(10, 40, 300, 2, 2), "LK");
   T_BISA& s = slot(1, 90, 1, "LK");
   ASSERT_EQ(aut_bild_anz(1, 90, 0, 0, ABA_EIN), 0);
   EXPECT_EQ(aut_bild_anz(1, 90, 0, 0, ABA_SPERR), 0);
@@ -232,7 +232,7 @@ TEST_F(Autbild, LockAndUnlock) {
 TEST_F(Autbild, NoFreeBackgroundSave) {
   int h[H_RET_MAX];
   for (int i = 0; i < H_RET_MAX; ++i) h[i] = s_h_ret(-1, 0, 0, 7, 0);
-  file(voll(14, 50, 400, 1, 1), "VOLL");
+  file(full(14, 50, 400, 1, 1), "VOLL");
   slot(1, 95, 11, "VOLL");
   EXPECT_EQ(aut_bild_anz(1, 95, 0, 0, ABA_EIN), 0);
   EXPECT_TRUE(single_colour(14, 50, 400, 1, 1));

@@ -16,7 +16,7 @@ namespace {
 
 class Bilali : public Machine {
  protected:
-  T_BILALI& eintrag(int a, int num, int bsp, const char* name, int verw = -1, int mode = 0,
+  T_BILALI& entry(int a, int num, int bsp, const char* name, int verw = -1, int mode = 0,
                     int x_off = 0, int y_off = 0) {
     T_BILALI& e = prj_[1]->bilali[a];
     e.num = int16_t(num);
@@ -79,11 +79,11 @@ TEST_F(Bilali, NoMemoryForColourTable) {
 }
 
 TEST_F(Bilali, EndMarkPass) {
-  eintrag(0, 0, 3, "A");
+  entry(0, 0, 3, "A");
   prj_[1]->bilali[5].num = -2;
-  eintrag(6, 6, 3, "B");
+  entry(6, 6, 3, "B");
   prj_[1]->bilali[9].num = -2;
-  eintrag(10, 10, 3, "C");
+  entry(10, 10, 3, "C");
   ASSERT_EQ(init_bilali(1), 0);
   for (int a = 5; a < BILD_MAX; ++a) ASSERT_EQ(int(prj_[1]->bilali[a].num), -2) << a;
   // The last entry that held -2 before the pass.
@@ -95,7 +95,7 @@ TEST_F(Bilali, EndMarkPass) {
 
 TEST_F(Bilali, OnlyEndMark) {
   end_pos(0);
-  eintrag(1, 1, 1, "X");
+  entry(1, 1, 1, "X");
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(int(prj_[1]->bilali_akt), 0);
   EXPECT_EQ(autsa.autosatz[1]->akt, 0);
@@ -104,9 +104,9 @@ TEST_F(Bilali, OnlyEndMark) {
 
 // Without any end mark the walk stops at bilali_akt from the file.
 TEST_F(Bilali, WalkEndsAtListLength) {
-  eintrag(0, 0, 3, "A");
-  eintrag(1, 1, 3, "B");
-  eintrag(2, 2, 3, "C");
+  entry(0, 0, 3, "A");
+  entry(1, 1, 3, "B");
+  entry(2, 2, 3, "C");
   prj_[1]->bilali_akt = 2;
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(int(prj_[1]->bilali_akt), 2);
@@ -120,12 +120,12 @@ TEST_F(Bilali, LoadsSharesAndShowsOnce) {
   picture_file("EINS", 4);
   picture_file("ZWEI", 5);
   picture_file("DREI", 6);
-  eintrag(0, 0, 0, "NULL");
-  eintrag(1, 1, 1, "EINS", -1, 2, 7, 8);
-  eintrag(2, 2, 2, "ZWEI");
-  eintrag(3, 3, 3, "DREI");
-  eintrag(4, 4, 2, "", 2);  // shares the picture of 2
-  eintrag(5, 5, 11, "DREI");
+  entry(0, 0, 0, "NULL");
+  entry(1, 1, 1, "EINS", -1, 2, 7, 8);
+  entry(2, 2, 2, "ZWEI");
+  entry(3, 3, 3, "DREI");
+  entry(4, 4, 2, "", 2);  // shares the picture of 2
+  entry(5, 5, 11, "DREI");
   end_pos(6);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(log_count("Projektierungsfehler"), 0) << log();
@@ -153,7 +153,7 @@ TEST_F(Bilali, LoadsSharesAndShowsOnce) {
 TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   picture_file("ALT", 3);
   picture_file("NEU", 4);
-  eintrag(0, 7, 2, "NEU");
+  entry(0, 7, 2, "NEU");
   end_pos(1);
   ASSERT_EQ(init_bilali(1), 0);
   s_bild_loesch(bs(7).bilddaten);
@@ -165,8 +165,8 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   bs(7).bilddaten = nullptr;
 
   const uint32_t free2 = pc_farcoreleft();
-  eintrag(0, 7, 2, "ALT");
-  eintrag(1, 7, 2, "NEU");
+  entry(0, 7, 2, "ALT");
+  entry(1, 7, 2, "NEU");
   end_pos(2);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(free2 - pc_farcoreleft(), single);
@@ -174,9 +174,9 @@ TEST_F(Bilali, SecondEntryForAnImageReleasesTheFirstPicture) {
   EXPECT_EQ(bs(7).bilddaten->x, 4);  // the picture of the second entry
 
   // A picture that another slot shares stays when its own slot is entered again.
-  eintrag(0, 2, 2, "ALT");
-  eintrag(1, 3, 2, "", 2);
-  eintrag(2, 2, 2, "NEU");
+  entry(0, 2, 2, "ALT");
+  entry(1, 3, 2, "", 2);
+  entry(2, 2, 2, "NEU");
   end_pos(3);
   ASSERT_EQ(init_bilali(1), 0);
   ASSERT_NE(bs(3).bilddaten, nullptr);
@@ -190,8 +190,8 @@ TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
   autsa.projek = 1;
   picture_file("NULL", 3);
   picture_file("EINS", 4);
-  eintrag(0, 0, 0, "NULL");
-  eintrag(1, 1, 1, "EINS");
+  entry(0, 0, 0, "NULL");
+  entry(1, 1, 1, "EINS");
   end_pos(2);
   ASSERT_EQ(init_bilali(1), 0);
   EXPECT_EQ(autsa.autosatz[1]->akt, 2);
@@ -204,16 +204,16 @@ TEST_F(Bilali, MachineInConfigurationLoadsNothing) {
 // Configuration errors are reported, the entry is left out, the walk goes on.
 TEST_F(Bilali, ConfigurationErrorsSkipTheEntry) {
   picture_file("GUT", 9);
-  eintrag(0, 0, 2, "GUT");
-  eintrag(1, 1, 1, "FEHLT");      // file missing
-  eintrag(2, 2, 2, "", 1);        // shares the picture of the failed entry
-  eintrag(3, 300, 1, "GUT");      // number too large
-  eintrag(4, 4, 1, "", 0);        // shares, but its own bsp is not 2
-  eintrag(5, 5, 3, "GUT");
-  eintrag(6, 6, 2, "", 5);        // shares with an entry of bsp 3
-  eintrag(7, 7, 2, "", 500);      // shares with a number outside the set
-  eintrag(8, 8, 2, "", -7);
-  eintrag(9, 9, 1, "GUT");        // still entered after all that
+  entry(0, 0, 2, "GUT");
+  entry(1, 1, 1, "FEHLT");      // file missing
+  entry(2, 2, 2, "", 1);        // shares the picture of the failed entry
+  entry(3, 300, 1, "GUT");      // number too large
+  entry(4, 4, 1, "", 0);        // shares, but its own bsp is not 2
+  entry(5, 5, 3, "GUT");
+  entry(6, 6, 2, "", 5);        // shares with an entry of bsp 3
+  entry(7, 7, 2, "", 500);      // shares with a number outside the set
+  entry(8, 8, 2, "", -7);
+  entry(9, 9, 1, "GUT");        // still entered after all that
   end_pos(10);
   ASSERT_EQ(init_bilali(1), 0);
   const std::string l = log();
@@ -276,7 +276,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
     }
     for (T_BILALI& e : prj_[1]->bilali) e.num = -1;
     int a = 0;
-    for (const auto& z : f.list) eintrag(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
+    for (const auto& z : f.list) entry(a++, z[0], z[1], z[2] == -1 ? "A" : "", z[2]);
     end_pos(a);
     ASSERT_EQ(init_bilali(1), 0);
     for (int n = 0; n < BILD_MAX; ++n) {
@@ -301,7 +301,7 @@ TEST_F(Bilali, SharedPicturesStaySound) {
 // A name filling all nine bytes is cut to eight characters, never read past the field.
 TEST_F(Bilali, UnterminatedName) {
   picture_file("ABCDEFGH", 2);
-  T_BILALI& e = eintrag(0, 0, 1, "");
+  T_BILALI& e = entry(0, 0, 1, "");
   std::memcpy(e.name, "ABCDEFGHI", 9);
   end_pos(1);
   ASSERT_EQ(init_bilali(1), 0);

@@ -153,10 +153,10 @@ TEST_F(Bild, ReadAndDrawRoundTripInBothOrdersAndStorageModes) {
               ASSERT_EQ(picture_byte(bz, p, l, k), before.byte(p, bz->x + k, bz->y + l))
                   << "kop " << kop << " mask " << maske << " p" << p << " l" << l << " k" << k;
         }
-        const Screen leer = empty_screen();
-        screen_write(leer);
+        const Screen empty_one = empty_screen();
+        screen_write(empty_one);
         EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-        EXPECT_TRUE(screen_read() == expected(leer, bz, bz->x, bz->y, 0));
+        EXPECT_TRUE(screen_read() == expected(empty_one, bz, bz->x, bz->y, 0));
         s_bild_loesch(bz);
       }
   expect_no_report();
@@ -340,29 +340,29 @@ TEST_F(Bild, PlaneAfterPlaneImageKeepsItsOrderThroughAFile) {
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->kop_mode, 1);
   EXPECT_EQ(bytes(fresh, n), bytes(bz, n));
-  const Screen leer = empty_screen();
-  screen_write(leer);
+  const Screen empty_one = empty_screen();
+  screen_write(empty_one);
   s_bild_schreib(fresh, 0, 0, 0);
-  EXPECT_TRUE(screen_read() == expected(leer, bz, bz->x, bz->y, 0));
+  EXPECT_TRUE(screen_read() == expected(empty_one, bz, bz->x, bz->y, 0));
   s_bild_loesch(fresh);
   s_bild_loesch(bz);
 }
 
 TEST_F(Bild, UnknownStorageModeIsABareHeaderAndSavesAnEmptyFile) {
-  T_BILD kopf{};
-  kopf.sp_mode = 5;
-  kopf.pl_anz = 4;
-  kopf.pl_mask = 15;
-  kopf.b = 10;
-  kopf.h = 10;
-  kopf.vers = 0x1234;
-  std::vector<uint8_t> content = bytes(&kopf, 42);
+  T_BILD header{};
+  header.sp_mode = 5;
+  header.pl_anz = 4;
+  header.pl_mask = 15;
+  header.b = 10;
+  header.h = 10;
+  header.vers = 0x1234;
+  std::vector<uint8_t> content = bytes(&header, 42);
   content.resize(42 + 77, 0xEE);
   file_write("BILD5.SHB", content);
   const uint32_t frei = pc_farcoreleft();
   T_BILD* bz = s_bild_lad("BILD5.SHB", -1);
   ASSERT_NE(bz, nullptr);
-  EXPECT_EQ(bytes(bz, 42), bytes(&kopf, 42));
+  EXPECT_EQ(bytes(bz, 42), bytes(&header, 42));
   EXPECT_EQ(pc_farcoreleft(), frei - 42);
   EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
   EXPECT_EQ(s_bild_speich(bz, "LEER.SHB", -1), 0);
@@ -503,8 +503,8 @@ TEST_F(Bild, FilesWithOtherPointerValuesLoadAlike) {
   ASSERT_NE(bz, nullptr);
   EXPECT_EQ(bytes(bild_pl_zeig(bz, 0), 6), std::vector<uint8_t>({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(bytes(bild_pl_zeig(bz, 3), 6), std::vector<uint8_t>({11, 12, 13, 14, 15, 16}));
-  const Screen leer = empty_screen();
-  screen_write(leer);
+  const Screen empty_one = empty_screen();
+  screen_write(empty_one);
   s_bild_schreib(bz, 0, 0, 0);
   const Screen nach = screen_read();
   EXPECT_EQ(nach.byte(0, 4, 6), 1);
@@ -583,10 +583,10 @@ TEST_F(Bild, LoadWhileNothingIsDrawnReadsTheDataAtItsFirstUse) {
         }
       } else if (usage == 1) {
         pc_host_set_drawing(true);
-        const Screen leer = empty_screen();
-        screen_write(leer);
+        const Screen empty_one = empty_screen();
+        screen_write(empty_one);
         EXPECT_EQ(s_bild_schreib(bz, 0, 0, 0), 0);
-        EXPECT_TRUE(screen_read() == expected(leer, original, 2, 3, 0));
+        EXPECT_TRUE(screen_read() == expected(empty_one, original, 2, 3, 0));
       } else {
         ASSERT_EQ(s_bild_speich(bz, "NOCHMAL", 1), 0);
         // The same file but for the plane slots' values, which name the blocks.

@@ -201,11 +201,11 @@ void ref_picture_write(const T_BILD* bz, int x_off, int y_off, int mode) {
   const int q_y = ziel_y < 0 ? -ziel_y : 0;
   const int s_x = ziel_x < 0 ? 0 : ziel_x;
   const int s_y = ziel_y < 0 ? 0 : ziel_y;
-  int breite = bz->b - q_x;
-  if (s_x + breite > b_breite) breite = b_breite - s_x;
+  int width = bz->b - q_x;
+  if (s_x + width > b_breite) width = b_breite - s_x;
   int lines = bz->h - q_y;
   if (s_y + lines > b_hoehe) lines = b_hoehe - s_y;
-  if (breite <= 0 || lines <= 0) return;
+  if (width <= 0 || lines <= 0) return;
   const uint32_t ziel0 = uint32_t(s_y) * uint32_t(b_breite) + uint32_t(s_x);
   uint8_t puffer[256];
   int rang = 0;
@@ -215,17 +215,17 @@ void ref_picture_write(const T_BILD* bz, int x_off, int y_off, int mode) {
     ref_map_mask(uint8_t(1u << p));
     ref_read_map(uint8_t(p));
     for (int l = 0; l < lines; ++l) {
-      const uint32_t ziel = ziel0 + uint32_t(l) * uint32_t(b_breite);
-      if (ziel + uint32_t(breite) > 0x10000u) break;
+      const uint32_t target = ziel0 + uint32_t(l) * uint32_t(b_breite);
+      if (target + uint32_t(width) > 0x10000u) break;
       const uint8_t* src = ref_text_line(bz, p, r, q_y + l) + q_x;
-      for (int n = 0; n < breite;) {
-        const int stueck = breite - n < 256 ? breite - n : 256;
-        const uint16_t adr = uint16_t(ziel + uint32_t(n));
-        pc_vram_read_block(adr, puffer, size_t(stueck));
-        for (int i = 0; i < stueck; ++i)
+      for (int n = 0; n < width;) {
+        const int piece = width - n < 256 ? width - n : 256;
+        const uint16_t adr = uint16_t(target + uint32_t(n));
+        pc_vram_read_block(adr, puffer, size_t(piece));
+        for (int i = 0; i < piece; ++i)
           puffer[i] = mode == 2 ? uint8_t(puffer[i] | src[n + i]) : uint8_t(puffer[i] & ~src[n + i]);
-        pc_vram_write_block(adr, puffer, size_t(stueck));
-        n += stueck;
+        pc_vram_write_block(adr, puffer, size_t(piece));
+        n += piece;
       }
     }
   }

@@ -126,8 +126,8 @@ TEST_F(Font, GrafPrintfIsSilentWhileTextIsOffAndCutsLongText) {
   GrafPrintf(0, 0, 15, 0, "%s", "nichts");
   EXPECT_TRUE(screen_read() == before);
   txt_anz = 1;
-  const std::string lang(400, 'x');
-  GrafPrintf(0, 100, 15, 0, "%s", lang.c_str());
+  const std::string long_one(400, 'x');
+  GrafPrintf(0, 100, 15, 0, "%s", long_one.c_str());
   Screen want = before;
   for (int i = 0; i < 80; ++i) want = with_chars(want, 'x', 8 * i, 100, 15, 0);
   EXPECT_TRUE(screen_read() == want);

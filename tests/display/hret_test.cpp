@@ -149,7 +149,7 @@ TEST_F(Hret, FullWidthSavesCoverEightyColumns) {
 }
 
 TEST_F(Hret, Reports) {
-  const std::string leer(
+  const std::string empty_one(
       "Fehler in Routine s_h_ret|3|Der Bildhintergrund kann nicht|zurückgelesen werden, "
       "da|Zeiger auf Bilddaten=NULL !|1|Abbruch"_cp437.c_str());
   // Restoring the same handle twice.
@@ -157,7 +157,7 @@ TEST_F(Hret, Reports) {
   EXPECT_EQ(s_h_ret(0, 0, 0, 0, 0), -1);
   expect_no_report();
   EXPECT_EQ(s_h_ret(0, 0, 0, 0, 0), -1);
-  expect_report(1, leer);
+  expect_report(1, empty_one);
   // Handles outside -1 and 0..9.
   for (int h : {10, -2, 1000}) {
     reports.clear();

@@ -111,16 +111,16 @@ class Machine : public PcFixture {
   }
 
   // An image in memory at column x, line y, b columns, h lines, planes pl_m; every
-  // present plane filled from `muster`(plane, line, column).
+  // present plane filled from `pattern`(plane, line, column).
   template <typename F>
-  T_BILD* picture(unsigned pl_m, int x, int y, int b, int h, F muster, unsigned kop = 0) {
+  T_BILD* picture(unsigned pl_m, int x, int y, int b, int h, F pattern, unsigned kop = 0) {
     T_BILD* bz = bild_neu(kop, pl_m, x, y, b, h);
     EXPECT_NE(bz, nullptr);
     if (!bz) return nullptr;
     for (int p = 0; p < 4; ++p) {
       if (!(pl_m & (1u << p))) continue;
       for (int l = 0; l < h; ++l)
-        for (int c = 0; c < b; ++c) *byte(bz, p, l, c) = uint8_t(muster(p, l, c));
+        for (int c = 0; c < b; ++c) *byte(bz, p, l, c) = uint8_t(pattern(p, l, c));
     }
     return bz;
   }

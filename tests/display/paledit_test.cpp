@@ -49,7 +49,7 @@ class Paledit : public Machine {
     pc_host_set_pump(nullptr);
     Machine::TearDown();  // releases the colour table block
   }
-  void gruppe(int g) {
+  void group(int g) {
     dacaut[1].grup = uint16_t(g);
     SetDac(0, 16, dacaut[1].buf[g]);
   }
@@ -78,7 +78,7 @@ class Paledit : public Machine {
 
 // Red 63 steps up to 0, red 0 stepping down stays 0; the edits stay in the group.
 TEST_F(Paledit, ComponentsWrapToZero) {
-  gruppe(0);
+  group(0);
   DACREG d;
   d.b.Rot = 63;
   d.b.Gruen = 0;
@@ -95,7 +95,7 @@ TEST_F(Paledit, ComponentsWrapToZero) {
 
 TEST_F(Paledit, CopyGroupThreeToFour) {
   T_DACBUF three = *dacaut[1].buf[3], five = *dacaut[1].buf[5];
-  gruppe(3);
+  group(3);
   session(1, "q>z");
   EXPECT_EQ(dacaut[1].grup, 4);
   EXPECT_EQ(std::memcmp(dacaut[1].buf[4], &three, 48), 0);
@@ -104,7 +104,7 @@ TEST_F(Paledit, CopyGroupThreeToFour) {
 }
 
 TEST_F(Paledit, PagingWrapsAround) {
-  gruppe(0);
+  group(0);
   session(1, "<");
   EXPECT_EQ(dacaut[1].grup, 49);
   const DACREG d0 = dac(0);
@@ -117,7 +117,7 @@ TEST_F(Paledit, PagingWrapsAround) {
 
 // An edit survives paging away and back; l blanks only the current group.
 TEST_F(Paledit, EditsSurvivePagingAndBlanking) {
-  gruppe(2);
+  group(2);
   const int rot = dac(7).b.Rot;
   session(7, "r>l<");
   EXPECT_EQ(dacaut[1].grup, 2);

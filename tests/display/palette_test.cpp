@@ -61,7 +61,7 @@ class Palette : public DisplayTest {
   }
 };
 
-bool gleich(const T_DACBUF& a, const T_DACBUF& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const T_DACBUF& a, const T_DACBUF& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -91,28 +91,28 @@ TEST(PaletteWithoutInit, TheModeDefaultsShowOtherDacRegisters) {
 TEST_F(Palette, SwitchingGroupsAndRefusals) {
   EXPECT_EQ(s_farb_ein(7), 0);
   EXPECT_EQ(dacaut[0].grup, 7);
-  EXPECT_TRUE(gleich(dac(), groups[7]));
+  EXPECT_TRUE(same(dac(), groups[7]));
   expect_no_report();
-  const struct { int which; unsigned gruppe; const char* routine; } cases[] = {
+  const struct { int which; unsigned group; const char* routine; } cases[] = {
       {0, 50, "s_farb_ein"}, {1, 50, "s_farbgr_um"}, {2, 60, "s_farb_blend"}};
   for (const auto& f : cases) {
     reports.clear();
     const T_DACBUF before = dac();
-    const int r = f.which == 0   ? s_farb_ein(f.gruppe)
-                  : f.which == 1 ? s_farbgr_um(f.gruppe)
-                                  : s_farb_blend(1, 10, f.gruppe, 2);
+    const int r = f.which == 0   ? s_farb_ein(f.group)
+                  : f.which == 1 ? s_farbgr_um(f.group)
+                                  : s_farb_blend(1, 10, f.group, 2);
     EXPECT_EQ(r, 1);
     expect_report(0, std::string("Fehler in Routine ") + f.routine +
-                           "|1|Unzulässige Farbgruppe="_cp437.c_str() + std::to_string(f.gruppe) +
+                           "|1|Unzulässige Farbgruppe="_cp437.c_str() + std::to_string(f.group) +
                            " angesprochen !|1|Abbruch");
-    EXPECT_TRUE(gleich(dac(), before));
+    EXPECT_TRUE(same(dac(), before));
     EXPECT_EQ(dacaut[0].grup, 7);
   }
   // The working group of a fade is checked after the reference group.
   reports.clear();
   EXPECT_EQ(s_farb_blend(0, 10, 1, 51), 1);
   expect_report(0, "Fehler in Routine s_farb_blend|1|Unzulässige Farbgruppe=51 angesprochen !|1|Abbruch"_cp437);
-  EXPECT_TRUE(gleich(groups[1], groups[1]));
+  EXPECT_TRUE(same(groups[1], groups[1]));
 }
 
 TEST_F(Palette, GroupSwitchKeepsDirectDacChangesInTheGroupThatWasOn) {
@@ -120,7 +120,7 @@ TEST_F(Palette, GroupSwitchKeepsDirectDacChangesInTheGroupThatWasOn) {
   uint8_t rot[3] = {63, 0, 0};
   SetDac(4, 1, rot);
   EXPECT_EQ(s_farbgr_um(8), 0);
-  EXPECT_TRUE(gleich(dac(), groups[8]));
+  EXPECT_TRUE(same(dac(), groups[8]));
   EXPECT_EQ(groups[3].reg[4].b.Rot, 63);
   EXPECT_EQ(s_farbgr_um(3), 0);
   EXPECT_EQ(dac().reg[4].b.Rot, 63);
@@ -138,7 +138,7 @@ TEST_F(Palette, FadeInGoesThroughEveryScaledPalette) {
   dac_keep();
   // Black, the 64 palettes for s = 0, 10, ... 630, then the reference.
   ASSERT_EQ(seen.size(), 66u);
-  EXPECT_TRUE(gleich(seen[0], T_DACBUF{}));
+  EXPECT_TRUE(same(seen[0], T_DACBUF{}));
   for (int n = 0; n < 64; ++n) {
     const int s = 10 * n;
     for (int f = 0; f < 16; ++f)
@@ -156,8 +156,8 @@ TEST_F(Palette, FadeInGoesThroughEveryScaledPalette) {
   EXPECT_EQ(rot[63], 61);
   EXPECT_EQ(rot[64], 62);
   EXPECT_EQ(rot[65], 63);
-  EXPECT_TRUE(gleich(seen.back(), groups[0]));
-  EXPECT_TRUE(gleich(groups[2], groups[0]));  // the working group ends as the reference
+  EXPECT_TRUE(same(seen.back(), groups[0]));
+  EXPECT_TRUE(same(groups[2], groups[0]));  // the working group ends as the reference
   EXPECT_EQ(dacaut[0].grup, 0);
 }
 
@@ -170,7 +170,7 @@ TEST_F(Palette, FadeOutGoesDownToBlack) {
   dac_keep();
   // The reference, 64 palettes for s = 639, 629, ... 9, then black.
   ASSERT_EQ(seen.size(), 66u);
-  EXPECT_TRUE(gleich(seen[0], ref));
+  EXPECT_TRUE(same(seen[0], ref));
   std::vector<int> blue;
   for (int n = 0; n < 64; ++n) {
     const int s = 639 - 10 * n;
@@ -182,9 +182,9 @@ TEST_F(Palette, FadeOutGoesDownToBlack) {
   EXPECT_EQ(blue.front(), 62);
   EXPECT_EQ(blue[1], 61);
   EXPECT_EQ(blue.back(), 0);
-  EXPECT_TRUE(gleich(seen.back(), T_DACBUF{}));
-  EXPECT_TRUE(gleich(groups[9], T_DACBUF{}));
-  EXPECT_TRUE(gleich(groups[4], ref));
+  EXPECT_TRUE(same(seen.back(), T_DACBUF{}));
+  EXPECT_TRUE(same(groups[9], T_DACBUF{}));
+  EXPECT_TRUE(same(groups[4], ref));
   EXPECT_EQ(dacaut[0].grup, 9);
 }
 
@@ -194,8 +194,8 @@ TEST_F(Palette, FadeWithAnotherModeOrAZeroStep) {
   const T_DACBUF arb = groups[2];
   EXPECT_EQ(s_farb_blend(2, 10, 0, 2), 0);
   EXPECT_EQ(s_farb_blend(2, 10, 70, 80), 0);
-  EXPECT_TRUE(gleich(dac(), before));
-  EXPECT_TRUE(gleich(groups[2], arb));
+  EXPECT_TRUE(same(dac(), before));
+  EXPECT_TRUE(same(groups[2], arb));
   EXPECT_EQ(dacaut[0].grup, 1);
   expect_no_report();
   // A step of 0 would never end: the fade goes straight to its end.
@@ -203,8 +203,8 @@ TEST_F(Palette, FadeWithAnotherModeOrAZeroStep) {
   EXPECT_EQ(s_farb_blend(1, 0, 5, 2), 0);
   dac_keep();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_TRUE(gleich(seen[0], T_DACBUF{}));
-  EXPECT_TRUE(gleich(seen[1], groups[5]));
+  EXPECT_TRUE(same(seen[0], T_DACBUF{}));
+  EXPECT_TRUE(same(seen[1], groups[5]));
 }
 
 TEST_F(Palette, PaletteWritesWaitForTheRetrace) {

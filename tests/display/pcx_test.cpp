@@ -25,7 +25,7 @@ class Pcx : public Machine {
     f.write(reinterpret_cast<const char*>(daten.data()), std::streamsize(daten.size()));
   }
   // Pushes a key for the wait at the end of the decoding.
-  void taste(uint8_t ch) {
+  void key(uint8_t ch) {
     uint8_t scan = 0, c = 0;
     if (ch == ' ')
       ASSERT_TRUE(pc_host_key_by_name("Space", &scan, &c));
@@ -48,7 +48,7 @@ TEST_F(Pcx, DecodesRunsAndLiteralsPlaneByPlane) {
   // Line 1, plane 0: a single literal, the file ends there.
   d.push_back(0x7E);
   pcx("BILD1", 480, 80, d);
-  taste('x');
+  key('x');
   ASSERT_EQ(s_pcx_cop("BILD1"), 0);
   const auto p0 = plane(0), p1 = plane(1), p2 = plane(2), p3 = plane(3);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(p0[i], 0x3C) << i;
@@ -70,7 +70,7 @@ TEST_F(Pcx, RunPastTheLineIsCutOff) {
   std::vector<uint8_t> d = {0xFF, 0xAA, 0xC5, 0xBB};  // 63 + 5 bytes of a 64-byte line
   d.insert(d.end(), {0x42});                        // first byte of plane 1
   pcx("LANG", 2, 64, d);
-  taste('x');
+  key('x');
   ASSERT_EQ(s_pcx_cop("LANG"), 0);
   const auto p0 = plane(0), p1 = plane(1);
   EXPECT_EQ(p0[62], 0xAA);
@@ -86,7 +86,7 @@ TEST_F(Pcx, LinesBeyondTheScreenAreNotWritten) {
   // 30000-byte lines: only one line of four planes fits the 38400-byte screen area.
   for (int i = 0; i < 4 * 30000 / 63 + 8; ++i) d.insert(d.end(), {0xFF, 0x5A});
   pcx("BREIT", 32000, 30000, d);
-  taste('x');
+  key('x');
   ASSERT_EQ(s_pcx_cop("BREIT"), 0);
   const auto p3 = plane(3);
   EXPECT_EQ(p3[29999], 0x5A);
@@ -104,7 +104,7 @@ TEST_F(Pcx, HostileHeaders) {
   for (const Case& f : cases) {
     const std::string name = "H" + std::to_string(k++);
     pcx(name.c_str(), f.ver_auf, f.bp_zeile, d);
-    if (f.ergebnis == 0) taste('x');
+    if (f.ergebnis == 0) key('x');
     EXPECT_EQ(s_pcx_cop(name.c_str()), f.ergebnis) << f.ver_auf << " " << f.bp_zeile;
   }
   // Nothing lies beyond line 479 in any plane.
@@ -140,7 +140,7 @@ TEST_F(Pcx, FullPathFieldIsReadWithinItsWidth) {
   T_PRJAUT* halle = autsa.autoprj[0];
   std::memcpy(halle->qbid_pfad, verz.data(), verz.size());
   halle->qbid_pfad[80] = 'X';  // the last byte too: the field holds no terminator
-  taste('x');
+  key('x');
   ASSERT_EQ(s_pcx_cop("EINS"), 0) << log();
   EXPECT_EQ(plane(0)[0], 0x7E);
 }
@@ -149,7 +149,7 @@ TEST_F(Pcx, FullPathFieldIsReadWithinItsWidth) {
 TEST_F(Pcx, SpaceConvertsColours) {
   // Plane 0 of line 0 all FFh: colour 1 there, 0 elsewhere.
   pcx("LEER", 1, 80, {0xFF, 0xFF, 0xD1, 0xFF});
-  taste(' ');
+  key(' ');
   ASSERT_EQ(s_pcx_cop("LEER"), 0);
   EXPECT_EQ(pc_host_pixel_colour(0, 0), 5);    // 1 -> 5
   EXPECT_EQ(pc_host_pixel_colour(639, 0), 5);

@@ -106,9 +106,9 @@ TEST_F(Vga, LinePixelForPixel) {
       {0, 4, 2, 0, {{0, 4}, {0, 3}, {0, 2}, {1, 2}, {1, 1}, {1, 0}, {2, 0}}},
   };
   for (const auto& f : cases) {
-    Screen leer;
-    for (auto& p : leer.pl) p.assign(80 * 480, 0);
-    screen_write(leer);
+    Screen empty_one;
+    for (auto& p : empty_one.pl) p.assign(80 * 480, 0);
+    screen_write(empty_one);
     s_linie(f.x0, f.y0, f.x1, f.y1, 12, 0);
     EXPECT_EQ(set_points(16, 16), f.points) << f.x0 << "," << f.y0 << " -> " << f.x1 << "," << f.y1;
     Screen s = screen_read();
@@ -123,9 +123,9 @@ TEST_F(Vga, LineIsFourConnectedWithDxPlusDyPlusOnePixels) {
     return int((z >> 16) % uint32_t(n));
   };
   for (int n = 0; n < 40; ++n) {
-    Screen leer;
-    for (auto& p : leer.pl) p.assign(80 * 480, 0);
-    screen_write(leer);
+    Screen empty_one;
+    for (auto& p : empty_one.pl) p.assign(80 * 480, 0);
+    screen_write(empty_one);
     const int x0 = random(200), y0 = random(200), x1 = random(200), y1 = random(200);
     s_linie(x0, y0, x1, y1, 3, 0);
     Points p = set_points(200, 200);

@@ -27,13 +27,13 @@ class Zykl : public Machine {
 TEST_F(Zykl, BlinkRhythm) {
   lampe(7);
   ASSERT_EQ(zykl_eintr(1, 7, 0, 0, 2, 2), 0);
-  std::string muster;
+  std::string pattern;
   for (int pass = 1; pass <= 13; ++pass) {
     zykl_bearb(1);
-    muster += an(7) ? '#' : '.';
+    pattern += an(7) ? '#' : '.';
   }
   // Shown on passes 1-3, off on 4-6, shown on 7-9 ...
-  EXPECT_EQ(muster, "###...###...#");
+  EXPECT_EQ(pattern, "###...###...#");
 }
 
 TEST_F(Zykl, SameBlinkImageTwiceKeepsFirstEntry) {
@@ -230,26 +230,26 @@ TEST_F(Basaus, EmptySequenceAndListEnd) {
 // Lookups follow the list when it is changed in place, also at the marker itself.
 TEST_F(Basaus, FollowsTheListChangedInPlace) {
   list({0x201, 0x400, 7, 45, 0, 0, 0, 0, 0x400, 7, 46, 0, 0, 0, 0, 0x200}, 1);
-  const auto erstes = [] {
+  const auto first_one = [] {
     zykopl.bi_akt = 0;
     const int r = bas_aus(1, 1, 0);
     return r == 0 && zykopl.bi_akt == 1 ? int(zykopl.bi_num[0]) : -r;
   };
-  EXPECT_EQ(erstes(), 45);
+  EXPECT_EQ(first_one(), 45);
   prj_[1]->bas_daten[1] = 0;  // the first marker gone: the second is sequence 0
-  EXPECT_EQ(erstes(), 46);
+  EXPECT_EQ(first_one(), 46);
   prj_[1]->bas_daten[1] = 0x400;
-  EXPECT_EQ(erstes(), 45);
+  EXPECT_EQ(first_one(), 45);
   prj_[1]->bas_daten[0] = 0x202;
-  EXPECT_EQ(erstes(), -1);
+  EXPECT_EQ(first_one(), -1);
   prj_[1]->bas_daten[0] = 0x201;
   prj_[1]->bas_block_anz = 0;
-  EXPECT_EQ(erstes(), -1);
+  EXPECT_EQ(first_one(), -1);
 }
 
 // The search through the list as it lies, written out: the position of the sequence
 // marker, -1 for a block not found, -2 for a sequence not found.
-int search_in_list(const T_PRJAUT* prj, int block, int sequenz) {
+int search_in_list(const T_PRJAUT* prj, int block, int sequence) {
   int i = 0;
   unsigned blocks = 0;
   for (;; ++i) {
@@ -261,7 +261,7 @@ int search_in_list(const T_PRJAUT* prj, int block, int sequenz) {
   int zaehl = 0;
   for (++i; i < BAS_DATEN_MAX; ++i) {
     if (prj->bas_daten[i] != 0x400) continue;
-    if (zaehl == sequenz) return i + 1 < BAS_DATEN_MAX ? i : -2;
+    if (zaehl == sequence) return i + 1 < BAS_DATEN_MAX ? i : -2;
     ++zaehl;
   }
   return -2;
@@ -299,13 +299,13 @@ TEST_F(Basaus, FindsWhatTheListSearchFinds) {
     }
     prj_[1]->bas_block_anz = uint16_t(random(30));
     for (int block : {-1, 0, 1, 2, 3, 5, 8, 12, 63, 64, 65, 100, 259, 0x1FF, 0x10000}) {
-      for (int sequenz : {-1, 0, 1, 2, 4, 9}) {
+      for (int sequence : {-1, 0, 1, 2, 4, 9}) {
         zykopl.bi_akt = 0;
         zykopl.blk_akt = 0;
-        const int expected = search_in_list(prj_[1], block, sequenz);
-        const int ergebnis = bas_aus(1, block, sequenz);
+        const int expected = search_in_list(prj_[1], block, sequence);
+        const int ergebnis = bas_aus(1, block, sequence);
         SCOPED_TRACE(testing::Message() << "round " << round << " block " << block
-                                        << " sequence " << sequenz);
+                                        << " sequence " << sequence);
         ASSERT_EQ(ergebnis, expected >= 0 ? 0 : 1);
         if (expected == -1) ++without_block;
         if (expected == -2) ++without_sequence;
