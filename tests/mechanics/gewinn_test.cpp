@@ -207,7 +207,7 @@ TEST_F(Aussp, PayoutBlockZeroStopsOnTheDrawnPrize) {
 
 TEST_F(Aussp, ClimbingPayouts) {
   struct Case {
-    int art, gewinn;
+    int art, win;
     uint16_t block, e_bild, e_kop, var0;
   };
   // The prize of block 2 entry 8 depends on the machine: the end phase stops when the
@@ -219,15 +219,15 @@ TEST_F(Aussp, ClimbingPayouts) {
       {2, 8, 2, uint16_t(b28 - 1), 1, b28},
   };
   for (const Case& f : cases) {
-    SCOPED_TRACE(testing::Message() << f.art << "," << f.gewinn);
-    aussp_set(A, f.art, f.gewinn);
+    SCOPED_TRACE(testing::Message() << f.art << "," << f.win);
+    aussp_set(A, f.art, f.win);
     EXPECT_EQ(+dyn->ps_set_block, f.block);
     EXPECT_EQ(+dyn->ps_set_e_stop_bild, f.e_bild);
     EXPECT_EQ(+dyn->ps_set_e_stop_kop, f.e_kop);
     EXPECT_EQ(+dyn->ps_set_var[0], f.var0);
     EXPECT_EQ(+dyn->ps_stop_tast_mode, 0);
     EXPECT_EQ(+dyn->ps_set_schleife, +prjaut.aussp_uml[f.art]);
-    EXPECT_EQ(+usr->aussp_gew[f.art][f.gewinn], 1);
+    EXPECT_EQ(+usr->aussp_gew[f.art][f.win], 1);
   }
   // Payout blocks 3 and 4 share sequencer block 3; variable 1 leaves out the lowest prize.
   aussp_set(A, 4, -1);
@@ -316,13 +316,13 @@ TEST_F(Aussp, UnknownPayoutBlock) {
 // report, and a payout's stop keys are off again afterwards.
 TEST_F(Aussp, SuppliedSequencesPlay) {
   struct Request {
-    int art, gewinn;
+    int art, win;
   };
   const Request requests[] = {{0, -1}, {1, -1}, {2, -1}, {3, -1}, {4, -1}, {5, 4}, {5, 5},
                      {5, 6},  {5, 7},  {5, 8},  {5, 9},  {5, 10}};
   for (const Request& a : requests) {
-    SCOPED_TRACE(testing::Message() << a.art << "," << a.gewinn);
-    aussp_set(A, a.art, a.gewinn);
+    SCOPED_TRACE(testing::Message() << a.art << "," << a.win);
+    aussp_set(A, a.art, a.win);
     int cycles = 0;
     while (cycles < 5000 && paus_spiel(A) == 1) {
       ++cycles;

@@ -232,15 +232,15 @@ struct Found {
 };
 Found search_in_list(const T_PRJAUT* p, uint16_t block) {
   Found f{};
-  unsigned kopf = 0;
-  for (uint32_t i = 0; i < PS_DATEN_MAX && kopf < p->ps_block_anz; ++i) {
+  unsigned header = 0;
+  for (uint32_t i = 0; i < PS_DATEN_MAX && header < p->ps_block_anz; ++i) {
     if ((p->ps_daten[i] & 0x0200) == 0) continue;
     if (uint16_t(p->ps_daten[i] & ~0x0200) == block) {
       f.da = true;
       f.start = i + 1;
       break;
     }
-    ++kopf;
+    ++header;
   }
   if (!f.da) return f;
   const auto w = [&](uint32_t q) -> uint16_t {

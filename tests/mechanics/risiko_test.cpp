@@ -52,13 +52,13 @@ class Risiko : public Mech {
     dyn->risiko_art = int16_t(l);
     dyn->risiko_start = int16_t(stufe);
     dyn->ereig = -1;
-    letzt = risiko_bearb(A);
+    last_one = risiko_bearb(A);
     return pass_end();
   }
   // One cycle with event `ereig`; the counters run as at the end of a game-loop pass.
   std::vector<Entry> cycle(int ereig = -1) {
     dyn->ereig = int16_t(ereig);
-    letzt = risiko_bearb(A);
+    last_one = risiko_bearb(A);
     zaehl_bearb(A);
     return pass_end();
   }
@@ -68,7 +68,7 @@ class Risiko : public Mech {
     next_random(wins ? 1 : 0);
     return cycle(10);
   }
-  int letzt = -1;
+  int last_one = -1;
 };
 
 TEST_F(Risiko, Start) {
@@ -76,7 +76,7 @@ TEST_F(Risiko, Start) {
     SCOPED_TRACE(automatic);
     usr->risiko_auto = automatic;
     auto e = start(0, 4);
-    EXPECT_EQ(letzt, 2);
+    EXPECT_EQ(last_one, 2);
     EXPECT_EQ(+dyn->risiko_phase, 2);
     EXPECT_EQ(+dyn->risiko_gewinn, 4);
     // Risk lamp sequence 1 (3 with automatic gamble), the current step, the next lamp.
@@ -91,13 +91,13 @@ TEST_F(Risiko, Start) {
 TEST_F(Risiko, GambleWonAndLost) {
   start(0, 4);
   EXPECT_EQ(gamble(true), (std::vector<Entry>{{106, 0, 0, 0}, {7, 0, 0, 0}, {1, 1, 0, 0}}));
-  EXPECT_EQ(letzt, 2);
+  EXPECT_EQ(last_one, 2);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
   EXPECT_EQ(+dyn->risiko_akt_stuf, 1);
   EXPECT_EQ(+dyn->risiko_akt_sond, 3);
   EXPECT_EQ(T(4), 4);  // the input lock runs again after each step
   EXPECT_EQ(gamble(false), (std::vector<Entry>{{47, 0, 0, 0}, {1, 0, 0, 0}}));
-  EXPECT_EQ(letzt, 4);
+  EXPECT_EQ(last_one, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, -1);  // entry 0's win index
   EXPECT_EQ(+dyn->sprech_mode, 4);
   EXPECT_EQ(+usr->risiko_gew[0][5][0], 1);
@@ -111,7 +111,7 @@ TEST_F(Risiko, InputLock) {
   for (int c = 1; c <= 3; ++c) {
     uint32_t z = zufall_zustand();
     cycle(11);
-    EXPECT_EQ(letzt, 2);
+    EXPECT_EQ(last_one, 2);
     EXPECT_EQ(zufall_zustand(), z) << "no gamble in cycle " << c;
   }
   next_random(1);
@@ -123,11 +123,11 @@ TEST_F(Risiko, TimeOutCollects) {
   start(0, 4);
   for (int c = 1; c < 90; ++c) {
     cycle();
-    ASSERT_EQ(letzt, 2) << c;
+    ASSERT_EQ(last_one, 2) << c;
   }
   // The 90th cycle after the start collects the current step.
   EXPECT_EQ(cycle(), (std::vector<Entry>{{6, 1, 0, 0}, {5, 0, 0, 0}, {1, 1, 0, 0}}));
-  EXPECT_EQ(letzt, 4);
+  EXPECT_EQ(last_one, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, 53);
   EXPECT_EQ(+dyn->sprech_mode, 3);
   EXPECT_EQ(+usr->risiko_gew[0][4][4], 1);
@@ -136,15 +136,15 @@ TEST_F(Risiko, TimeOutCollects) {
 // The two lamps take turns: next lamp 6 cycles, zero lamp 6 cycles.
 TEST_F(Risiko, Alternation) {
   start(0, 4);
-  std::string muster;
+  std::string pattern;
   for (int c = 1; c <= 24; ++c) {
     auto e = cycle();
-    if (e == std::vector<Entry>{{1, 0, 0, 0}, {6, 1, 0, 0}}) muster += 'Z';
-    else if (e == std::vector<Entry>{{6, 0, 0, 0}, {1, 1, 0, 0}}) muster += 'N';
-    else if (e.empty()) muster += '.';
-    else muster += '?';
+    if (e == std::vector<Entry>{{1, 0, 0, 0}, {6, 1, 0, 0}}) pattern += 'Z';
+    else if (e == std::vector<Entry>{{6, 0, 0, 0}, {1, 1, 0, 0}}) pattern += 'N';
+    else if (e.empty()) pattern += '.';
+    else pattern += '?';
   }
-  EXPECT_EQ(muster, ".....Z.....N.....Z.....N");
+  EXPECT_EQ(pattern, ".....Z.....N.....Z.....N");
 }
 
 TEST_F(Risiko, TimeOutsThatNeverCome) {
@@ -154,7 +154,7 @@ TEST_F(Risiko, TimeOutsThatNeverCome) {
     timers(0, {{40, 40}, {t1, t1}, {6, 6}, {6, 6}, {t4, t4}});
     start(0, 4);
     for (int c = 0; c < 300; ++c) cycle();
-    EXPECT_EQ(letzt, 2);
+    EXPECT_EQ(last_one, 2);
   }
 }
 
@@ -165,7 +165,7 @@ TEST_F(Risiko, SplitOrCollect) {
   start(0, 6);
   set_timer(4, 0);
   EXPECT_EQ(cycle(13), (std::vector<Entry>{{8, 1, 0, 0}, {1, 1, 0, 0}}));
-  EXPECT_EQ(letzt, 3);
+  EXPECT_EQ(last_one, 3);
   EXPECT_EQ(+dyn->risiko_akt_teil, 1);
   int c = 0;
   while (usr->sondersp_akt == 0 && c < 100) {
@@ -177,20 +177,20 @@ TEST_F(Risiko, SplitOrCollect) {
   EXPECT_EQ(+usr->sondersp_art, 1);
   std::vector<Entry> e;
   c = 0;
-  while (letzt == 3 && c < 100) {
+  while (last_one == 3 && c < 100) {
     e = cycle();
     ++c;
   }
   // One cycle to pass T6, one while the counter still counts, then the 20 of T7.
   EXPECT_EQ(c, 1 + 1 + 20);
-  EXPECT_EQ(letzt, 2);
+  EXPECT_EQ(last_one, 2);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
   EXPECT_EQ(e, (std::vector<Entry>{{7, 0, 0, 0}}));  // the step just left is the next lamp
   EXPECT_EQ(+dyn->zahl_ist[0], 3);
   // At step 5 the one split allowed is used up: the split key collects.
   set_timer(4, 0);
   cycle(13);
-  EXPECT_EQ(letzt, 4);
+  EXPECT_EQ(last_one, 4);
   EXPECT_EQ(+dyn->risiko_gewinn, 54);
   EXPECT_EQ(+usr->risiko_gew[0][6][5], 1);
 }
@@ -207,7 +207,7 @@ TEST_F(Risiko, SplitKeyCollectsWhereNoSplitIsAllowed) {
     start(0, f.stufe);
     set_timer(4, 0);
     cycle(13);
-    EXPECT_EQ(letzt, 4);
+    EXPECT_EQ(last_one, 4);
     EXPECT_EQ(+dyn->risiko_gewinn, +prj->risiko_zuli[0][f.stufe].gew_ind);
   }
 }
@@ -245,10 +245,10 @@ TEST_F(Risiko, WinsThatEndTheGame) {
     start(0, f.start);
     std::vector<Entry> e;
     for (int k = 0; k < f.wins; ++k) {
-      EXPECT_EQ(letzt, 2);
+      EXPECT_EQ(last_one, 2);
       e = gamble(true);
     }
-    EXPECT_EQ(letzt, 4);
+    EXPECT_EQ(last_one, 4);
     EXPECT_EQ(+dyn->sprech_mode, 3);
     EXPECT_EQ(+dyn->risiko_gewinn, 49 + f.end_step);
     EXPECT_EQ(+usr->risiko_gew[0][f.start][f.end_step], 1);
@@ -301,21 +301,21 @@ TEST_F(Risiko, AutomaticGamble) {
 TEST_F(Risiko, RequestsWithoutAStepAbove) {
   struct Case {
     int l, stufe;
-    int gewinn;
+    int win;
   };
   const Case cases[] = {{0, 9, 58}, {0, 12, -1}, {0, -1, -1}, {7, 2, -1}, {3, 0, -1}};
   for (const Case& f : cases) {
     SCOPED_TRACE(testing::Message() << f.l << "/" << f.stufe);
     dyn->sprech_mode = 0;
     auto e = start(f.l, f.stufe);
-    EXPECT_EQ(letzt, 4);
-    EXPECT_EQ(+dyn->risiko_gewinn, f.gewinn);
+    EXPECT_EQ(last_one, 4);
+    EXPECT_EQ(+dyn->risiko_gewinn, f.win);
     EXPECT_TRUE(e.empty());
     EXPECT_EQ(+prj->ergli[10].sperr, 0);
-    EXPECT_EQ(+dyn->sprech_mode, f.gewinn == -1 ? 0 : 3);
+    EXPECT_EQ(+dyn->sprech_mode, f.win == -1 ? 0 : 3);
     // Called on, it goes idle.
     cycle();
-    EXPECT_EQ(letzt, 0);
+    EXPECT_EQ(last_one, 0);
   }
 }
 
@@ -329,11 +329,11 @@ TEST_F(Risiko, SplitTimersOfZero) {
   set_timer(4, 0);
   cycle(13);
   int c = 0;
-  while (letzt == 3 && c < 100) {
+  while (last_one == 3 && c < 100) {
     cycle();
     ++c;
   }
-  EXPECT_EQ(letzt, 2);
+  EXPECT_EQ(last_one, 2);
   EXPECT_EQ(+usr->sondersp_akt, 3);
   EXPECT_EQ(+dyn->risiko_gewinn, 5);
 }
@@ -341,17 +341,17 @@ TEST_F(Risiko, SplitTimersOfZero) {
 TEST_F(Risiko, FinishedLadderGoesIdle) {
   start(0, 4);
   gamble(false);
-  ASSERT_EQ(letzt, 4);
+  ASSERT_EQ(last_one, 4);
   for (int c = 1; c < 20; ++c) {
     cycle();
-    ASSERT_EQ(letzt, 4) << c;
+    ASSERT_EQ(last_one, 4) << c;
   }
   cycle();
-  EXPECT_EQ(letzt, 0);
+  EXPECT_EQ(last_one, 0);
   for (int ev : {10, 11, 13}) EXPECT_EQ(+prj->ergli[ev].sperr, 0);
   // Idle: nothing happens.
   EXPECT_TRUE(cycle().empty());
-  EXPECT_EQ(letzt, 0);
+  EXPECT_EQ(last_one, 0);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ class Walze : public Mech {
     for (int k = 0; k < 24; ++k) prj->walz_usl[k] = -1;
   }
   // Reel r: kind, symbols first..last, spinning images, phases (least, greatest, flags).
-  void walze(int r, uint16_t art, uint16_t erst, uint16_t letzt, std::vector<uint16_t> lauf,
+  void walze(int r, uint16_t art, uint16_t first, uint16_t last_one, std::vector<uint16_t> lauf,
              std::vector<std::array<uint16_t, 3>> phasen) {
     prj->walz_anz_akt = uint16_t(std::max<int>(prj->walz_anz_akt, r + 1));
     prj->walz_art[r] = art;
-    prj->walz_bereich[r][0] = erst;
-    prj->walz_bereich[r][1] = letzt;
+    prj->walz_bereich[r][0] = first;
+    prj->walz_bereich[r][1] = last_one;
     prj->walz_lauf_akt[r] = uint16_t(lauf.size());
     for (size_t k = 0; k < lauf.size(); ++k) prj->walz_lauf_num[r][k] = lauf[k];
     for (size_t p = 0; p < phasen.size(); ++p)
@@ -127,7 +127,7 @@ TEST_F(Walze, KindOneWithoutKey) {
 TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
   struct Case {
     const char* name;
-    bool taste;
+    bool key;
     uint16_t start_auto;
     uint32_t bkenn;
     bool weiter;
@@ -145,7 +145,7 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
     usr->start_auto = f.start_auto;
     for (int k = 0; k < 24; ++k) prj->walz_bkenn[0][k] = f.bkenn;
     std::map<int, int> keys;
-    if (f.taste) keys[40] = 12;
+    if (f.key) keys[40] = 12;
     Run l = run(keys);
     EXPECT_EQ(+dyn->walz_end[0] != dyn->walz_stop[0], f.weiter);
     // Key lamps: sequences 1/0, or 3/2 while automatic start is on.
@@ -154,7 +154,7 @@ TEST_F(Walze, KindOneWithKeyOrAutomaticRestart) {
     EXPECT_TRUE(has(l.pictures[23], an));
     if (f.weiter) {
       // The cycle after the 60 spinning cycles of phase 3.
-      int spin_end = (f.taste ? 41 : 53) + 61;
+      int spin_end = (f.key ? 41 : 53) + 61;
       // Spinning again for 60 cycles, then the end symbol.
       EXPECT_TRUE(has(l.pictures[spin_end - 1], 125) || has(l.pictures[spin_end - 1], 126) ||
                   has(l.pictures[spin_end - 1], 127));
@@ -212,7 +212,7 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
   prj->walz_usl[21] = 9;  // bit 10
   struct Case {
     uint32_t m;
-    int gewinn;
+    int win;
     int speech;
   };
   const Case cases[] = {
@@ -225,7 +225,7 @@ TEST_F(Walze, WinIndexFromIdentifierBits) {
   };
   for (const Case& f : cases) {
     SCOPED_TRACE(f.m);
-    EXPECT_EQ(walz_gew_ind(A, f.m), f.gewinn);
+    EXPECT_EQ(walz_gew_ind(A, f.m), f.win);
     EXPECT_EQ(walz_sprech_mode(f.m), f.speech);
   }
   // Through a run: the AND of every reel's end symbol.
@@ -308,10 +308,10 @@ TEST_F(Walze, SymbolOutsideTheIdentifierTable) {
   for (int k = 0; k < 50; ++k) prj->walz_bkenn[0][k] = 1u << 31;
   prj->walz_usl[0] = 3;
   dyn->phasen_zyk = 1;  // not the first call: the result of the positions set here
-  for (auto [end, gewinn] : {std::pair{149, 3}, std::pair{150, 0xFFFF}}) {
+  for (auto [end, win] : {std::pair{149, 3}, std::pair{150, 0xFFFF}}) {
     dyn->walz_end[0] = uint16_t(end);
     EXPECT_EQ(walz_lauf(A), 0);
-    EXPECT_EQ(+dyn->walz_gewinn, gewinn) << end;
+    EXPECT_EQ(+dyn->walz_gewinn, win) << end;
   }
 }
 

@@ -36,7 +36,7 @@ class Zaehl : public Mech {
     pass_end();
   }
   // Shown values of counter z, one per cycle, until it is idle (at most n cycles).
-  std::vector<int> zaehlen(int z, int n = 200) {
+  std::vector<int> count_up(int z, int n = 200) {
     std::vector<int> v;
     for (int i = 0; i < n && dyn->zahl_phase[z] != 0; ++i) {
       uint16_t vorher = dyn->zahl_ist[z];
@@ -66,7 +66,7 @@ TEST_F(Zaehl, SteppingSequences) {
     modus(1, f.mode, 10, 0, 0);
     show_credit(f.got);
     zaehl_set(A, 1, f.mode, f.value);
-    EXPECT_EQ(zaehlen(1), f.sequence);
+    EXPECT_EQ(count_up(1), f.sequence);
     EXPECT_EQ(+dyn->zahl_phase[1], 0);
     EXPECT_EQ(+dyn->zahl_ist[1], +usr->muenzsp_akt);
   }
@@ -77,14 +77,14 @@ TEST_F(Zaehl, IntervalRhythm) {
   modus(1, 2, 1, 0, 2);
   show_credit(0);
   zaehl_set(A, 1, 2, 3);
-  std::string muster;
+  std::string pattern;
   for (int i = 0; i < 9; ++i) {
     uint16_t vorher = dyn->zahl_ist[1];
     zaehl_bearb(A);
     pass_end();
-    muster += dyn->zahl_ist[1] != vorher ? '+' : '.';
+    pattern += dyn->zahl_ist[1] != vorher ? '+' : '.';
   }
-  EXPECT_EQ(muster, "+..+..+..");
+  EXPECT_EQ(pattern, "+..+..+..");
   EXPECT_EQ(+dyn->zahl_phase[1], 0);
   // The idle counter keeps its countdown; a new request goes on from there.
   EXPECT_EQ(+dyn->zahl_akt_diff[1], 2);
@@ -175,7 +175,7 @@ TEST_F(Zaehl, TakeOutNeverMoreThanTheCredit) {
   show_credit(60);
   zaehl_set(A, 1, 4, 100);
   EXPECT_EQ(+usr->muenzsp_akt, 0);
-  EXPECT_EQ(zaehlen(1), (std::vector<int>{50, 40, 30, 20, 10, 0}));
+  EXPECT_EQ(count_up(1), (std::vector<int>{50, 40, 30, 20, 10, 0}));
 }
 
 TEST_F(Zaehl, SpecialGames) {
@@ -189,7 +189,7 @@ TEST_F(Zaehl, SpecialGames) {
   EXPECT_EQ(+usr->sondersp_art, 1);
   EXPECT_EQ(+dyn->sond_erst, 1);
   EXPECT_EQ(+dyn->sond_gew1, 0);
-  EXPECT_EQ(zaehlen(0), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+  EXPECT_EQ(count_up(0), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 
   // Cut at the limit: 950 + 100 with at most 999 credits 49.
   usr->sondersp_akt = 950;
@@ -241,7 +241,7 @@ TEST_F(Zaehl, UsingUpSpecialGames) {
   EXPECT_EQ(+usr->sondersp_akt, 0);
   EXPECT_EQ(+usr->sondersp_art, 0);
   EXPECT_EQ(+dyn->sond_gew1, 0);
-  EXPECT_EQ(zaehlen(0), (std::vector<int>{1, 0}));
+  EXPECT_EQ(count_up(0), (std::vector<int>{1, 0}));
 }
 
 // Timing values are stored for any counter; only counters 0 and 1 have values.
@@ -267,7 +267,7 @@ TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   modus(1, 2, 0, 0, 0);
   show_credit(0);
   zaehl_set(A, 1, 2, 3);
-  EXPECT_EQ(zaehlen(1), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(count_up(1), (std::vector<int>{1, 2, 3}));
   // A counter the project does not show reaches its target at once, without images.
   prj->zahl_anz_akt = 1;
   zaehl_set(A, 1, 2, 50);
@@ -281,12 +281,12 @@ TEST_F(Zaehl, CountersThatWouldNeverArrive) {
   show_credit(0);
   zaehl_set(A, 1, 2, 2);
   EXPECT_EQ(+dyn->zahl_zyk_diff[1], 0);
-  EXPECT_EQ(zaehlen(1), (std::vector<int>{1, 2}));
+  EXPECT_EQ(count_up(1), (std::vector<int>{1, 2}));
   // Near the top of the 16-bit range the step still stops on the target.
   modus(1, 2, 10, 0, 0);
   show_credit(65530);
   zaehl_set(A, 1, 2, 5);
-  EXPECT_EQ(zaehlen(1), (std::vector<int>{65531, 65532, 65533, 65534, 65535}));
+  EXPECT_EQ(count_up(1), (std::vector<int>{65531, 65532, 65533, 65534, 65535}));
 }
 
 }  // namespace
