@@ -435,17 +435,17 @@ bool fill(const std::string& dir, bool inodes) {
   const int fd = ::open((f + "/GROSS").c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd < 0) return false;
   static char block[65536];
-  bool voll = false;
+  bool full = false;
   for (;;) {
     const ssize_t n = ::write(fd, block, sizeof block);
     if (n > 0) continue;
-    voll = n < 0 && errno == ENOSPC;
+    full = n < 0 && errno == ENOSPC;
     break;
   }
   // The last partial block.
   while (::write(fd, block, 1) == 1) {}
   ::close(fd);
-  return voll;
+  return full;
 }
 
 std::string g_dir;   // the game directory of the run

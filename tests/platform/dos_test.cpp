@@ -185,13 +185,13 @@ TEST_F(Dos, ASearchListsItsDirectoryOnce) {
   const uint64_t vorher = pc_host_dir_listings();
   PC_FFBLK a, b;
   int count_a = 0, count_b = 0;
-  std::string letzte;
+  std::string last;
   int ra = pc_findfirst("MIRDA\\SOUNDS\\*.VOC", &a, 0);
   int rb = pc_findfirst("MIRDA\\SOUNDS\\*.TXT", &b, 0);
   while (ra == 0 || rb == 0) {
     if (ra == 0) {
-      EXPECT_LT(letzte, std::string(a.name));
-      letzte = a.name;
+      EXPECT_LT(last, std::string(a.name));
+      last = a.name;
       ++count_a;
       if (count_a == 10) write_file("MIRDA/SOUNDS/S9999.VOC", "neu");
       ra = pc_findnext(&a);
