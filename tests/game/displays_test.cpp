@@ -213,11 +213,11 @@ TEST_F(GameDisplays, StartUpShowAfterARunThatEndedInTheMiddleOfASequence) {
   pass();
   Folge stufen = shown(12);
   pass();  // the sequencer plays block 6, the first stage, from its header on
-  int kopf = -1;
-  for (int i = 0; i < PS_DATEN_MAX && kopf < 0; ++i)
-    if (prj()->ps_daten[i] == (0x0200 | 6)) kopf = i;
-  ASSERT_GE(kopf, 0);
-  EXPECT_EQ(ps_blz_rt[A], kopf + 1);
+  int header = -1;
+  for (int i = 0; i < PS_DATEN_MAX && header < 0; ++i)
+    if (prj()->ps_daten[i] == (0x0200 | 6)) header = i;
+  ASSERT_GE(header, 0);
+  EXPECT_EQ(ps_blz_rt[A], header + 1);
   for (int n = 0; n < 20000 && dyn()->phase == PHASE_VORSPIEL; ++n) {
     pass();
     for (int q : shown(12)) stufen.push_back(q);

@@ -28,7 +28,7 @@ namespace gametest {
 
 inline bool build_game_dir(const std::string& dir) {
   pcfix::reset_platform(dir);
-  return musterverz::schreiben(dir, prjaut, musterverz::KLEIN);
+  return musterverz::write(dir, prjaut, musterverz::KLEIN);
 }
 
 // The player: a list of steps, each a condition on the running program and the key to

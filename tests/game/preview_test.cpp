@@ -163,7 +163,7 @@ std::string bild_pfad(int k) {
          std::string(prjaut.bild_ext, strnlen(prjaut.bild_ext, EXT_LEN));
 }
 
-[[noreturn]] void lauf(const std::string& dir, bool folgen) {
+[[noreturn]] void run(const std::string& dir, bool folgen) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
 #endif
@@ -202,7 +202,7 @@ class Preview : public ::testing::Test {
 };
 
 TEST_F(Preview, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWithANotice) {
-  EXPECT_EXIT(lauf(dir_, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, true), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string e = pcfix::read_host_file(dir_ + "/ERGEBNIS", &ok);
   ASSERT_TRUE(ok) << "the run did not come to the checks";
@@ -220,7 +220,7 @@ TEST_F(Preview, ChangedPictureIsShownABrokenOneAndAChangedProjectKeepTheOldWithA
 }
 
 TEST_F(Preview, WithoutFollowingTheOldPictureStays) {
-  EXPECT_EXIT(lauf(dir_, false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, false), testing::ExitedWithCode(0), "");
   bool ok = false;
   const std::string e = pcfix::read_host_file(dir_ + "/ERGEBNIS", &ok);
   ASSERT_TRUE(ok) << "the run did not come to the checks";

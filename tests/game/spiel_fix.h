@@ -168,7 +168,7 @@ class Spiel : public PcFixture {
   using Folge = std::vector<int>;
 
   // Keys for the modal waits (box, dialogs), pushed before the call.
-  void taste(uint8_t ch) {
+  void key(uint8_t ch) {
     uint8_t sc = 0, c = 0;
     ASSERT_TRUE(pc_host_key_for_char(ch, &sc, &c));
     ASSERT_TRUE(pc_host_push_key(sc, c));

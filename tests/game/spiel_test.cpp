@@ -96,7 +96,7 @@ TEST_F(Spiel, MouseSearchOneEventPerPress) {
 TEST_F(Spiel, EventWaitKeyMouseTick) {
   tast_gr_bearb(A, 1, 1);
   // A key that fires an event ends the wait at once; the character is kept.
-  taste('q');
+  key('q');
   spiel_ereig_warten(A, &zs_);
   EXPECT_EQ(+dyn()->ereig, EREIG_ENDE);
   EXPECT_EQ(ascii, 'q');
@@ -105,7 +105,7 @@ TEST_F(Spiel, EventWaitKeyMouseTick) {
   spiel_ereig_warten(A, &zs_);
   EXPECT_EQ(+dyn()->ereig, EREIG_TAKT);
   // A swallowed key is no event: the wait goes on to the tick.
-  taste(' ');  // the start key, disabled
+  key(' ');  // the start key, disabled
   spiel_ereig_warten(A, &zs_);
   EXPECT_EQ(+dyn()->ereig, EREIG_TAKT);
   EXPECT_EQ(pc_host_keys_waiting(), 0);
@@ -129,7 +129,7 @@ TEST_F(Spiel, StepModeMovesOnlyWithInput) {
   dyn()->zzl_phase = 10000;
   dyn()->apn_phase = PHASE_START;
   dyn()->spiel_zyk = 0;
-  for (char c : {'0', '1', '2'}) taste(static_cast<uint8_t>(c));
+  for (char c : {'0', '1', '2'}) key(static_cast<uint8_t>(c));
   for (int i = 0; i < 3; ++i) spiel_durchlauf(A, &zs_);
   EXPECT_EQ(+dyn()->spiel_zyk, 3);
   EXPECT_EQ(+usr()->muenzsp_akt, 31);  // 1 + 10 + 20
@@ -243,7 +243,7 @@ TEST_F(Spiel, AutomaticCoinBeforeTheEndQuestion) {
   dyn()->apn_phase = PHASE_GUTHABEN;
   usr()->auto_geldeinw = 1;
   guthaben(0);
-  taste('n');  // the answer a box would take
+  key('n');  // the answer a box would take
   pass(EREIG_ENDE);
   EXPECT_EQ(+usr()->muenzsp_akt, 50);
   EXPECT_EQ(pc_host_keys_waiting(), 1);  // no box was shown
@@ -393,7 +393,7 @@ TEST_F(Spiel, DialogsOfTheEvents) {
 // The end question.
 
 TEST_F(Spiel, EndQuestionNoPlaysOn) {
-  taste('n');
+  key('n');
   spiel_ende_frage(A, &zs_);
   EXPECT_EQ(zs_.ende, 0);
   EXPECT_FALSE(std::filesystem::exists(game_file()));
@@ -438,7 +438,7 @@ TEST_F(Spiel, EndQuestionDialogCancelled) {
   zs_.ende = 0;
   key_name("Enter");  // "Ja"
   key_name("Esc");    // cancelled
-  taste('j');           // save after all
+  key('j');           // save after all
   key_name("Enter");  // the current name
   key_name("Enter");  // new file Ok
   spiel_ende_frage(A, &zs_);

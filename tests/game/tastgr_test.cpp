@@ -22,7 +22,7 @@ class TastGr : public ::testing::Test {
 };
 
 TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
-  struct { int gruppe; std::set<int> events; } gruppen[] = {
+  struct { int group; std::set<int> events; } gruppen[] = {
       {0, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
       {1, {0, 1, 2, 3, 4, 5, 6, 15, 16, 17, 18, 19}},
       {2, {2, 15, 16, 17, 18}},
@@ -32,10 +32,10 @@ TEST_F(TastGr, EachGroupSwitchesExactlyItsEvents) {
   for (auto& g : gruppen)
     for (int mode : {1, 0}) {
       for (auto& e : prj_.ergli) e.sperr = 7;
-      tast_gr_bearb(1, g.gruppe, mode);
+      tast_gr_bearb(1, g.group, mode);
       for (int k = 0; k < ERGLI_MAX; ++k)
         EXPECT_EQ(+prj_.ergli[k].sperr, g.events.count(k) ? mode : 7)
-            << "group " << g.gruppe << " mode " << mode << " event " << k;
+            << "group " << g.group << " mode " << mode << " event " << k;
     }
 }
 

@@ -123,10 +123,10 @@ TEST_F(Mixer, LoopsEndWhenNotAskedForOrStopped) {
     pc_host_advance_clocks(PC_TICK_CLOCKS);
   }
   // ...then it is no longer asked for: it fades out two ticks after the last request.
-  const int64_t letzte = pc_host_clock() - PC_TICK_CLOCKS;
+  const int64_t last = pc_host_clock() - PC_TICK_CLOCKS;
   pc_host_advance_clocks(5 * PC_TICK_CLOCKS);
   pc_host_sound_flush();
-  const int64_t end_pos = probe(letzte + 2 * PC_TICK_CLOCKS);
+  const int64_t end_pos = probe(last + 2 * PC_TICK_CLOCKS);
   EXPECT_LT(g_out[size_t(anfang)], 500 / 10);
   for (int64_t i = anfang + fade; i < end_pos; ++i) ASSERT_EQ(g_out[size_t(i)], 500) << i;
   EXPECT_LT(g_out[size_t(end_pos + fade / 2)], 500 * 3 / 4);
@@ -234,13 +234,13 @@ TEST_F(Mixer, LimiterKeepsTheAttack) {
   pc_host_advance_clocks(PC_CLOCK_HZ / 2);
   pc_host_sound_flush();
   const int grenze = int(0.8 * 32767) + 1;
-  int lauf = 0, longest = 0;
+  int run = 0, longest = 0;
   double sprung = 0, g_before = -1;
   for (size_t i = 0; i < loud.size(); ++i) {
     const int y = g_out[size_t(s) + i];
     ASSERT_LE(std::abs(y), grenze) << i;
-    lauf = std::abs(y) >= grenze - 1 ? lauf + 1 : 0;
-    longest = std::max(longest, lauf);
+    run = std::abs(y) >= grenze - 1 ? run + 1 : 0;
+    longest = std::max(longest, run);
     if (std::abs(loud[i]) > 4000) {
       const double g = double(y) / loud[i];
       if (g_before >= 0) sprung = std::max(sprung, std::fabs(g - g_before));

@@ -203,9 +203,9 @@ bool build_dir(const std::string& dir) {
   return true;
 }
 
-void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+void write(const std::string& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
-[[noreturn]] void lauf(const std::string& dir, bool sound_dir, bool pictures,
+[[noreturn]] void run(const std::string& dir, bool sound_dir, bool pictures,
                        std::vector<PlayerStep> (*player)() = three_games) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_disable();
@@ -225,10 +225,10 @@ void schreiben(const std::string& p, const std::string& s) { std::ofstream(p, st
   char* argv[] = {a0, nullptr};
   const int status = mirda_main(1, argv);
   pc_host_sound_flush();
-  schreiben(dir + "/ton.raw", std::string(reinterpret_cast<const char*>(g_sound.data()), g_sound.size() * 2));
-  schreiben(dir + "/gehoert.txt", g_heard.str());
-  schreiben(dir + "/ereig.txt", g_events.str());
-  schreiben(dir + "/ende.txt", std::to_string(status));
+  write(dir + "/ton.raw", std::string(reinterpret_cast<const char*>(g_sound.data()), g_sound.size() * 2));
+  write(dir + "/gehoert.txt", g_heard.str());
+  write(dir + "/ereig.txt", g_events.str());
+  write(dir + "/ende.txt", std::to_string(status));
   _exit(0);
 }
 
@@ -288,14 +288,14 @@ TEST_F(SoundRun, SoundsStartAtTheTicksOfTheirTriggers) {
   std::filesystem::remove_all(sound_dir);
   std::filesystem::create_directories(sound_dir);
   for (const char* n : {"E15", "E16", "E17", "E18", "Z1", "W0STOP", "W1STOP", "W2STOP"})
-    schreiben(sound_dir + "/" + n + ".VOC", marke(false));
-  for (const char* n : {"W0LAUF", "W1LAUF", "W2LAUF"}) schreiben(sound_dir + "/" + n + ".VOC", marke(true));
+    write(sound_dir + "/" + n + ".VOC", marke(false));
+  for (const char* n : {"W0LAUF", "W1LAUF", "W2LAUF"}) write(sound_dir + "/" + n + ".VOC", marke(true));
   for (int i = 1; i <= 20; ++i) {
     char n[16];
     std::snprintf(n, sizeof n, "/I%03d.VOC", i);  // the lamps of the risk ladders
-    schreiben(sound_dir + n, marke(false));
+    write(sound_dir + n, marke(false));
   }
-  EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, true, false), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
 
   std::vector<int16_t> s;
@@ -336,8 +336,8 @@ TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
   const std::string aus = dir_ + "/aus", an = dir_ + "/an";
   ASSERT_TRUE(build_dir(aus));
   ASSERT_TRUE(build_dir(an));
-  EXPECT_EXIT(lauf(aus, false, true), testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(lauf(an, true, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(aus, false, true), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(an, true, true), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(an + "/ende.txt"), "0");
   // The run with sound did play the machine's sounds.
   EXPECT_NE(pcfix::read_host_file(an + "/gehoert.txt").find("E18.VOC"), std::string::npos);
@@ -374,9 +374,9 @@ TEST_F(SoundRun, SoundOnAndOffGiveTheSameFilesAndPictures) {
 TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
   ASSERT_TRUE(build_dir(dir_));
   const char kaputt[] = "Creative Voice File\x1A\x1A\0\x0A\x01\x29\x11\x01\xFF\xFF\xFF";
-  schreiben(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
-  schreiben(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
-  EXPECT_EXIT(lauf(dir_, true, false), testing::ExitedWithCode(0),
+  write(dir_ + "/MIRDA/SOUNDS/E18.VOC", std::string(kaputt, sizeof kaputt - 1));
+  write(dir_ + "/MIRDA/SOUNDS/W1LAUF.VOC", "");
+  EXPECT_EXIT(run(dir_, true, false), testing::ExitedWithCode(0),
               "sound MIRDA.SOUNDS.E18.VOC cannot be used \\(block 1 \\(type 1, 16777215 bytes at "
               "byte 26\\) runs past the end of the file \\(0 bytes follow its header\\)\\)");
   EXPECT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
@@ -393,18 +393,18 @@ TEST_F(SoundRun, DamagedSoundFileIsLoggedAndPlayGoesOn) {
 // a coin for every step, from the first step on.
 TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   ASSERT_TRUE(build_dir(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, idle_then_cash_out), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, true, false, idle_then_cash_out), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
-  int64_t leer = -1;
+  int64_t empty_one = -1;
   std::vector<int64_t> steps;
   for (const auto& [what, t] : lines(dir_ + "/ereig.txt")) {
-    if (what == "LEER") leer = t;
+    if (what == "LEER") empty_one = t;
     if (what == "AUSZAHLEN") steps.push_back(t);
   }
-  ASSERT_GE(leer, 0);
-  const int64_t bis = leer + kIdleTicks;
+  ASSERT_GE(empty_one, 0);
+  const int64_t bis = empty_one + kIdleTicks;
   ASSERT_GE(int64_t(s.size()), probe(bis));
 
   // Idle: no sound more than once in 10 s, sound in at most a tenth of the time.
@@ -412,7 +412,7 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
   int triggers = 0;
   std::vector<std::pair<std::string, int64_t>> heard = lines(dir_ + "/gehoert.txt");
   for (const auto& [pfad, t] : heard) {
-    if (t < leer || t >= bis) continue;
+    if (t < empty_one || t >= bis) continue;
     ++triggers;
     auto z = last_at.find(pfad);
     if (z != last_at.end()) {
@@ -421,8 +421,8 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
     last_at[pfad] = t;
   }
   size_t loud = 0;
-  for (int64_t i = probe(leer); i < probe(bis); ++i) loud += s[size_t(i)] != 0;
-  const double anteil = double(loud) / double(probe(bis) - probe(leer));
+  for (int64_t i = probe(empty_one); i < probe(bis); ++i) loud += s[size_t(i)] != 0;
+  const double anteil = double(loud) / double(probe(bis) - probe(empty_one));
   EXPECT_LE(triggers, 30);
   EXPECT_LE(anteil, 0.10) << triggers << " sounds";
 
@@ -442,7 +442,7 @@ TEST_F(SoundRun, IdleMachineIsQuietAndTheCashOutSoundsWithTheCountdown) {
 // out; the largest step from sample to sample then is no larger than the whirr's own.
 TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
   ASSERT_TRUE(build_dir(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, dialog_over_reels), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, true, false, dialog_over_reels), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   std::vector<int16_t> s;
   ASSERT_TRUE(output(&s));
@@ -470,7 +470,7 @@ TEST_F(SoundRun, DialogOverSpinningReelsFadesThem) {
 // The automatic coin drops in with the coin's sound, like the 5 DM coin key.
 TEST_F(SoundRun, AutomaticCoinIsHeard) {
   ASSERT_TRUE(build_dir(dir_));
-  EXPECT_EXIT(lauf(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(run(dir_, true, false, coin_automatic), testing::ExitedWithCode(0), "");
   ASSERT_EQ(pcfix::read_host_file(dir_ + "/ende.txt"), "0");
   int coins = 0;
   for (const auto& [pfad, t] : lines(dir_ + "/gehoert.txt")) coins += pfad.find("E18.VOC") != std::string::npos;

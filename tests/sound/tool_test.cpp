@@ -37,12 +37,12 @@ TEST_F(SoundTool, CheckReportsStraySoundFiles) {
   ASSERT_TRUE(pcfix::write_host_file(s + "Musikstueck.voc", gut));
   ASSERT_TRUE(pcfix::write_host_file(s + "\xC3\x84" "12.VOC", gut));
   // Longer than the game plays: the same reason the game gives.
-  PC_PCM lang;
-  lang.rate = 8000;
-  lang.channels = 1;
-  lang.bits = 8;
-  lang.samples.assign(size_t(8000) * 61, 0);
-  const std::vector<uint8_t> lv = pc_host_voc_encode(lang);
+  PC_PCM long_one;
+  long_one.rate = 8000;
+  long_one.channels = 1;
+  long_one.bits = 8;
+  long_one.samples.assign(size_t(8000) * 61, 0);
+  const std::vector<uint8_t> lv = pc_host_voc_encode(long_one);
   ASSERT_TRUE(pcfix::write_host_file(s + "E17.VOC", std::string(lv.begin(), lv.end())));
   r = toolrun::run({"check", "--dir", game});
   EXPECT_EQ(r.status, 1);
@@ -85,12 +85,12 @@ TEST_F(SoundTool, ConvertWavToVocAndBack) {
       EXPECT_EQ(q.samples, p.samples);
     }
   // A sound longer than the game plays is not written.
-  PC_PCM lang;
-  lang.rate = 8000;
-  lang.channels = 1;
-  lang.bits = 8;
-  lang.samples.assign(size_t(8000) * 61, 0);
-  const std::vector<uint8_t> lw = wav_encode(lang);
+  PC_PCM long_one;
+  long_one.rate = 8000;
+  long_one.channels = 1;
+  long_one.bits = 8;
+  long_one.samples.assign(size_t(8000) * 61, 0);
+  const std::vector<uint8_t> lw = wav_encode(long_one);
   ASSERT_TRUE(pcfix::write_host_file(dir_ + "/lang.wav", std::string(lw.begin(), lw.end())));
   toolrun::Result l = toolrun::run({"convert", dir_ + "/lang.wav", dir_ + "/lang.voc"});
   EXPECT_EQ(l.status, 1);

@@ -62,13 +62,13 @@ TEST_F(WindowSound, PlaysAndMutesWithF11) {
   pc_host_sound_to_device(snd.latency);  // what pc_run_begin does with the record
   pc_host_sound_set_volume(snd.volume);
   ASSERT_TRUE(pc_sound_present());
-  const int kurz = sound_dir("KURZ.VOC", 0.1), lang = sound_dir("LANG.VOC", 5.0);
+  const int kurz = sound_dir("KURZ.VOC", 0.1), long_one = sound_dir("LANG.VOC", 5.0);
   ASSERT_GE(kurz, 0);
   pc_sound_play(kurz);
   usleep(400000);
   f11();
   EXPECT_TRUE(pc_host_sound_muted());
-  pc_sound_play(lang);  // would sound to the end of the test
+  pc_sound_play(long_one);  // would sound to the end of the test
   usleep(500000);
   audio_close();
   const std::string d = read_file("out.raw");

@@ -92,15 +92,15 @@ TEST_F(Fehler, KindOutsideTheTableIsLoggedOnly) {
 }
 
 TEST_F(Fehler, OverlongMessageIsCutNotOverrun) {
-  std::string lang(600, 'x');
-  EXPECT_EQ(s_fehl(1, "%s", lang.c_str()), 0);
+  std::string long_one(600, 'x');
+  EXPECT_EQ(s_fehl(1, "%s", long_one.c_str()), 0);
   auto z = log_lines();
   ASSERT_EQ(z.size(), 1u);
   EXPECT_EQ(z[0].size(), std::string("05.03.1994 14:07:33 ").size() + 254);
 }
 
 TEST_F(Fehler, ReportDuringAReportStopsTheProgram) {
-  sptest::GameDirFixture::taste('x', 0x2D);
+  sptest::GameDirFixture::key('x', 0x2D);
   s_fehl_reg = 1;  // a report is being handled
   try {
     s_fehl(1, "Fehler in Routine %s|1|innen|1|Abbruch", "s_h_ret");

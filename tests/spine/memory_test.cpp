@@ -119,7 +119,7 @@ TEST_F(Ems, DriverErrorBeforeGraphicsIsShownAsTextLinesWithAKeyWait) {
   ausg_steu[0][0][1] = 1;
   pc_host_ems_install(8);
   pc_host_ems_inject(0x43, 0x88);
-  taste();
+  key();
   EXPECT_EQ(ems_alloc(20), -1);
   EXPECT_EQ(console(), "EMS-Fehler in Routine ems_alloc\nmehr Seiten angefordert\nals noch frei sind\n");
   EXPECT_EQ(pc_host_keys_waiting(), 0);
@@ -201,7 +201,7 @@ TEST_F(SpeichVorb, ReservationFollowsTheConfiguration) {
       }
     }
     for (auto& o : ems_sp.off_adr) o = 0xABCD;
-    taste();
+    key();
     speich_vorb();
     EXPECT_EQ(ems_sp.alloc_page, f.reserved);
     if (f.text) {
@@ -221,7 +221,7 @@ TEST_F(SpeichVorb, ReservationFollowsTheConfiguration) {
 }
 
 TEST_F(SpeichVorb, MissingOrOldDriverIsNamed) {
-  taste();
+  key();
   speich_vorb();
   EXPECT_EQ(console(), std::string("Leider ist kein EMS-Speicher bzw. Treiber installiert !") + kKeinEms);
   pc_host_reset();
@@ -229,7 +229,7 @@ TEST_F(SpeichVorb, MissingOrOldDriverIsNamed) {
   pc_host_ems_install(100);
   pc_host_ems_set_version(0x32);
   prg_conf.ems_vers = 40;
-  taste();
+  key();
   speich_vorb();
   EXPECT_EQ(console(), std::string("Falsche EMS-Treiberversion 3.2 EMS-Treiber ab Version 4.0 wird benötigt !") +
                            kKeinEms);
@@ -253,9 +253,9 @@ TEST_F(SpeichVorb, FailedReservationIsReportedAndReleaseCallsNoDriver) {
 TEST_F(SpeichVorb, DebugSwitchPrintsThePageCounts) {
   ausg_steu[0][4][0] = 1;
   pc_host_ems_install(50);
-  taste();
-  taste();
-  taste();
+  key();
+  key();
+  key();
   speich_vorb();
   EXPECT_EQ(console(), "vorhandene EMS-Pages = 50\nfreie EMS-Pages = 50\nallokierte EMS-Pages = 40\n");
   EXPECT_EQ(pc_host_keys_waiting(), 1);

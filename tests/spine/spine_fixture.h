@@ -85,7 +85,7 @@ class GameDirFixture : public PcFixture {
   // debug switch, stays off.
   static void log_only() { reports_to_log_only(false); }
   // A key for the next key wait.
-  static void taste(uint8_t ch = 13, uint8_t sc = 0x1C) { pc_host_push_key(sc, ch); }
+  static void key(uint8_t ch = 13, uint8_t sc = 0x1C) { pc_host_push_key(sc, ch); }
 
   std::filesystem::path root_;
 };

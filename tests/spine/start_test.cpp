@@ -70,7 +70,7 @@ TEST_F(Start, TooLittleMemoryPrintsTheNineLinesAndEndsWithTheKey) {
     pc_host_set_root(root_.string());
     write_text("RAVEDE\\FEHLER.TXT", "alt\n");
     pc_host_set_free_memory(f.frei);
-    taste('j', 0x24);
+    key('j', 0x24);
     EXPECT_EQ(start_run(), 'j');
     EXPECT_EQ(console(), memory_text(f.kbyte));
     // Nothing on disk changes but the deleted log.
@@ -92,8 +92,8 @@ TEST_F(Start, WithoutVgaTheConfigurationIsStillWritten) {
     std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
     pc_host_set_free_memory(f.frei);
     pc_host_set_display_code(4);
-    taste();
-    taste();
+    key();
+    key();
     std::vector<std::string> args = {"MIRDA.EXE"};
     if (f.argc == 2) args.push_back("irgendwas");
     EXPECT_EQ(start_run(args), 0);
@@ -121,7 +121,7 @@ TEST_F(Start, MissingFontEndsInOrderInTextMode) {
   write_text("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
   prg_conf.ems_verw = 1;  // the file says 0: loaded, nothing reserved
   pc_host_ems_install(100);
-  taste();
+  key();
   EXPECT_EQ(start_run(), 0);
   EXPECT_FALSE(ended_);
   EXPECT_NE(console().find("Fontdatei RAVEDE\\FONT.SHB ist nicht vorhanden oder fehlerhaft! "
@@ -139,7 +139,7 @@ TEST_F(Start, EmsReservedAtStartIsReleasedAtTheEnd) {
   write_text("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
   pc_host_ems_install(100);
   pc_host_set_display_code(4);
-  taste();
+  key();
   EXPECT_EQ(start_run(), 0);
   EXPECT_EQ(console(), "Es ist eine VGA-Karte notwendig! (Bitte eine Taste betätigen)\n");
   EXPECT_EQ(ems_sp.alloc_page, 0);
@@ -149,8 +149,8 @@ TEST_F(Start, EmsReservedAtStartIsReleasedAtTheEnd) {
 TEST_F(Start, UnusableHallProjectEndsTheProgram) {
   font_file();
   write_text("RAVEDE\\RAVEDE.PRC", &prg_conf, sizeof prg_conf);
-  taste();
-  taste();
+  key();
+  key();
   EXPECT_EQ(start_run(), 0);
   EXPECT_TRUE(ended_);
   EXPECT_EQ(console(),

@@ -99,17 +99,17 @@ TEST(TwoRuns, SecondRunInTheSameProcessLeavesTheSameFiles) {
 #ifdef MIRDA_ASAN
   __lsan_disable();
 #endif
-  const Result erst = once(template_dir);
+  const Result first = once(template_dir);
 #ifdef MIRDA_ASAN
   __lsan_enable();
 #endif
   const Result zweit = once(template_dir);
-  EXPECT_EQ(erst.status, 0);
-  EXPECT_EQ(zweit.status, erst.status);
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(zweit.status, first.status);
   // The session did what it is meant to exercise.
-  EXPECT_EQ(erst.files.count("bild.png"), 1u);
-  EXPECT_EQ(erst.files.count("MIRDA/SPIELDAT/DEMO.USD"), 1u);
-  for (const auto& [rel, daten] : erst.files) {
+  EXPECT_EQ(first.files.count("bild.png"), 1u);
+  EXPECT_EQ(first.files.count("MIRDA/SPIELDAT/DEMO.USD"), 1u);
+  for (const auto& [rel, daten] : first.files) {
     auto it = zweit.files.find(rel);
     if (it == zweit.files.end()) {
       ADD_FAILURE() << rel << " only after the first run";
@@ -119,8 +119,8 @@ TEST(TwoRuns, SecondRunInTheSameProcessLeavesTheSameFiles) {
                                      << it->second.size() << " bytes)";
   }
   for (const auto& [rel, daten] : zweit.files)
-    EXPECT_EQ(erst.files.count(rel), 1u) << rel << " only after the second run";
-  EXPECT_TRUE(erst.ausgabe == zweit.ausgabe) << "the text output differs";
+    EXPECT_EQ(first.files.count(rel), 1u) << rel << " only after the second run";
+  EXPECT_TRUE(first.ausgabe == zweit.ausgabe) << "the text output differs";
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(DefaultGameDir, CloseRequestInTheGameWritesDynamicDataAndConfiguration) {
   std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
   write_text("RAVEDE\\FEHLER.TXT", "vom letzten Lauf\n");
   // The configuration is missing: its message waits for a key.
-  taste();
+  key();
   pc_host_set_pump(close_in_game);
   EXPECT_EQ(start_run(), 0);
   pc_host_set_pump(nullptr);
