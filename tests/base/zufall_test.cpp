@@ -96,11 +96,11 @@ class GewErm : public basetest::GameDirFixture {
 
 TEST_F(GewErm, RunningTotalsChooseTheEntry) {
   block(2, {447, 447, 20, 20, 10, 10, 5, 5, 12, 12, 12});
-  struct { int z, eintrag; } cases[] = {{0, 0}, {446, 0}, {447, 1}, {893, 1}, {894, 2},
+  struct { int z, entry; } cases[] = {{0, 0}, {446, 0}, {447, 1}, {893, 1}, {894, 2},
                                          {913, 2}, {914, 3}, {963, 7}, {964, 8}, {999, 10}};
   for (auto f : cases) {
     draw_(f.z);
-    EXPECT_EQ(zuf_gew_erm(1, 2), +f.eintrag) << "draw " << f.z;
+    EXPECT_EQ(zuf_gew_erm(1, 2), +f.entry) << "draw " << f.z;
   }
   EXPECT_TRUE(log_lines().empty());
 }

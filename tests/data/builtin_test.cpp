@@ -51,16 +51,16 @@ TEST(BuiltinProject, HeaderTextsAndScalars) {
 
 TEST(BuiltinProject, ImageListFollowsItsRules) {
   const std::set<int> geteilt = {196, 197, 198, 199, 202, 204, 206, 209, 210, 211, 212};
-  const int ziel[] = {7, 8, 9, 10, 37, 38, 39, 17, 18, 19, 20};
+  const int target[] = {7, 8, 9, 10, 37, 38, 39, 17, 18, 19, 20};
   int i = 0;
   for (int k : geteilt) {
     const T_BILALI& e = P.bilali[k];
     EXPECT_EQ(+e.num, k);
     EXPECT_STREQ(e.name, "") << k;
-    EXPECT_EQ(+e.verw, ziel[i]) << k;
+    EXPECT_EQ(+e.verw, target[i]) << k;
     EXPECT_EQ(+e.bsp, 2) << k;
-    EXPECT_EQ(+P.bilali[ziel[i]].bsp, 2) << "shared picture " << ziel[i];
-    EXPECT_EQ(+P.bilali[ziel[i]].verw, -1) << "shared picture " << ziel[i];
+    EXPECT_EQ(+P.bilali[target[i]].bsp, 2) << "shared picture " << target[i];
+    EXPECT_EQ(+P.bilali[target[i]].verw, -1) << "shared picture " << target[i];
     ++i;
   }
   for (int k = 242; k <= 247; ++k)
@@ -148,10 +148,10 @@ TEST(BuiltinProject, SequencerBlocksAreWellFormed) {
   static uint16_t d[PS_DATEN_MAX];  // an aligned copy of the packed list
   std::memcpy(d, P.ps_daten, sizeof d);
   std::set<int> gefunden;
-  int kopf = 0;
-  for (int i = 0; i < PS_DATEN_MAX && kopf < P.ps_block_anz; ++i) {
+  int header = 0;
+  for (int i = 0; i < PS_DATEN_MAX && header < P.ps_block_anz; ++i) {
     if (!(d[i] & 0x0200)) continue;
-    ++kopf;
+    ++header;
     int block = d[i] & ~0x0200;
     EXPECT_TRUE(gefunden.insert(block).second) << "block " << block << " twice";
     int pos = i + 1;
@@ -244,16 +244,16 @@ TEST(BuiltinProject, ReelsMatchTheMachine) {
 }
 
 TEST(BuiltinProject, WinTableRowsOfTheMachine) {
-  auto gleich = [](const T_GWERM& w, int g, int s, int a, unsigned b, int p) {
+  auto same = [](const T_GWERM& w, int g, int s, int a, unsigned b, int p) {
     return w.geld_anz == g && w.sond_anz == s && w.sond_art == a && w.bearb_art == b &&
            w.bearb_para == p;
   };
-  EXPECT_TRUE(gleich(P.gwerm[0][0], 3, 100, 1, 0x2009, 0));
+  EXPECT_TRUE(same(P.gwerm[0][0], 3, 100, 1, 0x2009, 0));
   EXPECT_EQ(+P.gwerm[0][1].geld_anz, 30);
   EXPECT_NE(+P.gwerm[0][3].sond_art, 1);
   EXPECT_GT(+P.gwerm[0][3].sond_anz, 0);
-  EXPECT_TRUE(gleich(P.gwerm[2][0], 3, 0, 0, 0x8000, 0));
-  EXPECT_TRUE(gleich(P.gwerm[3][0], 3, 0, 0, 0x4002, 6));
+  EXPECT_TRUE(same(P.gwerm[2][0], 3, 0, 0, 0x8000, 0));
+  EXPECT_TRUE(same(P.gwerm[3][0], 3, 0, 0, 0x4002, 6));
   // every follow-up names a block or ladder that exists
   for (int z = 0; z < 100; ++z)
     for (int s = 0; s < 4; ++s) {
@@ -337,10 +337,10 @@ TEST(BuiltinDynamic, Values) {
   EXPECT_EQ(+dynaut.phase, 0);
   // the reels stand on symbols of the built-in reels
   for (int r = 0; r < prjaut.walz_anz_akt; ++r) {
-    const int erst = prjaut.walz_bereich[r][0], letzt = prjaut.walz_bereich[r][1];
+    const int first = prjaut.walz_bereich[r][0], last_one = prjaut.walz_bereich[r][1];
     for (int picture : {+dynaut.walz_start[r], +dynaut.walz_end[r], +dynaut.walz_akt[r]}) {
-      EXPECT_GE(picture, erst) << "reel " << r;
-      EXPECT_LE(picture, letzt) << "reel " << r;
+      EXPECT_GE(picture, first) << "reel " << r;
+      EXPECT_LE(picture, last_one) << "reel " << r;
       EXPECT_TRUE(in_picture_list(picture)) << "reel " << r;
     }
   }
@@ -363,12 +363,12 @@ TEST(BuiltinUser, Values) {
 
 TEST(BuiltinGlobals, ConfigurationAndTables) {
   const T_PRG_CONF& c = prg_conf;
-  const unsigned zahlen[] = {c.ems_verw, c.ems_vers, c.ems_page_min, c.ems_page_max,
+  const unsigned numbers[] = {c.ems_verw, c.ems_vers, c.ems_page_min, c.ems_page_max,
                              c.ems_page_frei, c.h_ret_save, c.h_ret_breite, c.h_ret_hoehe,
                              c.dru_ausgabe, c.dru_port, c.dru_rand, c.dru_seit, c.dru_ueb,
                              c.dru_kap};
   const unsigned want[] = {0, 30, 8, 40, 4, 1, 200, 100, 1, 0, 12, 66, 1, 0};
-  for (size_t k = 0; k < std::size(want); ++k) EXPECT_EQ(zahlen[k], want[k]) << k;
+  for (size_t k = 0; k < std::size(want); ++k) EXPECT_EQ(numbers[k], want[k]) << k;
   EXPECT_STREQ(c.dru_pfad, "ANLEIT.SAV\\");
   EXPECT_STREQ(c.dru_nam, "DEMO");
   EXPECT_STREQ(c.dru_ext, ".TXT");

@@ -57,7 +57,7 @@ TEST_F(Config, UnusableFilesPrintTheirMessageWaitForAKeyAndKeepTheBuiltInValues)
     pc_host_set_root(root_.string());
     std::filesystem::remove(host("RAVEDE\\RAVEDE.PRC"));
     if (f.laenge >= 0) write_text("RAVEDE\\RAVEDE.PRC", std::string(size_t(f.laenge), '\x7f'));
-    taste();
+    key();
     EXPECT_EQ(s_pconf_lad(), 1);
     EXPECT_EQ(console(), f.text);
     EXPECT_EQ(pc_host_keys_waiting(), 0);

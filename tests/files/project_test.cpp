@@ -133,7 +133,7 @@ TEST_F(ProjectFile, HallMessagesAreTextLinesWithAKeyWait) {
     pc_host_set_root(root_.string());
     std::filesystem::remove(host("RAVEDE\\RAVEDE.PDA"));
     if (f.laenge >= 0) write_text("RAVEDE\\RAVEDE.PDA", std::string(size_t(f.laenge), 'x'));
-    taste();
+    key();
     EXPECT_EQ(s_autoprj_lad(0), 1);
     EXPECT_EQ(console(), f.text);
     EXPECT_EQ(pc_host_keys_waiting(), 0);
@@ -143,7 +143,7 @@ TEST_F(ProjectFile, HallMessagesAreTextLinesWithAKeyWait) {
   pc_host_set_root(root_.string());
   write_text("RAVEDE\\RAVEDE.PDA", std::string(30507, 'x'));
   pc_host_set_free_memory(30000);
-  taste();
+  key();
   EXPECT_EQ(s_autoprj_lad(0), 1);
   EXPECT_EQ(console(), "Nicht genug Speicher um die Datei RAVEDE\\RAVEDE.PDA zu laden ! Programmabbruch !\n");
   EXPECT_FALSE(da("RAVEDE\\FEHLER.TXT"));

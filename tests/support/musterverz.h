@@ -58,7 +58,7 @@ inline bool write_block(const char* path, int k) {
 
 // Writes the directory tree and files; `machine` is the machine's project (machine 1),
 // the hall is the built-in project. The machine set's project pointers are cleared again.
-inline bool schreiben(const std::string& dir, const T_PRJAUT& machine, Bilder pictures) {
+inline bool write(const std::string& dir, const T_PRJAUT& machine, Bilder pictures) {
   for (const char* sub : {"/RAVEDE", "/MIRDA", "/MIRDA/BILDER", "/MIRDA/SPIELDAT", "/ANLEIT.SAV"})
     ::mkdir((dir + sub).c_str(), 0755);
   ini_inidp();

@@ -162,16 +162,16 @@ TEST_F(DateiwahlTest, EmptyNameBringsTheHintAndTheDialogAgain) {
 TEST_F(DateiwahlTest, MoreThanAHundredFilesAreCutAfterTheHint) {
   files(120, "F%03d.USD");
   char dnam[9] = "F099";
-  std::string letzte;
+  std::string last;
   ui_plan({ui_key(0x1C, 13, 2),  // the hint
-           ui_action([&] { letzte = ui_text_read(DX + 11, line_y(4), 4, 2); }, 6),
+           ui_action([&] { last = ui_text_read(DX + 11, line_y(4), 4, 2); }, 6),
            ui_key(0x1C, 13, 8)});
   EXPECT_EQ(datlad_bearb(1, "Spieldatei laden", kGameFileDir, dnam, ".USD"), 0);
   EXPECT_NE(ui_log().find("!|2|Zu viele Dateinamen(120) um alle|"), std::string::npos) << ui_log();
   EXPECT_EQ(+dn_df0.akt_str_anz, 100);
   EXPECT_EQ(+dn_df0.akt_zeil_anf, 95);
   EXPECT_EQ(+dn_df0.akt_zeil_sel, 99);
-  EXPECT_EQ(letzte, "F099");
+  EXPECT_EQ(last, "F099");
 }
 
 TEST_F(DateiwahlTest, TheNameFieldHasTheKeysFromTheStart) {

@@ -28,7 +28,7 @@ T_EREIGDIA el(int16_t art, int16_t verw, int x1, int y1, int x2, int y2, int16_t
   e.obj_verw = verw;
   return e;
 }
-T_EREIGDIA taste(int16_t art, int16_t verw, char c0, int x1 = 0, int y1 = 0, int x2 = 0,
+T_EREIGDIA key(int16_t art, int16_t verw, char c0, int x1 = 0, int y1 = 0, int x2 = 0,
                  int y2 = 0) {
   return el(art, verw, x1, y1, x2, y2, 1, 0x11, c0);
 }
@@ -46,22 +46,22 @@ constexpr int X = 152, Y = 135;
 void tabelle() {
   g_tab[0] = el(0, 0, 0, 0, 343, 210);
   g_tab[1] = el(1, 0, 10, 10, 59, 25);        // text choice
-  g_tab[2] = taste(10, 1, 'n');
-  g_tab[3] = taste(11, 1, 'p');
+  g_tab[2] = key(10, 1, 'n');
+  g_tab[3] = key(11, 1, 'p');
   g_tab[4] = el(2, 1, 10, 40, 39, 55);        // number choice
-  g_tab[5] = taste(10, 4, 'z');
+  g_tab[5] = key(10, 4, 'z');
   g_tab[6] = el(3, 2, 10, 70, 20, 81);        // check mark
-  g_tab[7] = taste(10, 6, 'h');
+  g_tab[7] = key(10, 6, 'h');
   g_tab[8] = el(3, 3, 40, 70, 50, 81);        // check mark with a locked toggle
   g_tab[9] = el(10, 8, 0, 0, 0, 0, 0, 0x11, 'k');
   g_tab[10] = el(9, 4, 100, 100, 0, 0);       // static text from its corner
-  g_tab[11] = taste(100, 0, 'a');
+  g_tab[11] = key(100, 0, 'a');
   g_tab[12] = el(101, 0, 200, 180, 269, 195, 1, 0x11, 13);
-  g_tab[13] = taste(50, 0, 'u');              // a kind without meaning
+  g_tab[13] = key(50, 0, 'u');                // a kind without meaning
   g_tab[14] = el(8, 0, 5, 4, 338, 24);        // title
 }
 
-int lauf() { return dail_bearb(1, 15, 15, g_tab, g_texts, g_values, "Titel"); }
+int run() { return dail_bearb(1, 15, 15, g_tab, g_texts, g_values, "Titel"); }
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -112,7 +112,7 @@ TEST_F(DialogTest, TextChoiceWrapsBothWays) {
     g_values[0] = f.start;
     ui_plan(sequence(f.keys));
     ui_plan({ui_key(0x1C, 13, ui_tick() + 20)});
-    EXPECT_EQ(lauf(), 101);
+    EXPECT_EQ(run(), 101);
     EXPECT_EQ(g_values[0], f.end_pos);
   }
 }
@@ -140,7 +140,7 @@ TEST_F(DialogTest, NumberChoiceShowsTheNextEntryAndComesBackAsItsNumber) {
     ui_plan({ui_action([&] { seen = ui_text_read(X + 16, Y + 40, 2, 2); }, ui_tick() + 2)});
     ui_plan(sequence(f.keys));
     if (f.keys[0] != 'a') ui_plan({ui_key(0x1C, 13, ui_tick() + 20)});
-    EXPECT_EQ(lauf(), f.keys[0] == 'a' ? 100 : 101);
+    EXPECT_EQ(run(), f.keys[0] == 'a' ? 100 : 101);
     EXPECT_EQ(seen, f.shown);
     EXPECT_EQ(g_values[1], f.end_pos);
   }
@@ -165,7 +165,7 @@ TEST_F(DialogTest, CheckMarksToggleAndShowTheirState) {
            }, t + 6),
            ui_char('k', t + 7), ui_char('h', t + 8), ui_char('h', t + 9),
            ui_key(0x1C, 13, t + 12)});
-  EXPECT_EQ(lauf(), 101);
+  EXPECT_EQ(run(), 101);
   EXPECT_EQ(colour_off, 12);
   EXPECT_EQ(colour_on, 2);
   EXPECT_EQ(colour_locked, 13);
@@ -188,7 +188,7 @@ TEST_F(DialogTest, DrawsTextsAndPutsTheScreenBack) {
                },
                ui_tick() + 2),
            ui_char('u', ui_tick() + 3), ui_char('a', ui_tick() + 5)});
-  EXPECT_EQ(lauf(), 100);
+  EXPECT_EQ(run(), 100);
   EXPECT_TRUE(seen);
   EXPECT_EQ(ui_screen(), before);
 }
@@ -197,7 +197,7 @@ TEST_F(DialogTest, NoBackgroundSlotMeansNoDialog) {
   for (int i = 0; i < H_RET_MAX; ++i) h_ret_dat[i].handle = int16_t(i);
   // The report's box cannot save its background either; it still waits for its button.
   ui_plan({ui_key(0x1C, 13, 2)});
-  EXPECT_EQ(lauf(), -1);
+  EXPECT_EQ(run(), -1);
 }
 
 namespace {
@@ -350,10 +350,10 @@ TEST_F(DialogTest, HeldButtonFiresOnceOnCheckMarksAndListLines) {
 
 TEST_F(DialogTest, EscIsTheCancelElementOrOk) {
   ui_plan({ui_key(0x01, 27, ui_tick() + 2)});
-  EXPECT_EQ(lauf(), 100);  // the table has a cancel element
+  EXPECT_EQ(run(), 100);   // the table has a cancel element
   g_tab[11].sperr = 0;     // without one (or with it locked) Esc is Ok
   ui_plan({ui_key(0x01, 27, ui_tick() + 2)});
-  EXPECT_EQ(lauf(), 101);
+  EXPECT_EQ(run(), 101);
   // Esc in a dialog whose name field has the keys cancels it; "a" is typed.
   list(10, 5, 0, -1);
   const uint32_t t = ui_tick();
