@@ -54,7 +54,7 @@ T value_at(const std::vector<uint8_t>& d, size_t off) {
 
 Manual parse_manual(const std::vector<uint8_t>& d) {
   Manual a;
-  const uint32_t kopflen = value_at<uint32_t>(d, 6);
+  const uint32_t header_len = value_at<uint32_t>(d, 6);
   a.zeil_anz = value_at<int32_t>(d, 14);
   a.zeil_len = value_at<int16_t>(d, 18);
   for (int k = 0; k < 20; ++k) {
@@ -62,7 +62,7 @@ Manual parse_manual(const std::vector<uint8_t>& d) {
     a.upto[k] = value_at<int32_t>(d, 130 + 4 * size_t(k));
   }
   for (int32_t i = 0; i <= a.zeil_anz; ++i) {
-    const size_t r = kopflen + value_at<uint32_t>(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
+    const size_t r = header_len + value_at<uint32_t>(d, ANL_ZEIL_OFFSET + 4 * size_t(i));
     ManualLineOf z{value_at<uint16_t>(d, r), value_at<uint16_t>(d, r + 2),
             std::string(reinterpret_cast<const char*>(d.data() + r + 6))};
     a.lines.push_back(z);

@@ -37,7 +37,7 @@ inline std::string build_dir(bool pictures, Anpassung adjust = nullptr) {
     static T_PRJAUT machine;
     std::memcpy(&machine, &prjaut, sizeof machine);
     if (adjust) adjust(&machine);
-    const bool ok = musterverz::schreiben(dir, machine, pictures ? musterverz::GROSS : musterverz::KEINE);
+    const bool ok = musterverz::write(dir, machine, pictures ? musterverz::GROSS : musterverz::KEINE);
     _exit(ok ? 0 : 1);
   }
   int st = 0;

@@ -77,12 +77,12 @@ ChildResult in_child(const SimRun& l) {
   return k;
 }
 
-SimRun run_(const std::string& dir, uint64_t games, uint32_t zustand = 1,
+SimRun run_(const std::string& dir, uint64_t games, uint32_t state = 1,
              SimStrategy st = SIM_AUTO) {
   SimRun l;
   l.dir = dir;
   l.games = games;
-  l.start_state = zustand;
+  l.start_state = state;
   l.batch = sim_batch_size(games);
   l.stretches = 7;
   l.strategy = st;
