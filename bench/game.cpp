@@ -68,7 +68,7 @@ bool modal() {
   return m.show_count >= 0;
 }
 
-void taste(const char* name) {
+void key(const char* name) {
   uint8_t sc = 0, ch = 0;
   if (pc_host_key_by_name(name, &sc, &ch)) pc_host_push_key(sc, ch);
 }
@@ -92,7 +92,7 @@ void pump(int64_t, bool) {
     case 0:  // program information
     case 1:  // game file: cancelled, the built-in record with automatic coins plays
       if (modal()) {
-        taste(g_step == 0 ? "Enter" : "Esc");
+        key(g_step == 0 ? "Enter" : "Esc");
         ++g_step;
       }
       break;
@@ -111,7 +111,7 @@ void pump(int64_t, bool) {
         g_ticks1 = pc_ticks();
         g_games1 = usr->spiel_anz;
         g_log1 = log_size();
-        taste("q");
+        key("q");
         ++g_step;
       }
       break;
@@ -119,7 +119,7 @@ void pump(int64_t, bool) {
     case 5:  // file dialog cancelled (its name field takes letters: Esc)
     case 6:  // "(N)ein": end without saving
       if (modal()) {
-        taste(g_step == 4 ? "Enter" : g_step == 5 ? "Esc" : "n");
+        key(g_step == 4 ? "Enter" : g_step == 5 ? "Esc" : "n");
         ++g_step;
       }
       break;
@@ -136,8 +136,8 @@ void BM_SpielKopflos(benchmark::State& state) {
     state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
     return;
   }
-  char muster[] = "/tmp/mirda-bench-XXXXXX";
-  const char* d = ::mkdtemp(muster);
+  char pattern[] = "/tmp/mirda-bench-XXXXXX";
+  const char* d = ::mkdtemp(pattern);
   if (!d) {
     state.SkipWithError("cannot make a temporary directory");
     return;

@@ -74,12 +74,12 @@ BENCHMARK(BM_TextToProject)->Unit(benchmark::kMicrosecond);
 // The command line's work: project file -> text file -> project file.
 void BM_ConvertBothWays(benchmark::State& state) {
   if (!project(state, &g_prj)) return;
-  char muster[] = "/tmp/mirda-bench-text-XXXXXX";
-  if (mkdtemp(muster) == nullptr) {
+  char pattern[] = "/tmp/mirda-bench-text-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
     state.SkipWithError("no temporary directory");
     return;
   }
-  const std::string dir = muster, txt = dir + "/mirda.txt", pda = dir + "/mirda.pda";
+  const std::string dir = pattern, txt = dir + "/mirda.txt", pda = dir + "/mirda.pda";
   for (auto _ : state) {
     if (verb_convert({pda_path(), txt}) != 0 || verb_convert({txt, pda}) != 0) {
       state.SkipWithError("convert failed");

@@ -46,8 +46,8 @@ void build_up() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  char muster[] = "/tmp/mirda-bench-mech-XXXXXX";
-  const char* d = ::mkdtemp(muster);
+  char pattern[] = "/tmp/mirda-bench-mech-XXXXXX";
+  const char* d = ::mkdtemp(pattern);
   std::filesystem::path root = d ? d : std::filesystem::temp_directory_path();
   if (d) {
     g_root = root;

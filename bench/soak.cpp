@@ -41,7 +41,7 @@ constexpr uint32_t kWarmUp = 20000;       // cycles before the measurement start
 bool build_dir(const std::string& dir) {
   pc_host_reset();
   pc_host_set_root(dir);
-  return musterverz::schreiben(dir, prjaut, musterverz::GROSS);
+  return musterverz::write(dir, prjaut, musterverz::GROSS);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -93,7 +93,7 @@ bool modal() {
   return m.show_count >= 0;
 }
 
-void taste(const char* name) {
+void key(const char* name) {
   uint8_t sc = 0, ch = 0;
   if (pc_host_key_by_name(name, &sc, &ch)) pc_host_push_key(sc, ch);
 }
@@ -139,15 +139,15 @@ void pump(int64_t, bool) {
 
   if (g_end_step > 0) {  // the end: "Ja", file dialog cancelled, "(N)ein"
     // A text input in the way (no pointer shown) is ended with Enter.
-    if (++g_end_wait % 200 == 0) taste("Enter");
+    if (++g_end_wait % 200 == 0) key("Enter");
     if (g_end_step == 1 && in_game) {
-      taste("q");
+      key("q");
       g_end_step = 2;
     } else if (g_end_step == 2 && in_game && g_end_wait > 2000) {
       g_end_step = 1;  // the end key was not taken (disabled in this phase): again
       g_end_wait = 0;
     } else if (g_end_step >= 2 && g_end_step <= 4 && is_modal) {
-      taste(g_end_step == 2 ? "Enter" : g_end_step == 3 ? "a" : "n");
+      key(g_end_step == 2 ? "Enter" : g_end_step == 3 ? "a" : "n");
       ++g_end_step;
       g_end_wait = 0;
     }
@@ -167,7 +167,7 @@ void pump(int64_t, bool) {
   }
   if (is_modal) {
     if (g_end_question) {
-      taste("n");
+      key("n");
       g_end_question = false;
       return;
     }
@@ -177,7 +177,7 @@ void pump(int64_t, bool) {
       g_button_release = 2;
       ++g_m.clicks;
     } else {
-      taste(kDialogKeys[random(sizeof kDialogKeys / sizeof kDialogKeys[0])]);
+      key(kDialogKeys[random(sizeof kDialogKeys / sizeof kDialogKeys[0])]);
       ++g_m.dialog_keys;
     }
     return;
@@ -185,7 +185,7 @@ void pump(int64_t, bool) {
   if (in_game && random(60) == 0) {
     const char* t = kGameKeys[random(sizeof kGameKeys / sizeof kGameKeys[0])];
     if (std::strcmp(t, "q") == 0) g_end_question = true;
-    taste(t);
+    key(t);
     ++g_m.game_keys;
   }
 }
@@ -211,8 +211,8 @@ long rss_peak_kb() {
 
 void BM_Dauerlauf(benchmark::State& state) {
   if (const char* z = std::getenv("MIRDA_SOAK_ZYKLEN")) g_cycles = uint32_t(std::strtoul(z, nullptr, 10));
-  char muster[] = "/tmp/mirda-soak-XXXXXX";
-  const char* d = ::mkdtemp(muster);
+  char pattern[] = "/tmp/mirda-soak-XXXXXX";
+  const char* d = ::mkdtemp(pattern);
   const std::string templ = template_dir();
   bool ok = d != nullptr;
   if (ok && !templ.empty()) {

@@ -36,14 +36,14 @@ bool prepare(benchmark::State& state) {
 
 void BM_MixOneTickOfSpinningReels(benchmark::State& state) {
   if (!prepare(state)) return;
-  const int lauf[3] = {pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC"),
+  const int run[3] = {pc_sound_load("MIRDA\\SOUNDS\\W0LAUF.VOC"),
                        pc_sound_load("MIRDA\\SOUNDS\\W1LAUF.VOC"),
                        pc_sound_load("MIRDA\\SOUNDS\\W2LAUF.VOC")};
   const int tick = pc_sound_load("MIRDA\\SOUNDS\\Z1.VOC");
   const int coin = pc_sound_load("MIRDA\\SOUNDS\\E18.VOC");
   int k = 0;
   for (auto _ : state) {
-    for (int h : lauf) pc_sound_loop(h);
+    for (int h : run) pc_sound_loop(h);
     pc_sound_play(tick);
     if (++k % 18 == 0) pc_sound_play(coin);
     pc_host_advance_clocks(PC_TICK_CLOCKS);
