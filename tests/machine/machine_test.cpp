@@ -591,12 +591,12 @@ TEST_F(MachineDirectory, DialogPicturesCarryTheirElementsAtTheirRectangles) {
       for (int x = d.x1 + 1; x < d.x2; ++x) ASSERT_EQ(colour_at(box, x, y), want) << r << ": " << x << "," << y;
   }
   s_bild_loesch(box);
-  const int erst[4] = {0, 3, 4, 6};
+  const int first[4] = {0, 3, 4, 6};
   for (int k = 1; k <= 3; ++k) {
     T_BILD* reihe = s_bild_lad(("t" + std::to_string(10 + k)).c_str(), 0);
     ASSERT_NE(reihe, nullptr);
     for (int j = 0; j < k; ++j) {
-      const RCS_DATEN& d = wf_daten.dat[erst[k] + j];
+      const RCS_DATEN& d = wf_daten.dat[first[k] + j];
       const int y = (d.y1 + d.y2) / 2 - reihe->y;
       // the face inside, the black rim just outside the button
       EXPECT_EQ(colour_at(reihe, (d.x1 + d.x2) / 2, y), mirda::kDiaKoerper) << k << "," << j;

@@ -105,7 +105,7 @@ class ManualDialogTest : public PcFixture {
   }
 
   void manual(const std::string& bytes) { write_file("MIRDA/MIRDA.ANL", bytes); }
-  ANLEIT_KOPF* kopf() const { return anleit_kopf_rt[1]; }
+  ANLEIT_KOPF* header() const { return anleit_kopf_rt[1]; }
 
   std::vector<std::string> log_lines() {
     s_fehl_ende();

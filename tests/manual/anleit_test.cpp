@@ -26,7 +26,7 @@ TEST_F(Anleit, LoadsOnFirstDisplayAndLaysOutTheArea) {
   dynaut.anleit_zeil_angez = 7;
   ASSERT_EQ(zeigen(), 0);
   ASSERT_EQ(+dynaut.anleit_status, 2);
-  const ANLEIT_KOPF* k = kopf();
+  const ANLEIT_KOPF* k = header();
   ASSERT_NE(k, nullptr);
   EXPECT_EQ(+k->zeil_angez, 7);
   EXPECT_EQ(+k->zeil_max, 17);
@@ -44,8 +44,8 @@ TEST_F(Anleit, LooksOfNormalEmphasisedAndMarkedLines) {
   manual(manual_file(z, 50));
   pattern();
   ASSERT_EQ(zeigen(), 0);
-  kopf()->mark_anf = 2;
-  kopf()->mark_end = 3;
+  header()->mark_anf = 2;
+  header()->mark_end = 3;
   ASSERT_EQ(zeigen(), 0);
   // per text row: plane 2 and plane 3 bytes of line 0 of the first cell, and of a cell
   // after the text (column 10)
@@ -88,7 +88,7 @@ TEST_F(Anleit, StatisticsLineShowsItsFiguresWithoutTheDollar) {
 TEST_F(Anleit, ScrollActionsAndTheirClamps) {
   manual(manual_file(numbered_lines(101), 50));
   ASSERT_EQ(zeigen(), 0);
-  ANLEIT_KOPF* k = kopf();
+  ANLEIT_KOPF* k = header();
   struct { int32_t von; int art; int32_t after_; } cases[] = {
       {0, 23, 17},   {90, 23, 84}, {84, 21, 84}, {83, 21, 84}, {0, 20, 0},
       {5, 20, 4},    {10, 22, 0},  {40, 22, 23}, {0, 21, 1},   {-3, 20, 0},
@@ -111,7 +111,7 @@ TEST_F(Anleit, ShortManualMovesItsLastLineToTheBottomRow) {
   manual(manual_file(z, 50));
   ASSERT_EQ(zeigen(), 0);
   anleit_aktion(1, 21);
-  EXPECT_EQ(+kopf()->zeil_angez, -12);
+  EXPECT_EQ(+header()->zeil_angez, -12);
   ASSERT_EQ(zeigen(), 0);
   EXPECT_EQ(line(16), "Zeile 4");
   EXPECT_EQ(line(12), "Zeile 0");
@@ -119,8 +119,8 @@ TEST_F(Anleit, ShortManualMovesItsLastLineToTheBottomRow) {
   // clicks on the empty rows do nothing
   click_line(0, 24);
   click_line(0, 25);
-  EXPECT_EQ(+kopf()->zeil_angez, -12);
-  EXPECT_EQ(+kopf()->mark_anf, ANL_KEIN_MARK);
+  EXPECT_EQ(+header()->zeil_angez, -12);
+  EXPECT_EQ(+header()->mark_anf, ANL_KEIN_MARK);
 }
 
 TEST_F(Anleit, ReferenceOfTheClickedLine) {
@@ -129,7 +129,7 @@ TEST_F(Anleit, ReferenceOfTheClickedLine) {
   z[4].verweis = 295;
   manual(manual_file(z, 50));
   ASSERT_EQ(zeigen(), 0);
-  ANLEIT_KOPF* k = kopf();
+  ANLEIT_KOPF* k = header();
   click_line(3, 24);
   EXPECT_EQ(+k->zeil_angez, 250);
   k->zeil_angez = 0;
@@ -143,7 +143,7 @@ TEST_F(Anleit, ReferenceOfTheClickedLine) {
 TEST_F(Anleit, MarkingFollowsTheRightClicks) {
   manual(manual_file(numbered_lines(40), 50));
   ASSERT_EQ(zeigen(), 0);
-  ANLEIT_KOPF* k = kopf();
+  ANLEIT_KOPF* k = header();
   struct { int line; int32_t anf, end; } sequence[] = {
       {10, 10, 10}, {20, 10, 20}, {12, 12, 20}, {19, 12, 19},
       {12, ANL_KEIN_MARK, ANL_KEIN_MARK}, {5, 5, 5}, {2, 2, 5}, {9, 2, 9}, {9, ANL_KEIN_MARK, ANL_KEIN_MARK},
@@ -158,16 +158,16 @@ TEST_F(Anleit, MarkingFollowsTheRightClicks) {
 TEST_F(Anleit, ReleaseKeepsTheTopLineForTheNextOpening) {
   manual(manual_file(numbered_lines(101), 50));
   ASSERT_EQ(zeigen(), 0);
-  kopf()->zeil_angez = 40;
+  header()->zeil_angez = 40;
   const uint32_t free_ = pc_farcoreleft();
   anleit_frei(1);
   EXPECT_EQ(+dynaut.anleit_zeil_angez, 40);
   EXPECT_EQ(+dynaut.anleit_status, 0);
-  EXPECT_EQ(kopf(), nullptr);
+  EXPECT_EQ(header(), nullptr);
   EXPECT_GT(pc_farcoreleft(), free_);
   anleit_frei(1);  // nothing loaded: nothing happens
   ASSERT_EQ(zeigen(), 0);
-  EXPECT_EQ(+kopf()->zeil_angez, 40);
+  EXPECT_EQ(+header()->zeil_angez, 40);
   EXPECT_EQ(line(0), "Zeile 40");
 }
 
@@ -182,7 +182,7 @@ TEST_F(Anleit, SavedTopLinePastTheEndShowsTheLastPage) {
     manual(manual_file(numbered_lines(f.lines), 50));
     dynaut.anleit_zeil_angez = f.marked;
     ASSERT_EQ(zeigen(), 0);
-    EXPECT_EQ(+kopf()->zeil_angez, f.oben);
+    EXPECT_EQ(+header()->zeil_angez, f.oben);
     EXPECT_EQ(line(0), "Zeile " + std::to_string(f.oben));
   }
 }
@@ -192,10 +192,10 @@ TEST_F(Anleit, PositionNotedWithoutRelease) {
   // the manual stays loaded.
   manual(manual_file(numbered_lines(101), 50));
   ASSERT_EQ(zeigen(), 0);
-  kopf()->zeil_angez = 33;
+  header()->zeil_angez = 33;
   anleit_pos_merk(1);
   EXPECT_EQ(+dynaut.anleit_zeil_angez, 33);
-  EXPECT_NE(kopf(), nullptr);
+  EXPECT_NE(header(), nullptr);
   EXPECT_EQ(+dynaut.anleit_status, 2);
 }
 
@@ -212,7 +212,7 @@ TEST_F(Anleit, StatusResetFromOutsideLoadsAgainWithoutKeepingTheOldBlock) {
 TEST_F(Anleit, ActionsDoNothingWhileNotLoaded) {
   dynaut.anleit_status = 0;
   for (int art = 20; art <= 25; ++art) anleit_aktion(1, art);
-  EXPECT_EQ(kopf(), nullptr);
+  EXPECT_EQ(header(), nullptr);
   EXPECT_EQ(+dynaut.anleit_status, 0);
 }
 
@@ -277,7 +277,7 @@ TEST_F(Anleit, DamagedFilesAreShownWithoutReadingOutsideTheBlock) {
     dynaut.anleit_status = 0;
     manual(f.bytes);
     ASSERT_EQ(zeigen(), 0);
-    ASSERT_NE(kopf(), nullptr);
+    ASSERT_NE(header(), nullptr);
     for (int art = 20; art <= 25; ++art) {
       click_line(2, art);
       ASSERT_EQ(zeigen(), 0);

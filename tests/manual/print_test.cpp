@@ -22,11 +22,11 @@ class Printing : public ManualDialogTest {
   // Shows the manual once so the line width is laid out (50 characters).
   void zeigen() { ASSERT_EQ(anleit_ausg(1, 0, 48, 100, 528, 377), 0); }
   // Expected print of lines a..b ("Zeile n") with pages of `page` lines and headers.
-  static std::string pages(int a, int b, int page, bool kopf) {
+  static std::string pages(int a, int b, int page, bool header) {
     std::string s;
     int z = 0, p = 0;
     for (int n = a; n <= b; ++n) {
-      if (z == 0 && kopf) {
+      if (z == 0 && header) {
         s += "            TALVO-MIRDA Online-Anleitung vom 15.3.2024  Seite: " + std::to_string(p) +
              "\n \n";
         z += 2;
@@ -127,7 +127,7 @@ TEST_F(Printing, HeaderFieldWidthsAreHeldToTheLineWidth) {
   dynaut.anleit_dru_def = 1;
   struct Case {
     const char* format;
-    std::string kopf;
+    std::string header;
   } cases[] = {
       {"Seite %999999999d", "Seite " + std::string(74, ' ')},
       {"%.999999999d", std::string(78, '0') + "15"},
@@ -143,15 +143,15 @@ TEST_F(Printing, HeaderFieldWidthsAreHeldToTheLineWidth) {
     key("Enter");  // Ok in the file selector
     EXPECT_EQ(anleit_ausg(1, 2, 0, 0, 0, 0), 0);
     const std::string d = read_file("ANLEIT.SAV/DEMO.TXT");
-    EXPECT_EQ(d.substr(0, d.find('\n')), f.kopf);
+    EXPECT_EQ(d.substr(0, d.find('\n')), f.header);
   }
 }
 
 TEST_F(Printing, MarkedRangeWithoutHeader) {
   manual(manual_file(numbered_lines(30), 50));
   zeigen();
-  kopf()->mark_anf = 4;
-  kopf()->mark_end = 6;
+  header()->mark_anf = 4;
+  header()->mark_end = 6;
   prg_conf.dru_ueb = 0;
   dynaut.anleit_dru_def = 0;
   key("Enter");

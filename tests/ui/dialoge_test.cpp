@@ -162,9 +162,9 @@ void write_manual(const std::string& dir_path, int32_t print_end = 0) {
   for (int i = 0; i < n; ++i) {
     off.push_back(uint32_t(text.size()));
     const std::string t = "Zeile " + std::to_string(i);
-    const uint16_t kopf[3] = {uint16_t(i == 0 ? 2 : 0), uint16_t(i == 2 ? 50 : 0xFFFF),
+    const uint16_t header[3] = {uint16_t(i == 0 ? 2 : 0), uint16_t(i == 2 ? 50 : 0xFFFF),
                               uint16_t(t.size())};
-    text.append(reinterpret_cast<const char*>(kopf), 6);
+    text.append(reinterpret_cast<const char*>(header), 6);
     text += t;
     text += '\0';
   }
