@@ -29,23 +29,11 @@
 #include "files/m_ls.h"
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
+#include "bench_dir.h"
 
 namespace {
 
 constexpr uint32_t kGames = 400;  // games played in the measured part
-
-// The default game directory of the build beside this program (<build>/game), or
-// MIRDA_BENCH_VERZ.
-std::string template_dir() {
-  if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) return v;
-  std::error_code err;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", err);
-  if (!err) {
-    const auto game = exe.parent_path() / "game";
-    if (std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", err)) return game.string();
-  }
-  return std::string();
-}
 
 // Length of the system's log in the played directory.
 std::string g_log;
@@ -131,7 +119,7 @@ void pump(int64_t, bool) {
 // state.range(0): 1 = drawing on (the measure asked for), 0 = video memory writes dropped,
 // for comparison: what the game logic costs without the blitter.
 void BM_SpielKopflos(benchmark::State& state) {
-  const std::string templ = template_dir();
+  const std::string templ = bench_game_dir();
   if (templ.empty()) {
     state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
     return;

@@ -14,19 +14,11 @@
 #include "data/records.h"
 #include "machine_text.h"
 #include "tool.h"
+#include "bench_dir.h"
 
 namespace {
 
-// The default game directory of the build beside this program (<build>/game), or
-// MIRDA_BENCH_VERZ.
-std::string bench_dir() {
-  if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) return v;
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : (exe.parent_path() / "game").string();
-}
-
-std::string pda_path() { return bench_dir() + "/MIRDA/MIRDA.PDA"; }
+std::string pda_path() { return bench_game_dir() + "/MIRDA/MIRDA.PDA"; }
 
 // The machine's project; false (with the benchmark skipped) when there is none.
 bool project(benchmark::State& state, T_PRJAUT* prj) {

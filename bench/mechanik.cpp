@@ -26,6 +26,7 @@
 #include "platform/pc.h"
 #include "platform/pc_probe.h"
 #include "simulate.h"
+#include "bench_dir.h"
 
 namespace {
 
@@ -171,24 +172,6 @@ BENCHMARK(BM_Zaehler);
 // ---------------------------------------------------------------------------------------
 // The mechanics of the simulation's passes.
 
-// The default game directory of the build beside this program (<build>/game), or
-// MIRDA_BENCH_VERZ.
-const std::string& default_dir() {
-  static std::string dir;
-  if (dir.empty()) {
-    if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) {
-      dir = v;
-    } else {
-      std::error_code error;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-      const auto game = exe.parent_path() / "game";
-      if (!error && std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", error))
-        dir = game.string();
-    }
-  }
-  return dir;
-}
-
 // A pass of the game loop with its mechanics only, as the simulation's pass runs them
 // with drawing and sound off and no key pressed: the event that pass finds (the clock's
 // next tick, which it waits for), the event's handling (the automatic coin), the
@@ -231,12 +214,12 @@ constexpr uint64_t kPassGames = 4000;  // games of one measured run
 // in a child process (the system's globals are per process); false when it did not run.
 bool play(void (*pass)(int, T_SPIEL_ZUST*), SimStats* stats) {
   int p[2];
-  if (default_dir().empty() || ::pipe(p) != 0) return false;
+  if (bench_game_dir().empty() || ::pipe(p) != 0) return false;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(p[0]);
     SimRun l;
-    l.dir = default_dir();
+    l.dir = bench_game_dir();
     l.games = kPassGames;
     l.start_state = sim_start_state(1, 0);
     l.batch = sim_batch_size(kPassGames);

@@ -23,26 +23,9 @@
 
 #include "platform/pc_probe.h"
 #include "simulate.h"
+#include "bench_dir.h"
 
 namespace {
-
-// The default game directory of the build beside this program (<build>/game), or
-// MIRDA_BENCH_VERZ.
-const std::string& bench_dir() {
-  static std::string dir;
-  if (dir.empty()) {
-    if (const char* v = std::getenv("MIRDA_BENCH_VERZ")) {
-      dir = v;
-    } else {
-      std::error_code error;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-      const auto game = exe.parent_path() / "game";
-      if (!error && std::filesystem::exists(game / "MIRDA" / "MIRDA.PDA", error))
-        dir = game.string();
-    }
-  }
-  return dir;
-}
 
 double children_cpu_seconds() {
   rusage u{};
@@ -55,7 +38,7 @@ double children_cpu_seconds() {
 // from the first start to the last end and the CPU time of the workers.
 bool bench_run(int workers, uint64_t games, bool draw, SimStats* total, double* wall,
                double* cpu) {
-  const std::string& dir = bench_dir();
+  const std::string& dir = bench_game_dir();
   if (dir.empty()) return false;
   std::vector<pid_t> pids;
   std::vector<int> fds;
@@ -118,7 +101,7 @@ void BM_Simulation(benchmark::State& state) {
   for (auto _ : state) {
     SimStats s;
     double wall = 0, cpu = 0;
-    if (bench_dir().empty()) {
+    if (bench_game_dir().empty()) {
       state.SkipWithError("no default game directory (build it, or set MIRDA_BENCH_VERZ)");
       return;
     }
