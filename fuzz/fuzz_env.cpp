@@ -186,7 +186,7 @@ bool mkdirs() {
 
 // The game directory's files, written with the system's own routines, and the manual.
 bool verz_bauen() {
-  bool ok = musterverz::schreiben(g_verz, prjaut, musterverz::KLEIN);
+  bool ok = musterverz::write(g_verz, prjaut, musterverz::KLEIN);
   std::vector<uint8_t> anl;
   std::string fehler;
   if (ok && anl_from_text(kAnleitText, &anl, &fehler)) {
