@@ -28,19 +28,24 @@ namespace {
 
 int eintr(int autnum, int bildnum, int x_off, int y_off, int mode, int zyk_blk);
 
+// Appends an entry to the copy list; the caller has checked that there is room.
+inline int anhaengen(int bild, int mode, int x_off, int y_off) {
+  const unsigned n = zykopl.bi_akt;
+  zykopl.bi_num[n] = uint16_t(bild);
+  zykopl.bi_kop[n] = uint16_t(mode);
+  zykopl.bi_x_off[n] = uint16_t(x_off);
+  zykopl.bi_y_off[n] = uint16_t(y_off);
+  zykopl.bi_akt = uint16_t(n + 1);
+  return 0;
+}
+
 }  // namespace
 
 int zykl_eintr(int autnum, int bildnum, int x_off, int y_off, int mode, int zyk_blk) {
   // The common case: a one-shot entry of one image of the set, with room in the list (7.).
   if (bildnum >= 0 && bildnum < BILD_MAX && mode != 2 &&
       !((mode == 0 || mode == 1) && zyk_blk > bildnum) && zykopl.bi_akt < ZYKOPL_BI_MAX) {
-    const unsigned n = zykopl.bi_akt;
-    zykopl.bi_num[n] = uint16_t(bildnum);
-    zykopl.bi_kop[n] = uint16_t(mode);
-    zykopl.bi_x_off[n] = uint16_t(x_off);
-    zykopl.bi_y_off[n] = uint16_t(y_off);
-    zykopl.bi_akt = uint16_t(n + 1);
-    return 0;
+    return anhaengen(bildnum, mode, x_off, y_off);
   }
   return eintr(autnum, bildnum, x_off, y_off, mode, zyk_blk);
 }
@@ -146,13 +151,7 @@ namespace {
     }
   }
   // 7. Append.
-  const unsigned n = zykopl.bi_akt;
-  zykopl.bi_num[n] = uint16_t(bild);
-  zykopl.bi_kop[n] = uint16_t(mode);
-  zykopl.bi_x_off[n] = uint16_t(x_off);
-  zykopl.bi_y_off[n] = uint16_t(y_off);
-  zykopl.bi_akt = uint16_t(n + 1);
-  return 0;
+  return anhaengen(bild, mode, x_off, y_off);
 }
 
 }  // namespace
